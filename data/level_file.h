@@ -1,0 +1,33 @@
+// Level files: a JSON array of maps, each {"level": minimum, "map": [packed blocks]}.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/level_data.h"
+
+namespace Data {
+
+// One map as the file holds it, before its blocks are placed.
+struct LevelFileMap {
+  int level = 0;
+  std::vector<int> map;
+};
+
+// Reads the file's maps. On a text that is not such JSON (not an array, a
+// map without "map" or "level", a value that is not a 32-bit integer) it
+// writes one error line naming `resourceName`, the map index and the fault,
+// and returns false with `maps` empty.
+bool ParseLevelFile(std::string_view resourceName, std::string_view text,
+                    std::vector<LevelFileMap>& maps);
+
+// Appends one map per entry: mapIndex_ is the entry's position, each block's
+// id its position in "map", the first block the main one. Blocks that leave
+// the board or overlap an earlier block are left out without a word.
+void SetLevelData(const std::vector<LevelFileMap>& maps, LevelData& levelData);
+
+// Both steps; false (and no maps added) when the text is refused.
+bool LoadLevelText(std::string_view resourceName, std::string_view text, LevelData& levelData);
+
+}  // namespace Data

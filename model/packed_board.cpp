@@ -1,0 +1,69 @@
+// Building the compact tables of a board.
+#include "model/packed_board.h"
+
+namespace Data {
+
+bool PackedBoard::Build(const MapModel& map) {
+  const int width = MapModel::MAX_WIDTH;
+  const int height = MapModel::MAX_HEIGHT;
+  count_ = static_cast<int>(map.lstBlockList_.size());
+  if (count_ < 1 || count_ > kMaxBlocks || width < 1 || height < 1 || width > 8 || height > 8 ||
+      width * height > 64) {
+    return false;
+  }
+  auto cell = [width](int x, int y) { return std::uint64_t{1} << (y * width + x); };
+  std::uint64_t occupied = 0;
+  for (int i = 0; i < count_; ++i) {
+    const Block& block = map.lstBlockList_[Index(i)];
+    const bool horizontal = block.type_ == Block::Type::Horizontal;
+    if ((!horizontal && block.type_ != Block::Type::Vertical) || block.len_ < 1 ||
+        !map.CheckBoundary(block)) {
+      return false;
+    }
+    for (int j = 0; j < i; ++j) {
+      if (id_[Index(j)] == block.id_) return false;
+    }
+    id_[Index(i)] = block.id_;
+    // GetExpectedMoveCnt's probe has id 0, so a block with id 0 never counts.
+    counts_[Index(i)] = i > 0 && block.id_ != 0;
+    shift_[Index(i)] = (count_ - 1 - i) * 3;
+    maxCoord_[Index(i)] = (horizontal ? width : height) - block.len_;
+    for (int c = 0; c <= maxCoord_[Index(i)]; ++c) {
+      std::uint64_t mask = 0;
+      for (int k = 0; k < block.len_; ++k) {
+        mask |= horizontal ? cell(c + k, block.y()) : cell(block.x(), c + k);
+      }
+      cells_[Index(i)][Index(c)] = mask;
+    }
+    const std::uint64_t here = CellsOf(i, AxisCoord(block));
+    if (occupied & here) return false;
+    occupied |= here;
+  }
+  const Block& main = map.lstBlockList_.front();
+  const bool mainHorizontal = main.type_ == Block::Type::Horizontal;
+  for (int c = 0; c <= maxCoord_[0]; ++c) {
+    const int row = mainHorizontal ? main.y() : c;
+    const int from = mainHorizontal ? c + main.len_ - 1 : main.x();
+    std::uint64_t mask = 0;
+    for (int x = from; x < width; ++x) mask |= cell(x, row);
+    probe_[Index(c)] = mask;
+  }
+  return true;
+}
+
+PackedBoard::Key PackedBoard::KeyOf(const MapModel& map) const {
+  Key key = 0;
+  for (int i = 0; i < count_; ++i) {
+    key |= static_cast<Key>(AxisCoord(map.lstBlockList_[Index(i)])) << shift_[Index(i)];
+  }
+  return key;
+}
+
+int PackedBoard::ExpectedOf(Key key) const {
+  const std::uint64_t way = probe_[Index(CoordOf(key, 0))];
+  int h = 1;
+  for (int j = 1; j < count_; ++j) h += InTheWay(j, CoordOf(key, j), way) ? 1 : 0;
+  return h;
+}
+
+}  // namespace Data

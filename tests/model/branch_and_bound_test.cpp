@@ -1,0 +1,176 @@
+// The solver: the documented cases, and the same moves and log lines as the
+// step-by-step oracle on thousands of random boards.
+#include "model/branch_and_bound.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "tests/model/reference_solver.h"
+#include "tests/support/log_capture.h"
+
+namespace {
+
+using Data::Block;
+using Data::BranchAndBound;
+using Data::MapModel;
+using Data::Path;
+using Type = Data::Block::Type;
+
+MapModel MapOf(std::initializer_list<int> packed) {
+  MapModel map;
+  int id = 0;
+  for (int value : packed) {
+    EXPECT_TRUE(map.AddBlock(Block(value, id == 0, id))) << value;
+    ++id;
+  }
+  return map;
+}
+
+// Plays the moves on a copy, testing each one as the board does.
+bool PlaysCleanly(const MapModel& start, const std::vector<Path>& moves) {
+  MapModel map(start);
+  for (const Path& move : moves) {
+    std::size_t index = 0;
+    while (index < map.lstBlockList_.size() && map.lstBlockList_[index].id_ != move.blockId_) {
+      ++index;
+    }
+    if (index == map.lstBlockList_.size() || move.moveVal_ == 0) return false;
+    int d = move.moveVal_ > 0 ? 1 : -1;
+    for (int s = d; s != move.moveVal_ + d; s += d) {
+      Block probe(map.lstBlockList_[index]);
+      probe.Move(s);
+      if (!map.IsAbleLocateBlock(probe)) return false;
+    }
+    map.MoveBlock(static_cast<int>(index), move.moveVal_);
+  }
+  return map.GetExpectedMoveCnt() == 1;
+}
+
+TEST(BranchAndBound, ClearWayIsFoundAtOnce) {
+  MapModel map = MapOf({2220, 2001});  // the car stands behind the main block
+  TestSupport::LogCapture log;
+  BranchAndBound solver;
+  ASSERT_TRUE(solver.FindPath(map));
+  EXPECT_EQ(log.Texts(), std::vector<std::string>{"found path 0"});
+  ASSERT_TRUE(solver.result_.has_value());
+  EXPECT_TRUE(solver.result_->bestPathList_.empty());
+  EXPECT_EQ(solver.result_->currentValue, 0);
+  EXPECT_EQ(solver.result_->hashValue, map.GetHashString());
+}
+
+TEST(BranchAndBound, WorkedExampleLiftsTheTruckTwoCells) {
+  MapModel map = MapOf({2020, 3211});
+  std::string before = map.GetHashString();
+  TestSupport::LogCapture log;
+  BranchAndBound solver;
+  ASSERT_TRUE(solver.FindPath(map));
+  EXPECT_EQ(log.Texts(), std::vector<std::string>{"found path 1"});
+  EXPECT_EQ(solver.result_->bestPathList_, std::vector<Path>{Path(1, 2)});
+  EXPECT_EQ(solver.result_->currentValue, 1);
+  EXPECT_EQ(solver.result_->expectedValue, 1);
+  EXPECT_EQ(solver.result_->totExpectedValue, 2);
+  EXPECT_EQ(solver.result_->hashValue, "0223");
+  EXPECT_EQ(solver.result_->mapModel.GetHashString(), "0223");
+  EXPECT_EQ(map.GetHashString(), before) << "the start map is never changed";
+}
+
+TEST(BranchAndBound, BlockedForeverExhaustsTheQueue) {
+  MapModel map = MapOf({2020, 3401, 3431});
+  TestSupport::LogCapture log;
+  BranchAndBound solver;
+  EXPECT_FALSE(solver.FindPath(map));
+  EXPECT_EQ(log.Texts(), std::vector<std::string>{"not found path"});
+  EXPECT_FALSE(solver.result_.has_value());
+}
+
+TEST(BranchAndBound, PathUsesBlockIdsNotListIndices) {
+  // The block with id 1 was refused by the loader, so id 2 sits at index 1.
+  MapModel map;
+  map.AddBlock(Block(2020, true, 0));
+  map.AddBlock(Block(3211, false, 2));
+  BranchAndBound solver;
+  ASSERT_TRUE(solver.FindPath(map));
+  EXPECT_EQ(solver.result_->bestPathList_, std::vector<Path>{Path(2, 2)});
+}
+
+TEST(BranchAndBound, MainBlockMovesCanLetABlockThrough) {
+  // The truck in the way (column 4) goes up once the top truck has moved
+  // two cells left, which needs the column-1 truck to drop through row 2,
+  // which needs the main block to step right first.
+  MapModel map = MapOf({2120, 3131, 3421, 3350});
+  BranchAndBound solver;
+  ASSERT_TRUE(solver.FindPath(map));
+  const std::vector<Path>& moves = solver.result_->bestPathList_;
+  ASSERT_EQ(moves.size(), 4u);
+  EXPECT_EQ(moves[0], Path(0, 1));
+  EXPECT_TRUE(PlaysCleanly(map, moves));
+  EXPECT_EQ(moves, *TestSupport::ReferenceFindPath(map));
+}
+
+TEST(BranchAndBound, RefusesABoardOutsideTheRules) {
+  MapModel overlapping;
+  overlapping.lstBlockList_.push_back(Block(2020, true, 0));
+  overlapping.lstBlockList_.push_back(Block(2111, false, 1));
+  MapModel empty;
+  for (const MapModel* map : {&overlapping, &empty}) {
+    TestSupport::LogCapture log;
+    BranchAndBound solver;
+    EXPECT_FALSE(solver.FindPath(*map));
+    EXPECT_TRUE(log.Contains("FindPath fail. unsupported board"));
+    EXPECT_FALSE(solver.result_.has_value());
+  }
+}
+
+// A random board: a main car on a random row, then up to `tries` cars and
+// trucks at random places; those that do not fit are left out, and the
+// rest keep their try number as id, as a level file's skipped blocks do.
+MapModel RandomBoard(std::mt19937& random, int tries) {
+  MapModel map;
+  std::uniform_int_distribution<int> cell(0, 5), len(2, 3), coin(0, 1);
+  int mainRow = cell(random);
+  std::uniform_int_distribution<int> mainColumn(0, 3);
+  map.AddBlock(Block(mainColumn(random), mainRow, Type::Horizontal, 2, 0, true));
+  for (int id = 1; id <= tries; ++id) {
+    map.AddBlock(Block(cell(random), cell(random), coin(random) ? Type::Vertical : Type::Horizontal,
+                       len(random), id, false));
+  }
+  return map;
+}
+
+// The oracle copies a map and a path for every configuration, so boards
+// whose search space is large are left to the shipped-map comparison.
+constexpr std::size_t kOracleBudget = 2500;
+
+TEST(BranchAndBound, MatchesTheReferenceSearchOnRandomBoards) {
+  std::mt19937 random(20261223);
+  std::uniform_int_distribution<int> tries(4, 24);
+  int solved = 0, unsolved = 0;
+  for (int compared = 0; compared < 3000;) {
+    MapModel map = RandomBoard(random, tries(random));
+    TestSupport::LogCapture fastLog;
+    BranchAndBound solver;
+    bool found = solver.FindPath(map);
+    if (solver.VisitedCount() > kOracleBudget) continue;
+    ++compared;
+    std::vector<std::string> fastLines = fastLog.Texts();
+    fastLog.Clear();
+    auto reference = TestSupport::ReferenceFindPath(map);
+    std::vector<std::string> referenceLines = fastLog.Texts();
+    ASSERT_EQ(found, reference.has_value()) << map.GetHashString();
+    ASSERT_EQ(fastLines, referenceLines) << map.GetHashString();
+    if (found) {
+      ASSERT_EQ(solver.result_->bestPathList_, *reference) << map.GetHashString();
+      ASSERT_EQ(solver.result_->currentValue, static_cast<int>(reference->size()));
+      ASSERT_TRUE(PlaysCleanly(map, solver.result_->bestPathList_)) << map.GetHashString();
+      ++solved;
+    } else {
+      ++unsolved;
+    }
+  }
+  // The sample must exercise every outcome, or it proves little.
+  EXPECT_GT(solved, 100);
+  EXPECT_GT(unsolved, 10);
+}
+
+}  // namespace
