@@ -31,13 +31,17 @@ bool ToInt32(const nlohmann::json& value, int& out) {
 }  // namespace
 
 bool ParseLevelFile(std::string_view resourceName, std::string_view text,
-                    std::vector<LevelFileMap>& maps) {
+                    std::vector<LevelFileMap>& maps, std::string* fault) {
   maps.clear();
   auto refuse = [&](std::string_view where, std::string_view what) {
+    maps.clear();
+    if (fault != nullptr) {
+      *fault = where.empty() ? std::string(what) : fmt::format("{}: {}", where, what);
+      return false;
+    }
     Engine::Log::Error(where.empty()
                            ? fmt::format("LevelFile: {}: {}", resourceName, what)
                            : fmt::format("LevelFile: {} {}: {}", resourceName, where, what));
-    maps.clear();
     return false;
   };
   nlohmann::json root = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);

@@ -18,9 +18,10 @@ struct LevelFileMap {
 // Reads the file's maps. On a text that is not such JSON (not an array, a
 // map without "map" or "level", a value that is not a 32-bit integer) it
 // writes one error line naming `resourceName`, the map index and the fault,
-// and returns false with `maps` empty.
+// and returns false with `maps` empty. With `fault` given, the fault is
+// handed back there instead of being logged, for tools that report it.
 bool ParseLevelFile(std::string_view resourceName, std::string_view text,
-                    std::vector<LevelFileMap>& maps);
+                    std::vector<LevelFileMap>& maps, std::string* fault = nullptr);
 
 // Appends one map per entry: mapIndex_ is the entry's position, each block's
 // id its position in "map", the first block the main one. Blocks that leave

@@ -1,0 +1,119 @@
+// The shipped level files keep their promises: counts, bands, a rising
+// minimum, the car rules, every car mattering, and the solver's agreement
+// with the step-by-step oracle.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "data/level_file.h"
+#include "model/branch_and_bound.h"
+#include "tests/model/reference_solver.h"
+#include "tests/support/log_capture.h"
+#include "tools/level_generator.h"
+
+namespace {
+
+struct Shipped {
+  const char* name;
+  std::size_t count;
+  int lo, hi;
+  bool graded;
+};
+
+constexpr Shipped kFiles[] = {
+    {"easy_level", 500, 4, 10, true},
+    {"normal_level", 500, 11, 20, true},
+    {"hard_level", 500, 21, 99, true},
+    {"random_level", 1000, 4, 99, false},
+};
+
+std::vector<Data::LevelFileMap> Load(const char* name) {
+  std::ifstream in(std::string(GRIDLOCK_SOURCE_DIR) + "/assets/levels/" + name + ".json");
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::vector<Data::LevelFileMap> maps;
+  EXPECT_TRUE(Data::ParseLevelFile(name, text.str(), maps)) << name;
+  return maps;
+}
+
+TEST(ShippedLevels, CountsBandsAndRamp) {
+  for (const Shipped& file : kFiles) {
+    auto maps = Load(file.name);
+    EXPECT_EQ(maps.size(), file.count) << file.name;
+    int previous = 0;
+    for (std::size_t i = 0; i < maps.size(); ++i) {
+      EXPECT_GE(maps[i].level, file.lo) << file.name << " map " << i;
+      EXPECT_LE(maps[i].level, file.hi) << file.name << " map " << i;
+      if (file.graded) {
+        EXPECT_GE(maps[i].level, previous) << file.name << " map " << i;
+      }
+      previous = maps[i].level;
+    }
+  }
+  EXPECT_GE(Load("hard_level").back().level, 40) << "hard ends with the hardest maps";
+}
+
+TEST(ShippedLevels, CarsTrucksAndTheMainRow) {
+  for (const Shipped& file : kFiles) {
+    auto maps = Load(file.name);
+    for (std::size_t i = 0; i < maps.size(); ++i) {
+      const auto& blocks = maps[i].map;
+      ASSERT_GE(blocks.size(), 7u) << file.name << " map " << i;
+      ASSERT_LE(blocks.size(), 14u) << file.name << " map " << i;
+      Data::Block main(blocks[0], true, 0);
+      EXPECT_EQ(main.y(), 2) << file.name << " map " << i;
+      for (std::size_t j = 1; j < blocks.size(); ++j) {
+        Data::Block block(blocks[j], false, static_cast<int>(j));
+        EXPECT_TRUE(block.len_ == 2 || block.len_ == 3) << file.name << " map " << i;
+        EXPECT_FALSE(block.type_ == Data::Block::Type::Horizontal && block.y() == 2 &&
+                     block.x() > main.x())
+            << file.name << " map " << i << ": a horizontal block right of the main block";
+      }
+    }
+  }
+}
+
+TEST(ShippedLevels, EveryCarMattersOnASample) {
+  for (const Shipped& file : kFiles) {
+    auto maps = Load(file.name);
+    for (std::size_t i = 0; i < maps.size(); i += 20) {
+      EXPECT_TRUE(LevelTools::EveryBlockMatters(maps[i].map, maps[i].level))
+          << file.name << " map " << i;
+    }
+    EXPECT_TRUE(LevelTools::EveryBlockMatters(maps.back().map, maps.back().level)) << file.name;
+  }
+}
+
+// Shipped maps whose search the oracle finishes within this many
+// configurations (a few seconds under the sanitizers) are compared move by
+// move and line by line.
+constexpr std::size_t kOracleBudget = 6000;
+
+TEST(ShippedLevels, SolverMatchesTheOracle) {
+  int compared = 0, withGrowth = 0;
+  for (const Shipped& file : kFiles) {
+    Data::LevelData level(0);
+    Data::SetLevelData(Load(file.name), level);
+    for (std::size_t i = 0; i < level.lstMapList_.size(); i += 9) {
+      const Data::MapModel& map = level.lstMapList_[i];
+      TestSupport::LogCapture log;
+      Data::BranchAndBound solver;
+      ASSERT_TRUE(solver.FindPath(map)) << file.name << " map " << i;
+      EXPECT_EQ(solver.result_->currentValue + 1, map.minCompleteCnt_);
+      if (solver.VisitedCount() > kOracleBudget) continue;
+      std::vector<std::string> fastLines = log.Texts();
+      log.Clear();
+      auto reference = TestSupport::ReferenceFindPath(map);
+      ASSERT_TRUE(reference.has_value());
+      EXPECT_EQ(solver.result_->bestPathList_, *reference) << file.name << " map " << i;
+      EXPECT_EQ(fastLines, log.Texts()) << file.name << " map " << i;
+      ++compared;
+      if (fastLines.size() > 1) ++withGrowth;
+    }
+  }
+  EXPECT_GT(compared, 100);
+  EXPECT_GT(withGrowth, 3) << "some compared searches must grow the queue";
+}
+
+}  // namespace

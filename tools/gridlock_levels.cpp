@@ -1,0 +1,168 @@
+// gridlock-levels: verify, solve and generate level files.
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "data/level_file.h"
+#include "engine/log/log.h"
+#include "model/branch_and_bound.h"
+#include "tools/level_generator.h"
+#include "tools/level_verifier.h"
+
+namespace {
+
+bool ReadFile(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  text = buffer.str();
+  return static_cast<bool>(in) || in.eof();
+}
+
+std::string BaseName(const std::string& path) {
+  return std::filesystem::path(path).filename().string();
+}
+
+int Verify(const std::vector<std::string>& paths) {
+  std::vector<LevelTools::LevelFileInput> inputs;
+  int unreadable = 0;
+  for (const std::string& path : paths) {
+    LevelTools::LevelFileInput input{BaseName(path), {}};
+    if (!ReadFile(path, input.text)) {
+      std::cout << fmt::format("{}: cannot be read\n", path);
+      ++unreadable;
+      continue;
+    }
+    inputs.push_back(std::move(input));
+  }
+  LevelTools::VerifyReport report = LevelTools::VerifyLevelFiles(inputs);
+  for (const std::string& line : report.lines) std::cout << line << '\n';
+  return report.faults + unreadable > 0 ? 1 : 0;
+}
+
+int Solve(const std::string& path, int onlyIndex, bool json) {
+  std::string text;
+  if (!ReadFile(path, text)) {
+    std::cerr << fmt::format("{}: cannot be read\n", path);
+    return 1;
+  }
+  std::vector<Data::LevelFileMap> maps;
+  std::string fault;
+  if (!Data::ParseLevelFile(BaseName(path), text, maps, &fault)) {
+    std::cerr << fmt::format("{}: {}\n", BaseName(path), fault);
+    return 1;
+  }
+  if (onlyIndex >= static_cast<int>(maps.size())) {
+    std::cerr << fmt::format("{}: no map {} (the file has {})\n", BaseName(path), onlyIndex,
+                             maps.size());
+    return 1;
+  }
+  Data::LevelData level(0);
+  Data::SetLevelData(maps, level);
+  for (const Data::MapModel& map : level.lstMapList_) {
+    if (onlyIndex >= 0 && map.mapIndex_ != onlyIndex) continue;
+    Data::BranchAndBound solver;
+    auto start = std::chrono::steady_clock::now();
+    bool found = solver.FindPath(map);
+    auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
+                      std::chrono::steady_clock::now() - start)
+                      .count();
+    std::vector<std::string> moves;
+    if (found) {
+      for (const Data::Path& move : solver.result_->bestPathList_) {
+        moves.push_back(json ? fmt::format("[{}, {}]", move.blockId_, move.moveVal_)
+                             : fmt::format("{}:{:+d}", move.blockId_, move.moveVal_));
+      }
+    }
+    int count = found ? solver.result_->currentValue : 0;
+    if (json) {
+      std::cout << fmt::format(
+          "{{\"index\": {}, \"found\": {}, \"count\": {}, \"moves\": [{}], \"micros\": {}}}\n",
+          map.mapIndex_, found ? "true" : "false", count, fmt::join(moves, ", "), micros);
+    } else if (found) {
+      std::cout << fmt::format("map {}: {} moves in {} us: {}\n", map.mapIndex_, count, micros,
+                               fmt::join(moves, " "));
+    } else {
+      std::cout << fmt::format("map {}: not solvable ({} us)\n", map.mapIndex_, micros);
+    }
+  }
+  return 0;
+}
+
+int Generate(const LevelTools::GeneratorOptions& options, const std::string& out) {
+  auto start = std::chrono::steady_clock::now();
+  LevelTools::GeneratedLevels levels = LevelTools::GenerateLevels(options);
+  std::string error;
+  if (!LevelTools::WriteLevelFiles(levels, out, error)) {
+    std::cerr << "generate: " << error << '\n';
+    return 1;
+  }
+  auto seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  auto describe = [](const char* name, const std::vector<LevelTools::GeneratedMap>& maps) {
+    int lo = maps.empty() ? 0 : maps.front().level, hi = lo;
+    for (const auto& map : maps) {
+      lo = std::min(lo, map.level);
+      hi = std::max(hi, map.level);
+    }
+    return fmt::format("{}: {} maps, minimum {} to {}", name, maps.size(), lo, hi);
+  };
+  std::cout << describe("easy_level.json", levels.easy) << '\n'
+            << describe("normal_level.json", levels.normal) << '\n'
+            << describe("hard_level.json", levels.hard) << '\n'
+            << describe("random_level.json", levels.random) << '\n'
+            << fmt::format("generated in {:.1f} s\n", seconds);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"gridlock-levels: check, solve and make Gridlock level files"};
+  app.require_subcommand(1);
+  std::string logLevel;
+  app.add_option("--log-level", logLevel, "stderr log level: info, warning, error or off")
+      ->check(CLI::IsMember({"info", "warning", "error", "off"}));
+
+  auto* verify = app.add_subcommand("verify", "check every map of the files");
+  std::vector<std::string> verifyFiles;
+  verify->add_option("FILE", verifyFiles, "level files")->required();
+
+  auto* solve = app.add_subcommand("solve", "solve each map, or one");
+  std::string solveFile;
+  int index = -1;
+  bool json = false;
+  solve->add_option("FILE", solveFile, "level file")->required();
+  solve->add_option("--index", index, "only this map (0-based)")->check(CLI::NonNegativeNumber);
+  solve->add_flag("--json", json, "one JSON object per map and line");
+
+  auto* generate = app.add_subcommand("generate", "write the four level files");
+  LevelTools::GeneratorOptions options;
+  std::string out;
+  generate->add_option("--seed", options.seed, "random seed")->required();
+  generate->add_option("--out", out, "output folder")->required();
+  generate->add_option("--layouts", options.layouts, "random layouts to search")
+      ->check(CLI::PositiveNumber);
+  generate->add_option("--climbs", options.climbs, "hill-climbing chains")
+      ->check(CLI::NonNegativeNumber);
+  generate->add_option("--climb-steps", options.climbSteps, "mutations per chain")
+      ->check(CLI::NonNegativeNumber);
+  generate->add_option("--threads", options.threads, "worker threads (0: one per core)")
+      ->check(CLI::NonNegativeNumber);
+
+  CLI11_PARSE(app, argc, argv);
+  if (auto level = Engine::Log::ParseLevel(logLevel)) {
+    Engine::Log::SetStderrLevel(*level);
+  } else {
+    // The solver's progress lines are of no use on a terminal.
+    Engine::Log::ApplyEnvironmentLevel();
+  }
+  if (verify->parsed()) return Verify(verifyFiles);
+  if (solve->parsed()) return Solve(solveFile, index, json);
+  return Generate(options, out);
+}

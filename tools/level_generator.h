@@ -1,0 +1,56 @@
+// Making maps: random layouts, their whole state spaces, and a climb towards
+// the hardest layouts; then the four graded level files.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "model/map_model.h"
+
+namespace LevelTools {
+
+// One map as it is written to a level file: its minimum and packed blocks.
+struct GeneratedMap {
+  int level = 0;
+  std::vector<int> blocks;  // main block first
+};
+
+// Packed level-file value of a block: len*1000 + x*100 + y*10 + orientation.
+int PackBlock(const Data::Block& block);
+Data::MapModel MapFromPacked(const std::vector<int>& blocks);
+// The same blocks in any order give the same configuration key.
+std::vector<int> ConfigurationKey(const std::vector<int>& blocks);
+
+// Fewest moves that clear the main block's way, plus one for its exit
+// slide; 0 when the way can never be cleared.
+int MinimumMoves(const Data::MapModel& map);
+// True when taking away any one block but the main block lowers the minimum.
+bool EveryBlockMatters(const std::vector<int>& blocks, int level);
+
+struct GeneratorOptions {
+  std::uint64_t seed = 1;
+  int layouts = 12000;      // random layouts whose state spaces are searched
+  int climbs = 30;          // chains climbing towards the hardest layouts
+  int climbSteps = 1500;    // mutations per chain
+  int threads = 0;          // 0: one per core; the output does not depend on it
+  std::size_t componentLimit = 600000;  // layouts with more configurations are skipped
+};
+
+struct GeneratedLevels {
+  std::vector<GeneratedMap> easy, normal, hard, random;
+};
+
+// Deterministic for a seed: the same options give the same maps.
+GeneratedLevels GenerateLevels(const GeneratorOptions& options);
+
+// A level file's text: a JSON array with one map per line.
+std::string LevelFileText(const std::vector<GeneratedMap>& maps);
+
+// Writes easy_level.json, normal_level.json, hard_level.json and
+// random_level.json into `folder`. False, with the reason, on failure.
+bool WriteLevelFiles(const GeneratedLevels& levels, const std::filesystem::path& folder,
+                     std::string& error);
+
+}  // namespace LevelTools
