@@ -19,9 +19,9 @@ class SceneObject;
 // A float property with a getter and a setter, owned by a scene object: what
 // AlphaTo fades. Widgets hand out one for their alpha.
 struct FloatProperty {
-  Engine::Handle<Engine::SceneObject> owner;
-  std::function<float()> get;
-  std::function<void(float)> set;
+  Engine::Handle<Engine::SceneObject> owner{};
+  std::function<float()> get{};
+  std::function<void(float)> set{};
 };
 
 class Utility {

@@ -7,11 +7,11 @@
 namespace Engine {
 
 struct AudioClip {
-  std::string name;
+  std::string name{};
   // Seconds; 0 when unknown, and such a clip plays until stopped.
   float length = 0.f;
   // Where the backend finds the sound; unused headless.
-  std::string path;
+  std::string path{};
 };
 
 using AudioClipRef = std::shared_ptr<const AudioClip>;

@@ -10,12 +10,12 @@ namespace Engine {
 class SceneObject;
 
 struct Template {
-  std::string name;
+  std::string name{};
   // Whether the built root is active; its components wake once the whole
   // tree is built.
   bool active = true;
   // Fills in the new, still inactive root: components, children, transform.
-  std::function<void(SceneObject& root)> build;
+  std::function<void(SceneObject& root)> build{};
 };
 
 }  // namespace Engine

@@ -31,9 +31,10 @@ bool RecordingMixer::IsPlaying(VoiceId voice) const {
 }
 
 void RecordingMixer::Advance(double seconds) {
+  // The tolerance keeps a clip of exactly N frames from sounding one more.
   for (auto it = playing_.begin(); it != playing_.end();) {
     it->elapsed += seconds;
-    if (!it->loop && it->length > 0.f && it->elapsed >= static_cast<double>(it->length)) {
+    if (!it->loop && it->length > 0.f && it->elapsed + 1e-6 >= static_cast<double>(it->length)) {
       events_.push_back({Event::Kind::End, it->id, it->clip, it->loop, it->volume});
       it = playing_.erase(it);
     } else {

@@ -21,7 +21,7 @@ using ObjectHandle = Handle<SceneObject>;
 // What a new object starts with; designated initialisers keep call sites
 // readable: `scene.CreateObject({.name = "Board", .position = {0, -200, 0}})`.
 struct ObjectDef {
-  std::string name;
+  std::string name{};
   Vector3 position{};
   Vector3 scale{1.f, 1.f, 1.f};
   float rotation = 0.f;  // degrees about z, counter-clockwise

@@ -28,14 +28,14 @@ template <class T>
 struct TweenDef {
   // The object the property belongs to; when it is destroyed the tween is
   // dropped without its completion call. May be left empty.
-  Handle<SceneObject> target;
-  std::function<T()> get;
-  std::function<void(T)> set;
+  Handle<SceneObject> target{};
+  std::function<T()> get{};
+  std::function<void(T)> set{};
   T to{};
   float delay = 0.f;
   float duration = 0.f;
   Easing ease = Ease::OutQuad;
-  std::function<void()> onComplete;
+  std::function<void()> onComplete{};
 };
 
 namespace detail {
