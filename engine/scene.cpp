@@ -41,7 +41,9 @@ Scene::~Scene() {
     RunDestruction();
   }
   // Whatever game code kept creating during teardown goes without callbacks.
-  for (auto& slot : routines_) Finish(*slot);
+  std::vector<std::shared_ptr<detail::RoutineSlot>> left;
+  left.swap(routines_);
+  for (auto& slot : left) Finish(*slot);
   routines_.clear();
   timedCalls_.clear();
   dueCalls_.clear();
@@ -477,6 +479,10 @@ void Scene::RunTweens() {
 
 void Scene::RunFrame(double unscaledStep) {
   if (loopEnded_) return;
+  if (step_ != Step::Idle) {
+    Log::Error("Scene: RunFrame() -> already inside a frame");
+    return;
+  }
   time_.BeginFrame(unscaledStep);
   step_ = Step::Input;
   input_.BeginFrame();

@@ -191,3 +191,18 @@ TEST_F(LifecycleTest, SceneTeardownDisablesAndDestroysEverything) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LifecycleTest, AFrameCannotBeRunFromInsideAFrame) {
+  TestSupport::LogCapture log;
+  SceneObject& o = scene.CreateObject({.name = "o"});
+  auto& r = o.AddComponent<Recorder>(journal, "a");
+  r.onUpdate = [&](Recorder&) { scene.RunFrame(1.0 / 60.0); };
+  runner.RunFrames(2);
+  EXPECT_EQ(r.updates, 2);
+  EXPECT_EQ(scene.Clock().FrameCount(), 2u);
+  EXPECT_TRUE(log.Contains("Scene: RunFrame() -> already inside a frame"));
+}
+
+}  // namespace
