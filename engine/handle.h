@@ -22,8 +22,11 @@ class Handle {
   T* Get() const { return life_.expired() ? nullptr : target_; }
   T* operator->() const { return Get(); }
   explicit operator bool() const { return Get() != nullptr; }
-  // Same target, whether or not it still lives.
-  friend bool operator==(const Handle& a, const Handle& b) { return a.target_ == b.target_; }
+  // Same target, whether or not it still lives; a new object that happens
+  // to reuse a dead one's address is not the same target.
+  friend bool operator==(const Handle& a, const Handle& b) {
+    return a.target_ == b.target_ && !a.life_.owner_before(b.life_) && !b.life_.owner_before(a.life_);
+  }
   void Reset() {
     life_.reset();
     target_ = nullptr;

@@ -4,6 +4,7 @@
 
 #include "engine/application.h"
 #include "engine/headless_runner.h"
+#include "engine/recording_mixer.h"
 #include "engine/scene.h"
 #include "tests/support/journal.h"
 #include "tests/support/log_capture.h"
@@ -102,7 +103,9 @@ TEST_F(LifecycleTest, DestroyDuringUpdateIsDeferredToTheEndOfTheFrame) {
     bChild.Destroy();      // already going with its parent
     EXPECT_TRUE(bHandle);  // still there for the rest of the frame
     EXPECT_TRUE(b.IsDestroying());
-    EXPECT_EQ(scene.FindObjectOfType<Recorder>(), &ra);
+    // Still found, so a second sweep over the tree can see it (and its
+    // second Destroy does nothing).
+    EXPECT_EQ(scene.FindObjectsOfType<Recorder>().size(), 3u);
   };
   runner.RunFrames(1);
   EXPECT_EQ(journal.Take(), (Lines{"a.Update", "b.Update", "bChild.Update", "b.OnDisable", "b.OnDestroy",
@@ -203,6 +206,61 @@ TEST_F(LifecycleTest, AFrameCannotBeRunFromInsideAFrame) {
   EXPECT_EQ(r.updates, 2);
   EXPECT_EQ(scene.Clock().FrameCount(), 2u);
   EXPECT_TRUE(log.Contains("Scene: RunFrame() -> already inside a frame"));
+}
+
+}  // namespace
+
+namespace {
+
+// A backend that writes its draw into the same trace as everything else.
+class TraceBackend : public Engine::Backend {
+ public:
+  explicit TraceBackend(std::vector<std::string>& trace) : trace_(trace) {}
+  Engine::Mixer& AudioMixer() override { return mixer_; }
+  void OpenURL(const std::string&) override {}
+  void Draw(Engine::Scene&) override { trace_.push_back("draw"); }
+
+ private:
+  std::vector<std::string>& trace_;
+  Engine::RecordingMixer mixer_;
+};
+
+TEST(FrameOrderTest, InputUpdateRoutinesTimedCallsTweensEndOfFrameDestructionDraw) {
+  std::vector<std::string> trace;
+  Journal journal;
+  TraceBackend backend(trace);
+  Engine::Scene scene({.backend = &backend});
+  Engine::HeadlessRunner runner(scene);
+
+  SceneObject& o = scene.CreateObject({.name = "o"});
+  auto& r = o.AddComponent<Recorder>(journal, "r");
+  r.onUpdate = [&](Recorder&) {
+    trace.push_back(scene.Input().BackKeyDown() ? "update after input" : "update without input");
+  };
+  SceneObject& doomed = scene.CreateObject({.name = "doomed"});
+  auto& d = doomed.AddComponent<Recorder>(journal, "d");
+  d.onDestroy = [&](Recorder&) { trace.push_back("destruction"); };
+  auto routine = [&](bool endOfFrame) -> Engine::Routine {
+    if (endOfFrame) {
+      co_await Engine::NextFrame();  // the end of frame 1, not of the frame it starts in
+      co_await Engine::EndOfFrame();
+      trace.push_back("end of frame");
+    } else {
+      co_await Engine::NextFrame();
+      trace.push_back("routine");
+    }
+  };
+  r.StartRoutine(routine(true));
+  r.StartRoutine(routine(false));
+  r.Invoke("timed", 0.01f, [&] { trace.push_back("timed call"); });
+  Engine::StartTween(Engine::TweenDef<float>{
+      .get = [] { return 0.f; }, .set = [&](float) { trace.push_back("tween"); }, .to = 1.f, .duration = 0.f});
+  doomed.Destroy();
+  scene.Input().Inject(Engine::InputEvent::KeyDown(Engine::Key::Back));
+
+  runner.RunFrames(1);
+  EXPECT_EQ(trace, (std::vector<std::string>{"update after input", "routine", "timed call", "tween", "end of frame",
+                                             "destruction", "draw"}));
 }
 
 }  // namespace
