@@ -19,7 +19,9 @@ struct RoutineSlot;
 
 // The return type of every routine: `Engine::Routine Flow() { co_await ...; }`.
 // It does nothing until a component starts it; a routine never started is
-// dropped with its locals when this object goes.
+// dropped with its locals when this object goes. Prefer member functions
+// and parameters taken by value: a lambda routine's captures live in the
+// lambda object, which must outlive the routine.
 class Routine {
  public:
   struct promise_type {

@@ -21,7 +21,7 @@ class Marker : public Engine::Component {
   explicit Marker(int v = 0) : value(v) {}
   int value;
 };
-class SpecialMarker : public Marker {};
+class DerivedMarker : public Marker {};
 
 void ExpectNear(Vector3 a, Vector3 b) {
   EXPECT_NEAR(a.x, b.x, 1e-4f);
@@ -95,19 +95,19 @@ TEST_F(SceneObjectTest, ComponentLookupInChildrenAndParents) {
   SceneObject& on = root.AddChild({.name = "on"});
   SceneObject& leaf = on.AddChild({.name = "leaf"});
   auto& hidden = off.AddComponent<Marker>(1);
-  auto& visible = leaf.AddComponent<SpecialMarker>();
+  auto& visible = leaf.AddComponent<DerivedMarker>();
   auto& top = root.AddComponent<Marker>(3);
 
   EXPECT_EQ(root.GetComponent<Marker>(), &top);
-  EXPECT_EQ(root.GetComponent<SpecialMarker>(), nullptr);
+  EXPECT_EQ(root.GetComponent<DerivedMarker>(), nullptr);
   EXPECT_EQ(on.GetComponentInChildren<Marker>(), &visible);
   EXPECT_EQ(root.GetComponentsInChildren<Marker>(), (std::vector<Marker*>{&top, &visible}));
   EXPECT_EQ(root.GetComponentsInChildren<Marker>(true), (std::vector<Marker*>{&top, &hidden, &visible}));
   EXPECT_EQ(leaf.GetComponentInParent<Marker>(), &visible);
   EXPECT_EQ(on.GetComponentInParent<Marker>(), &top);
-  EXPECT_EQ(visible.GetComponent<SpecialMarker>(), &visible);
+  EXPECT_EQ(visible.GetComponent<DerivedMarker>(), &visible);
 
-  EXPECT_EQ(scene.FindObjectOfType<SpecialMarker>(), &visible);
+  EXPECT_EQ(scene.FindObjectOfType<DerivedMarker>(), &visible);
   EXPECT_EQ(Engine::FindObjectsOfType<Marker>().size(), 2u);
   EXPECT_EQ(Engine::FindObjectsOfType<Marker>(true).size(), 3u);
 }
