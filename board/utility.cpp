@@ -1,0 +1,66 @@
+// The animation shortcuts, built on the engine's property tweens.
+#include "board/utility.h"
+
+#include "engine/log/log.h"
+#include "engine/scene.h"
+#include "engine/scene_object.h"
+#include "engine/tick_count.h"
+#include "engine/tween.h"
+
+using Engine::ObjectHandle;
+using Engine::SceneObject;
+using Engine::Vector3;
+
+void Utility::MoveTo(SceneObject& target, Vector3 from, Vector3 to, std::optional<float> delay,
+                     std::optional<float> duration, Action onFinish) {
+  target.SetLocalPosition(from);
+  ObjectHandle handle = target.GetHandle();
+  target.GetScene().StartTween(Engine::TweenDef<Vector3>{
+      .target = handle,
+      .get = [handle] { return handle ? handle->LocalPosition() : Vector3{}; },
+      .set = [handle](Vector3 v) { if (auto* o = handle.Get()) o->SetLocalPosition(v); },
+      .to = to,
+      .delay = delay.value_or(0.f),
+      .duration = duration.value_or(kDefaultDuration),
+      .onComplete = std::move(onFinish),
+  });
+}
+
+void Utility::ScaleTo(SceneObject& target, Vector3 from, Vector3 to, std::optional<float> delay,
+                      std::optional<float> duration, Action onFinish) {
+  target.SetLocalScale(from);
+  ObjectHandle handle = target.GetHandle();
+  target.GetScene().StartTween(Engine::TweenDef<Vector3>{
+      .target = handle,
+      .get = [handle] { return handle ? handle->LocalScale() : Vector3{1.f, 1.f, 1.f}; },
+      .set = [handle](Vector3 v) { if (auto* o = handle.Get()) o->SetLocalScale(v); },
+      .to = to,
+      .delay = delay.value_or(0.f),
+      .duration = duration.value_or(kDefaultDuration),
+      .onComplete = std::move(onFinish),
+  });
+}
+
+void Utility::AlphaTo(const FloatProperty& target, float from, float to, float delay, float duration,
+                      Action onFinish) {
+  SceneObject* owner = target.owner.Get();
+  if (!owner || !target.get || !target.set) {
+    Engine::Log::Error("Utility: AlphaTo() -> no target");
+    return;
+  }
+  target.set(from);
+  owner->GetScene().StartTween(Engine::TweenDef<float>{
+      .target = target.owner,
+      .get = target.get,
+      .set = target.set,
+      .to = to,
+      .delay = delay,
+      .duration = duration,
+      .onComplete = std::move(onFinish),
+  });
+}
+
+std::mt19937& Utility::Rng() {
+  static std::mt19937 rng{static_cast<std::mt19937::result_type>(Engine::TickCountMs())};
+  return rng;
+}

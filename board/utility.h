@@ -1,0 +1,66 @@
+// The game's animation shortcuts (move, scale, fade) on the engine's tweens,
+// and the list shuffle.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "engine/handle.h"
+#include "engine/vector.h"
+
+namespace Engine {
+class SceneObject;
+}
+
+// A float property with a getter and a setter, owned by a scene object: what
+// AlphaTo fades. Widgets hand out one for their alpha.
+struct FloatProperty {
+  Engine::Handle<Engine::SceneObject> owner{};
+  std::function<float()> get{};
+  std::function<void(float)> set{};
+};
+
+class Utility {
+ public:
+  using Action = std::function<void()>;
+  static constexpr float kDefaultDuration = 0.5f;
+
+  // Each sets the start value at once, so the target holds it through the
+  // delay, then tweens to the absolute end value with the default easing
+  // and calls onFinish (when given) at the end. Nothing is returned: these
+  // cannot be cancelled, only observed through onFinish. A target destroyed
+  // before the end drops the animation and its onFinish.
+  static void MoveTo(Engine::SceneObject& target, Engine::Vector3 from, Engine::Vector3 to,
+                     std::optional<float> delay = std::nullopt, std::optional<float> duration = std::nullopt,
+                     Action onFinish = nullptr);
+  static void ScaleTo(Engine::SceneObject& target, Engine::Vector3 from, Engine::Vector3 to,
+                      std::optional<float> delay = std::nullopt, std::optional<float> duration = std::nullopt,
+                      Action onFinish = nullptr);
+  static void AlphaTo(const FloatProperty& target, float from, float to, float delay, float duration,
+                      Action onFinish = nullptr);
+
+  // Fisher-Yates from the back; every order equally likely.
+  template <class T>
+  static void Shuffle(std::vector<T>& list) {
+    Shuffle(list, [](int n) { return std::uniform_int_distribution<int>(0, n - 1)(Rng()); });
+  }
+  // The same with the draw supplied: `drawIndex(n)` returns an index in
+  // [0, n). Called list.size() - 1 times, with n from the size down to 2.
+  template <class T, class Draw>
+  static void Shuffle(std::vector<T>& list, Draw&& drawIndex) {
+    int n = static_cast<int>(list.size());
+    while (n > 1) {
+      const int k = drawIndex(n);
+      --n;
+      using std::swap;
+      swap(list[static_cast<std::size_t>(k)], list[static_cast<std::size_t>(n)]);
+    }
+  }
+
+  // Made on first use, seeded from the millisecond tick count.
+  static std::mt19937& Rng();
+};

@@ -1,0 +1,121 @@
+// Turning queued input events into one frame's touches and keys.
+#include "engine/input.h"
+
+#include <algorithm>
+
+#include "engine/log/log.h"
+#include "engine/scene.h"
+
+namespace Engine {
+
+void InputState::BeginFrame() {
+  keysDown_.clear();
+  std::erase_if(touches_, [](const Touch& t) {
+    return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+  });
+  for (Touch& t : touches_) {
+    t.phase = TouchPhase::Stationary;
+    t.deltaPosition = {};
+  }
+  while (!queue_.empty()) {
+    if (!Apply(queue_.front())) break;  // the rest waits for the next frame
+    queue_.pop_front();
+  }
+}
+
+bool InputState::Apply(const InputEvent& event) {
+  using Kind = InputEvent::Kind;
+  switch (event.kind) {
+    case Kind::KeyDown:
+      keysDown_.push_back(event.key);
+      return true;
+    case Kind::Resize:
+      if (event.width > 0 && event.height > 0) {
+        width_ = event.width;
+        height_ = event.height;
+      }
+      return true;
+    default:
+      break;
+  }
+  auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.id == event.id; });
+  // A touch that began or ended this frame keeps that phase for the frame;
+  // whatever follows for it (and after it) waits a frame.
+  if (it != touches_.end() && it->phase != TouchPhase::Moved && it->phase != TouchPhase::Stationary) {
+    return false;
+  }
+  switch (event.kind) {
+    case Kind::TouchDown:
+      if (it == touches_.end()) {
+        touches_.push_back({.id = event.id, .position = event.position, .phase = TouchPhase::Began});
+        return true;
+      }
+      [[fallthrough]];  // a second press of a held touch is a move
+    case Kind::TouchMove:
+      if (it != touches_.end()) {
+        it->deltaPosition = it->deltaPosition + (event.position - it->position);
+        it->position = event.position;
+        it->phase = TouchPhase::Moved;
+      }
+      return true;
+    case Kind::TouchUp:
+      if (it != touches_.end()) {
+        it->deltaPosition = it->deltaPosition + (event.position - it->position);
+        it->position = event.position;
+        it->phase = TouchPhase::Ended;
+      }
+      return true;
+    case Kind::TouchCancel:
+      if (it != touches_.end()) it->phase = TouchPhase::Canceled;
+      return true;
+    default:
+      return true;
+  }
+}
+
+const Touch* InputState::GetTouch(int id) const {
+  auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.id == id; });
+  return it == touches_.end() ? nullptr : &*it;
+}
+
+bool InputState::GetKeyDown(Key key) const {
+  return std::find(keysDown_.begin(), keysDown_.end(), key) != keysDown_.end();
+}
+
+namespace {
+const InputState* State() {
+  Scene* scene = Scene::Current();
+  if (!scene) {
+    Log::Error("Input -> no scene is running");
+    return nullptr;
+  }
+  return &scene->Input();
+}
+}  // namespace
+
+std::span<const Touch> Input::Touches() {
+  const InputState* s = State();
+  return s ? s->Touches() : std::span<const Touch>{};
+}
+const Touch* Input::GetTouch(int id) {
+  const InputState* s = State();
+  return s ? s->GetTouch(id) : nullptr;
+}
+bool Input::GetKeyDown(Key key) {
+  const InputState* s = State();
+  return s && s->GetKeyDown(key);
+}
+bool Input::BackKeyDown() {
+  const InputState* s = State();
+  return s && s->BackKeyDown();
+}
+int Input::ScreenWidth() {
+  const InputState* s = State();
+  return s ? s->ScreenWidth() : 0;
+}
+int Input::ScreenHeight() {
+  const InputState* s = State();
+  return s ? s->ScreenHeight() : 0;
+}
+
+}  // namespace Engine

@@ -1,0 +1,92 @@
+// Input for one frame: touches and mouse buttons with ids and phases, the
+// keys that went down, the screen size; fed by the backend or a test through
+// one injection call.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <span>
+#include <vector>
+
+#include "engine/vector.h"
+
+namespace Engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+// Mouse buttons use negative ids; fingers count from 0.
+inline constexpr int kLeftMouse = -1;
+inline constexpr int kRightMouse = -2;
+inline constexpr int kMiddleMouse = -3;
+
+struct Touch {
+  int id = 0;
+  Vector2 position{};       // screen pixels, origin bottom-left, y up
+  Vector2 deltaPosition{};  // movement since the previous frame
+  TouchPhase phase = TouchPhase::Began;
+};
+
+enum class Key { Escape, Back, Return, Space, Backspace, Left, Right, Up, Down };
+
+struct InputEvent {
+  enum class Kind { TouchDown, TouchMove, TouchUp, TouchCancel, KeyDown, Resize };
+  Kind kind = Kind::TouchDown;
+  int id = 0;
+  Vector2 position{};
+  Key key = Key::Escape;
+  int width = 0;
+  int height = 0;
+
+  static InputEvent TouchDown(int id, Vector2 at) { return {.kind = Kind::TouchDown, .id = id, .position = at}; }
+  static InputEvent TouchMove(int id, Vector2 at) { return {.kind = Kind::TouchMove, .id = id, .position = at}; }
+  static InputEvent TouchUp(int id, Vector2 at) { return {.kind = Kind::TouchUp, .id = id, .position = at}; }
+  static InputEvent TouchCancel(int id) { return {.kind = Kind::TouchCancel, .id = id}; }
+  static InputEvent KeyDown(Key key) { return {.kind = Kind::KeyDown, .key = key}; }
+  static InputEvent Resize(int width, int height) {
+    return {.kind = Kind::Resize, .width = width, .height = height};
+  }
+};
+
+class InputState {
+ public:
+  InputState(int screenWidth, int screenHeight) : width_(screenWidth), height_(screenHeight) {}
+
+  // The one way in. Events queue up and take effect at the input step of
+  // the next frame, in order. A touch changes phase at most once a frame:
+  // a press and release within one frame show as Began, then Ended on the
+  // following frame, so a quick tap is never lost.
+  void Inject(const InputEvent& event) { queue_.push_back(event); }
+
+  // The input step of the frame loop.
+  void BeginFrame();
+
+  std::span<const Touch> Touches() const { return touches_; }
+  const Touch* GetTouch(int id) const;
+  bool GetKeyDown(Key key) const;
+  // Escape on a desktop, the system back button on a phone.
+  bool BackKeyDown() const { return GetKeyDown(Key::Escape) || GetKeyDown(Key::Back); }
+  int ScreenWidth() const { return width_; }
+  int ScreenHeight() const { return height_; }
+
+ private:
+  bool Apply(const InputEvent& event);
+
+  int width_;
+  int height_;
+  std::deque<InputEvent> queue_;
+  std::vector<Touch> touches_;
+  std::vector<Key> keysDown_;
+};
+
+// The running scene's input, for game code. Without a scene: nothing held.
+class Input {
+ public:
+  static std::span<const Touch> Touches();
+  static const Touch* GetTouch(int id);
+  static bool GetKeyDown(Key key);
+  static bool BackKeyDown();
+  static int ScreenWidth();
+  static int ScreenHeight();
+};
+
+}  // namespace Engine

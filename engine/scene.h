@@ -1,0 +1,185 @@
+// The one scene: owns every object, runs the frame loop in its fixed order
+// and holds the clock, the input, the backend and the schedules of routines,
+// timed calls and tweens.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/backend.h"
+#include "engine/input.h"
+#include "engine/log/log.h"
+#include "engine/object_template.h"
+#include "engine/scene_object.h"
+#include "engine/time.h"
+#include "engine/tween.h"
+
+namespace Engine {
+
+class HeadlessBackend;
+
+struct SceneDef {
+  // Not owned, must outlive the scene. Null: a headless backend of its own.
+  Backend* backend = nullptr;
+  int screenWidth = 720;
+  int screenHeight = 1280;
+};
+
+class Scene {
+ public:
+  explicit Scene(SceneDef def = {});
+  // Destroys every object (OnDisable, OnDestroy) and stops every routine.
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  // The latest scene made and not yet gone; what the static services use.
+  static Scene* Current();
+
+  SceneObject& CreateObject(ObjectDef def = {}, SceneObject* parent = nullptr);
+  // Builds the template's tree under `parent` (null: the top of the scene).
+  SceneObject& Instantiate(const Template& tmpl, SceneObject* parent = nullptr);
+  template <class T>
+  T* Instantiate(const Template& tmpl, SceneObject* parent = nullptr) {
+    return Instantiate(tmpl, parent).GetComponent<T>();
+  }
+  void Destroy(SceneObject& object);
+  void Destroy(Component& component);
+
+  std::vector<SceneObject*> RootObjects() const { return root_->Children(); }
+  // In tree order; objects waiting for destruction at the end of the frame
+  // are still found.
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    return root_->GetComponentInChildren<T>(includeInactive);
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    return root_->GetComponentsInChildren<T>(includeInactive);
+  }
+
+  // One frame: input, frame calls (Start first where due), routines, timed
+  // calls, tweens, end-of-frame routines, quit calls when quitting,
+  // deferred destruction, audio, then the backend's draw.
+  void RunFrame(double unscaledStep);
+  bool LoopEnded() const { return loopEnded_; }
+  void RequestQuit() { quitRequested_ = true; }
+  bool QuitRequested() const { return quitRequested_; }
+
+  TimeState& Clock() { return time_; }
+  const TimeState& Clock() const { return time_; }
+  InputState& Input() { return input_; }
+  const InputState& Input() const { return input_; }
+  Backend& GetBackend() { return *backend_; }
+  // The scene's own headless backend; null when one was given.
+  HeadlessBackend* Headless() { return ownBackend_.get(); }
+
+  std::size_t RoutineCount() const;
+  std::size_t TweenCount() const { return tweens_.size(); }
+
+  // Without a getter or a setter: an error line and an empty handle.
+  template <class T>
+  TweenHandle StartTween(TweenDef<T> def) {
+    if (!def.get || !def.set) {
+      Log::Error("Tween: StartTween() -> missing getter or setter");
+      return {};
+    }
+    auto tween = std::make_shared<detail::PropertyTween<T>>(std::move(def), time_.Now());
+    tweens_.push_back(tween);
+    return TweenHandle(tween);
+  }
+
+ private:
+  friend class Component;
+  friend class SceneObject;
+  friend struct NextFrame;
+  friend struct EndOfFrame;
+  friend struct WaitSeconds;
+  friend struct WaitUntil;
+  friend class RoutineHandle;
+
+  enum class Step { Idle, Input, Update, Routines, TimedCalls, Tweens, EndOfFrame, Destruction };
+
+  struct TimedCall {
+    Component* owner;
+    std::string name;
+    double due;
+    std::uint64_t order;
+    std::function<void()> fn;
+  };
+
+  // Lifecycle.
+  void Refresh(Component& component);
+  void OnAttached(Component& component);
+  void ActivationChanged(SceneObject& object);
+  void CollectLive(SceneObject& object, std::vector<Component*>& out) const;
+  void RunStarts();
+  void RunUpdates();
+  void RunQuitCalls();
+  void RunDestruction();
+  void DestroyNow(Component& component);
+  template <class F>
+  void Guarded(const char* what, F&& call);
+
+  // Routines.
+  RoutineHandle StartRoutine(Component& owner, Routine routine);
+  void StopRoutine(detail::RoutineSlot& slot);
+  void StopRoutinesOf(Component& owner);
+  void Resume(std::shared_ptr<detail::RoutineSlot> slot);
+  void Finish(detail::RoutineSlot& slot);
+  bool Due(const detail::RoutineSlot& slot) const;
+  void RunRoutines(bool endOfFrame);
+  void Suspend(Routine::CoroutineHandle waiter, detail::RoutineWait wait);
+
+  // Timed calls.
+  void Invoke(Component& owner, std::string name, float delay, std::function<void()> fn);
+  void CancelInvoke(const Component& owner, const std::string* name);
+  bool IsInvoking(const Component& owner, const std::string* name) const;
+  void RunTimedCalls();
+
+  void RunTweens();
+
+  Scene* previous_;
+  std::unique_ptr<HeadlessBackend> ownBackend_;
+  Backend* backend_;
+  TimeState time_;
+  InputState input_;
+  std::unique_ptr<SceneObject> root_;
+  Step step_ = Step::Idle;
+  bool quitRequested_ = false;
+  bool quitCallsDone_ = false;
+  bool loopEnded_ = false;
+  bool tearingDown_ = false;
+
+  std::vector<Handle<Component>> pendingStarts_;
+  std::vector<ObjectHandle> pendingObjectDestroys_;
+  std::vector<Handle<Component>> pendingComponentDestroys_;
+  std::vector<Component*> updateList_;
+  std::vector<std::shared_ptr<detail::RoutineSlot>> routines_;
+  std::vector<TimedCall> timedCalls_;
+  std::vector<TimedCall> dueCalls_;  // the batch being run
+  std::uint64_t nextCallOrder_ = 0;
+  std::vector<std::shared_ptr<detail::TweenBase>> tweens_;
+};
+
+// The running scene's calls, for game code that has no scene at hand.
+// Without a scene they log an error and do nothing.
+void Destroy(SceneObject& object);
+void Destroy(Component& component);
+SceneObject* Instantiate(const Template& tmpl, SceneObject* parent = nullptr);
+
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+  Scene* scene = Scene::Current();
+  return scene ? scene->FindObjectOfType<T>(includeInactive) : nullptr;
+}
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+  Scene* scene = Scene::Current();
+  return scene ? scene->FindObjectsOfType<T>(includeInactive) : std::vector<T*>{};
+}
+
+}  // namespace Engine

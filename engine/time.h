@@ -1,0 +1,43 @@
+// Game time as the frame loop advances it; routines and tweens read only
+// this, never the wall clock.
+#pragma once
+
+#include <cstdint>
+
+namespace Engine {
+
+// The clock of one scene. Game time advances by the frame step times the
+// time scale; unscaled delta is the step itself.
+class TimeState {
+ public:
+  double Now() const { return time_; }
+  float DeltaTime() const { return deltaTime_; }
+  float UnscaledDeltaTime() const { return unscaledDeltaTime_; }
+  float TimeScale() const { return timeScale_; }
+  // Negative scales are taken as 0: game time never runs backwards.
+  void SetTimeScale(float scale) { timeScale_ = scale > 0.f ? scale : 0.f; }
+  std::uint64_t FrameCount() const { return frameCount_; }
+
+  void BeginFrame(double unscaledStep);
+
+ private:
+  double time_ = 0.0;
+  float deltaTime_ = 0.f;
+  float unscaledDeltaTime_ = 0.f;
+  float timeScale_ = 1.f;
+  std::uint64_t frameCount_ = 0;
+};
+
+// The running scene's clock, for game code. Without a scene: zeros.
+class Time {
+ public:
+  static float Now();
+  static double NowPrecise();
+  static float DeltaTime();
+  static float UnscaledDeltaTime();
+  static float TimeScale();
+  static void SetTimeScale(float scale);
+  static std::uint64_t FrameCount();
+};
+
+}  // namespace Engine
