@@ -32,7 +32,8 @@ TEST_F(DataDirTest, XdgDataHomeThenHome) {
 }
 
 TEST_F(DataDirTest, EnsureCreatesTheFolderWithParents) {
-  auto root = std::filesystem::temp_directory_path() / "gridlock_data_dir_test_" + std::to_string(getpid());
+  auto root = std::filesystem::temp_directory_path() /
+              ("gridlock_data_dir_test_" + std::to_string(getpid()));
   std::filesystem::remove_all(root);
   Engine::SetDataDirOverride(root / "a" / "b");
   std::filesystem::path folder;
