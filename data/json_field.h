@@ -48,7 +48,8 @@ struct JsonField {
   JsonFieldType type = JsonFieldType::Other;
   // Assigns a converted value (monostate: the zero value).
   std::function<void(R&, JsonFieldValue&&)> set;
-  // Appends the field's value in the record JSON form.
+  // The getter: reads the field and appends its value in the record JSON
+  // form (nested records and enumerations included, which no value holds).
   std::function<void(const R&, std::string&)> write;
   // The recursive mapping's step for this field (JsonUtil::Load), given
   // the member of the same name.

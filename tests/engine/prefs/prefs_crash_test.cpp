@@ -21,6 +21,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Built by appending: "k" + std::to_string(n) trips a false -Wrestrict in
+// g++ 12 at -O3.
+std::string KeyOf(std::int32_t n) {
+  std::string key = "k";
+  key += std::to_string(n);
+  return key;
+}
+
 std::string ValueOf(std::int32_t n) {
   // Long enough that one set spans several WAL frames' worth of bytes.
   return "value-" + std::to_string(n) + "-" + std::string(static_cast<std::size_t>(n % 700), 'x');
@@ -33,7 +41,7 @@ std::string ValueOf(std::int32_t n) {
   auto store = Engine::SqlitePrefsStore::Open(file, why);
   if (!store) _exit(3);
   for (std::int32_t n = first;; ++n) {
-    if (!store->SetText("k" + std::to_string(n), ValueOf(n))) _exit(4);
+    if (!store->SetText(KeyOf(n), ValueOf(n))) _exit(4);
     if (!store->SetText("last", std::to_string(n))) _exit(5);
     if (write(reportFd, &n, sizeof n) != static_cast<ssize_t>(sizeof n)) _exit(6);
   }
@@ -102,20 +110,20 @@ TEST(PrefsCrash, EveryReturnedSetSurvivesSigkill) {
     auto store = Engine::SqlitePrefsStore::Open(file, why);
     ASSERT_TRUE(store) << "after round " << round << ": " << why;
     for (std::int32_t k : acked) {
-      ASSERT_EQ(store->GetText("k" + std::to_string(k)), ValueOf(k))
-          << "key k" << k << " after round " << round;
+      ASSERT_EQ(store->GetText(KeyOf(k)), ValueOf(k))
+          << "key " << KeyOf(k) << " after round " << round;
     }
     // The set that was under way when the kill came is either all there or
     // not there at all.
     std::int32_t pending = lastAcked + 1;
-    if (auto text = store->GetText("k" + std::to_string(pending))) {
+    if (auto text = store->GetText(KeyOf(pending))) {
       EXPECT_EQ(*text, ValueOf(pending)) << "after round " << round;
     }
     auto last = store->GetText("last");
     ASSERT_TRUE(last.has_value());
     std::int32_t stored = std::stoi(*last);
     EXPECT_TRUE(stored == lastAcked || stored == lastAcked + 1) << *last << " vs " << lastAcked;
-    EXPECT_FALSE(store->HasKey("k" + std::to_string(pending + 1)));
+    EXPECT_FALSE(store->HasKey(KeyOf(pending + 1)));
     next = pending + 1;
   }
 }

@@ -72,7 +72,9 @@ TEST_F(TextResourceTest, MissingOrBadNameGivesNoneAndOneErrorNamingIt) {
     EXPECT_FALSE(Engine::LoadTextResource(name).has_value()) << name;
     ASSERT_EQ(log.Lines().size(), 1u) << name;
     EXPECT_EQ(log.Lines()[0].type, Engine::LogType::Error);
-    EXPECT_NE(log.Lines()[0].text.find("\"" + std::string(name) + "\""), std::string::npos)
+    std::string quoted = "\"";
+    quoted.append(name).append("\"");
+    EXPECT_NE(log.Lines()[0].text.find(quoted), std::string::npos)
         << log.Lines()[0].text;
   }
   fs::remove(assets_.Path().parent_path() / "outside.json");
