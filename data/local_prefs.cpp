@@ -1,0 +1,193 @@
+// Loading, saving and clearing the stored categories and the level records.
+#include "data/local_prefs.h"
+
+#include <chrono>
+#include <ctime>
+
+#include "engine/log/log.h"
+#include "engine/prefs/prefs_store.h"
+
+const std::string LocalPrefs::s_strLocalPrefsRoot = "LocalPrefs/";
+
+LocalPrefs::Registry& LocalPrefs::s_dicCategory() {
+  static Registry registry;
+  return registry;
+}
+
+namespace {
+bool& Initialised() {
+  static bool initialised = false;
+  return initialised;
+}
+}  // namespace
+
+void LocalPrefs::Init() {
+  Initialised() = true;
+  s_dicCategory().clear();
+  Register(std::make_shared<GameInfo>());
+  Register(std::make_shared<Sound>());
+  Register(std::make_shared<UserRecord>());
+}
+
+void LocalPrefs::EnsureInit() {
+  if (!Initialised()) Init();
+}
+
+void LocalPrefs::Register(std::shared_ptr<LocalPrefsContainer> category) {
+  std::type_index type = category->Class();
+  s_dicCategory().emplace(type, std::move(category));
+}
+
+std::shared_ptr<LocalPrefs::LocalPrefsContainer> LocalPrefs::Find(std::type_index type) {
+  EnsureInit();
+  auto it = s_dicCategory().find(type);
+  return it != s_dicCategory().end() ? it->second : nullptr;
+}
+
+std::int64_t LocalPrefs::Ticks(int year, unsigned month, unsigned day, int hour, int minute,
+                               int second, std::int64_t subSecondTicks) {
+  using namespace std::chrono;
+  constexpr std::int64_t kTicksPerSecond = 10'000'000;
+  // Days from 0001-01-01 to 1970-01-01, where sys_days counts from.
+  constexpr std::int64_t kDaysBefore1970 = 719'162;
+  std::int64_t days =
+      sys_days{std::chrono::year{year} / std::chrono::month{month} / std::chrono::day{day}}
+          .time_since_epoch()
+          .count() +
+      kDaysBefore1970;
+  std::int64_t seconds = days * 86'400 + hour * 3'600 + minute * 60 + second;
+  return seconds * kTicksPerSecond + subSecondTicks;
+}
+
+std::int64_t LocalPrefs::NowTicks() {
+  using namespace std::chrono;
+  auto now = system_clock::now();
+  auto whole = floor<seconds>(now);
+  std::time_t t = system_clock::to_time_t(whole);
+  std::tm local{};
+  localtime_r(&t, &local);
+  auto sub = duration_cast<duration<std::int64_t, std::ratio<1, 10'000'000>>>(now - whole);
+  return Ticks(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
+               static_cast<unsigned>(local.tm_mday), local.tm_hour, local.tm_min, local.tm_sec,
+               sub.count());
+}
+
+std::string LocalPrefs::LocalPrefsContainer::Key() const {
+  return s_strLocalPrefsRoot + std::string(CategoryName());
+}
+
+void LocalPrefs::LocalPrefsContainer::Load() {
+  const std::string key = Key();
+  auto text = Engine::Prefs().GetText(key);
+  m_oJson.reset();
+  if (text) {
+    m_oJson = ParseJson(*text);
+    if (m_oJson) {
+      Engine::Log::Info("LocalPrefsContainer: Load() -> " + *text);
+    } else {
+      // Treated as missing; the text stays until this category is saved.
+      Engine::Log::Warning("LocalPrefsContainer: Load() -> " + key +
+                           " does not hold JSON; using the current values.");
+    }
+  }
+  InitFields();
+}
+
+void LocalPrefs::LocalPrefsContainer::Save() {
+  std::string text = RecordJson();
+  Engine::Log::Info("LocalPrefsContainer: Save() -> " + text);
+  Engine::Prefs().SetText(Key(), text);
+}
+
+void LocalPrefs::LocalPrefsContainer::InitFields() {
+  for (auto name : FieldNames()) SetField(name);
+}
+
+void LocalPrefs::LocalPrefsContainer::SetField(std::string_view _strFieldName) {
+  if (!m_oJson) return;
+  SetFieldFrom(_strFieldName, &*m_oJson);
+}
+
+void LocalPrefs::LocalPrefsContainer::Clear() {
+  // The registry may hold the only other reference to this instance.
+  auto keepAlive = weak_from_this().lock();
+  const std::string key = Key();
+  auto& store = Engine::Prefs();
+  if (store.HasKey(key)) {
+    m_oJson.reset();
+    store.DeleteKey(key);
+  }
+  const std::type_index type = Class();
+  s_dicCategory().erase(type);
+  Register(NewInstance());
+  if (auto fresh = Find(type)) fresh->Save();
+}
+
+const JsonFieldTable<LocalPrefs::GameInfo>& LocalPrefs::GameInfo::JsonFields() {
+  static const JsonFieldTable<GameInfo> fields = {
+      Field("bestScore", &GameInfo::bestScore),     Field("hintCnt", &GameInfo::hintCnt),
+      Field("bFirstInit", &GameInfo::bFirstInit),   Field("lastLoginDate", &GameInfo::lastLoginDate),
+      Field("bRating", &GameInfo::bRating),         Field("playCnt", &GameInfo::playCnt),
+  };
+  return fields;
+}
+
+void LocalPrefs::GameInfo::Load() {
+  LocalPrefsContainer::Load();
+  if (!bFirstInit) return;
+  bFirstInit = false;
+  bRating = false;
+  hintCnt = 5;
+  lastLoginDate = NowTicks();
+  Save();
+}
+
+const JsonFieldTable<LocalPrefs::Sound>& LocalPrefs::Sound::JsonFields() {
+  static const JsonFieldTable<Sound> fields = {
+      Field("m_fBGMVol", &Sound::m_fBGMVol),
+      Field("m_fFXVol", &Sound::m_fFXVol),
+      Field("m_bBGMMute", &Sound::m_bBGMMute),
+      Field("m_bFXMute", &Sound::m_bFXMute),
+  };
+  return fields;
+}
+
+const JsonFieldTable<LocalPrefs::UserRecord>& LocalPrefs::UserRecord::JsonFields() {
+  static const JsonFieldTable<UserRecord> fields;
+  return fields;
+}
+
+void LocalPrefs::UserRecord::LoadUserRecord(std::string_view _level, Data::LevelData& levelData) {
+  auto text = Engine::Prefs().GetText(_level);
+  m_oJson.reset();
+  if (!text) return;
+  auto parsed = ParseJson(*text);
+  bool usable = parsed && parsed->is_array();
+  if (usable) {
+    for (const auto& element : *parsed) {
+      if (KindOf(element) != JsonKind::Int) usable = false;
+    }
+  }
+  if (!usable) {
+    // Treated as missing; the text stays until this level is saved.
+    Engine::Log::Warning("UserRecord: LoadUserRecord() -> " + std::string(_level) +
+                         " does not hold an array of 32-bit integers; records unchanged.");
+    return;
+  }
+  m_oJson = std::move(parsed);
+  auto& maps = levelData.lstMapList_;
+  for (std::size_t i = 0; i < m_oJson->size() && i < maps.size(); ++i) {
+    maps[i].userRecord_ = static_cast<int>((*m_oJson)[i].get<std::int64_t>());
+  }
+}
+
+void LocalPrefs::UserRecord::SaveUserRecord(std::string_view _level,
+                                            const Data::LevelData& levelData) {
+  std::string text = "[";
+  for (std::size_t i = 0; i < levelData.lstMapList_.size(); ++i) {
+    if (i != 0) text += ',';
+    text += std::to_string(levelData.lstMapList_[i].userRecord_);
+  }
+  text += ']';
+  Engine::Prefs().SetText(_level, text);
+}

@@ -1,0 +1,158 @@
+// The game's stored settings, counters and per-map records: one JSON text
+// per category, one record array per difficulty level, in the key-value store.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "data/json_field.h"
+#include "data/json_util.h"
+#include "data/json_value.h"
+#include "model/level_data.h"
+
+class LocalPrefs {
+ public:
+  class LocalPrefsContainer;
+  template <class Derived>
+  class Category;
+  class GameInfo;
+  class Sound;
+  class UserRecord;
+
+  // "LocalPrefs/": the prefix of every category key.
+  static const std::string s_strLocalPrefsRoot;
+
+  // A fresh registry with one instance of each category. Runs by itself on
+  // first use; calling it again starts over (tests do).
+  static void Init();
+
+  // The registered instance of T, reloaded from the store by this call, or
+  // none when T has no instance.
+  template <class T>
+  static std::shared_ptr<T> GetCategory();
+
+  // Local date and time in ticks of 100 ns since 0001-01-01 00:00.
+  static std::int64_t Ticks(int year, unsigned month, unsigned day, int hour, int minute,
+                            int second, std::int64_t subSecondTicks = 0);
+  static std::int64_t NowTicks();
+
+ private:
+  using Registry = std::map<std::type_index, std::shared_ptr<LocalPrefsContainer>>;
+  static Registry& s_dicCategory();
+  static void EnsureInit();
+  // Keeps the first instance of a class; a second one stays unregistered.
+  static void Register(std::shared_ptr<LocalPrefsContainer> category);
+  static std::shared_ptr<LocalPrefsContainer> Find(std::type_index type);
+};
+
+class LocalPrefs::LocalPrefsContainer
+    : public std::enable_shared_from_this<LocalPrefsContainer> {
+ public:
+  virtual ~LocalPrefsContainer() = default;
+  LocalPrefsContainer(const LocalPrefsContainer&) = delete;
+  LocalPrefsContainer& operator=(const LocalPrefsContainer&) = delete;
+
+  virtual void Save();
+  virtual void Load();
+  // Deletes the stored category and registers a new instance with the
+  // constructor values, saved at once. Holders of this one keep using it.
+  void Clear();
+  void InitFields();
+  void SetField(std::string_view _strFieldName);
+
+ protected:
+  friend class LocalPrefs;
+  LocalPrefsContainer() = default;
+  std::string Key() const;
+
+  // The category's simple class name, the tail of its key.
+  virtual std::string_view CategoryName() const = 0;
+  virtual std::vector<std::string_view> FieldNames() const = 0;
+  virtual void SetFieldFrom(std::string_view name, const JsonValue* json) = 0;
+  virtual std::string RecordJson() const = 0;
+  virtual std::shared_ptr<LocalPrefsContainer> NewInstance() const = 0;
+  virtual std::type_index Class() const = 0;
+
+  std::optional<JsonValue> m_oJson;  // the JSON last loaded, or none
+};
+
+// The part of every category that only depends on its field table.
+template <class Derived>
+class LocalPrefs::Category : public LocalPrefs::LocalPrefsContainer {
+ protected:
+  std::vector<std::string_view> FieldNames() const override {
+    std::vector<std::string_view> names;
+    for (const auto& field : Derived::JsonFields()) names.push_back(field.name);
+    return names;
+  }
+  void SetFieldFrom(std::string_view name, const JsonValue* json) override {
+    JsonUtil::SetField(name, json, static_cast<Derived&>(*this));
+  }
+  std::string RecordJson() const override {
+    return JsonUtil::ObjectToJson(static_cast<const Derived&>(*this));
+  }
+  std::shared_ptr<LocalPrefsContainer> NewInstance() const override {
+    return std::make_shared<Derived>();
+  }
+  std::type_index Class() const override { return typeid(Derived); }
+  std::string_view CategoryName() const override { return Derived::kName; }
+};
+
+class LocalPrefs::GameInfo : public LocalPrefs::Category<GameInfo> {
+ public:
+  static constexpr std::string_view kName = "GameInfo";
+  static const JsonFieldTable<GameInfo>& JsonFields();
+
+  int bestScore = 0;
+  int hintCnt = 0;
+  bool bFirstInit = true;
+  std::int64_t lastLoginDate = 0;
+  bool bRating = false;
+  int playCnt = 0;
+
+  // The stored record, then on the first start the starting values, saved.
+  void Load() override;
+};
+
+class LocalPrefs::Sound : public LocalPrefs::Category<Sound> {
+ public:
+  static constexpr std::string_view kName = "Sound";
+  static const JsonFieldTable<Sound>& JsonFields();
+
+  double m_fBGMVol = 0.0;
+  double m_fFXVol = 0.0;
+  bool m_bBGMMute = false;
+  bool m_bFXMute = false;
+};
+
+// Stores nothing under its own key: it carries the per-map records of a
+// level, kept under the level's name ("easy", "normal", ...).
+class LocalPrefs::UserRecord : public LocalPrefs::Category<UserRecord> {
+ public:
+  static constexpr std::string_view kName = "UserRecord";
+  static const JsonFieldTable<UserRecord>& JsonFields();
+
+  void Load() override {}
+  void Save() override {}
+
+  // Map i takes stored record i, for as many as both have. A missing key,
+  // or stored text that is not an array of 32-bit integers (one warning),
+  // leaves every record as it was.
+  void LoadUserRecord(std::string_view _level, Data::LevelData& levelData);
+  // One integer per map, in map order: "[0,14,9,0]".
+  void SaveUserRecord(std::string_view _level, const Data::LevelData& levelData);
+};
+
+template <class T>
+std::shared_ptr<T> LocalPrefs::GetCategory() {
+  auto category = Find(typeid(T));
+  if (!category) return nullptr;
+  category->Load();
+  return std::static_pointer_cast<T>(category);
+}

@@ -1,0 +1,39 @@
+// The persistent key-value store of text values, and the game's one store.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Engine {
+
+class PrefsStore {
+ public:
+  virtual ~PrefsStore() = default;
+  virtual bool HasKey(std::string_view key) = 0;
+  // None when the key is not there (or can't be read, with an error line).
+  virtual std::optional<std::string> GetText(std::string_view key) = 0;
+  // True once the value is stored for good; false with one error line.
+  virtual bool SetText(std::string_view key, std::string_view value) = 0;
+  // True when the key is gone afterwards, also when it was never there.
+  virtual bool DeleteKey(std::string_view key) = 0;
+};
+
+// The file the game keeps its store in: prefs.sqlite3 in DataDir().
+std::filesystem::path DefaultPrefsFile();
+
+// The store in `file`, created with its folder when missing. When the file
+// can't be opened or is not a database, an in-memory store and one error
+// line naming the file and the reason; the file itself is left untouched.
+std::unique_ptr<PrefsStore> OpenPrefsStore(const std::filesystem::path& file);
+
+// The game's store, opened from DefaultPrefsFile() on first use.
+PrefsStore& Prefs();
+
+// Replaces the game's store (headless runs and tests pass an in-memory one).
+// Null closes the current one; the next Prefs() opens the file again.
+void SetPrefsStore(std::unique_ptr<PrefsStore> store);
+
+}  // namespace Engine

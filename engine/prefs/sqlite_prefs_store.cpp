@@ -1,0 +1,175 @@
+// The SQLite key-value store: one table, WAL journal, every call committed
+// before it returns, every key and value bound as a parameter.
+#include "engine/prefs/sqlite_prefs_store.h"
+
+#include <sqlite3.h>
+
+#include <utility>
+
+#include "engine/log/log.h"
+
+namespace Engine {
+namespace {
+
+// Runs `sql` and hands back the first column of its first row.
+int ExecFirst(sqlite3* db, const char* sql, std::string& first) {
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  bool seen = false;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    if (!seen) {
+      const unsigned char* text = sqlite3_column_text(stmt, 0);
+      first = text != nullptr ? reinterpret_cast<const char*>(text) : "";
+      seen = true;
+    }
+  }
+  sqlite3_finalize(stmt);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int Exec(sqlite3* db, const char* sql) {
+  std::string ignored;
+  return ExecFirst(db, sql, ignored);
+}
+
+// Leaves a shared statement ready for the next call whatever happened.
+struct StatementUse {
+  sqlite3_stmt* stmt;
+  ~StatementUse() {
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+  }
+};
+
+int BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+  return sqlite3_bind_text64(stmt, index, text.data(), static_cast<sqlite3_uint64>(text.size()),
+                             SQLITE_STATIC, SQLITE_UTF8);
+}
+
+}  // namespace
+
+std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::filesystem::path& file,
+                                                         std::string& why) {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                           nullptr);
+  if (rc != SQLITE_OK) {
+    why = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    sqlite3_close(db);
+    return nullptr;
+  }
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  std::unique_ptr<SqlitePrefsStore> store(new SqlitePrefsStore(db, file));
+  if (!store->Prepare(why)) return nullptr;
+  return store;
+}
+
+SqlitePrefsStore::SqlitePrefsStore(sqlite3* db, std::filesystem::path file)
+    : db_(db), file_(std::move(file)) {}
+
+SqlitePrefsStore::~SqlitePrefsStore() {
+  sqlite3_finalize(get_);
+  sqlite3_finalize(set_);
+  sqlite3_finalize(delete_);
+  sqlite3_close(db_);
+}
+
+bool SqlitePrefsStore::Prepare(std::string& why) {
+  if (sqlite3_db_readonly(db_, "main") == 1) {
+    why = "the file is read-only";
+    return false;
+  }
+  // Checked before anything could write, so a file that is not a database
+  // or is damaged is refused exactly as it was found.
+  std::string check;
+  if (ExecFirst(db_, "PRAGMA quick_check", check) != SQLITE_OK) {
+    why = sqlite3_errmsg(db_);
+    return false;
+  }
+  if (check != "ok") {
+    why = "the database is damaged: " + check;
+    return false;
+  }
+  std::string mode;
+  if (ExecFirst(db_, "PRAGMA journal_mode=WAL", mode) != SQLITE_OK) {
+    why = sqlite3_errmsg(db_);
+    return false;
+  }
+  if (mode != "wal") {
+    Log::Warning("Prefs: Open() -> " + file_.string() + ": no WAL journal here, using " + mode);
+  }
+  // FULL syncs the WAL at every commit: a power cut then loses no value
+  // whose set had returned.
+  if (Exec(db_, "PRAGMA synchronous=FULL") != SQLITE_OK ||
+      Exec(db_,
+           "CREATE TABLE IF NOT EXISTS prefs ("
+           "key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID") != SQLITE_OK ||
+      sqlite3_prepare_v3(db_, "SELECT value FROM prefs WHERE key = ?1", -1,
+                         SQLITE_PREPARE_PERSISTENT, &get_, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v3(db_,
+                         "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
+                         "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+                         -1, SQLITE_PREPARE_PERSISTENT, &set_, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v3(db_, "DELETE FROM prefs WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT,
+                         &delete_, nullptr) != SQLITE_OK) {
+    why = sqlite3_errmsg(db_);
+    return false;
+  }
+  return true;
+}
+
+void SqlitePrefsStore::Fail(std::string_view operation, std::string_view key) {
+  Log::Error("Prefs: " + std::string(operation) + "() -> " + file_.string() + ": " +
+             sqlite3_errmsg(db_) + " (key \"" + std::string(key) + "\")");
+}
+
+bool SqlitePrefsStore::HasKey(std::string_view key) {
+  StatementUse use{get_};
+  if (BindText(get_, 1, key) != SQLITE_OK) {
+    Fail("HasKey", key);
+    return false;
+  }
+  int rc = sqlite3_step(get_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc != SQLITE_DONE) Fail("HasKey", key);
+  return false;
+}
+
+std::optional<std::string> SqlitePrefsStore::GetText(std::string_view key) {
+  StatementUse use{get_};
+  if (BindText(get_, 1, key) != SQLITE_OK) {
+    Fail("GetText", key);
+    return std::nullopt;
+  }
+  int rc = sqlite3_step(get_);
+  if (rc == SQLITE_ROW) {
+    const auto* text = static_cast<const char*>(sqlite3_column_blob(get_, 0));
+    int size = sqlite3_column_bytes(get_, 0);
+    return text != nullptr ? std::string(text, static_cast<std::size_t>(size)) : std::string();
+  }
+  if (rc != SQLITE_DONE) Fail("GetText", key);
+  return std::nullopt;
+}
+
+bool SqlitePrefsStore::SetText(std::string_view key, std::string_view value) {
+  StatementUse use{set_};
+  if (BindText(set_, 1, key) != SQLITE_OK || BindText(set_, 2, value) != SQLITE_OK ||
+      sqlite3_step(set_) != SQLITE_DONE) {
+    Fail("SetText", key);
+    return false;
+  }
+  return true;
+}
+
+bool SqlitePrefsStore::DeleteKey(std::string_view key) {
+  StatementUse use{delete_};
+  if (BindText(delete_, 1, key) != SQLITE_OK || sqlite3_step(delete_) != SQLITE_DONE) {
+    Fail("DeleteKey", key);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace Engine

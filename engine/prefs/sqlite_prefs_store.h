@@ -1,0 +1,46 @@
+// The key-value store in one SQLite database file.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/prefs/prefs_store.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace Engine {
+
+class SqlitePrefsStore : public PrefsStore {
+ public:
+  // How long a second process's lock is waited for before a call fails.
+  static constexpr int kBusyTimeoutMs = 5000;
+
+  // The store in `file` (created when missing; its folder must exist), or
+  // null with the reason in `why`. Never writes to a file that turns out
+  // not to be a sound database.
+  static std::unique_ptr<SqlitePrefsStore> Open(const std::filesystem::path& file,
+                                                std::string& why);
+  ~SqlitePrefsStore() override;
+  SqlitePrefsStore(const SqlitePrefsStore&) = delete;
+  SqlitePrefsStore& operator=(const SqlitePrefsStore&) = delete;
+
+  bool HasKey(std::string_view key) override;
+  std::optional<std::string> GetText(std::string_view key) override;
+  bool SetText(std::string_view key, std::string_view value) override;
+  bool DeleteKey(std::string_view key) override;
+
+ private:
+  SqlitePrefsStore(sqlite3* db, std::filesystem::path file);
+  bool Prepare(std::string& why);
+  void Fail(std::string_view operation, std::string_view key);
+
+  sqlite3* db_ = nullptr;
+  std::filesystem::path file_;
+  sqlite3_stmt* get_ = nullptr;
+  sqlite3_stmt* set_ = nullptr;
+  sqlite3_stmt* delete_ = nullptr;
+};
+
+}  // namespace Engine

@@ -1,0 +1,246 @@
+// The key-value store: the four operations on both stores, the database
+// file's settings, locking between processes and the in-memory fallback.
+#include "engine/prefs/prefs_store.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "engine/paths/data_dir.h"
+#include "engine/prefs/memory_prefs_store.h"
+#include "engine/prefs/sqlite_prefs_store.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using TestSupport::LogCapture;
+using TestSupport::TempDir;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::unique_ptr<Engine::SqlitePrefsStore> OpenSqlite(const fs::path& file) {
+  std::string why;
+  auto store = Engine::SqlitePrefsStore::Open(file, why);
+  EXPECT_TRUE(store) << why;
+  return store;
+}
+
+// Both stores must behave the same way for every caller.
+class StoreContract : public testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    if (GetParam()) {
+      store_ = OpenSqlite(dir_ / "prefs.sqlite3");
+    } else {
+      store_ = std::make_unique<Engine::MemoryPrefsStore>();
+    }
+    ASSERT_TRUE(store_);
+  }
+  TempDir dir_{"prefs_contract"};
+  std::unique_ptr<Engine::PrefsStore> store_;
+};
+
+TEST_P(StoreContract, SetGetHasDelete) {
+  LogCapture log;
+  EXPECT_FALSE(store_->HasKey("easy"));
+  EXPECT_EQ(store_->GetText("easy"), std::nullopt);
+  EXPECT_TRUE(store_->SetText("easy", "[0,14,9,0]"));
+  EXPECT_TRUE(store_->HasKey("easy"));
+  EXPECT_EQ(store_->GetText("easy"), "[0,14,9,0]");
+  EXPECT_TRUE(store_->SetText("easy", "[1]"));
+  EXPECT_EQ(store_->GetText("easy"), "[1]");
+  EXPECT_TRUE(store_->SetText("normal", ""));
+  EXPECT_TRUE(store_->HasKey("normal"));
+  EXPECT_EQ(store_->GetText("normal"), "");
+  EXPECT_TRUE(store_->DeleteKey("easy"));
+  EXPECT_FALSE(store_->HasKey("easy"));
+  EXPECT_EQ(store_->GetText("easy"), std::nullopt);
+  EXPECT_TRUE(store_->DeleteKey("never-set"));
+  EXPECT_EQ(store_->GetText("normal"), "");
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_P(StoreContract, KeysAndValuesAreTakenLiterally) {
+  const std::string nul("a\0b", 3);
+  const std::vector<std::pair<std::string, std::string>> entries = {
+      {"it's", "'); DROP TABLE prefs; --"},
+      {"LocalPrefs/GameInfo", R"({"bestScore":0,"hintCnt":5})"},
+      {"%", "_"},
+      {"키", "값 \xF0\x9F\x9A\x97"},
+      {nul, nul + nul},
+      {"", "empty key"},
+  };
+  for (const auto& [key, value] : entries) ASSERT_TRUE(store_->SetText(key, value)) << key;
+  for (const auto& [key, value] : entries) EXPECT_EQ(store_->GetText(key), value) << key;
+  EXPECT_FALSE(store_->HasKey("a"));
+  EXPECT_FALSE(store_->HasKey("_"));
+  EXPECT_TRUE(store_->DeleteKey(nul));
+  EXPECT_FALSE(store_->HasKey(nul));
+  EXPECT_EQ(store_->GetText("it's"), "'); DROP TABLE prefs; --");
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreContract, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& param) {
+                           return param.param ? "Sqlite" : "Memory";
+                         });
+
+class SqliteStoreTest : public testing::Test {
+ protected:
+  TempDir dir_{"prefs_sqlite"};
+  fs::path file_ = dir_ / "prefs.sqlite3";
+};
+
+TEST_F(SqliteStoreTest, ValuesSurviveReopeningInWalMode) {
+  {
+    auto store = OpenSqlite(file_);
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->SetText("LocalPrefs/Sound", "{\"m_bFXMute\":true}"));
+    ASSERT_TRUE(store->SetText("gone", "x"));
+    ASSERT_TRUE(store->DeleteKey("gone"));
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* stmt = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &stmt, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "wal");
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+
+  auto again = OpenSqlite(file_);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->GetText("LocalPrefs/Sound"), "{\"m_bFXMute\":true}");
+  EXPECT_FALSE(again->HasKey("gone"));
+}
+
+// A second process holding the write lock is waited for, not failed on.
+TEST_F(SqliteStoreTest, WaitsForAnotherWritersLock) {
+  auto store = OpenSqlite(file_);
+  ASSERT_TRUE(store);
+  ASSERT_TRUE(store->SetText("playCnt", "1"));
+
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE prefs SET value = '2'", nullptr, nullptr,
+                         nullptr),
+            SQLITE_OK);
+  std::atomic<bool> released = false;
+  std::thread holder([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    released = true;
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  });
+  LogCapture log;
+  bool stored = store->SetText("playCnt", "3");
+  bool waited = released.load();
+  holder.join();
+  sqlite3_close(other);
+  EXPECT_TRUE(stored);
+  EXPECT_TRUE(waited);
+  EXPECT_TRUE(log.Lines().empty());
+  EXPECT_EQ(store->GetText("playCnt"), "3");
+}
+
+struct BrokenFileCase {
+  const char* label;
+  std::string (*make)(const fs::path& file);
+};
+
+// Page 2 of a database with several pages is its table's root; overwriting
+// it leaves a file SQLite recognises but can't trust.
+std::string MakeDamagedDatabase(const fs::path& file) {
+  {
+    auto store = OpenSqlite(file);
+    for (int i = 0; i < 400; ++i) store->SetText("key" + std::to_string(i), std::string(40, 'v'));
+  }
+  std::string bytes = ReadFile(file);
+  EXPECT_GT(bytes.size(), 3u * 4096u);
+  std::fill(bytes.begin() + 4096, bytes.begin() + 8192, '\xFF');
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+  return bytes;
+}
+
+TEST(PrefsFallback, BrokenFileGivesMemoryStoreAndIsLeftAlone) {
+  const std::vector<BrokenFileCase> cases = {
+      {"text file",
+       [](const fs::path& file) {
+         std::string text = "these are not the settings you are looking for\n";
+         std::ofstream(file, std::ios::binary) << text;
+         return text;
+       }},
+      {"damaged database", MakeDamagedDatabase},
+  };
+  for (const auto& c : cases) {
+    TempDir dir("prefs_broken");
+    fs::path file = dir / "prefs.sqlite3";
+    const std::string before = c.make(file);
+    LogCapture log;
+    auto store = Engine::OpenPrefsStore(file);
+    ASSERT_TRUE(store) << c.label;
+    ASSERT_EQ(log.Lines().size(), 1u) << c.label;
+    EXPECT_EQ(log.Lines()[0].type, Engine::LogType::Error);
+    EXPECT_NE(log.Lines()[0].text.find(file.string()), std::string::npos) << log.Lines()[0].text;
+    EXPECT_NE(log.Lines()[0].text.find("in memory"), std::string::npos) << log.Lines()[0].text;
+    // Still a working store for the rest of the run...
+    EXPECT_TRUE(store->SetText("hintCnt", "5")) << c.label;
+    EXPECT_EQ(store->GetText("hintCnt"), "5") << c.label;
+    store.reset();
+    // ...that never touched the player's file.
+    EXPECT_EQ(ReadFile(file), before) << c.label;
+    EXPECT_FALSE(fs::exists(file.string() + "-wal")) << c.label;
+  }
+}
+
+TEST(PrefsFallback, FolderThatCantBeMadeGivesMemoryStore) {
+  TempDir dir("prefs_nofolder");
+  std::ofstream(dir / "plain_file") << "x";
+  fs::path file = dir / "plain_file" / "sub" / "prefs.sqlite3";
+  LogCapture log;
+  auto store = Engine::OpenPrefsStore(file);
+  ASSERT_TRUE(store);
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_NE(log.Lines()[0].text.find(file.string()), std::string::npos);
+  EXPECT_TRUE(store->SetText("k", "v"));
+  EXPECT_EQ(store->GetText("k"), "v");
+}
+
+class GamePrefsTest : public testing::Test {
+ protected:
+  void TearDown() override {
+    Engine::SetPrefsStore(nullptr);
+    Engine::SetDataDirOverride({});
+  }
+  TempDir dir_{"prefs_game"};
+};
+
+TEST_F(GamePrefsTest, OpensPrefsFileInTheDataFolderCreatingIt) {
+  Engine::SetDataDirOverride(dir_ / "nested" / "gridlock");
+  EXPECT_EQ(Engine::DefaultPrefsFile(), dir_ / "nested" / "gridlock" / "prefs.sqlite3");
+  LogCapture log;
+  ASSERT_TRUE(Engine::Prefs().SetText("LocalPrefs/GameInfo", "{}"));
+  EXPECT_TRUE(fs::is_regular_file(dir_ / "nested" / "gridlock" / "prefs.sqlite3"));
+  Engine::SetPrefsStore(nullptr);  // closes it; the next use opens the file again
+  EXPECT_EQ(Engine::Prefs().GetText("LocalPrefs/GameInfo"), "{}");
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(GamePrefsTest, AGivenStoreReplacesTheFile) {
+  Engine::SetDataDirOverride(dir_ / "unused");
+  Engine::SetPrefsStore(std::make_unique<Engine::MemoryPrefsStore>());
+  ASSERT_TRUE(Engine::Prefs().SetText("k", "v"));
+  EXPECT_EQ(Engine::Prefs().GetText("k"), "v");
+  EXPECT_FALSE(fs::exists(dir_ / "unused"));
+}
+
+}  // namespace
