@@ -75,12 +75,9 @@ bool ParseLevelFile(std::string_view resourceName, std::string_view text,
 void SetLevelData(const std::vector<LevelFileMap>& maps, LevelData& levelData) {
   levelData.lstMapList_.reserve(levelData.lstMapList_.size() + maps.size());
   for (std::size_t i = 0; i < maps.size(); ++i) {
-    MapModel map;
+    MapModel map = MapFromPacked(maps[i].map);
     map.minCompleteCnt_ = maps[i].level;
     map.mapIndex_ = static_cast<int>(i);
-    for (std::size_t j = 0; j < maps[i].map.size(); ++j) {
-      map.AddBlock(Block(maps[i].map[j], j == 0, static_cast<int>(j)));
-    }
     levelData.lstMapList_.push_back(std::move(map));
   }
 }

@@ -76,4 +76,12 @@ void MapModel::Sort() {
   }
 }
 
+MapModel MapFromPacked(std::span<const int> packedBlocks) {
+  MapModel map;
+  for (std::size_t j = 0; j < packedBlocks.size(); ++j) {
+    map.AddBlock(Block(packedBlocks[j], j == 0, static_cast<int>(j)));
+  }
+  return map;
+}
+
 }  // namespace Data

@@ -1,6 +1,7 @@
 // One map: the blocks on the 6 x 6 board and the map's move counts.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -44,5 +45,10 @@ class MapModel {
   auto begin() { return lstBlockList_.begin(); }
   auto end() { return lstBlockList_.end(); }
 };
+
+// A map of packed level-file blocks as a level file places them: each
+// block's id is its position, the first is the main block, and blocks that
+// leave the board or overlap an earlier one are left out.
+MapModel MapFromPacked(std::span<const int> packedBlocks);
 
 }  // namespace Data

@@ -24,6 +24,7 @@ namespace LevelTools {
 namespace {
 
 using Data::Block;
+using Data::MapFromPacked;
 using Data::MapModel;
 using Data::PackedBoard;
 using Key = PackedBoard::Key;
@@ -310,14 +311,6 @@ std::vector<GeneratedMap> TakeBand(std::map<int, std::vector<Candidate>>& bucket
 
 int PackBlock(const Block& block) {
   return block.len_ * 1000 + block.x() * 100 + block.y() * 10 + static_cast<int>(block.type_);
-}
-
-MapModel MapFromPacked(const std::vector<int>& blocks) {
-  MapModel map;
-  for (std::size_t j = 0; j < blocks.size(); ++j) {
-    map.AddBlock(Block(blocks[j], j == 0, static_cast<int>(j)));
-  }
-  return map;
 }
 
 std::vector<int> ConfigurationKey(const std::vector<int>& blocks) {

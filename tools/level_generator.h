@@ -19,7 +19,6 @@ struct GeneratedMap {
 
 // Packed level-file value of a block: len*1000 + x*100 + y*10 + orientation.
 int PackBlock(const Data::Block& block);
-Data::MapModel MapFromPacked(const std::vector<int>& blocks);
 // The same blocks in any order give the same configuration key.
 std::vector<int> ConfigurationKey(const std::vector<int>& blocks);
 

@@ -17,13 +17,10 @@ using Data::MapModel;
 using Data::Path;
 using Type = Data::Block::Type;
 
+// Every block of these boards fits; a typo in a fixture fails loudly.
 MapModel MapOf(std::initializer_list<int> packed) {
-  MapModel map;
-  int id = 0;
-  for (int value : packed) {
-    EXPECT_TRUE(map.AddBlock(Block(value, id == 0, id))) << value;
-    ++id;
-  }
+  MapModel map = Data::MapFromPacked(packed);
+  EXPECT_EQ(map.lstBlockList_.size(), packed.size());
   return map;
 }
 

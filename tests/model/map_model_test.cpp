@@ -11,14 +11,15 @@ using Data::Block;
 using Data::MapModel;
 using Type = Data::Block::Type;
 
-MapModel MapOf(std::initializer_list<int> packed) {
-  MapModel map;
-  int id = 0;
-  for (int value : packed) {
-    map.AddBlock(Block(value, id == 0, id));
-    ++id;
-  }
-  return map;
+MapModel MapOf(std::initializer_list<int> packed) { return Data::MapFromPacked(packed); }
+
+TEST(MapModel, FromPackedPlacesBlocksAsALevelFileDoes) {
+  MapModel map = MapOf({2020, 2111, 3211});
+  ASSERT_EQ(map.lstBlockList_.size(), 2u) << "the overlapping car is left out";
+  EXPECT_TRUE(map.lstBlockList_[0].isMainObject_);
+  EXPECT_EQ(map.lstBlockList_[0].id_, 0);
+  EXPECT_FALSE(map.lstBlockList_[1].isMainObject_);
+  EXPECT_EQ(map.lstBlockList_[1].id_, 2);
 }
 
 TEST(MapModel, AddBlockRefusesOverlapAndOutside) {
