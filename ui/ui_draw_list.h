@@ -1,0 +1,32 @@
+// The frame's draw list: the visible widgets of the active panels, back to
+// front (panel depth, then widget depth, then tree order), as quads and text
+// runs with colour, alpha and clip rectangle in design units.
+#pragma once
+
+#include <vector>
+
+#include "ui/ui_draw_item.h"
+
+namespace Engine {
+class Scene;
+}
+
+namespace UI {
+
+class UIDrawList {
+ public:
+  // Rebuilds the list from the scene as it stands. A widget is drawn when
+  // it and its object are active, its nearest panel is active and enabled,
+  // its final alpha is above zero and its rectangle meets its clip region.
+  void Build(const Engine::Scene& scene);
+
+  const std::vector<DrawItem>& Items() const { return items_; }
+
+ private:
+  struct Entry;
+  std::vector<DrawItem> items_;
+  // Kept between builds so a steady screen allocates nothing new.
+  std::vector<Entry> entries_;
+};
+
+}  // namespace UI
