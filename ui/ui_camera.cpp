@@ -192,6 +192,7 @@ void UICamera::Process(UITouch& state, const Engine::Touch& touch, bool began, b
 
   if (state.delta.x != 0.f || state.delta.y != 0.f) {
     state.totalDelta = state.totalDelta + state.delta;
+    state.farthest = std::max(state.farthest, state.totalDelta.Length());
     if (state.pressed && !state.dragStarted && state.totalDelta.Length() > DragThreshold(state.id)) {
       state.dragStarted = true;
       state.dragged = state.pressed;
@@ -206,7 +207,9 @@ void UICamera::Process(UITouch& state, const Engine::Touch& touch, bool began, b
   if (!ended && !canceled) return;
   if (state.dragStarted) Notify(state.dragged, [](UIEventReceiver& r) { r.OnDragEnd(); });
   Notify(state.pressed, [](UIEventReceiver& r) { r.OnPress(false); });
-  const bool withinThreshold = state.totalDelta.Length() <= ClickThreshold(state.id);
+  // Once beyond the threshold a touch is no movement-based click, even if
+  // it comes back.
+  const bool withinThreshold = state.farthest <= ClickThreshold(state.id);
   const bool click = ended && state.pressed && state.current == state.pressed &&
                      (state.clickNotification == ClickNotification::Always ||
                       (state.clickNotification == ClickNotification::BasedOnDelta && withinThreshold));

@@ -26,7 +26,8 @@ struct UITouch {
   Engine::Vector2 pos{};
   Engine::Vector2 lastPos{};
   Engine::Vector2 delta{};
-  Engine::Vector2 totalDelta{};
+  Engine::Vector2 totalDelta{};  // from the press point
+  float farthest = 0.f;          // largest distance from the press point so far
   Engine::ObjectHandle pressed{};
   Engine::ObjectHandle dragged{};
   Engine::ObjectHandle current{};  // under the touch now

@@ -12,15 +12,6 @@
 
 namespace UI {
 
-struct UIDrawList::Entry {
-  const UIWidget* widget;
-  const UIPanel* panel;
-  int panelDepth;
-  int depth;
-  std::size_t panelOrder;  // first appearance of the panel in the tree
-  std::size_t order;       // tree order of the widget
-};
-
 namespace {
 
 struct PanelInfo {

@@ -13,6 +13,9 @@ class Scene;
 
 namespace UI {
 
+class UIPanel;
+class UIWidget;
+
 class UIDrawList {
  public:
   // Rebuilds the list from the scene as it stands. A widget is drawn when
@@ -23,7 +26,14 @@ class UIDrawList {
   const std::vector<DrawItem>& Items() const { return items_; }
 
  private:
-  struct Entry;
+  struct Entry {
+    const UIWidget* widget;
+    const UIPanel* panel;
+    int panelDepth;
+    int depth;
+    std::size_t panelOrder;  // first appearance of the panel in the tree
+    std::size_t order;       // tree order of the widget
+  };
   std::vector<DrawItem> items_;
   // Kept between builds so a steady screen allocates nothing new.
   std::vector<Entry> entries_;
