@@ -1,12 +1,26 @@
 // Box collider fitting and point test.
 #include "ui/box_collider.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/scene_object.h"
 #include "ui/ui_widget.h"
 
 namespace UI {
+
+namespace {
+std::vector<BoxCollider*>& Registry() {
+  static std::vector<BoxCollider*> live;
+  return live;
+}
+void Forget(BoxCollider* collider) { std::erase(Registry(), collider); }
+}  // namespace
+
+BoxCollider::~BoxCollider() { Forget(this); }
+const std::vector<BoxCollider*>& BoxCollider::Live() { return Registry(); }
+void BoxCollider::OnEnable() { Registry().push_back(this); }
+void BoxCollider::OnDisable() { Forget(this); }
 
 void BoxCollider::FitToWidget() {
   const UIWidget* widget = Object().GetComponent<UIWidget>();

@@ -2,6 +2,8 @@
 // a depth gives a volume. The UI camera tests points against its x-y face.
 #pragma once
 
+#include <vector>
+
 #include "engine/component.h"
 #include "engine/vector.h"
 
@@ -16,6 +18,7 @@ struct BoxColliderDef {
 class BoxCollider : public Engine::Component {
  public:
   explicit BoxCollider(BoxColliderDef def = {}) : def_(def) {}
+  ~BoxCollider() override;
 
   Engine::Vector3 Size() const { return def_.size; }
   void SetSize(Engine::Vector3 size) { def_.size = size; }
@@ -31,6 +34,14 @@ class BoxCollider : public Engine::Component {
   // Whether the world point, projected along z onto the box, lies inside
   // its x-y extent.
   bool Contains(Engine::Vector3 world) const;
+
+  // Colliders that are active and enabled now, in every scene, in the order
+  // they became so; what hit testing walks instead of the whole tree.
+  static const std::vector<BoxCollider*>& Live();
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   BoxColliderDef def_;

@@ -32,13 +32,19 @@ struct EventState {
 };
 EventState g_event;
 
-// The first live camera of a scene, which alone handles its events so that
-// a touch is never reported twice.
-UICamera* FirstCamera(const Engine::Scene& scene) {
-  for (UICamera* camera : scene.FindObjectsOfType<UICamera>()) {
-    if (camera->IsActiveAndEnabled()) return camera;
-  }
-  return nullptr;
+// Live cameras in the order they became so.
+std::vector<UICamera*>& Cameras() {
+  static std::vector<UICamera*> live;
+  return live;
+}
+
+// Sibling indices from the top of the scene down to the object; compared
+// as sequences they give tree order.
+std::vector<int> TreePath(const SceneObject& object) {
+  std::vector<int> path;
+  for (const SceneObject* o = &object; o != nullptr; o = o->Parent()) path.push_back(o->SiblingIndex());
+  std::reverse(path.begin(), path.end());
+  return path;
 }
 
 // Depth that orders colliders within a panel: the widget on the object, or
@@ -85,25 +91,24 @@ std::vector<UIHit> UICamera::RaycastAll(Vector2 pixel) const {
   const Ray ray = ScreenPointToRay(pixel);
   struct Candidate {
     UIHit hit;
-    std::size_t order;
+    std::vector<int> path;  // sibling indices from the top: the tree order
   };
   std::vector<Candidate> found;
-  const auto colliders = GetScene().FindObjectsOfType<BoxCollider>();
-  for (std::size_t i = 0; i < colliders.size(); ++i) {
-    const BoxCollider* collider = colliders[i];
-    if (!collider->IsActiveAndEnabled()) continue;
+  const Engine::Scene* scene = &GetScene();
+  for (const BoxCollider* collider : BoxCollider::Live()) {
+    if (&collider->GetScene() != scene || !collider->IsActiveAndEnabled()) continue;
     SceneObject& object = collider->Object();
     if (!HandlesLayer(object.Layer())) continue;
     const Vector3 point{ray.origin.x, ray.origin.y, object.TransformPoint(collider->Center()).z};
     if (!collider->Contains(point)) continue;
     const UIPanel* panel = object.GetComponentInParent<UIPanel>(true);
     if (panel && !panel->IsVisible(point)) continue;
-    found.push_back({UIHit{&object, point, panel ? panel->Depth() : 0, ColliderDepth(object)}, i});
+    found.push_back({UIHit{&object, point, panel ? panel->Depth() : 0, ColliderDepth(object)}, TreePath(object)});
   }
   std::sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
     if (a.hit.panelDepth != b.hit.panelDepth) return a.hit.panelDepth > b.hit.panelDepth;
     if (a.hit.depth != b.hit.depth) return a.hit.depth > b.hit.depth;
-    return a.order > b.order;
+    return a.path > b.path;
   });
   std::vector<UIHit> hits;
   hits.reserve(found.size());
@@ -123,16 +128,25 @@ const UITouch* UICamera::GetTouchState(int id) const {
   return it == touches_.end() ? nullptr : &it->second;
 }
 
+// The first camera alone handles a scene's events, so that a touch is
+// never reported twice.
+UICamera* UICamera::First(const Engine::Scene& scene) {
+  for (UICamera* camera : Cameras()) {
+    if (&camera->GetScene() == &scene) return camera;
+  }
+  return nullptr;
+}
+
 UICamera* UICamera::Main() {
   const Engine::Scene* scene = Engine::Scene::Current();
-  return scene ? FirstCamera(*scene) : nullptr;
+  return scene ? First(*scene) : nullptr;
 }
 
 UICamera* UICamera::FindCameraForLayer(int layer) {
   const Engine::Scene* scene = Engine::Scene::Current();
   if (!scene) return nullptr;
-  for (UICamera* camera : scene->FindObjectsOfType<UICamera>()) {
-    if (camera->IsActiveAndEnabled() && camera->HandlesLayer(layer)) return camera;
+  for (UICamera* camera : Cameras()) {
+    if (&camera->GetScene() == scene && camera->HandlesLayer(layer)) return camera;
   }
   return nullptr;
 }
@@ -144,7 +158,7 @@ Vector3 UICamera::LastHitPosition() { return g_event.lastHit; }
 Vector2 UICamera::LastEventPosition() { return g_event.lastPosition; }
 
 void UICamera::Update() {
-  if (FirstCamera(GetScene()) != this) return;
+  if (First(GetScene()) != this) return;
   const auto touches = GetScene().Input().Touches();
   // Forget touches the input no longer holds (a scene reset, a lost event).
   std::erase_if(touches_, [&](const auto& entry) {
@@ -218,9 +232,18 @@ void UICamera::Process(UITouch& state, const Engine::Touch& touch, bool began, b
 
 // Held touches are dropped when the camera comes back rather than when it
 // goes, since it may be switched off by a handler it is calling.
-void UICamera::OnEnable() { touches_.clear(); }
+void UICamera::OnEnable() {
+  touches_.clear();
+  Cameras().push_back(this);
+}
 
 void UICamera::OnDisable() {
+  std::erase(Cameras(), this);
+  if (g_event.camera == this) g_event.camera = nullptr;
+}
+
+UICamera::~UICamera() {
+  std::erase(Cameras(), this);
   if (g_event.camera == this) g_event.camera = nullptr;
 }
 

@@ -56,6 +56,7 @@ struct UIHit {
 class UICamera : public Engine::Component {
  public:
   explicit UICamera(UICameraDef def = {}) : def_(def) {}
+  ~UICamera() override;
 
   std::uint32_t EventMask() const { return def_.eventMask; }
   void SetEventMask(std::uint32_t mask) { def_.eventMask = mask; }
@@ -79,8 +80,10 @@ class UICamera : public Engine::Component {
   const UITouch* GetTouchState(int id) const;
   std::size_t TouchCount() const { return touches_.size(); }
 
-  // The first active camera of the running scene (the one that handles
-  // events), or null.
+  // The first camera of a scene to become active and enabled (the one that
+  // handles its events), or null.
+  static UICamera* First(const Engine::Scene& scene);
+  // The same for the running scene.
   static UICamera* Main();
   static UICamera* FindCameraForLayer(int layer);
   // The camera sending the event being handled, else Main().

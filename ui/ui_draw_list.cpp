@@ -49,12 +49,20 @@ PanelInfo Describe(const UIPanel& panel, std::size_t order, const Engine::SceneO
 void Collect(const Engine::SceneObject& object, const UIPanel* panel, std::vector<const UIPanel*>& panels,
              std::vector<std::pair<const UIWidget*, const UIPanel*>>& widgets) {
   if (!object.ActiveInHierarchy()) return;
-  if (const UIPanel* own = object.GetComponent<UIPanel>()) {
-    panel = own;
-    panels.push_back(own);
-  }
+  const std::size_t firstWidget = widgets.size();
+  bool ownPanel = false;
   for (const auto& c : object.Components()) {
-    if (const auto* w = dynamic_cast<const UIWidget*>(c.get())) widgets.emplace_back(w, panel);
+    if (const auto* w = dynamic_cast<const UIWidget*>(c.get())) {
+      widgets.emplace_back(w, panel);
+    } else if (!ownPanel) {
+      if (const auto* own = dynamic_cast<const UIPanel*>(c.get())) {
+        // A panel on the object owns the widgets beside it too.
+        ownPanel = true;
+        panel = own;
+        panels.push_back(own);
+        for (std::size_t i = firstWidget; i < widgets.size(); ++i) widgets[i].second = own;
+      }
+    }
   }
   for (const Engine::SceneObject* child : object.Children()) Collect(*child, panel, panels, widgets);
 }
@@ -68,14 +76,14 @@ void UIDrawList::Build(const Engine::Scene& scene) {
   std::vector<std::pair<const UIWidget*, const UIPanel*>> widgets;
   for (const Engine::SceneObject* root : scene.RootObjects()) Collect(*root, nullptr, panels, widgets);
 
-  const UICamera* cameraComponent = nullptr;
-  for (const UICamera* c : scene.FindObjectsOfType<UICamera>()) {
-    if (c->IsActiveAndEnabled()) {
-      cameraComponent = c;
-      break;
-    }
-  }
+  const UICamera* cameraComponent = UICamera::First(scene);
   const Engine::SceneObject* camera = cameraComponent ? &cameraComponent->Object() : nullptr;
+  // A camera at the origin, unrotated and unscaled, sees world units as
+  // design units: skip the conversion.
+  if (camera && camera->TransformPoint({0.f, 0.f, 0.f}) == Engine::Vector3{} &&
+      camera->TransformPoint({1.f, 1.f, 1.f}) == Engine::Vector3{1.f, 1.f, 1.f}) {
+    camera = nullptr;
+  }
 
   std::unordered_map<const UIPanel*, PanelInfo> info;
   info.reserve(panels.size());
