@@ -31,6 +31,7 @@ void TweenAlpha::ResetToBeginning() {
 float TweenAlpha::CurrentAlpha() const {
   if (const UIWidget* w = Object().GetComponent<UIWidget>()) return w->Alpha();
   if (const UIPanel* p = Object().GetComponent<UIPanel>()) return p->Alpha();
+  if (const UIWidget* w = Object().GetComponentInChildren<UIWidget>(true)) return w->Alpha();
   return 1.f;
 }
 
@@ -39,6 +40,9 @@ void TweenAlpha::Apply(float alpha) {
     w->SetAlpha(alpha);
   } else if (UIPanel* p = Object().GetComponent<UIPanel>()) {
     p->SetAlpha(alpha);
+  } else {
+    // A bare group (a scroll bar's root, say) fades as a whole.
+    for (UIWidget* child : Object().GetComponentsInChildren<UIWidget>(true)) child->SetAlpha(alpha);
   }
 }
 

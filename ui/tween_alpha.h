@@ -1,6 +1,6 @@
-// Fades the alpha of the widget (or else the panel) on its object from one
-// value to another over a duration, linearly, in unscaled frame time so
-// that menus still fade while the game is paused.
+// Fades the alpha of the widget (else the panel, else every widget below)
+// on its object from one value to another over a duration, linearly, in
+// unscaled frame time so that menus still fade while the game is paused.
 #pragma once
 
 #include "engine/component.h"

@@ -165,6 +165,17 @@ TEST_F(ControlsTest, TweenAlphaFadesOverFramesThenStopsAndReports) {
   EXPECT_EQ(finished, 2);
 }
 
+TEST_F(ControlsTest, TweenAlphaOnABareGroupFadesEveryWidgetBelow) {
+  auto& group = panel.Object().AddChild({.name = "ScrollBar"});
+  auto& bg = group.AddChild({.name = "Bg"}).AddComponent<UI::UISprite>();
+  auto& thumb = group.AddChild({.name = "Thumb"}).AddComponent<UI::UISprite>();
+  UI::TweenAlpha::Begin(group, 0.6f, 0.f);
+  Frame(36);
+  EXPECT_EQ(bg.Alpha(), 0.f);
+  EXPECT_EQ(thumb.Alpha(), 0.f);
+  EXPECT_EQ(panel.Alpha(), 1.f);
+}
+
 TEST_F(ControlsTest, AlphaToDrivesAWidgetsAlphaAndEndsWithTheAction) {
   auto* sprite = target.GetComponent<UI::UISprite>();
   bool done = false;

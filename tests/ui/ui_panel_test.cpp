@@ -17,19 +17,14 @@ using UITest::UIFixture;
 using PanelTest = UIFixture;
 
 TEST_F(PanelTest, ActivePanelsComeBackToFrontSkippingInactiveAndDisabled) {
-  auto& popup = Panel("Popup", 10);
-  auto& screen = Panel("Screen", 0);
-  auto& title = Panel("Title", 0);
-  auto& closed = Panel("Closed", 20);
-  auto& off = Panel("Off", 30);
-  closed.Object().SetActive(false);
-  off.SetEnabled(false);
+  Panel("Popup", 10);
+  Panel("Screen", 0);
+  Panel("Title", 0);
+  Panel("Closed", 20).Object().SetActive(false);
+  Panel("Off", 30).SetEnabled(false);
   std::vector<std::string> names;
   for (auto* p : UI::UIPanel::ActivePanels()) names.push_back(p->Object().Name());
   EXPECT_THAT(names, ElementsAre("Screen", "Title", "Popup"));
-  (void)popup;
-  (void)screen;
-  (void)title;
 }
 
 TEST_F(PanelTest, AlphaMultipliesThroughEnclosingPanels) {

@@ -202,6 +202,33 @@ TEST_F(ScrollViewTest, ASecondFingerDoesNotTakeOverTheScroll) {
   EXPECT_EQ(dragStarts, 1);
 }
 
+TEST_F(ScrollViewTest, MovementDecidesWhichPartOfTheDragMovesTheContent) {
+  struct Case {
+    const char* name;
+    UI::UIMovement movement;
+    Vector2 custom;
+    Vector3 moved;
+  };
+  const Case cases[] = {
+      {"horizontal", UI::UIMovement::Horizontal, {}, {40, 0, 0}},
+      {"vertical", UI::UIMovement::Vertical, {}, {0, 60, 0}},
+      {"unrestricted", UI::UIMovement::Unrestricted, {}, {40, 60, 0}},
+      {"custom", UI::UIMovement::Custom, {0.5f, 0.f}, {20, 0, 0}},
+  };
+  view->SetRestrictWithinPanel(false);
+  view->SetDragEffect(UI::UIDragEffect::None);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    panel.Object().SetLocalPosition({});
+    panel.SetClipOffset({});
+    view->SetMovement(c.movement);
+    view->SetCustomMovement(c.custom);
+    DragThrough({{0, 0}, {40, 60}}, 0);
+    EXPECT_EQ(panel.Object().LocalPosition(), c.moved);
+    EXPECT_EQ(panel.ClipOffset(), (Vector2{-c.moved.x, -c.moved.y}));
+  }
+}
+
 TEST_F(ScrollViewTest, DisabledScrollViewIgnoresDrags) {
   view->SetEnabled(false);
   DragThrough({{0, 0}, {0, 40}, {0, 150}}, 0);
