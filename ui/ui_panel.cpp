@@ -30,8 +30,9 @@ void UIPanel::SetBaseClipRegion(Vector2 center, Vector2 size) {
 }
 
 void UIPanel::SetClipOffset(Vector2 offset) {
-  // Sub-millimetre jitter from springs is not a move worth telling.
-  if (std::fabs(offset.x - def_.clipOffset.x) < 0.001f && std::fabs(offset.y - def_.clipOffset.y) < 0.001f) return;
+  // Even the tiniest step is kept and told: the content moved by exactly as
+  // much, and the two must not drift apart.
+  if (offset == def_.clipOffset) return;
   def_.clipOffset = offset;
   if (onClipMove_) {
     auto listener = onClipMove_;  // the listener may replace itself
