@@ -6,6 +6,7 @@
 #include "engine/scene_object.h"
 #include "engine/tick_count.h"
 #include "engine/tween.h"
+#include "ui/ui_widget.h"
 
 using Engine::ObjectHandle;
 using Engine::SceneObject;
@@ -63,4 +64,17 @@ void Utility::AlphaTo(const FloatProperty& target, float from, float to, float d
 std::mt19937& Utility::Rng() {
   static std::mt19937 rng{static_cast<std::mt19937::result_type>(Engine::TickCountMs())};
   return rng;
+}
+
+FloatProperty Utility::AlphaOf(UI::UIWidget& widget) {
+  const Engine::Handle<UI::UIWidget> handle = Engine::MakeHandle(widget);
+  return FloatProperty{
+      .owner = widget.Object().GetHandle(),
+      .get = [handle] { return handle ? handle->Alpha() : 0.f; },
+      .set = [handle](float a) { if (auto* w = handle.Get()) w->SetAlpha(a); },
+  };
+}
+
+void Utility::AlphaTo(UI::UIWidget& target, float from, float to, float delay, float duration, Action onFinish) {
+  AlphaTo(AlphaOf(target), from, to, delay, duration, std::move(onFinish));
 }

@@ -15,6 +15,9 @@
 namespace Engine {
 class SceneObject;
 }
+namespace UI {
+class UIWidget;
+}
 
 // A float property with a getter and a setter, owned by a scene object: what
 // AlphaTo fades. Widgets hand out one for their alpha.
@@ -42,6 +45,11 @@ class Utility {
                       Action onFinish = nullptr);
   static void AlphaTo(const FloatProperty& target, float from, float to, float delay, float duration,
                       Action onFinish = nullptr);
+  // The same on a widget's alpha; the widget's object owns the animation.
+  static void AlphaTo(UI::UIWidget& target, float from, float to, float delay, float duration,
+                      Action onFinish = nullptr);
+  // The property through which a widget's alpha is animated.
+  static FloatProperty AlphaOf(UI::UIWidget& widget);
 
   // Fisher-Yates from the back; every order equally likely.
   template <class T>

@@ -142,11 +142,11 @@ Vector3 SceneObject::TransformPoint(Vector3 local) const {
   return local;
 }
 
+// Recursive rather than gathering the chain, so the UI's per-widget hit
+// tests and draw-list corners allocate nothing.
 Vector3 SceneObject::InverseTransformPoint(Vector3 world) const {
-  std::vector<const SceneObject*> chain;
-  for (const SceneObject* o = this; o->parent_ != nullptr; o = o->parent_) chain.push_back(o);
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) world = (*it)->FromParent(world);
-  return world;
+  if (parent_ == nullptr) return world;
+  return FromParent(parent_->InverseTransformPoint(world));
 }
 
 Vector3 SceneObject::Position() const {

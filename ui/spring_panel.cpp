@@ -1,0 +1,47 @@
+// The spring's per-frame step: an exponential approach, in unscaled frame
+// time, that snaps once it is within a hundredth of a unit.
+#include "ui/spring_panel.h"
+
+#include <cmath>
+
+#include "engine/scene.h"
+#include "ui/ui_panel.h"
+#include "ui/ui_scroll_view.h"
+
+namespace UI {
+
+using Engine::Vector3;
+
+SpringPanel& SpringPanel::Begin(Engine::SceneObject& object, Vector3 target, float strength) {
+  SpringPanel* spring = object.GetComponent<SpringPanel>();
+  if (!spring) spring = &object.AddComponent<SpringPanel>();
+  spring->target_ = target;
+  spring->strength_ = strength > 0.f ? strength : kDefaultStrength;
+  spring->SetEnabled(true);
+  return *spring;
+}
+
+void SpringPanel::Update() {
+  const float dt = GetScene().Clock().UnscaledDeltaTime();
+  if (dt <= 0.f) return;
+  Engine::SceneObject& object = Object();
+  const Vector3 before = object.LocalPosition();
+  Vector3 after = Engine::Lerp(before, target_, 1.f - std::exp(-strength_ * dt));
+  const bool arrived = (target_ - after).Length() < 0.01f;
+  if (arrived) after = target_;
+  if (UIScrollView* view = object.GetComponent<UIScrollView>()) {
+    view->MoveRelative(after - before);
+  } else {
+    object.SetLocalPosition(after);
+    if (UIPanel* panel = object.GetComponent<UIPanel>()) {
+      const Vector3 moved = after - before;
+      panel->SetClipOffset(panel->ClipOffset() - Engine::Vector2{moved.x, moved.y});
+    }
+  }
+  if (arrived) {
+    SetEnabled(false);
+    onFinished.Invoke();
+  }
+}
+
+}  // namespace UI

@@ -1,0 +1,250 @@
+// Hit testing and the dispatch of touch events to the receivers on the hit
+// objects.
+#include "ui/ui_camera.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "engine/input.h"
+#include "engine/scene.h"
+#include "ui/box_collider.h"
+#include "ui/ui_event_receiver.h"
+#include "ui/ui_panel.h"
+#include "ui/ui_root.h"
+#include "ui/ui_widget.h"
+
+namespace UI {
+
+using Engine::SceneObject;
+using Engine::Vector2;
+using Engine::Vector3;
+
+namespace {
+
+constexpr float kRayStart = 10000.f;
+
+struct EventState {
+  UICamera* camera = nullptr;
+  UITouch* touch = nullptr;
+  int touchId = Engine::kLeftMouse;
+  Vector3 lastHit{};
+  Vector2 lastPosition{};
+};
+EventState g_event;
+
+// Live cameras in the order they became so.
+std::vector<UICamera*>& Cameras() {
+  static std::vector<UICamera*> live;
+  return live;
+}
+
+// Sibling indices from the top of the scene down to the object; compared
+// as sequences they give tree order.
+std::vector<int> TreePath(const SceneObject& object) {
+  std::vector<int> path;
+  for (const SceneObject* o = &object; o != nullptr; o = o->Parent()) path.push_back(o->SiblingIndex());
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+
+// Depth that orders colliders within a panel: the widget on the object, or
+// the front-most widget below it.
+int ColliderDepth(const SceneObject& object) {
+  if (const UIWidget* w = object.GetComponent<UIWidget>()) return w->Depth();
+  int depth = INT_MIN;
+  for (const UIWidget* w : object.GetComponentsInChildren<UIWidget>()) depth = std::max(depth, w->Depth());
+  return depth == INT_MIN ? 0 : depth;
+}
+
+// Calls the live receivers on an object. The list is taken first, as a
+// receiver may add or destroy components.
+template <class F>
+void Notify(const Engine::ObjectHandle& target, F&& call) {
+  SceneObject* object = target.Get();
+  if (!object || !object->ActiveInHierarchy()) return;
+  std::vector<std::pair<Engine::Handle<Engine::Component>, UIEventReceiver*>> receivers;
+  for (const auto& c : object->Components()) {
+    if (auto* r = dynamic_cast<UIEventReceiver*>(c.get())) receivers.emplace_back(Engine::MakeHandle(*c), r);
+  }
+  for (auto& [handle, receiver] : receivers) {
+    Engine::Component* c = handle.Get();
+    if (c && c->IsActiveAndEnabled()) call(*receiver);
+  }
+}
+
+
+}  // namespace
+
+bool UICamera::HandlesLayer(int layer) const {
+  if (layer < 0 || layer > 31) return false;
+  return (def_.eventMask >> static_cast<unsigned>(layer)) & 1u;
+}
+
+Ray UICamera::ScreenPointToRay(Vector2 pixel) const {
+  const Vector2 design = UIRoot::ScreenToDesign(GetScene(), pixel);
+  Vector3 origin = Object().TransformPoint({design.x, design.y, 0.f});
+  origin.z -= kRayStart;
+  return Ray{origin, {0.f, 0.f, 1.f}};
+}
+
+std::vector<UIHit> UICamera::RaycastAll(Vector2 pixel) const {
+  const Ray ray = ScreenPointToRay(pixel);
+  struct Candidate {
+    UIHit hit;
+    std::vector<int> path;  // sibling indices from the top: the tree order
+  };
+  std::vector<Candidate> found;
+  const Engine::Scene* scene = &GetScene();
+  for (const BoxCollider* collider : BoxCollider::Live()) {
+    if (&collider->GetScene() != scene || !collider->IsActiveAndEnabled()) continue;
+    SceneObject& object = collider->Object();
+    if (!HandlesLayer(object.Layer())) continue;
+    const Vector3 point{ray.origin.x, ray.origin.y, object.TransformPoint(collider->Center()).z};
+    if (!collider->Contains(point)) continue;
+    const UIPanel* panel = object.GetComponentInParent<UIPanel>(true);
+    if (panel && !panel->IsVisible(point)) continue;
+    found.push_back({UIHit{&object, point, panel ? panel->Depth() : 0, ColliderDepth(object)}, TreePath(object)});
+  }
+  std::sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
+    if (a.hit.panelDepth != b.hit.panelDepth) return a.hit.panelDepth > b.hit.panelDepth;
+    if (a.hit.depth != b.hit.depth) return a.hit.depth > b.hit.depth;
+    return a.path > b.path;
+  });
+  std::vector<UIHit> hits;
+  hits.reserve(found.size());
+  for (const auto& c : found) hits.push_back(c.hit);
+  return hits;
+}
+
+bool UICamera::Raycast(Vector2 pixel, UIHit& hit) const {
+  auto hits = RaycastAll(pixel);
+  if (hits.empty()) return false;
+  hit = hits.front();
+  return true;
+}
+
+const UITouch* UICamera::GetTouchState(int id) const {
+  auto it = touches_.find(id);
+  return it == touches_.end() ? nullptr : &it->second;
+}
+
+// The first camera alone handles a scene's events, so that a touch is
+// never reported twice.
+UICamera* UICamera::First(const Engine::Scene& scene) {
+  for (UICamera* camera : Cameras()) {
+    if (&camera->GetScene() == &scene) return camera;
+  }
+  return nullptr;
+}
+
+UICamera* UICamera::Main() {
+  const Engine::Scene* scene = Engine::Scene::Current();
+  return scene ? First(*scene) : nullptr;
+}
+
+UICamera* UICamera::FindCameraForLayer(int layer) {
+  const Engine::Scene* scene = Engine::Scene::Current();
+  if (!scene) return nullptr;
+  for (UICamera* camera : Cameras()) {
+    if (&camera->GetScene() == scene && camera->HandlesLayer(layer)) return camera;
+  }
+  return nullptr;
+}
+
+UICamera* UICamera::Current() { return g_event.camera ? g_event.camera : Main(); }
+int UICamera::CurrentTouchID() { return g_event.touchId; }
+UITouch* UICamera::CurrentTouch() { return g_event.touch; }
+Vector3 UICamera::LastHitPosition() { return g_event.lastHit; }
+Vector2 UICamera::LastEventPosition() { return g_event.lastPosition; }
+
+void UICamera::Update() {
+  if (First(GetScene()) != this) return;
+  const auto touches = GetScene().Input().Touches();
+  // Forget touches the input no longer holds (a scene reset, a lost event).
+  std::erase_if(touches_, [&](const auto& entry) {
+    return std::none_of(touches.begin(), touches.end(), [&](const Engine::Touch& t) { return t.id == entry.first; });
+  });
+  const std::vector<Engine::Touch> frame(touches.begin(), touches.end());
+  for (const Engine::Touch& touch : frame) {
+    const bool began = touch.phase == Engine::TouchPhase::Began;
+    const bool ended = touch.phase == Engine::TouchPhase::Ended;
+    const bool canceled = touch.phase == Engine::TouchPhase::Canceled;
+    if (touch.phase == Engine::TouchPhase::Stationary) continue;
+    if (began) touches_[touch.id] = UITouch{.id = touch.id, .pos = touch.position, .lastPos = touch.position};
+    auto it = touches_.find(touch.id);
+    if (it == touches_.end()) continue;  // moved or ended without a press we saw
+    Process(it->second, touch, began, ended, canceled);
+    if (ended || canceled) touches_.erase(touch.id);
+  }
+  g_event.camera = nullptr;
+  g_event.touch = nullptr;
+}
+
+void UICamera::Process(UITouch& state, const Engine::Touch& touch, bool began, bool ended, bool canceled) {
+  const Engine::Scene& scene = GetScene();
+  state.lastPos = began ? touch.position : state.pos;
+  state.pos = touch.position;
+  state.delta = UIRoot::ScreenToDesign(scene, state.pos) - UIRoot::ScreenToDesign(scene, state.lastPos);
+
+  g_event.camera = this;
+  g_event.touch = &state;
+  g_event.touchId = state.id;
+  g_event.lastPosition = state.pos;
+  UIHit hit;
+  if (!canceled && Raycast(state.pos, hit)) {
+    state.current = hit.object->GetHandle();
+    g_event.lastHit = hit.point;
+  } else {
+    state.current = {};
+  }
+
+  if (began) {
+    state.pressed = state.current;
+    Notify(state.pressed, [](UIEventReceiver& r) { r.OnPress(true); });
+    return;
+  }
+
+  if (state.delta.x != 0.f || state.delta.y != 0.f) {
+    state.totalDelta = state.totalDelta + state.delta;
+    state.farthest = std::max(state.farthest, state.totalDelta.Length());
+    if (state.pressed && !state.dragStarted && state.totalDelta.Length() > DragThreshold(state.id)) {
+      state.dragStarted = true;
+      state.dragged = state.pressed;
+      Notify(state.dragged, [](UIEventReceiver& r) { r.OnDragStart(); });
+    }
+    if (state.dragStarted) {
+      const Vector2 delta = state.delta;
+      Notify(state.dragged, [delta](UIEventReceiver& r) { r.OnDrag(delta); });
+    }
+  }
+
+  if (!ended && !canceled) return;
+  if (state.dragStarted) Notify(state.dragged, [](UIEventReceiver& r) { r.OnDragEnd(); });
+  Notify(state.pressed, [](UIEventReceiver& r) { r.OnPress(false); });
+  // Once beyond the threshold a touch is no movement-based click, even if
+  // it comes back.
+  const bool withinThreshold = state.farthest <= ClickThreshold(state.id);
+  const bool click = ended && state.pressed && state.current == state.pressed &&
+                     (state.clickNotification == ClickNotification::Always ||
+                      (state.clickNotification == ClickNotification::BasedOnDelta && withinThreshold));
+  if (click) Notify(state.pressed, [](UIEventReceiver& r) { r.OnClick(); });
+}
+
+// Held touches are dropped when the camera comes back rather than when it
+// goes, since it may be switched off by a handler it is calling.
+void UICamera::OnEnable() {
+  touches_.clear();
+  Cameras().push_back(this);
+}
+
+void UICamera::OnDisable() {
+  std::erase(Cameras(), this);
+  if (g_event.camera == this) g_event.camera = nullptr;
+}
+
+UICamera::~UICamera() {
+  std::erase(Cameras(), this);
+  if (g_event.camera == this) g_event.camera = nullptr;
+}
+
+}  // namespace UI

@@ -1,0 +1,29 @@
+// Put on an item inside a scroll view (or a backdrop behind its items) so
+// that presses and drags that start on it scroll the view.
+#pragma once
+
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "ui/ui_event_receiver.h"
+
+namespace UI {
+
+class UIScrollView;
+
+class UIDragScrollView : public Engine::Component, public UIEventReceiver {
+ public:
+  // The view scrolled; unset, it is the nearest enclosing one, found at the
+  // first press.
+  UIScrollView* ScrollView() const { return scrollView_.Get(); }
+  void SetScrollView(UIScrollView* view);
+
+  void OnPress(bool pressed) override;
+  void OnDrag(Engine::Vector2 delta) override;
+
+ private:
+  UIScrollView* Resolve();
+
+  Engine::Handle<UIScrollView> scrollView_{};
+};
+
+}  // namespace UI

@@ -1,0 +1,48 @@
+// A widget that draws text: font size, colour, alignment and optional
+// wrapping within its width; lines run from the top of its rectangle.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ui/ui_widget.h"
+
+namespace UI {
+
+struct UILabelDef {
+  UIWidgetDef widget{};
+  std::string text{};
+  int fontSize = 30;
+  UITextAlign alignment = UITextAlign::Center;
+  bool wrap = false;
+};
+
+class UILabel : public UIWidget {
+ public:
+  explicit UILabel(UILabelDef def = {})
+      : UIWidget(def.widget), text_(std::move(def.text)), fontSize_(def.fontSize), alignment_(def.alignment),
+        wrap_(def.wrap) {}
+
+  const std::string& Text() const { return text_; }
+  void SetText(std::string text) { text_ = std::move(text); }
+  int FontSize() const { return fontSize_; }
+  void SetFontSize(int size) { fontSize_ = size > 0 ? size : 1; }
+  UITextAlign Alignment() const { return alignment_; }
+  void SetAlignment(UITextAlign alignment) { alignment_ = alignment; }
+  bool Wrap() const { return wrap_; }
+  void SetWrap(bool wrap) { wrap_ = wrap; }
+
+  // The lines as drawn: split at line breaks and, when wrapping, at spaces
+  // so each fits the width (a single word wider than that keeps its line).
+  std::vector<std::string> Lines() const;
+
+  void Fill(std::vector<DrawItem>& out, const DrawContext& context) const override;
+
+ private:
+  std::string text_;
+  int fontSize_;
+  UITextAlign alignment_;
+  bool wrap_;
+};
+
+}  // namespace UI

@@ -1,0 +1,43 @@
+// Where the toolkit learns image sizes and text metrics: the backend installs
+// its own provider; without one a fixed-metrics provider answers.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/vector.h"
+
+namespace UI {
+
+class UIResources {
+ public:
+  virtual ~UIResources() = default;
+  // Natural size of a named image in design units; (0, 0) when unknown.
+  virtual Engine::Vector2 ImageSize(std::string_view name) const = 0;
+  // Width of one line of text (no line breaks) at a font size.
+  virtual float TextWidth(std::string_view text, int fontSize) const = 0;
+  virtual float LineHeight(int fontSize) const = 0;
+
+  // The provider in use. Install(nullptr) returns to the fixed metrics. The
+  // installed provider is not owned and must outlive its use.
+  static const UIResources& Get();
+  static void Install(const UIResources* provider);
+};
+
+// Headless metrics: every code point is half the font size wide, a line is
+// the font size high; image sizes are whatever was registered.
+class FixedMetricsResources : public UIResources {
+ public:
+  static constexpr float kGlyphWidthPerSize = 0.5f;
+
+  void SetImageSize(std::string name, Engine::Vector2 size) { images_[std::move(name)] = size; }
+  Engine::Vector2 ImageSize(std::string_view name) const override;
+  float TextWidth(std::string_view text, int fontSize) const override;
+  float LineHeight(int fontSize) const override { return static_cast<float>(fontSize); }
+
+ private:
+  std::unordered_map<std::string, Engine::Vector2> images_;
+};
+
+}  // namespace UI
