@@ -12,34 +12,42 @@ using Engine::ObjectHandle;
 using Engine::SceneObject;
 using Engine::Vector3;
 
-void Utility::MoveTo(SceneObject& target, Vector3 from, Vector3 to, std::optional<float> delay,
-                     std::optional<float> duration, Action onFinish) {
-  target.SetLocalPosition(from);
+namespace {
+
+// Drives one Vector3 property of `target` (position or scale) from `from` to
+// `to`; the start value is set at once.
+void TweenVector(SceneObject& target, Vector3 (SceneObject::*get)() const,
+                 void (SceneObject::*set)(Vector3), Vector3 fallback, Vector3 from, Vector3 to,
+                 std::optional<float> delay, std::optional<float> duration,
+                 Utility::Action onFinish) {
+  (target.*set)(from);
   ObjectHandle handle = target.GetHandle();
   target.GetScene().StartTween(Engine::TweenDef<Vector3>{
       .target = handle,
-      .get = [handle] { return handle ? handle->LocalPosition() : Vector3{}; },
-      .set = [handle](Vector3 v) { if (auto* o = handle.Get()) o->SetLocalPosition(v); },
+      .get = [handle, get, fallback] {
+        const SceneObject* o = handle.Get();
+        return o != nullptr ? (o->*get)() : fallback;
+      },
+      .set = [handle, set](Vector3 v) { if (auto* o = handle.Get()) (o->*set)(v); },
       .to = to,
       .delay = delay.value_or(0.f),
-      .duration = duration.value_or(kDefaultDuration),
+      .duration = duration.value_or(Utility::kDefaultDuration),
       .onComplete = std::move(onFinish),
   });
 }
 
+}  // namespace
+
+void Utility::MoveTo(SceneObject& target, Vector3 from, Vector3 to, std::optional<float> delay,
+                     std::optional<float> duration, Action onFinish) {
+  TweenVector(target, &SceneObject::LocalPosition, &SceneObject::SetLocalPosition, Vector3{}, from,
+              to, delay, duration, std::move(onFinish));
+}
+
 void Utility::ScaleTo(SceneObject& target, Vector3 from, Vector3 to, std::optional<float> delay,
                       std::optional<float> duration, Action onFinish) {
-  target.SetLocalScale(from);
-  ObjectHandle handle = target.GetHandle();
-  target.GetScene().StartTween(Engine::TweenDef<Vector3>{
-      .target = handle,
-      .get = [handle] { return handle ? handle->LocalScale() : Vector3{1.f, 1.f, 1.f}; },
-      .set = [handle](Vector3 v) { if (auto* o = handle.Get()) o->SetLocalScale(v); },
-      .to = to,
-      .delay = delay.value_or(0.f),
-      .duration = duration.value_or(kDefaultDuration),
-      .onComplete = std::move(onFinish),
-  });
+  TweenVector(target, &SceneObject::LocalScale, &SceneObject::SetLocalScale,
+              Vector3{1.f, 1.f, 1.f}, from, to, delay, duration, std::move(onFinish));
 }
 
 void Utility::AlphaTo(const FloatProperty& target, float from, float to, float delay, float duration,
