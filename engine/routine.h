@@ -111,6 +111,15 @@ namespace detail {
 
 enum class RoutineWait { None, NextFrame, EndOfFrame, Seconds, Routine, Until };
 
+// What a waiting routine hands the scene; the scene alone turns it into
+// frames and times.
+struct WaitRecord {
+  RoutineWait kind = RoutineWait::None;
+  double seconds = 0.0;                 // Seconds: game time from now
+  std::weak_ptr<RoutineSlot> awaited{};  // Routine
+  std::function<bool()> condition{};    // Until
+};
+
 struct RoutineSlot {
   Routine::CoroutineHandle coroutine;
   Scene* scene = nullptr;

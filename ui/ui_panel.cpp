@@ -29,6 +29,12 @@ void UIPanel::SetBaseClipRegion(Vector2 center, Vector2 size) {
   if (onClipMove_) onClipMove_(*this);
 }
 
+void UIPanel::MoveContent(Engine::Vector3 delta) {
+  Engine::SceneObject& object = Object();
+  object.SetLocalPosition(object.LocalPosition() + delta);
+  SetClipOffset(ClipOffset() - Engine::Vector2{delta.x, delta.y});
+}
+
 void UIPanel::SetClipOffset(Vector2 offset) {
   // Even the tiniest step is kept and told: the content moved by exactly as
   // much, and the two must not drift apart.
