@@ -290,7 +290,7 @@ RoutineHandle Scene::StartRoutine(Component& owner, Routine routine) {
   }
   auto slot = std::make_shared<detail::RoutineSlot>();
   slot->coroutine = coroutine;
-  slot->scene = this;
+  slot->scheduler = this;
   slot->owner = &owner;
   coroutine.promise().slot = slot.get();
   routines_.push_back(slot);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/backend.h"
+#include "engine/design_size.h"
 #include "engine/input.h"
 #include "engine/log/log.h"
 #include "engine/object_template.h"
@@ -33,15 +34,15 @@ struct StateKey {
 struct SceneDef {
   // Not owned, must outlive the scene. Null: a headless backend of its own.
   Backend* backend = nullptr;
-  int screenWidth = 720;
-  int screenHeight = 1280;
+  int screenWidth = kDesignWidth;
+  int screenHeight = kDesignHeight;
 };
 
-class Scene {
+class Scene : private detail::RoutineScheduler {
  public:
   explicit Scene(SceneDef def = {});
   // Destroys every object (OnDisable, OnDestroy) and stops every routine.
-  ~Scene();
+  ~Scene() override;
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
 
@@ -104,9 +105,7 @@ class Scene {
   }
 
   std::size_t RoutineCount() const;
-  // How a routine's wait (NextFrame, WaitSeconds, ...) parks it: the scene
-  // turns the record into the frame and time it resumes at.
-  void Suspend(Routine::CoroutineHandle waiter, detail::WaitRecord wait);
+
   std::size_t TweenCount() const { return tweens_.size(); }
 
   // Without a getter or a setter: an error line and an empty handle.
@@ -155,6 +154,9 @@ class Scene {
   void Resume(std::shared_ptr<detail::RoutineSlot> slot);
   void Finish(detail::RoutineSlot& slot);
   bool Due(const detail::RoutineSlot& slot) const;
+  // How a routine's wait (NextFrame, WaitSeconds, ...) parks it: the scene
+  // turns the record into the frame and time it resumes at.
+  void Suspend(Routine::CoroutineHandle waiter, detail::WaitRecord wait) override;
   void RunRoutines(bool endOfFrame);
 
   // Timed calls.
