@@ -3,29 +3,33 @@
 #include "ui/ui_button.h"
 
 #include "engine/input.h"
-#include "ui/ui_camera.h"
+#include "engine/scene.h"
+#include "ui/ui_state.h"
 
 namespace UI {
 
 namespace {
-UIButton* g_current = nullptr;
-
 bool IsTapTouch(int id) { return id != Engine::kRightMouse && id != Engine::kMiddleMouse; }
 }  // namespace
 
-UIButton* UIButton::Current() { return g_current; }
+UIButton* UIButton::Current() {
+  const UIState* state = UIState::OfRunning();
+  return state ? state->button : nullptr;
+}
 
-void UIButton::OnPress(bool pressed) {
-  if (!IsTapTouch(UICamera::CurrentTouchID())) return;
+void UIButton::OnPress(const UIEvent& event, bool pressed) {
+  if (!IsTapTouch(event.touchId)) return;
   pressed_ = pressed && isEnabled_;
 }
 
-void UIButton::OnClick() {
-  if (!isEnabled_ || !IsTapTouch(UICamera::CurrentTouchID())) return;
-  UIButton* previous = g_current;
-  g_current = this;
+void UIButton::OnClick(const UIEvent& event) {
+  if (!isEnabled_ || !IsTapTouch(event.touchId)) return;
+  // The state outlives the button, which a callback may destroy.
+  UIState& state = UIState::Of(GetScene());
+  UIButton* previous = state.button;
+  state.button = this;
   onClick.Invoke();
-  g_current = previous;
+  state.button = previous;
 }
 
 }  // namespace UI

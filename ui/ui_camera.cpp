@@ -11,6 +11,7 @@
 #include "ui/ui_event_receiver.h"
 #include "ui/ui_panel.h"
 #include "ui/ui_root.h"
+#include "ui/ui_state.h"
 #include "ui/ui_widget.h"
 
 namespace UI {
@@ -23,19 +24,11 @@ namespace {
 
 constexpr float kRayStart = 10000.f;
 
-struct EventState {
-  UICamera* camera = nullptr;
-  UITouch* touch = nullptr;
-  int touchId = Engine::kLeftMouse;
-  Vector3 lastHit{};
-  Vector2 lastPosition{};
-};
-EventState g_event;
-
-// Live cameras in the order they became so.
-std::vector<UICamera*>& Cameras() {
-  static std::vector<UICamera*> live;
-  return live;
+// The running scene's current event; without a scene, an empty one.
+const UIEvent& RunningEvent() {
+  static const UIEvent none;
+  const UIState* state = UIState::OfRunning();
+  return state ? state->event : none;
 }
 
 // Sibling indices from the top of the scene down to the object; compared
@@ -87,6 +80,11 @@ Ray UICamera::ScreenPointToRay(Vector2 pixel) const {
   return Ray{origin, {0.f, 0.f, 1.f}};
 }
 
+Vector3 UICamera::DesignToWorldOffset(Vector2 delta) const {
+  const Vector3 moved = Object().TransformPoint({delta.x, delta.y, 0.f}) - Object().TransformPoint({});
+  return {moved.x, moved.y, 0.f};
+}
+
 std::vector<UIHit> UICamera::RaycastAll(Vector2 pixel) const {
   const Ray ray = ScreenPointToRay(pixel);
   struct Candidate {
@@ -94,9 +92,8 @@ std::vector<UIHit> UICamera::RaycastAll(Vector2 pixel) const {
     std::vector<int> path;  // sibling indices from the top: the tree order
   };
   std::vector<Candidate> found;
-  const Engine::Scene* scene = &GetScene();
-  for (const BoxCollider* collider : BoxCollider::Live()) {
-    if (&collider->GetScene() != scene || !collider->IsActiveAndEnabled()) continue;
+  for (const BoxCollider* collider : BoxCollider::Live(GetScene())) {
+    if (!collider->IsActiveAndEnabled()) continue;
     SceneObject& object = collider->Object();
     if (!HandlesLayer(object.Layer())) continue;
     const Vector3 point{ray.origin.x, ray.origin.y, object.TransformPoint(collider->Center()).z};
@@ -131,10 +128,8 @@ const UITouch* UICamera::GetTouchState(int id) const {
 // The first camera alone handles a scene's events, so that a touch is
 // never reported twice.
 UICamera* UICamera::First(const Engine::Scene& scene) {
-  for (UICamera* camera : Cameras()) {
-    if (&camera->GetScene() == &scene) return camera;
-  }
-  return nullptr;
+  const auto& cameras = UIState::Of(scene).cameras;
+  return cameras.empty() ? nullptr : cameras.front();
 }
 
 UICamera* UICamera::Main() {
@@ -143,19 +138,22 @@ UICamera* UICamera::Main() {
 }
 
 UICamera* UICamera::FindCameraForLayer(int layer) {
-  const Engine::Scene* scene = Engine::Scene::Current();
-  if (!scene) return nullptr;
-  for (UICamera* camera : Cameras()) {
-    if (&camera->GetScene() == scene && camera->HandlesLayer(layer)) return camera;
+  const UIState* state = UIState::OfRunning();
+  if (!state) return nullptr;
+  for (UICamera* camera : state->cameras) {
+    if (camera->HandlesLayer(layer)) return camera;
   }
   return nullptr;
 }
 
-UICamera* UICamera::Current() { return g_event.camera ? g_event.camera : Main(); }
-int UICamera::CurrentTouchID() { return g_event.touchId; }
-UITouch* UICamera::CurrentTouch() { return g_event.touch; }
-Vector3 UICamera::LastHitPosition() { return g_event.lastHit; }
-Vector2 UICamera::LastEventPosition() { return g_event.lastPosition; }
+UICamera* UICamera::Current() {
+  UICamera* camera = RunningEvent().camera;
+  return camera ? camera : Main();
+}
+int UICamera::CurrentTouchID() { return RunningEvent().touchId; }
+UITouch* UICamera::CurrentTouch() { return RunningEvent().touch; }
+Vector3 UICamera::LastHitPosition() { return RunningEvent().point; }
+Vector2 UICamera::LastEventPosition() { return RunningEvent().screenPosition; }
 
 void UICamera::Update() {
   if (First(GetScene()) != this) return;
@@ -176,8 +174,9 @@ void UICamera::Update() {
     Process(it->second, touch, began, ended, canceled);
     if (ended || canceled) touches_.erase(touch.id);
   }
-  g_event.camera = nullptr;
-  g_event.touch = nullptr;
+  UIEvent& published = UIState::Of(GetScene()).event;
+  published.camera = nullptr;
+  published.touch = nullptr;
 }
 
 void UICamera::Process(UITouch& state, const Engine::Touch& touch, bool began, bool ended, bool canceled) {
@@ -186,21 +185,22 @@ void UICamera::Process(UITouch& state, const Engine::Touch& touch, bool began, b
   state.pos = touch.position;
   state.delta = UIRoot::ScreenToDesign(scene, state.pos) - UIRoot::ScreenToDesign(scene, state.lastPos);
 
-  g_event.camera = this;
-  g_event.touch = &state;
-  g_event.touchId = state.id;
-  g_event.lastPosition = state.pos;
   UIHit hit;
   if (!canceled && Raycast(state.pos, hit)) {
     state.current = hit.object->GetHandle();
-    g_event.lastHit = hit.point;
+    state.lastHit = hit.point;
   } else {
     state.current = {};
   }
+  // Receivers get their own copy: one may switch this camera off, which
+  // clears the published record but not the event being dispatched.
+  const UIEvent event{.touchId = state.id, .touch = &state, .camera = this, .point = state.lastHit,
+                      .screenPosition = state.pos, .delta = state.delta};
+  UIState::Of(scene).event = event;
 
   if (began) {
     state.pressed = state.current;
-    Notify(state.pressed, [](UIEventReceiver& r) { r.OnPress(true); });
+    Notify(state.pressed, [&event](UIEventReceiver& r) { r.OnPress(event, true); });
     return;
   }
 
@@ -210,41 +210,42 @@ void UICamera::Process(UITouch& state, const Engine::Touch& touch, bool began, b
     if (state.pressed && !state.dragStarted && state.totalDelta.Length() > DragThreshold(state.id)) {
       state.dragStarted = true;
       state.dragged = state.pressed;
-      Notify(state.dragged, [](UIEventReceiver& r) { r.OnDragStart(); });
+      Notify(state.dragged, [&event](UIEventReceiver& r) { r.OnDragStart(event); });
     }
     if (state.dragStarted) {
-      const Vector2 delta = state.delta;
-      Notify(state.dragged, [delta](UIEventReceiver& r) { r.OnDrag(delta); });
+      Notify(state.dragged, [&event](UIEventReceiver& r) { r.OnDrag(event); });
     }
   }
 
   if (!ended && !canceled) return;
-  if (state.dragStarted) Notify(state.dragged, [](UIEventReceiver& r) { r.OnDragEnd(); });
-  Notify(state.pressed, [](UIEventReceiver& r) { r.OnPress(false); });
+  if (state.dragStarted) Notify(state.dragged, [&event](UIEventReceiver& r) { r.OnDragEnd(event); });
+  Notify(state.pressed, [&event](UIEventReceiver& r) { r.OnPress(event, false); });
   // Once beyond the threshold a touch is no movement-based click, even if
   // it comes back.
   const bool withinThreshold = state.farthest <= ClickThreshold(state.id);
   const bool click = ended && state.pressed && state.current == state.pressed &&
                      (state.clickNotification == ClickNotification::Always ||
                       (state.clickNotification == ClickNotification::BasedOnDelta && withinThreshold));
-  if (click) Notify(state.pressed, [](UIEventReceiver& r) { r.OnClick(); });
+  if (click) Notify(state.pressed, [&event](UIEventReceiver& r) { r.OnClick(event); });
 }
 
 // Held touches are dropped when the camera comes back rather than when it
 // goes, since it may be switched off by a handler it is calling.
 void UICamera::OnEnable() {
   touches_.clear();
-  Cameras().push_back(this);
+  UIState::Of(GetScene()).cameras.push_back(this);
 }
 
-void UICamera::OnDisable() {
-  std::erase(Cameras(), this);
-  if (g_event.camera == this) g_event.camera = nullptr;
-}
+void UICamera::OnDisable() { Forget(); }
+UICamera::~UICamera() { Forget(); }
 
-UICamera::~UICamera() {
-  std::erase(Cameras(), this);
-  if (g_event.camera == this) g_event.camera = nullptr;
+void UICamera::Forget() {
+  UIState& state = UIState::Of(GetScene());
+  std::erase(state.cameras, this);
+  if (state.event.camera == this) {
+    state.event.camera = nullptr;
+    state.event.touch = nullptr;
+  }
 }
 
 }  // namespace UI
