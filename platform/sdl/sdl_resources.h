@@ -1,0 +1,36 @@
+// The toolkit's resource provider on the real font and the SVG art: owns
+// both, answers text metrics and image sizes in design units, and is
+// installed for the toolkit while it lives.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "platform/sdl/sdl_fonts.h"
+#include "platform/sdl/sdl_images.h"
+#include "ui/ui_resources.h"
+
+namespace Platform {
+
+class SdlResources : public UI::UIResources {
+ public:
+  // Installs itself as the toolkit's provider, so labels laid out from now
+  // on use the real metrics; the destructor puts the fixed metrics back.
+  explicit SdlResources(std::filesystem::path artFolder, std::string fontFile = SdlFonts::kDefaultFont);
+  ~SdlResources() override;
+  SdlResources(const SdlResources&) = delete;
+  SdlResources& operator=(const SdlResources&) = delete;
+
+  Engine::Vector2 ImageSize(std::string_view name) const override { return images_.DesignSize(name); }
+  float TextWidth(std::string_view text, int fontSize) const override { return fonts_.TextWidth(text, fontSize); }
+  float LineHeight(int fontSize) const override { return fonts_.LineHeight(fontSize); }
+
+  const SdlFonts& Fonts() const { return fonts_; }
+  const SdlImages& Images() const { return images_; }
+
+ private:
+  SdlFonts fonts_;
+  SdlImages images_;
+};
+
+}  // namespace Platform
