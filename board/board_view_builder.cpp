@@ -1,7 +1,10 @@
 // Image choice, sizes and the objects of the board and its blocks.
 #include "board/board_view_builder.h"
 
+#include "engine/scene.h"
 #include "engine/scene_object.h"
+#include "ui/ui_panel.h"
+#include "ui/ui_root.h"
 #include "ui/ui_sprite.h"
 
 namespace BoardView {
@@ -54,6 +57,14 @@ BuiltBoard BuildMap(Engine::SceneObject& parent, const Data::MapModel& map, Boar
   BuiltBoard built = BuildBoard(parent, def);
   for (const Data::Block& block : map.lstBlockList_) built.blocks.push_back(&AddBlock(*built.cells, block, def.depth));
   return built;
+}
+
+BuiltBoard BuildMapScene(Engine::Scene& scene, const Data::MapModel& map) {
+  Engine::SceneObject& root = scene.CreateObject({.name = "UIRoot"});
+  root.AddComponent<UI::UIRoot>(UI::UIRootDef{.designWidth = kBoardSize, .designHeight = kBoardSize});
+  Engine::SceneObject& panel = root.AddChild({.name = "BoardPanel"});
+  panel.AddComponent<UI::UIPanel>();
+  return BuildMap(panel, map);
 }
 
 }  // namespace BoardView

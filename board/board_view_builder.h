@@ -12,6 +12,7 @@
 #include "model/map_model.h"
 
 namespace Engine {
+class Scene;
 class SceneObject;
 }
 namespace UI {
@@ -64,5 +65,8 @@ UI::UISprite& AddBlock(Engine::SceneObject& cells, const Data::Block& block, int
 void LayoutBlock(UI::UISprite& sprite, const Data::Block& block);
 // The board and every block of the map.
 BuiltBoard BuildMap(Engine::SceneObject& parent, const Data::MapModel& map, BoardViewDef def = {});
+// A scene holding only the map: a UI root whose design area is exactly the
+// board (so the board fills the screen) and a panel with the map in it.
+BuiltBoard BuildMapScene(Engine::Scene& scene, const Data::MapModel& map);
 
 }  // namespace BoardView

@@ -7,8 +7,6 @@
 #include "engine/scene.h"
 #include "platform/sdl/sdl_offscreen.h"
 #include "platform/sdl/sdl_resources.h"
-#include "ui/ui_panel.h"
-#include "ui/ui_root.h"
 
 namespace LevelTools {
 
@@ -35,13 +33,8 @@ int MapRender::Size() const { return state_->def.size; }
 bool MapRender::Draw(const Data::MapModel& map) {
   State& s = *state_;
   if (!Ok()) return false;
-  // The design area is exactly the board, so the board fills the image.
   Engine::Scene scene({.backend = &*s.offscreen, .screenWidth = s.def.size, .screenHeight = s.def.size});
-  Engine::SceneObject& root = scene.CreateObject({.name = "UIRoot"});
-  root.AddComponent<UI::UIRoot>(UI::UIRootDef{.designWidth = BoardView::kBoardSize, .designHeight = BoardView::kBoardSize});
-  Engine::SceneObject& panel = root.AddChild({.name = "BoardPanel"});
-  panel.AddComponent<UI::UIPanel>();
-  BoardView::BuildMap(panel, map);
+  BoardView::BuildMapScene(scene, map);
   scene.RunFrame(0.0);
   return true;
 }

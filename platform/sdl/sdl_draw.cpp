@@ -20,7 +20,26 @@ struct CachedTexture {
   int width = 0;
   int height = 0;
   std::uint64_t lastUsed = 0;
+  // Mean colours of the top and bottom rows, for stretching an edge.
+  SDL_Color topRow{};
+  SDL_Color bottomRow{};
 };
+
+SDL_Color RowMean(const SDL_Surface& s, int y) {
+  const auto* row = reinterpret_cast<const Uint32*>(static_cast<const unsigned char*>(s.pixels) + y * s.pitch);
+  double sum[4] = {};
+  for (int x = 0; x < s.w; ++x) {
+    const Uint32 p = row[x];
+    const double a = static_cast<double>(p >> 24);
+    sum[0] += static_cast<double>((p >> 16) & 0xFF) * a;
+    sum[1] += static_cast<double>((p >> 8) & 0xFF) * a;
+    sum[2] += static_cast<double>(p & 0xFF) * a;
+    sum[3] += a;
+  }
+  if (sum[3] <= 0.0) return {0, 0, 0, 0};
+  auto c = [&](double v) { return static_cast<Uint8>(std::lround(v / sum[3])); };
+  return {c(sum[0]), c(sum[1]), c(sum[2]), static_cast<Uint8>(std::lround(sum[3] / s.w))};
+}
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
 SDL_Color ToColor(UI::UIColor c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
@@ -66,6 +85,10 @@ struct SdlDraw::State {
         entry.texture = SDL_CreateTextureFromSurface(def.renderer, surface);
         entry.width = surface->w;
         entry.height = surface->h;
+        if (surface->format->format == SDL_PIXELFORMAT_ARGB8888 && surface->h > 0) {
+          entry.topRow = RowMean(*surface, 0);
+          entry.bottomRow = RowMean(*surface, surface->h - 1);
+        }
         SDL_FreeSurface(surface);
         if (entry.texture) SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
       }
@@ -175,6 +198,42 @@ struct SdlDraw::State {
     Quad(p, ToColor(item.color), tex->texture, {SDL_FPoint{0, 1}, {0, 0}, {1, 0}, {1, 1}});
   }
 
+  void DrawBackdrop(int width, int height) {
+    if (def.backdropImage.empty() || !def.images) return;
+    const Engine::Vector2 design = def.images->DesignSize(def.backdropImage);
+    if (design.x <= 0.f || design.y <= 0.f) return;
+    const float W = static_cast<float>(width), H = static_cast<float>(height);
+    const int tileW = std::max(1, static_cast<int>(std::lround(design.x * scale)));
+    const int tileH = std::max(1, static_cast<int>(std::lround(design.y * scale)));
+    const float top = std::round((H - static_cast<float>(tileH)) * 0.5f), bottom = top + static_cast<float>(tileH);
+    struct Arg {
+      const std::string* name;
+      int w, h;
+    } arg{&def.backdropImage, tileW, tileH};
+    const std::string key = "i:" + def.backdropImage + ':' + std::to_string(tileW) + 'x' + std::to_string(tileH);
+    CachedTexture* tex = Cached(
+        key,
+        [](const State& st, const void* a) {
+          const auto* in = static_cast<const Arg*>(a);
+          return st.def.images->Rasterise(*in->name, in->w, in->h);
+        },
+        &arg);
+    if (!tex) return;
+    const SDL_Color white{255, 255, 255, 255};
+    // Tiles side by side from the centred one, at the design area's scale,
+    // so the bars beside it continue its pattern; above and below it, the
+    // mean colour of its first and last rows.
+    const float tw = static_cast<float>(tileW);
+    float x0 = std::round((W - tw) * 0.5f);
+    while (x0 > 0.f) x0 -= tw;
+    for (float x = x0; x < W; x += tw) {
+      Quad({SDL_FPoint{x, bottom}, {x, top}, {x + tw, top}, {x + tw, bottom}}, white, tex->texture,
+           {SDL_FPoint{0, 1}, {0, 0}, {1, 0}, {1, 1}});
+    }
+    if (top > 0.f) Quad({SDL_FPoint{0, top}, {0, 0}, {W, 0}, {W, top}}, tex->topRow, nullptr, {});
+    if (bottom < H) Quad({SDL_FPoint{0, H}, {0, bottom}, {W, bottom}, {W, H}}, tex->bottomRow, nullptr, {});
+  }
+
   float scale = 1.f;
   UI::UIDrawList list;
   int targetW = 0;
@@ -207,6 +266,7 @@ void SdlDraw::Draw(const UI::UIDrawList& list, int width, int height, float pixe
   SDL_RenderClear(r);
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
   const Mapping m{static_cast<float>(width) * 0.5f, static_cast<float>(height) * 0.5f, pixelsPerUnit};
+  s.DrawBackdrop(width, height);
   for (const UI::DrawItem& item : list.Items()) {
     s.SetClip(item, m);
     std::array<SDL_FPoint, 4> p;

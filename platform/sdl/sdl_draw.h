@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/sdl/sdl_fonts.h"
 #include "platform/sdl/sdl_images.h"
@@ -25,6 +26,11 @@ struct SdlDrawDef {
   const SdlImages* images = nullptr; // null: images are drawn as solid quads
   // What the screen outside the design area (and under everything) shows.
   UI::UIColor clearColor{0.18f, 0.25f, 0.33f, 1.f};
+  // When named, this image is drawn under everything at the design area's
+  // scale, tiled across the width, its top and bottom rows stretched over
+  // the bars above and below: a window of any shape shows one continuous
+  // background.
+  std::string backdropImage{};
 };
 
 class SdlDraw {

@@ -35,7 +35,8 @@ SdlOffscreen::SdlOffscreen(SdlOffscreenDef def) : state_(std::make_unique<State>
   s.draw.emplace(SdlDrawDef{.renderer = s.renderer,
                             .fonts = def.resources ? &def.resources->Fonts() : nullptr,
                             .images = def.resources ? &def.resources->Images() : nullptr,
-                            .clearColor = def.clearColor});
+                            .clearColor = def.clearColor,
+                            .backdropImage = def.backdropImage});
 }
 
 SdlOffscreen::~SdlOffscreen() {

@@ -21,6 +21,7 @@ struct SdlOffscreenDef {
   int height = 960;
   const SdlResources* resources = nullptr;  // null: solid quads only
   UI::UIColor clearColor{0.18f, 0.25f, 0.33f, 1.f};
+  std::string backdropImage{};  // see SdlDrawDef
 };
 
 class SdlOffscreen : public Engine::Backend {

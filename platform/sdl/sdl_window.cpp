@@ -46,11 +46,26 @@ struct SdlWindow::State {
 };
 
 bool SdlWindow::DisplayAvailable(std::string* why) {
+  const bool driverChosen = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+#if defined(__linux__) && !defined(__ANDROID__)
+  // Asking SDL would let Wayland's client library print its own complaint.
+  if (!driverChosen && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
+    if (why) *why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return false;
+  }
+#endif
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (why) *why = SDL_GetError();
     return false;
   }
+  // SDL falls back to drivers that draw nowhere; a window there is no use
+  // to anyone unless it was asked for.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (!driverChosen && (driver == "offscreen" || driver == "dummy" || driver == "evdev")) {
+    if (why) *why = "only SDL's " + driver + " video driver is available";
+    return false;
+  }
   return true;
 }
 
@@ -85,7 +100,8 @@ SdlWindow::SdlWindow(SdlWindowDef def) : state_(std::make_unique<State>()) {
   s.draw.emplace(SdlDrawDef{.renderer = s.renderer,
                             .fonts = def.resources ? &def.resources->Fonts() : nullptr,
                             .images = def.resources ? &def.resources->Images() : nullptr,
-                            .clearColor = def.clearColor});
+                            .clearColor = def.clearColor,
+                            .backdropImage = def.backdropImage});
   s.mixer.emplace();
   s.ReadSizes();
 }

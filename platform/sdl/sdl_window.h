@@ -24,6 +24,7 @@ struct SdlWindowDef {
   int height = 960;
   const SdlResources* resources = nullptr;
   UI::UIColor clearColor{0.18f, 0.25f, 0.33f, 1.f};
+  std::string backdropImage{};  // see SdlDrawDef
 };
 
 class SdlWindow : public Engine::Backend {
