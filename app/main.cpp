@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/board_scene.h"
-#include "engine/application.h"
+#include "engine/front_ends.h"
 #include "engine/headless_runner.h"
 #include "engine/log/log.h"
 #include "engine/paths/data_dir.h"
@@ -18,6 +18,7 @@
 #include "platform/sdl/sdl_offscreen.h"
 #include "platform/sdl/sdl_resources.h"
 #include "platform/sdl/sdl_window.h"
+#include "ui/ui_resources.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets, int
   Platform::SdlOffscreen offscreen({.width = w, .height = h, .resources = &resources, .backdropImage = "background"});
   if (!offscreen.Ok()) return 1;
   Engine::Scene scene({.backend = &offscreen, .screenWidth = w, .screenHeight = h});
+  UI::UIResources::Install(scene, &resources);
   App::BuildBoardScene(scene, {.assets = assets});
   Engine::HeadlessRunner runner(scene);
   runner.RunFrames(options.frames < 0 ? 1 : options.frames);
@@ -80,6 +82,7 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, int w
   Platform::SdlWindow window({.width = w, .height = h, .resources = &resources, .backdropImage = "background"});
   if (!window.Ok()) return 1;
   Engine::Scene scene({.backend = &window, .screenWidth = window.PixelWidth(), .screenHeight = window.PixelHeight()});
+  UI::UIResources::Install(scene, &resources);
   // Clips are decoded before the first frame, never on their first play.
   std::optional<Engine::AudioClipRef> music;
   for (const char* ext : {".ogg", ".wav"}) {

@@ -4,6 +4,7 @@
 #include "engine/scene.h"
 #include "engine/scene_object.h"
 #include "ui/ui_panel.h"
+#include "ui/ui_resources.h"
 #include "ui/ui_root.h"
 #include "ui/ui_sprite.h"
 
@@ -59,7 +60,8 @@ BuiltBoard BuildMap(Engine::SceneObject& parent, const Data::MapModel& map, Boar
   return built;
 }
 
-BuiltBoard BuildMapScene(Engine::Scene& scene, const Data::MapModel& map) {
+BuiltBoard BuildMapScene(Engine::Scene& scene, const Data::MapModel& map, const UI::UIResources* resources) {
+  if (resources) UI::UIResources::Install(scene, resources);
   Engine::SceneObject& root = scene.CreateObject({.name = "UIRoot"});
   root.AddComponent<UI::UIRoot>(UI::UIRootDef{.designWidth = kBoardSize, .designHeight = kBoardSize});
   Engine::SceneObject& panel = root.AddChild({.name = "BoardPanel"});

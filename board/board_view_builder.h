@@ -16,6 +16,7 @@ class Scene;
 class SceneObject;
 }
 namespace UI {
+class UIResources;
 class UISprite;
 }
 
@@ -66,7 +67,8 @@ void LayoutBlock(UI::UISprite& sprite, const Data::Block& block);
 // The board and every block of the map.
 BuiltBoard BuildMap(Engine::SceneObject& parent, const Data::MapModel& map, BoardViewDef def = {});
 // A scene holding only the map: a UI root whose design area is exactly the
-// board (so the board fills the screen) and a panel with the map in it.
-BuiltBoard BuildMapScene(Engine::Scene& scene, const Data::MapModel& map);
+// board (so the board fills the screen) and a panel with the map in it;
+// `resources` (when given) is installed on the scene first.
+BuiltBoard BuildMapScene(Engine::Scene& scene, const Data::MapModel& map, const UI::UIResources* resources = nullptr);
 
 }  // namespace BoardView

@@ -34,7 +34,7 @@ bool MapRender::Draw(const Data::MapModel& map) {
   State& s = *state_;
   if (!Ok()) return false;
   Engine::Scene scene({.backend = &*s.offscreen, .screenWidth = s.def.size, .screenHeight = s.def.size});
-  BoardView::BuildMapScene(scene, map);
+  BoardView::BuildMapScene(scene, map, &*s.resources);
   scene.RunFrame(0.0);
   return true;
 }

@@ -110,7 +110,7 @@ bool SdlInput::Translate(const SDL_Event& e, std::vector<Engine::InputEvent>& ou
       if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dy = -dy;
       float dx = e.wheel.preciseX;
       if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dx = -dx;
-      (void)dx; (void)dy; // WHEEL-PENDING
+      out.push_back(InputEvent::Scroll(s.MousePixel(e.wheel.mouseX, e.wheel.mouseY), {dx, dy}));
       return true;
     }
     case SDL_FINGERDOWN:

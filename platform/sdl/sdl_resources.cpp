@@ -1,15 +1,9 @@
-// Installing and removing the real-metrics provider.
+// The real-metrics provider's font and art.
 #include "platform/sdl/sdl_resources.h"
 
 namespace Platform {
 
 SdlResources::SdlResources(std::filesystem::path artFolder, std::string fontFile)
-    : fonts_(std::move(fontFile)), images_(std::move(artFolder)) {
-  UI::UIResources::Install(this);
-}
-
-SdlResources::~SdlResources() {
-  if (&UI::UIResources::Get() == this) UI::UIResources::Install(nullptr);
-}
+    : fonts_(std::move(fontFile)), images_(std::move(artFolder)) {}
 
 }  // namespace Platform

@@ -1,6 +1,6 @@
 // The toolkit's resource provider on the real font and the SVG art: owns
-// both, answers text metrics and image sizes in design units, and is
-// installed for the toolkit while it lives.
+// both and answers text metrics and image sizes in design units. Install it
+// on a scene (UIResources::Install) before anything there lays out text.
 #pragma once
 
 #include <filesystem>
@@ -14,10 +14,7 @@ namespace Platform {
 
 class SdlResources : public UI::UIResources {
  public:
-  // Installs itself as the toolkit's provider, so labels laid out from now
-  // on use the real metrics; the destructor puts the fixed metrics back.
   explicit SdlResources(std::filesystem::path artFolder, std::string fontFile = SdlFonts::kDefaultFont);
-  ~SdlResources() override;
   SdlResources(const SdlResources&) = delete;
   SdlResources& operator=(const SdlResources&) = delete;
 

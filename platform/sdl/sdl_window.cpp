@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/application.h"
+#include "engine/front_ends.h"
 #include "engine/log/log.h"
 #include "engine/scene.h"
 #include "platform/sdl/sdl_draw.h"
