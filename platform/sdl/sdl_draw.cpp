@@ -234,6 +234,30 @@ struct SdlDraw::State {
     if (bottom < H) Quad({SDL_FPoint{0, H}, {0, bottom}, {W, bottom}, {W, H}}, tex->bottomRow, nullptr, {});
   }
 
+  // Overlay text: pixel sizes, anchored to the top of its rectangle, lines
+  // one font height apart, not clipped.
+  void DrawOverlay(const UI::UIOverlayItem& item) {
+    if (!def.fonts) return;
+    const float lineHeight = def.fonts->LineHeight(item.style.fontSize);
+    float y = static_cast<float>(item.rect.y);
+    std::size_t start = 0;
+    while (start <= item.text.size()) {
+      const std::size_t end = std::min(item.text.find('\n', start), item.text.size());
+      UI::DrawItem line;
+      line.kind = UI::DrawKind::Text;
+      line.text = item.text.substr(start, end - start);
+      line.fontSize = item.style.fontSize;
+      line.align = item.style.alignment;
+      line.color = item.style.color;
+      if (!line.text.empty()) {
+        DrawText(line, SDL_FRect{static_cast<float>(item.rect.x), y, static_cast<float>(item.rect.width), lineHeight},
+                 1.f);
+      }
+      y += lineHeight;
+      start = end + 1;
+    }
+  }
+
   float scale = 1.f;
   UI::UIDrawList list;
   int targetW = 0;
@@ -282,6 +306,7 @@ void SdlDraw::Draw(const UI::UIDrawList& list, int width, int height, float pixe
     }
   }
   SDL_RenderSetClipRect(r, nullptr);
+  for (const UI::UIOverlayItem& item : list.Overlay().Items()) s.DrawOverlay(item);
   s.Evict();
 }
 
@@ -332,6 +357,18 @@ std::uint64_t SdlDraw::Fingerprint(const UI::UIDrawList& list) {
     MixFloat(h, item.uv.y);
     MixFloat(h, item.uv.width);
     MixFloat(h, item.uv.height);
+    MixFloat(h, item.imageSize.x);
+    MixFloat(h, item.imageSize.y);
+  }
+  for (const UI::UIOverlayItem& item : list.Overlay().Items()) {
+    Mix(h, std::hash<std::string>{}(item.text));
+    Mix(h, static_cast<std::uint64_t>(item.rect.x) ^ (static_cast<std::uint64_t>(item.rect.y) << 20) ^
+               (static_cast<std::uint64_t>(item.rect.width) << 40));
+    Mix(h, static_cast<std::uint64_t>(item.style.fontSize) ^ (static_cast<std::uint64_t>(item.style.alignment) << 16));
+    MixFloat(h, item.style.color.r);
+    MixFloat(h, item.style.color.g);
+    MixFloat(h, item.style.color.b);
+    MixFloat(h, item.style.color.a);
   }
   return h;
 }

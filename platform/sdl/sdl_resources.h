@@ -21,6 +21,10 @@ class SdlResources : public UI::UIResources {
   Engine::Vector2 ImageSize(std::string_view name) const override { return images_.DesignSize(name); }
   float TextWidth(std::string_view text, int fontSize) const override { return fonts_.TextWidth(text, fontSize); }
   float LineHeight(int fontSize) const override { return fonts_.LineHeight(fontSize); }
+  UI::UIBorder ImageBorder(std::string_view name) const override {
+    const SliceBorder b = images_.Border(name);
+    return {b.left, b.top, b.right, b.bottom};
+  }
 
   const SdlFonts& Fonts() const { return fonts_; }
   const SdlImages& Images() const { return images_; }
