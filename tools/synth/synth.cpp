@@ -119,7 +119,7 @@ void Pad(LoopBus& bus, const Note& n, double pan, double phase) {
   const auto [gl, gr] = Pan(pan);
   Oscillator a(MidiHz(n.midi - 0.06), phase), b(MidiHz(n.midi + 0.06), 2.0 * phase);
   Oscillator swell(0.21, phase);
-  const double amp = 0.055 * n.velocity;
+  const double amp = 0.048 * n.velocity;
   for (std::size_t i = 0; i < frames; ++i) {
     const double t = double(i) / kRate;
     const double wave = a.Sin() + b.Sin() + 0.3 * (a.Sin2() + b.Sin2()) +
@@ -158,10 +158,10 @@ void Bell(LoopBus& bus, const Note& n, double pan) {
   const std::size_t start = BeatFrame(n.beat);
   const auto [gl, gr] = Pan(pan);
   Oscillator carrier(MidiHz(n.midi), 0.0);
-  const double amp = 0.085 * n.velocity;
+  const double amp = 0.1 * n.velocity;
   for (std::size_t i = 0; i < frames; ++i) {
     const double t = double(i) / kRate;
-    const double index = 1.3 * std::exp(-t / 0.25) + 0.15;
+    const double index = 1.7 * std::exp(-t / 0.25) + 0.2;
     // sin(p + index sin p), with carrier and modulator sharing the phase p
     const double m = index * carrier.Sin();
     const double wave = carrier.Sin() * std::cos(m) + carrier.Cos() * std::sin(m);

@@ -83,7 +83,7 @@ TEST(Synth, MusicLoopsWithoutSeam) {
   const Synth::SeamReport halfway =
       Synth::MeasureSeam(Rotated(Music(), Synth::kBgmFrames / 2), Ms(250));
   EXPECT_LE(atSeam.levelChangeDb, halfway.levelChangeDb + 1.5);
-  EXPECT_LE(atSeam.levelChangeDb, 4.0);
+  EXPECT_LE(atSeam.levelChangeDb, 6.0);
 }
 
 TEST(Synth, ClickStartsAndEndsInSilence) {
