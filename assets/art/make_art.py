@@ -204,9 +204,12 @@ def car(length, vertical, body, kind, main=False):
     r = 0.18 * (v1 - v0) + 2
     x, y, bw, bh = f.box(u0, u1, v0, v1)
     out = shadow(x, y, bw, bh, r)
-    edge = shade(body, 0.28)
+    # a clearly darker rim: light cars on the light board are told apart by it, not by fill
+    edge = shade(body, 0.42)
     out += rrect(x, y, bw, bh, r, f"url(#{gid})", f' stroke="{edge}" stroke-width="3"')
     roof = shade(body, 0.22)
+    if contrast(mark_colour(roof), roof) < 4.5:
+        roof = shade(body, 0.32)
     truck = length > 2 * CELL
     if main:
         # the stripe runs the whole length, over bonnet, roof and boot
@@ -279,7 +282,7 @@ def board():
     out += f'<rect x="{size - fr}" y="{ey1 - 4}" width="{fr}" height="4" fill="#4F311E" fill-opacity="0.5"/>\n'
     cy = (ey0 + ey1) / 2
     out += (f'<path d="M{size - 24} {cy - 20} L{size - 8} {cy} L{size - 24} {cy + 20}" fill="none" '
-            f'stroke="#B01E31" stroke-width="7" stroke-linecap="round" stroke-linejoin="round"/>\n')
+            f'stroke="#9A1729" stroke-width="7" stroke-linecap="round" stroke-linejoin="round"/>\n')
     # the way out, marked faintly in the row's last cell (cars cover it when they stand there)
     lx = fr + 5 * CELL + 55
     for dx in (-22, 8):
