@@ -498,6 +498,7 @@ def main():
     icons()
     with open(os.path.join(HERE, "manifest.json"), "w") as f:
         json.dump({"units": "design units; a board cell is 110",
+                   "block_variants": len(VARIANTS),
                    "images": dict(sorted(manifest.items()))}, f, indent=1)
         f.write("\n")
 

@@ -1,5 +1,8 @@
-// The art manifest agrees with the SVG files: every image listed, sizes as drawn, slices that fit.
+// The art manifest agrees with the SVG files: every image listed, sizes as drawn, slices that fit,
+// and each file loads and draws in librsvg, the rasteriser the game uses.
+#include <cairo.h>
 #include <gtest/gtest.h>
+#include <librsvg/rsvg.h>
 
 #include <filesystem>
 #include <fstream>
@@ -97,6 +100,45 @@ TEST(ArtManifest, HasEveryImageTheGameDraws) {
   }
   EXPECT_TRUE(images.contains("star.svg"));
   EXPECT_TRUE(images.contains("logo.svg"));
+}
+
+// Loads every listed image with librsvg, checks its intrinsic size, draws it at its design size
+// and counts the pixels it covers: a file that parses but draws nothing is caught too.
+TEST(ArtManifest, EveryImageLoadsAndDrawsInLibrsvg) {
+  const nlohmann::json images = Images();
+  for (const auto& [name, image] : images.items()) {
+    SCOPED_TRACE(name);
+    GError* error = nullptr;
+    RsvgHandle* handle = rsvg_handle_new_from_file((kArt / name).c_str(), &error);
+    ASSERT_NE(handle, nullptr) << (error != nullptr ? error->message : "");
+    double w = 0, h = 0;
+    ASSERT_TRUE(rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &h));
+    EXPECT_EQ(w, image.at("width").get<double>());
+    EXPECT_EQ(h, image.at("height").get<double>());
+
+    const std::string text = ReadText(kArt / name);
+    if (text.find("<text") == std::string::npos) {   // text would pull fonts into this test
+      const int pw = int(w), ph = int(h);
+      cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
+      cairo_t* cr = cairo_create(surface);
+      const RsvgRectangle viewport{0, 0, w, h};
+      EXPECT_TRUE(rsvg_handle_render_document(handle, cr, &viewport, &error));
+      cairo_surface_flush(surface);
+      const unsigned char* data = cairo_image_surface_get_data(surface);
+      const int stride = cairo_image_surface_get_stride(surface);
+      long covered = 0;
+      for (int y = 0; y < ph; ++y) {
+        for (int x = 0; x < pw; ++x) covered += data[y * stride + x * 4 + 3] > 128 ? 1 : 0;
+      }
+      // icons are line art; everything else is a filled shape over most of its image
+      const double share = double(covered) / (double(pw) * ph);
+      EXPECT_GT(share, name.rfind("icon_", 0) == 0 ? 0.05 : 0.2);
+      cairo_destroy(cr);
+      cairo_surface_destroy(surface);
+    }
+    if (error != nullptr) g_error_free(error);
+    g_object_unref(handle);
+  }
 }
 
 }  // namespace
