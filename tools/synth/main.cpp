@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   const Synth::Audio click = Synth::RenderClick();
   const std::string loop = "LOOPLENGTH=" + std::to_string(music.Frames());
   const bool ok =
-      Synth::WriteOggVorbis(music, {.quality = 0.4f, .comments = {"TITLE=mainBGM", "LOOPSTART=0", loop}},
+      Synth::WriteOggVorbis(music, {.quality = 0.3f, .comments = {"TITLE=mainBGM", "LOOPSTART=0", loop}},
                             out + "/mainBGM.ogg") &&
       Synth::WriteOggVorbis(click, {.quality = 0.6f, .comments = {"TITLE=btnClick1"}},
                             out + "/btnClick1.ogg");

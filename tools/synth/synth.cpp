@@ -210,8 +210,10 @@ constexpr std::array<Chord, 8> kChords = {{
     {{53, 55, 58, 60}, 48},   // C7sus4, leading back to Fmaj7 at the top of the loop
 }};
 
-// The tune; its last note rings over the loop's end into the first chord.
+// The tune over two rounds of the chords. The second round answers the first lower and with more
+// room; its last note rings over the loop's end into the first chord.
 const std::vector<Note> kTune = {
+    // first round
     {8, 76, 1.5},  {9.5, 79, 0.5},  {10, 81, 2},  {12, 79, 1},   {13, 76, 2.5},
     {16, 74, 1.5}, {17.5, 77, 0.5}, {18, 81, 2},  {20, 77, 1},   {21, 74, 2.5},
     {24, 76, 1},   {25, 74, 1},     {26, 72, 4},
@@ -219,9 +221,23 @@ const std::vector<Note> kTune = {
     {40, 79, 1.5}, {41.5, 76, 0.5}, {42, 72, 2},  {44, 76, 3.5},
     {48, 77, 1.5}, {49.5, 74, 0.5}, {50, 70, 2},  {52, 74, 1},   {53, 77, 2.5},
     {56, 79, 2},   {58, 77, 1},     {59, 79, 1},  {62, 81, 4},
+    // second round
+    {72, 72, 1},   {73, 76, 1},     {74, 79, 3},  {77.5, 76, 0.5}, {78, 74, 2},
+    {80, 74, 1},   {81, 77, 1},     {82, 81, 2},  {84, 79, 1},   {85, 77, 3},
+    {88, 76, 2},   {90, 74, 1},     {91, 72, 1},  {92, 74, 4},
+    {112, 70, 1},  {113, 74, 1},    {114, 77, 2}, {116, 76, 1},  {117, 74, 3},
+    {120, 72, 2},  {122, 74, 1},    {123, 76, 1}, {124, 72, 2},  {126, 69, 4},
 };
 
-// Eighth-note bell patterns over the chord tones (-1 rests): fuller where the tune rests.
+bool TuneRestsIn(double from, double to) {
+  for (const Note& n : kTune) {
+    if (n.beat >= from && n.beat < to) return false;
+  }
+  return true;
+}
+
+// Eighth-note bell patterns over the chord tones (-1 rests): fuller where the tune rests at the
+// start of a chord.
 constexpr std::array<int, 16> kFullArp = {0, -1, 2, 1, 3, -1, 2, -1, 1, -1, 3, 2, -1, 1, -1, -1};
 constexpr std::array<int, 16> kSparseArp = {0, -1, -1, 2, -1, -1, 3, -1,
                                             -1, -1, 1, -1, -1, -1, -1, -1};
@@ -313,21 +329,21 @@ Audio RenderMainBgm() {
   LoopBus dry(frames), bells(frames);
   Noise noise(0x47524944u);
 
-  for (std::size_t c = 0; c < kChords.size(); ++c) {
-    const Chord& chord = kChords[c];
+  constexpr std::size_t kChordCount = kBgmBeats / 8;
+  for (std::size_t c = 0; c < kChordCount; ++c) {
+    const Chord& chord = kChords[c % kChords.size()];
     const double beat = double(c) * 8.0;
     for (std::size_t v = 0; v < chord.voicing.size(); ++v) {
       // hold to the next chord so the two cross-fade through the release
       Pad(dry, {beat, chord.voicing[v], 8.0, 1.0}, -0.6 + 0.4 * double(v), 0.7 * double(v + c));
     }
-    const int next = kChords[(c + 1) % kChords.size()].root;
+    const int next = kChords[(c + 1) % kChordCount % kChords.size()].root;
     Bass(dry, {beat, chord.root, 2.5, 1.0});
     Bass(dry, {beat + 3, Fifth(chord.root), 0.8, 0.75});
     Bass(dry, {beat + 4, chord.root, 2.5, 0.9});
     Bass(dry, {beat + 7, next == chord.root ? Fifth(chord.root) : next, 0.8, 0.7});
 
-    const bool tuneRests = c == 0 || c == 4;
-    const auto& pattern = tuneRests ? kFullArp : kSparseArp;
+    const auto& pattern = TuneRestsIn(beat, beat + 4.0) ? kFullArp : kSparseArp;
     for (std::size_t e = 0; e < pattern.size(); ++e) {
       if (pattern[e] < 0) continue;
       const double accent = e % 2 == 0 ? 1.0 : 0.72;

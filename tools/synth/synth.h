@@ -9,9 +9,9 @@ namespace Synth {
 
 constexpr int kSampleRate = 44100;
 
-// The music: 16 bars at 80 beats a minute, stereo. Every note and echo that rings past the end
+// The music: 32 bars at 80 beats a minute (96 s), stereo. Every note and echo that rings past the end
 // is folded back onto the start, so playing it in a loop has no seam.
-constexpr int kBgmBeats = 64;
+constexpr int kBgmBeats = 128;
 constexpr double kBgmBeatsPerMinute = 80.0;
 constexpr std::size_t kBgmFrames =
     std::size_t(kBgmBeats * 60.0 / kBgmBeatsPerMinute * kSampleRate + 0.5);
