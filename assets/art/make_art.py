@@ -397,13 +397,13 @@ def banner():
     out += rrect(22, 17, 76, 76, 16, "none", ' stroke="#7A4E31" stroke-width="5"')
     cw, ch, cb, cd = car(2 * CELL, False, MAIN_RED, "none", main=True)
     cb = cb.replace("url(#shade)", MAIN_RED)
-    out += f'<g transform="translate(27,41) scale(0.3)">{cb}</g>\n'
+    out += f'<g transform="translate(29,43) scale(0.26)">{cb}</g>\n'
     out += (f'<path d="M86 47 l8 8 l-8 8" fill="none" stroke="#B01E31" stroke-width="4" '
             f'stroke-linecap="round" stroke-linejoin="round"/>\n')
     out += (f'<text x="122" y="52" font-family="{FONT}" font-weight="bold" font-size="34" '
             f'fill="#FFFFFF">Gridlock</text>\n')
     out += (f'<text x="122" y="88" font-family="{FONT}" font-size="24" fill="#D9E6EC">'
-            f'More puzzles to slide out of</text>\n')
+            f'More puzzles to untangle</text>\n')
     out += rrect(560, 28, 136, 54, 27, "#FFC83D")
     out += (f'<text x="628" y="64" font-family="{FONT}" font-weight="bold" font-size="26" '
             f'text-anchor="middle" fill="{INK}">Play</text>\n')
