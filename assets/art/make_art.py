@@ -79,8 +79,37 @@ def svg(w, h, body, defs=""):
             f'viewBox="0 0 {w} {h}">\n{d}{body}</svg>\n')
 
 
+DESCRIPTIONS = {
+    "car_main_h.svg": "the main car, red with a white stripe, front at the right",
+    "board.svg": "the board: frame, 6 x 6 cells and the exit on row 2 from the bottom",
+    "background.svg": "the screen background behind every view",
+    "star.svg": "the record star (the game tints it lit or unlit)",
+    "logo.svg": "the title logo",
+    "popup_frame.svg": "the popup card (nine-slice)",
+    "btn_plate.svg": "the button plate (nine-slice)",
+    "btn_plate_pressed.svg": "the button plate while held: darker, 4 units lower, no shadow (nine-slice)",
+    "btn_plate_ok.svg": "the plate of the stronger OK button (nine-slice)",
+    "list_item.svg": "a level-select tile of an unsolved map (nine-slice)",
+    "list_item_solved.svg": "a level-select tile of a solved map (nine-slice)",
+    "banner.svg": "the strip shown in the banner slot",
+}
+
+
+def describe(name):
+    if name in DESCRIPTIONS:
+        return DESCRIPTIONS[name]
+    stem = name[:-4]
+    if stem.startswith(("car_", "truck_")):
+        kind, axis, k = stem.split("_")
+        v = VARIANTS[int(k)]
+        way = "horizontal, front at the right" if axis == "h" else "vertical, front at the top"
+        return f"{kind} {way}, colour variant {k} ({v['name']}, marking: {v['mark']})"
+    return "icon: " + stem[len("icon_"):].replace("_", " ")
+
+
 def write(name, w, h, body, defs="", border=None):
     with open(os.path.join(HERE, name), "w") as f:
+        f.write(f"<!-- Gridlock art: {describe(name)}. Drawn by make_art.py. -->\n")
         f.write(svg(w, h, body, defs))
     entry = {"width": w, "height": h}
     if border:
