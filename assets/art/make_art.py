@@ -47,6 +47,12 @@ def mix(a, b, t):
 
 
 def shade(c, t):
+    """Darker by t. Warm colours darken towards brown, not black, so yellow never turns olive."""
+    import colorsys
+    r, g, b = (v / 255 for v in hex_rgb(c))
+    hue, light, sat = colorsys.rgb_to_hls(r, g, b)
+    if sat > 0.3 and 0.1 < hue < 0.2:
+        return mix(c, "#4A2600", t * 1.15)
     return mix(c, "#000000", t)
 
 
@@ -73,8 +79,37 @@ def svg(w, h, body, defs=""):
             f'viewBox="0 0 {w} {h}">\n{d}{body}</svg>\n')
 
 
+DESCRIPTIONS = {
+    "car_main_h.svg": "the main car, red with a white stripe, front at the right",
+    "board.svg": "the board: frame, 6 x 6 cells and the exit on row 2 from the bottom",
+    "background.svg": "the screen background behind every view",
+    "star.svg": "the record star (the game tints it lit or unlit)",
+    "logo.svg": "the title logo",
+    "popup_frame.svg": "the popup card (nine-slice)",
+    "btn_plate.svg": "the button plate (nine-slice)",
+    "btn_plate_pressed.svg": "the button plate while held: darker, 4 units lower, no shadow (nine-slice)",
+    "btn_plate_ok.svg": "the plate of the stronger OK button (nine-slice)",
+    "list_item.svg": "a level-select tile of an unsolved map (nine-slice)",
+    "list_item_solved.svg": "a level-select tile of a solved map (nine-slice)",
+    "banner.svg": "the strip shown in the banner slot",
+}
+
+
+def describe(name):
+    if name in DESCRIPTIONS:
+        return DESCRIPTIONS[name]
+    stem = name[:-4]
+    if stem.startswith(("car_", "truck_")):
+        kind, axis, k = stem.split("_")
+        v = VARIANTS[int(k)]
+        way = "horizontal, front at the right" if axis == "h" else "vertical, front at the top"
+        return f"{kind} {way}, colour variant {k} ({v['name']}, marking: {v['mark']})"
+    return "icon: " + stem[len("icon_"):].replace("_", " ")
+
+
 def write(name, w, h, body, defs="", border=None):
     with open(os.path.join(HERE, name), "w") as f:
+        f.write(f"<!-- Gridlock art: {describe(name)}. Drawn by make_art.py. -->\n")
         f.write(svg(w, h, body, defs))
     entry = {"width": w, "height": h}
     if border:
@@ -198,9 +233,12 @@ def car(length, vertical, body, kind, main=False):
     r = 0.18 * (v1 - v0) + 2
     x, y, bw, bh = f.box(u0, u1, v0, v1)
     out = shadow(x, y, bw, bh, r)
-    edge = shade(body, 0.28)
+    # a clearly darker rim: light cars on the light board are told apart by it, not by fill
+    edge = shade(body, 0.42)
     out += rrect(x, y, bw, bh, r, f"url(#{gid})", f' stroke="{edge}" stroke-width="3"')
     roof = shade(body, 0.22)
+    if contrast(mark_colour(roof), roof) < 4.5:
+        roof = shade(body, 0.32)
     truck = length > 2 * CELL
     if main:
         # the stripe runs the whole length, over bonnet, roof and boot
@@ -272,9 +310,14 @@ def board():
     out += f'<rect x="{size - fr}" y="{ey0}" width="{fr}" height="4" fill="#4F311E" fill-opacity="0.5"/>\n'
     out += f'<rect x="{size - fr}" y="{ey1 - 4}" width="{fr}" height="4" fill="#4F311E" fill-opacity="0.5"/>\n'
     cy = (ey0 + ey1) / 2
-    out += (f'<polygon points="{size - 27},{cy - 20} {size - 5},{cy} {size - 27},{cy + 20} '
-            f'{size - 27},{cy + 10} {size - 40},{cy + 10} {size - 40},{cy - 10} {size - 27},{cy - 10}" '
-            f'fill="#B01E31"/>\n')
+    out += (f'<path d="M{size - 24} {cy - 20} L{size - 8} {cy} L{size - 24} {cy + 20}" fill="none" '
+            f'stroke="#9A1729" stroke-width="7" stroke-linecap="round" stroke-linejoin="round"/>\n')
+    # the way out, marked faintly in the row's last cell (cars cover it when they stand there)
+    lx = fr + 5 * CELL + 55
+    for dx in (-22, 8):
+        out += (f'<path d="M{lx + dx - 10} {cy - 18} L{lx + dx + 8} {cy} L{lx + dx - 10} {cy + 18}" '
+                f'fill="none" stroke="#B01E31" stroke-opacity="0.28" stroke-width="8" '
+                f'stroke-linecap="round" stroke-linejoin="round"/>\n')
     write("board.svg", size, size, out, defs)
 
 
@@ -286,12 +329,11 @@ def background():
     w, h = 720, 1280
     defs = vshade("bg", BG_TOP, BG_BOTTOM)
     out = f'<rect width="{w}" height="{h}" fill="url(#bg)"/>\n'
-    # a quiet pattern of rounded squares, like a far-off street grid; barely there
-    for j in range(0, 12):
-        for i in range(0, 7):
-            if (i * 7 + j * 3) % 5 == 0:
-                out += rrect(i * 120 - 20 + (j % 2) * 60, j * 120 - 30, 84, 84, 16, "#FFFFFF",
-                             ' fill-opacity="0.035"')
+    # a quiet, regular grid of rounded squares, like a far-off car park; barely there
+    for j in range(0, 15):
+        for i in range(0, 9):
+            out += rrect(i * 90 - 10 + (j % 2) * 45, j * 90 - 20, 34, 34, 8, "#FFFFFF",
+                         ' fill-opacity="0.022"')
     write("background.svg", w, h, out, defs)
 
 
@@ -314,17 +356,19 @@ def star():
 
 def logo():
     w, h = 640, 220
-    defs = vshade("logo", "#F2384E", "#C81F35")
     out = ""
-    # a card with the name; a small red car leaves through a gap at its right, like the puzzle
-    out += shadow(20, 30, 600, 160, 36, dy=7, strength=1.4)
-    out += rrect(20, 30, 600, 160, 36, PAPER)
-    out += (f'<text x="300" y="138" font-family="{FONT}" font-weight="bold" font-size="96" '
-            f'text-anchor="middle" fill="{INK}" letter-spacing="-1">Gridlock</text>\n')
-    # the main car, small, at the card's right edge
+    # a card with the name; the red car slides out through a gap in its right edge, like the puzzle
+    out += shadow(16, 34, 560, 152, 34, dy=7, strength=1.4)
+    out += rrect(16, 34, 560, 152, 34, PAPER)
+    out += rrect(16, 34, 560, 152, 34, "none", ' stroke="#E6D7BC" stroke-width="3"')
+    out += f'<rect x="560" y="84" width="20" height="52" fill="{PAPER}"/>\n'
+    out += (f'<text x="46" y="142" font-family="{FONT}" font-weight="bold" font-size="92" '
+            f'fill="{INK}" letter-spacing="-1">Gridlock</text>\n')
     cw, ch, cb, cd = car(2 * CELL, False, MAIN_RED, "none", main=True)
-    out += f'<g transform="translate(520,70) scale(0.42) rotate(-90 110 55)">{cb}</g>\n'
-    out += rrect(120, 160, 360, 8, 4, MAIN_RED)
+    out += f'<g transform="translate(508,82) scale(0.55)">{cb}</g>\n'
+    # speed lines behind it
+    out += ('<path d="M492 98 h-22 M496 112 h-30 M492 126 h-22" stroke="#B01E31" '
+            'stroke-opacity="0.5" stroke-width="5" stroke-linecap="round"/>\n')
     write("logo.svg", w, h, out, cd)
 
 
@@ -377,16 +421,18 @@ def banner():
     defs = vshade("ban", "#20394A", "#1A2F3C")
     out = f'<rect width="{w}" height="{h}" fill="url(#ban)"/>\n'
     out += f'<rect y="{h - 3}" width="{w}" height="3" fill="#FFC83D"/>\n'
-    # three small cars as the brand mark
-    for i, (c, k) in enumerate(((MAIN_RED, None), (VARIANTS[0]["body"], "none"),
-                                (VARIANTS[1]["body"], "dots"))):
-        cw, ch, cb, cd = car(2 * CELL, False, c, k or "none", main=(k is None))
-        cb = cb.replace("url(#shade)", c)
-        out += f'<g transform="translate({24 + (i % 2) * 46},{14 + i * 27}) scale(0.3)">{cb}</g>\n'
-    out += (f'<text x="150" y="52" font-family="{FONT}" font-weight="bold" font-size="34" '
+    # the brand mark: a small board tile with the red car heading for the way out
+    out += rrect(22, 17, 76, 76, 16, "#EBD4A8")
+    out += rrect(22, 17, 76, 76, 16, "none", ' stroke="#7A4E31" stroke-width="5"')
+    cw, ch, cb, cd = car(2 * CELL, False, MAIN_RED, "none", main=True)
+    cb = cb.replace("url(#shade)", MAIN_RED)
+    out += f'<g transform="translate(29,43) scale(0.26)">{cb}</g>\n'
+    out += (f'<path d="M86 47 l8 8 l-8 8" fill="none" stroke="#B01E31" stroke-width="4" '
+            f'stroke-linecap="round" stroke-linejoin="round"/>\n')
+    out += (f'<text x="122" y="52" font-family="{FONT}" font-weight="bold" font-size="34" '
             f'fill="#FFFFFF">Gridlock</text>\n')
-    out += (f'<text x="150" y="88" font-family="{FONT}" font-size="24" fill="#D9E6EC">'
-            f'More puzzles, new maps every week</text>\n')
+    out += (f'<text x="122" y="88" font-family="{FONT}" font-size="24" fill="#D9E6EC">'
+            f'More puzzles to untangle</text>\n')
     out += rrect(560, 28, 136, 54, 27, "#FFC83D")
     out += (f'<text x="628" y="64" font-family="{FONT}" font-weight="bold" font-size="26" '
             f'text-anchor="middle" fill="{INK}">Play</text>\n')
@@ -481,6 +527,7 @@ def main():
     icons()
     with open(os.path.join(HERE, "manifest.json"), "w") as f:
         json.dump({"units": "design units; a board cell is 110",
+                   "block_variants": len(VARIANTS),
                    "images": dict(sorted(manifest.items()))}, f, indent=1)
         f.write("\n")
 
