@@ -3,6 +3,11 @@
 
 set(GRIDLOCK_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wconversion
     -Wno-sign-conversion -Wnon-virtual-dtor -Woverloaded-virtual)
+# The test build turns every warning of our own targets into an error;
+# outside code (GoogleTest, system headers) is not affected.
+if(GRIDLOCK_WERROR)
+  list(APPEND GRIDLOCK_WARNINGS -Werror)
+endif()
 
 if(GRIDLOCK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer

@@ -3,7 +3,6 @@
 #include "ui/ui_button.h"
 
 #include "engine/input.h"
-#include "ui/ui_camera.h"
 
 namespace UI {
 
@@ -15,13 +14,13 @@ bool IsTapTouch(int id) { return id != Engine::kRightMouse && id != Engine::kMid
 
 UIButton* UIButton::Current() { return g_current; }
 
-void UIButton::OnPress(bool pressed) {
-  if (!IsTapTouch(UICamera::CurrentTouchID())) return;
+void UIButton::OnPress(const UIEvent& event, bool pressed) {
+  if (!IsTapTouch(event.touchId)) return;
   pressed_ = pressed && isEnabled_;
 }
 
-void UIButton::OnClick() {
-  if (!isEnabled_ || !IsTapTouch(UICamera::CurrentTouchID())) return;
+void UIButton::OnClick(const UIEvent& event) {
+  if (!isEnabled_ || !IsTapTouch(event.touchId)) return;
   UIButton* previous = g_current;
   g_current = this;
   onClick.Invoke();

@@ -20,8 +20,8 @@ class UIButton : public Engine::Component, public UIEventReceiver {
   // The button whose callbacks are running, else null.
   static UIButton* Current();
 
-  void OnPress(bool pressed) override;
-  void OnClick() override;
+  void OnPress(const UIEvent& event, bool pressed) override;
+  void OnClick(const UIEvent& event) override;
 
  protected:
   void OnDisable() override { pressed_ = false; }

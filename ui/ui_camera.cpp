@@ -23,14 +23,9 @@ namespace {
 
 constexpr float kRayStart = 10000.f;
 
-struct EventState {
-  UICamera* camera = nullptr;
-  UITouch* touch = nullptr;
-  int touchId = Engine::kLeftMouse;
-  Vector3 lastHit{};
-  Vector2 lastPosition{};
-};
-EventState g_event;
+// The event being dispatched (or the last one): what receivers are handed,
+// and what the static accessors show.
+UIEvent g_event;
 
 // Live cameras in the order they became so.
 std::vector<UICamera*>& Cameras() {
@@ -85,6 +80,11 @@ Ray UICamera::ScreenPointToRay(Vector2 pixel) const {
   Vector3 origin = Object().TransformPoint({design.x, design.y, 0.f});
   origin.z -= kRayStart;
   return Ray{origin, {0.f, 0.f, 1.f}};
+}
+
+Vector3 UICamera::DesignToWorldOffset(Vector2 delta) const {
+  const Vector3 moved = Object().TransformPoint({delta.x, delta.y, 0.f}) - Object().TransformPoint({});
+  return {moved.x, moved.y, 0.f};
 }
 
 std::vector<UIHit> UICamera::RaycastAll(Vector2 pixel) const {
@@ -154,8 +154,8 @@ UICamera* UICamera::FindCameraForLayer(int layer) {
 UICamera* UICamera::Current() { return g_event.camera ? g_event.camera : Main(); }
 int UICamera::CurrentTouchID() { return g_event.touchId; }
 UITouch* UICamera::CurrentTouch() { return g_event.touch; }
-Vector3 UICamera::LastHitPosition() { return g_event.lastHit; }
-Vector2 UICamera::LastEventPosition() { return g_event.lastPosition; }
+Vector3 UICamera::LastHitPosition() { return g_event.point; }
+Vector2 UICamera::LastEventPosition() { return g_event.screenPosition; }
 
 void UICamera::Update() {
   if (First(GetScene()) != this) return;
@@ -186,21 +186,22 @@ void UICamera::Process(UITouch& state, const Engine::Touch& touch, bool began, b
   state.pos = touch.position;
   state.delta = UIRoot::ScreenToDesign(scene, state.pos) - UIRoot::ScreenToDesign(scene, state.lastPos);
 
-  g_event.camera = this;
-  g_event.touch = &state;
-  g_event.touchId = state.id;
-  g_event.lastPosition = state.pos;
   UIHit hit;
   if (!canceled && Raycast(state.pos, hit)) {
     state.current = hit.object->GetHandle();
-    g_event.lastHit = hit.point;
+    state.lastHit = hit.point;
   } else {
     state.current = {};
   }
+  // Receivers get their own copy: one may switch this camera off, which
+  // clears the published record but not the event being dispatched.
+  const UIEvent event{.touchId = state.id, .touch = &state, .camera = this, .point = state.lastHit,
+                      .screenPosition = state.pos, .delta = state.delta};
+  g_event = event;
 
   if (began) {
     state.pressed = state.current;
-    Notify(state.pressed, [](UIEventReceiver& r) { r.OnPress(true); });
+    Notify(state.pressed, [&event](UIEventReceiver& r) { r.OnPress(event, true); });
     return;
   }
 
@@ -210,24 +211,23 @@ void UICamera::Process(UITouch& state, const Engine::Touch& touch, bool began, b
     if (state.pressed && !state.dragStarted && state.totalDelta.Length() > DragThreshold(state.id)) {
       state.dragStarted = true;
       state.dragged = state.pressed;
-      Notify(state.dragged, [](UIEventReceiver& r) { r.OnDragStart(); });
+      Notify(state.dragged, [&event](UIEventReceiver& r) { r.OnDragStart(event); });
     }
     if (state.dragStarted) {
-      const Vector2 delta = state.delta;
-      Notify(state.dragged, [delta](UIEventReceiver& r) { r.OnDrag(delta); });
+      Notify(state.dragged, [&event](UIEventReceiver& r) { r.OnDrag(event); });
     }
   }
 
   if (!ended && !canceled) return;
-  if (state.dragStarted) Notify(state.dragged, [](UIEventReceiver& r) { r.OnDragEnd(); });
-  Notify(state.pressed, [](UIEventReceiver& r) { r.OnPress(false); });
+  if (state.dragStarted) Notify(state.dragged, [&event](UIEventReceiver& r) { r.OnDragEnd(event); });
+  Notify(state.pressed, [&event](UIEventReceiver& r) { r.OnPress(event, false); });
   // Once beyond the threshold a touch is no movement-based click, even if
   // it comes back.
   const bool withinThreshold = state.farthest <= ClickThreshold(state.id);
   const bool click = ended && state.pressed && state.current == state.pressed &&
                      (state.clickNotification == ClickNotification::Always ||
                       (state.clickNotification == ClickNotification::BasedOnDelta && withinThreshold));
-  if (click) Notify(state.pressed, [](UIEventReceiver& r) { r.OnClick(); });
+  if (click) Notify(state.pressed, [&event](UIEventReceiver& r) { r.OnClick(event); });
 }
 
 // Held touches are dropped when the camera comes back rather than when it

@@ -31,6 +31,7 @@ struct UITouch {
   Engine::ObjectHandle pressed{};
   Engine::ObjectHandle dragged{};
   Engine::ObjectHandle current{};  // under the touch now
+  Engine::Vector3 lastHit{};       // world point where it last hit a collider
   ClickNotification clickNotification = ClickNotification::Always;
   bool dragStarted = false;
 };
@@ -69,6 +70,9 @@ class UICamera : public Engine::Component {
   Ray ScreenPointToRay(Engine::Vector2 pixel) const;
   // The camera's backward direction: its rotation applied to (0, 0, -1).
   Engine::Vector3 BackDirection() const { return {0.f, 0.f, -1.f}; }
+  // A movement in design units as the world offset it makes on the design
+  // plane (what a ray through the moved point would show).
+  Engine::Vector3 DesignToWorldOffset(Engine::Vector2 delta) const;
 
   // Every collider under the pixel on an active object, front-most first:
   // higher panel depth, then higher widget depth, then later in tree order.
@@ -88,9 +92,10 @@ class UICamera : public Engine::Component {
   static UICamera* FindCameraForLayer(int layer);
   // The camera sending the event being handled, else Main().
   static UICamera* Current();
-  // About the event being handled (or the last one handled): its touch id
-  // (mouse -1, -2, -3; fingers 0, 1, ...), its touch, the world point it
-  // last hit and its screen position.
+  // Views of the event being handled (or the last one handled), for code
+  // not handed it: the same record the receivers get, with its touch id
+  // (mouse -1, -2, -3; fingers 0, 1, ...), its touch (null between
+  // events), the world point it last hit and its screen position.
   static int CurrentTouchID();
   static UITouch* CurrentTouch();
   static Engine::Vector3 LastHitPosition();

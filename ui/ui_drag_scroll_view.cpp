@@ -4,7 +4,6 @@
 
 #include "engine/input.h"
 #include "engine/scene_object.h"
-#include "ui/ui_camera.h"
 #include "ui/ui_scroll_view.h"
 
 namespace UI {
@@ -24,14 +23,14 @@ UIScrollView* UIDragScrollView::Resolve() {
   return scrollView_.Get();
 }
 
-void UIDragScrollView::OnPress(bool pressed) {
-  if (!Scrolls(UICamera::CurrentTouchID())) return;
-  if (UIScrollView* view = Resolve()) view->Press(pressed);
+void UIDragScrollView::OnPress(const UIEvent& event, bool pressed) {
+  if (!Scrolls(event.touchId)) return;
+  if (UIScrollView* view = Resolve()) view->Press(event, pressed);
 }
 
-void UIDragScrollView::OnDrag(Engine::Vector2) {
-  if (!Scrolls(UICamera::CurrentTouchID())) return;
-  if (UIScrollView* view = Resolve()) view->Drag();
+void UIDragScrollView::OnDrag(const UIEvent& event) {
+  if (!Scrolls(event.touchId)) return;
+  if (UIScrollView* view = Resolve()) view->Drag(event);
 }
 
 }  // namespace UI

@@ -17,8 +17,8 @@ class UIDragScrollView : public Engine::Component, public UIEventReceiver {
   UIScrollView* ScrollView() const { return scrollView_.Get(); }
   void SetScrollView(UIScrollView* view);
 
-  void OnPress(bool pressed) override;
-  void OnDrag(Engine::Vector2 delta) override;
+  void OnPress(const UIEvent& event, bool pressed) override;
+  void OnDrag(const UIEvent& event) override;
 
  private:
   UIScrollView* Resolve();

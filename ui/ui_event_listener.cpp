@@ -9,19 +9,19 @@ UIEventListener& UIEventListener::Get(Engine::SceneObject& object) {
 }
 
 // Each copies its callback first: a callback may replace itself.
-void UIEventListener::OnPress(bool pressed) {
+void UIEventListener::OnPress(const UIEvent&, bool pressed) {
   if (auto fn = onPress) fn(Object(), pressed);
 }
-void UIEventListener::OnClick() {
+void UIEventListener::OnClick(const UIEvent&) {
   if (auto fn = onClick) fn(Object());
 }
-void UIEventListener::OnDragStart() {
+void UIEventListener::OnDragStart(const UIEvent&) {
   if (auto fn = onDragStart) fn(Object());
 }
-void UIEventListener::OnDrag(Engine::Vector2 delta) {
-  if (auto fn = onDrag) fn(Object(), delta);
+void UIEventListener::OnDrag(const UIEvent& event) {
+  if (auto fn = onDrag) fn(Object(), event.delta);
 }
-void UIEventListener::OnDragEnd() {
+void UIEventListener::OnDragEnd(const UIEvent&) {
   if (auto fn = onDragEnd) fn(Object());
 }
 

@@ -13,8 +13,9 @@ namespace UI {
 
 class UIEventListener : public Engine::Component, public UIEventReceiver {
  public:
-  // One callback each; assigning replaces. The touch's id is
-  // UICamera::CurrentTouchID() while a callback runs.
+  // One callback each; assigning replaces. While a callback runs the
+  // event it is about shows through UICamera::CurrentTouchID() and the
+  // other static views.
   std::function<void(Engine::SceneObject&)> onClick;
   std::function<void(Engine::SceneObject&, bool)> onPress;
   std::function<void(Engine::SceneObject&)> onDragStart;
@@ -24,11 +25,11 @@ class UIEventListener : public Engine::Component, public UIEventReceiver {
   // The object's listener, added when it has none.
   static UIEventListener& Get(Engine::SceneObject& object);
 
-  void OnPress(bool pressed) override;
-  void OnClick() override;
-  void OnDragStart() override;
-  void OnDrag(Engine::Vector2 delta) override;
-  void OnDragEnd() override;
+  void OnPress(const UIEvent& event, bool pressed) override;
+  void OnClick(const UIEvent& event) override;
+  void OnDragStart(const UIEvent& event) override;
+  void OnDrag(const UIEvent& event) override;
+  void OnDragEnd(const UIEvent& event) override;
 };
 
 }  // namespace UI

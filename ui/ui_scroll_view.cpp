@@ -109,8 +109,8 @@ bool UIScrollView::ShouldMove() {
          (CanMoveVertically() && b.max.y - b.min.y > viewH + 0.5f);
 }
 
-void UIScrollView::Press(bool pressed) {
-  const int id = UICamera::CurrentTouchID();
+void UIScrollView::Press(const UIEvent& event, bool pressed) {
+  const int id = event.touchId;
   if (pressed) {
     // One finger scrolls; a second one on the same view is ignored.
     if (pressed_ || !IsActiveAndEnabled()) return;
@@ -118,11 +118,10 @@ void UIScrollView::Press(bool pressed) {
     if (!ShouldMove()) return;
     pressed_ = true;
     dragStarted_ = false;
+    dragSeen_ = false;
     touchId_ = id;
     momentum_ = {};
     DisableSpring();
-    lastPos_ = UICamera::LastHitPosition();
-    plane_ = Plane({0.f, 0.f, -1.f}, lastPos_);
     return;
   }
   if (!pressed_ || id != touchId_) return;
@@ -138,20 +137,16 @@ void UIScrollView::Press(bool pressed) {
   }
 }
 
-void UIScrollView::Drag() {
-  if (!pressed_ || UICamera::CurrentTouchID() != touchId_) return;
-  UITouch* touch = UICamera::CurrentTouch();
-  UICamera* camera = UICamera::Current();
-  if (!touch || !camera) return;
-  // A drag of the list must not also click the item under the finger.
-  touch->clickNotification = ClickNotification::BasedOnDelta;
-
-  const Ray ray = camera->ScreenPointToRay(touch->pos);
-  float distance = 0.f;
-  if (!plane_.Raycast(ray, distance)) return;
-  const Vector3 hit = ray.GetPoint(distance);
-  Vector3 offset = Mask(ToLocalOffset(hit - lastPos_));
-  lastPos_ = hit;
+void UIScrollView::Drag(const UIEvent& event) {
+  if (!pressed_ || event.touchId != touchId_ || !event.camera) return;
+  Vector2 moved = event.delta;
+  if (event.touch) {
+    // A drag of the list must not also click the item under the finger.
+    event.touch->clickNotification = ClickNotification::BasedOnDelta;
+    if (!dragSeen_) moved = event.touch->totalDelta;
+  }
+  dragSeen_ = true;
+  Vector3 offset = Mask(ToLocalOffset(event.camera->DesignToWorldOffset(moved)));
   if (offset.x == 0.f && offset.y == 0.f) return;
   if (!dragStarted_) {
     dragStarted_ = true;

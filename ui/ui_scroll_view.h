@@ -9,6 +9,7 @@
 #include "engine/component.h"
 #include "engine/vector.h"
 #include "ui/callback_list.h"
+#include "ui/ui_event_receiver.h"
 #include "ui/ui_types.h"
 
 namespace UI {
@@ -95,9 +96,11 @@ class UIScrollView : public Engine::Component {
   // False when drag-if-fits is off and the content fits the panel.
   bool ShouldMove();
 
-  // Called by forwarders with the UI camera's current touch.
-  void Press(bool pressed);
-  void Drag();
+  // Called by forwarders with the event they were handed. The content
+  // follows the touch from its press point: the first drag step also
+  // brings in the movement the camera held back below its drag threshold.
+  void Press(const UIEvent& event, bool pressed);
+  void Drag(const UIEvent& event);
 
   // Moves the content by a local offset (the clip region stays).
   void MoveRelative(Engine::Vector3 relative);
@@ -119,9 +122,8 @@ class UIScrollView : public Engine::Component {
   bool pressed_ = false;
   bool dragStarted_ = false;
   bool moving_ = false;
+  bool dragSeen_ = false;  // a drag step of this press has arrived
   int touchId_ = 0;
-  Plane plane_{};
-  Engine::Vector3 lastPos_{};
   Engine::Vector3 momentum_{};
   std::uint64_t lastDragFrame_ = 0;
 };

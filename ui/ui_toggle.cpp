@@ -2,7 +2,6 @@
 #include "ui/ui_toggle.h"
 
 #include "engine/input.h"
-#include "ui/ui_camera.h"
 #include "ui/ui_widget.h"
 
 namespace UI {
@@ -33,9 +32,8 @@ void UIToggle::ShowState() {
   if (UIWidget* mark = checkmark_.Get()) mark->SetAlpha(value_ ? 1.f : 0.f);
 }
 
-void UIToggle::OnClick() {
-  const int id = UICamera::CurrentTouchID();
-  if (id == Engine::kRightMouse || id == Engine::kMiddleMouse) return;
+void UIToggle::OnClick(const UIEvent& event) {
+  if (event.touchId == Engine::kRightMouse || event.touchId == Engine::kMiddleMouse) return;
   Set(!value_);
 }
 

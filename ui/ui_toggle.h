@@ -34,7 +34,7 @@ class UIToggle : public Engine::Component, public UIEventReceiver {
   // The toggle whose callbacks are running, else null.
   static UIToggle* Current();
 
-  void OnClick() override;
+  void OnClick(const UIEvent& event) override;
 
  private:
   void ShowState();

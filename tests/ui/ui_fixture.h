@@ -31,23 +31,44 @@ class Recorder : public Engine::Component, public UI::UIEventReceiver {
   std::vector<Vector2> dragDeltas;
   UI::ClickNotification onDragSwitch = UI::ClickNotification::Always;
 
-  void OnPress(bool pressed) override {
-    events.push_back((pressed ? "press " : "release ") + std::to_string(UI::UICamera::CurrentTouchID()));
+  void OnPress(const UI::UIEvent& e, bool pressed) override {
+    Seen(e);
+    events.push_back((pressed ? "press " : "release ") + std::to_string(e.touchId));
     if (pressed) {
-      pressHit = UI::UICamera::LastHitPosition();
-      pressScreen = UI::UICamera::LastEventPosition();
+      pressHit = e.point;
+      pressScreen = e.screenPosition;
     }
   }
-  void OnClick() override { events.push_back("click " + std::to_string(UI::UICamera::CurrentTouchID())); }
-  void OnDragStart() override { events.push_back("dragstart " + std::to_string(UI::UICamera::CurrentTouchID())); }
-  void OnDrag(Vector2 delta) override {
-    if (onDragSwitch != UI::ClickNotification::Always) UI::UICamera::CurrentTouch()->clickNotification = onDragSwitch;
+  void OnClick(const UI::UIEvent& e) override {
+    Seen(e);
+    events.push_back("click " + std::to_string(e.touchId));
+  }
+  void OnDragStart(const UI::UIEvent& e) override {
+    Seen(e);
+    events.push_back("dragstart " + std::to_string(e.touchId));
+  }
+  void OnDrag(const UI::UIEvent& e) override {
+    Seen(e);
+    if (onDragSwitch != UI::ClickNotification::Always) e.touch->clickNotification = onDragSwitch;
     if (events.empty() || events.back().rfind("drag ", 0) != 0) {
-      events.push_back("drag " + std::to_string(UI::UICamera::CurrentTouchID()));
+      events.push_back("drag " + std::to_string(e.touchId));
     }
-    dragDeltas.push_back(delta);
+    dragDeltas.push_back(e.delta);
   }
-  void OnDragEnd() override { events.push_back("dragend " + std::to_string(UI::UICamera::CurrentTouchID())); }
+  void OnDragEnd(const UI::UIEvent& e) override {
+    Seen(e);
+    events.push_back("dragend " + std::to_string(e.touchId));
+  }
+
+ private:
+  // The static views must show the very event being handled.
+  static void Seen(const UI::UIEvent& e) {
+    EXPECT_EQ(UI::UICamera::CurrentTouchID(), e.touchId);
+    EXPECT_EQ(UI::UICamera::CurrentTouch(), e.touch);
+    EXPECT_EQ(UI::UICamera::Current(), e.camera);
+    EXPECT_EQ(UI::UICamera::LastHitPosition(), e.point);
+    EXPECT_EQ(UI::UICamera::LastEventPosition(), e.screenPosition);
+  }
 };
 
 class UIFixture : public ::testing::Test {
