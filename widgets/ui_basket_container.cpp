@@ -152,12 +152,14 @@ bool UIBasketContainer::WrapOnce(float lo, float hi, bool& refused, bool& noneIn
     }
     const int cur = getVirtualIndexWithPos(p, false);
     int target = 0;
+    bool forward = false;
     // The leading basket goes past the end of the pool once the view has
     // left it behind, the trailing one before the start once the view has
     // gone back; a basket on the other side stays, so that a pool left far
-    // behind by a jump walks back towards the view instead of away.
+    // behind by a jump walks towards the view instead of away.
     if (i == 0 && beforeView) {
       target = cur + n;
+      forward = true;
     } else if (i + 1 == count && i != 0 && afterView) {
       target = cur - n;
     } else {
@@ -167,7 +169,16 @@ bool UIBasketContainer::WrapOnce(float lo, float hi, bool& refused, bool& noneIn
       refused = true;
       continue;
     }
-    basket->SetLocalPosition(getNextPos(cur, target));
+    const Vector3 next = getNextPos(cur, target);
+    // The pool is longer than the view by more than a basket, so a basket
+    // sent to the far end can land outside there too; it would be sent
+    // straight back on the next step, refilled each time. It waits until
+    // its new place is needed.
+    const float q = mHorizontal ? next.x : next.y;
+    const bool landsBefore = mHorizontal ? q < lo - extent : q > hi + extent;
+    const bool landsAfter = mHorizontal ? q > hi + extent : q < lo - extent;
+    if (forward ? landsAfter : landsBefore) continue;
+    basket->SetLocalPosition(next);
     if (auto* b = basket->GetComponent<UIBasket>()) b->SetVirtualBasketIndex(target);
     UpdateItem(*basket, target);
     moved = true;
