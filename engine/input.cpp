@@ -3,8 +3,6 @@
 
 #include <algorithm>
 
-#include "engine/log/log.h"
-#include "engine/scene.h"
 
 namespace Engine {
 
@@ -80,42 +78,6 @@ const Touch* InputState::GetTouch(int id) const {
 
 bool InputState::GetKeyDown(Key key) const {
   return std::find(keysDown_.begin(), keysDown_.end(), key) != keysDown_.end();
-}
-
-namespace {
-const InputState* State() {
-  Scene* scene = Scene::Current();
-  if (!scene) {
-    Log::Error("Input -> no scene is running");
-    return nullptr;
-  }
-  return &scene->Input();
-}
-}  // namespace
-
-std::span<const Touch> Input::Touches() {
-  const InputState* s = State();
-  return s ? s->Touches() : std::span<const Touch>{};
-}
-const Touch* Input::GetTouch(int id) {
-  const InputState* s = State();
-  return s ? s->GetTouch(id) : nullptr;
-}
-bool Input::GetKeyDown(Key key) {
-  const InputState* s = State();
-  return s && s->GetKeyDown(key);
-}
-bool Input::BackKeyDown() {
-  const InputState* s = State();
-  return s && s->BackKeyDown();
-}
-int Input::ScreenWidth() {
-  const InputState* s = State();
-  return s ? s->ScreenWidth() : 0;
-}
-int Input::ScreenHeight() {
-  const InputState* s = State();
-  return s ? s->ScreenHeight() : 0;
 }
 
 }  // namespace Engine

@@ -1,6 +1,6 @@
 // Input for one frame: touches and mouse buttons with ids and phases, the
 // keys that went down, the screen size; fed by the backend or a test through
-// one injection call.
+// one injection call. Game code reads it through Input (front_ends.h).
 #pragma once
 
 #include <cstdint>
@@ -76,17 +76,6 @@ class InputState {
   std::deque<InputEvent> queue_;
   std::vector<Touch> touches_;
   std::vector<Key> keysDown_;
-};
-
-// The running scene's input, for game code. Without a scene: nothing held.
-class Input {
- public:
-  static std::span<const Touch> Touches();
-  static const Touch* GetTouch(int id);
-  static bool GetKeyDown(Key key);
-  static bool BackKeyDown();
-  static int ScreenWidth();
-  static int ScreenHeight();
 };
 
 }  // namespace Engine

@@ -3,9 +3,9 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "engine/log/log.h"
-#include "engine/scene.h"
 
 namespace Engine {
 
@@ -38,37 +38,30 @@ bool RoutineHandle::IsRunning() const {
   return slot && !slot->finished;
 }
 
+namespace {
+void Wait(Routine::CoroutineHandle waiter, detail::WaitRecord record) {
+  waiter.promise().slot->scheduler->Suspend(waiter, std::move(record));
+}
+}  // namespace
+
 void RoutineHandle::await_suspend(Routine::CoroutineHandle waiter) const {
-  detail::RoutineSlot* self = waiter.promise().slot;
-  self->scene->Suspend(waiter, detail::RoutineWait::Routine);
-  self->awaited = slot_;
+  Wait(waiter, {.kind = detail::RoutineWait::Routine, .awaited = slot_});
 }
 
 void NextFrame::await_suspend(Routine::CoroutineHandle waiter) const {
-  waiter.promise().slot->scene->Suspend(waiter, detail::RoutineWait::NextFrame);
+  Wait(waiter, {.kind = detail::RoutineWait::NextFrame});
 }
 
 void EndOfFrame::await_suspend(Routine::CoroutineHandle waiter) const {
-  detail::RoutineSlot* self = waiter.promise().slot;
-  Scene& scene = *self->scene;
-  scene.Suspend(waiter, detail::RoutineWait::EndOfFrame);
-  // Before this frame's end-of-frame step: this frame; at or past it (or
-  // between frames): the next one.
-  const bool pastIt = scene.step_ == Scene::Step::EndOfFrame ||
-                      scene.step_ == Scene::Step::Destruction || scene.step_ == Scene::Step::Idle;
-  self->waitFrame = scene.time_.FrameCount() + (pastIt ? 1 : 0);
+  Wait(waiter, {.kind = detail::RoutineWait::EndOfFrame});
 }
 
 void WaitSeconds::await_suspend(Routine::CoroutineHandle waiter) const {
-  detail::RoutineSlot* self = waiter.promise().slot;
-  self->scene->Suspend(waiter, detail::RoutineWait::Seconds);
-  self->wakeTime = self->scene->time_.Now() + static_cast<double>(seconds);
+  Wait(waiter, {.kind = detail::RoutineWait::Seconds, .seconds = static_cast<double>(seconds)});
 }
 
 void WaitUntil::await_suspend(Routine::CoroutineHandle waiter) const {
-  detail::RoutineSlot* self = waiter.promise().slot;
-  self->scene->Suspend(waiter, detail::RoutineWait::Until);
-  self->condition = condition;
+  Wait(waiter, {.kind = detail::RoutineWait::Until, .condition = condition});
 }
 
 namespace detail {

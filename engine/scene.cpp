@@ -13,6 +13,8 @@ namespace Engine {
 namespace {
 
 Scene* g_current = nullptr;
+// The scene inside RunFrame(), if any.
+Scene* g_inFrame = nullptr;
 
 // Frame steps accumulate in floating point; a wait of exactly N frames must
 // not slip one frame on rounding.
@@ -50,9 +52,10 @@ Scene::~Scene() {
   tweens_.clear();
   root_.reset();
   if (g_current == this) g_current = previous_;
+  if (g_inFrame == this) g_inFrame = nullptr;
 }
 
-Scene* Scene::Current() { return g_current; }
+Scene* Scene::Current() { return g_inFrame ? g_inFrame : g_current; }
 
 template <class F>
 void Scene::Guarded(const char* what, F&& call) {
@@ -287,7 +290,7 @@ RoutineHandle Scene::StartRoutine(Component& owner, Routine routine) {
   }
   auto slot = std::make_shared<detail::RoutineSlot>();
   slot->coroutine = coroutine;
-  slot->scene = this;
+  slot->scheduler = this;
   slot->owner = &owner;
   coroutine.promise().slot = slot.get();
   routines_.push_back(slot);
@@ -335,10 +338,31 @@ void Scene::StopRoutinesOf(Component& owner) {
   std::erase_if(owner.routines_, [](const auto& s) { return s->finished; });
 }
 
-void Scene::Suspend(Routine::CoroutineHandle waiter, detail::RoutineWait wait) {
+void Scene::Suspend(Routine::CoroutineHandle waiter, detail::WaitRecord wait) {
   detail::RoutineSlot* slot = waiter.promise().slot;
-  slot->wait = wait;
+  slot->wait = wait.kind;
   slot->waitFrame = time_.FrameCount();
+  switch (wait.kind) {
+    case detail::RoutineWait::EndOfFrame: {
+      // Before this frame's end-of-frame step: this frame; at or past it
+      // (or between frames): the next one.
+      const bool pastIt = step_ == Step::EndOfFrame || step_ == Step::Destruction || step_ == Step::Idle;
+      if (pastIt) ++slot->waitFrame;
+      break;
+    }
+    case detail::RoutineWait::Seconds:
+      slot->wakeTime = time_.Now() + wait.seconds;
+      break;
+    case detail::RoutineWait::Routine:
+      slot->awaited = std::move(wait.awaited);
+      break;
+    case detail::RoutineWait::Until:
+      slot->condition = std::move(wait.condition);
+      break;
+    case detail::RoutineWait::NextFrame:
+    case detail::RoutineWait::None:
+      break;
+  }
 }
 
 std::size_t Scene::RoutineCount() const {
@@ -483,6 +507,8 @@ void Scene::RunFrame(double unscaledStep) {
     Log::Error("Scene: RunFrame() -> already inside a frame");
     return;
   }
+  Scene* const outer = g_inFrame;
+  g_inFrame = this;
   time_.BeginFrame(unscaledStep);
   step_ = Step::Input;
   input_.BeginFrame();
@@ -499,37 +525,7 @@ void Scene::RunFrame(double unscaledStep) {
   backend_->AudioMixer().Advance(unscaledStep);
   step_ = Step::Idle;
   backend_->Draw(*this);
-}
-
-// ---- the running scene, for game code --------------------------------------
-
-namespace {
-Scene* RequireScene(const char* caller) {
-  Scene* scene = Scene::Current();
-  if (!scene) Log::Error(std::string(caller) + " -> no scene is running");
-  return scene;
-}
-}  // namespace
-
-void Destroy(SceneObject& object) { object.GetScene().Destroy(object); }
-void Destroy(Component& component) { component.GetScene().Destroy(component); }
-
-SceneObject* Instantiate(const Template& tmpl, SceneObject* parent) {
-  Scene* scene = parent ? &parent->GetScene() : RequireScene("Instantiate()");
-  return scene ? &scene->Instantiate(tmpl, parent) : nullptr;
-}
-
-TweenHandle StartTween(TweenDef<float> def) {
-  Scene* scene = RequireScene("Tween: StartTween()");
-  return scene ? scene->StartTween(std::move(def)) : TweenHandle{};
-}
-TweenHandle StartTween(TweenDef<Vector2> def) {
-  Scene* scene = RequireScene("Tween: StartTween()");
-  return scene ? scene->StartTween(std::move(def)) : TweenHandle{};
-}
-TweenHandle StartTween(TweenDef<Vector3> def) {
-  Scene* scene = RequireScene("Tween: StartTween()");
-  return scene ? scene->StartTween(std::move(def)) : TweenHandle{};
+  g_inFrame = outer;
 }
 
 }  // namespace Engine

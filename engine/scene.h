@@ -7,9 +7,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/backend.h"
+#include "engine/design_size.h"
 #include "engine/input.h"
 #include "engine/log/log.h"
 #include "engine/object_template.h"
@@ -21,22 +23,32 @@ namespace Engine {
 
 class HeadlessBackend;
 
+namespace detail {
+// One address per type: the key of a scene's layer state.
+template <class T>
+struct StateKey {
+  static constexpr char id = 0;
+};
+}  // namespace detail
+
 struct SceneDef {
   // Not owned, must outlive the scene. Null: a headless backend of its own.
   Backend* backend = nullptr;
-  int screenWidth = 720;
-  int screenHeight = 1280;
+  int screenWidth = kDesignWidth;
+  int screenHeight = kDesignHeight;
 };
 
-class Scene {
+class Scene : private detail::RoutineScheduler {
  public:
   explicit Scene(SceneDef def = {});
   // Destroys every object (OnDisable, OnDestroy) and stops every routine.
-  ~Scene();
+  ~Scene() override;
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
 
-  // The latest scene made and not yet gone; what the static services use.
+  // The scene whose frame is running, else the latest made and not yet
+  // gone; what the static front ends use. A scene stepped inside another's
+  // frame (an offscreen render) is current only for its own frame.
   static Scene* Current();
 
   SceneObject& CreateObject(ObjectDef def = {}, SceneObject* parent = nullptr);
@@ -77,7 +89,23 @@ class Scene {
   // The scene's own headless backend; null when one was given.
   HeadlessBackend* Headless() { return ownBackend_.get(); }
 
+  // State a higher layer keeps per scene (the UI toolkit's registries and
+  // current event), made on first use and kept until the scene's objects
+  // are gone, so that two scenes never see each other's. The engine knows
+  // nothing of T.
+  template <class T>
+  T& LayerState() const {
+    const void* key = &detail::StateKey<T>::id;
+    for (const auto& [k, state] : layerStates_) {
+      if (k == key) return *static_cast<T*>(state.get());
+    }
+    auto state = std::make_shared<T>();
+    layerStates_.emplace_back(key, state);
+    return *state;
+  }
+
   std::size_t RoutineCount() const;
+
   std::size_t TweenCount() const { return tweens_.size(); }
 
   // Without a getter or a setter: an error line and an empty handle.
@@ -95,11 +123,6 @@ class Scene {
  private:
   friend class Component;
   friend class SceneObject;
-  friend struct NextFrame;
-  friend struct EndOfFrame;
-  friend struct WaitSeconds;
-  friend struct WaitUntil;
-  friend class RoutineHandle;
 
   enum class Step { Idle, Input, Update, Routines, TimedCalls, Tweens, EndOfFrame, Destruction };
 
@@ -131,8 +154,10 @@ class Scene {
   void Resume(std::shared_ptr<detail::RoutineSlot> slot);
   void Finish(detail::RoutineSlot& slot);
   bool Due(const detail::RoutineSlot& slot) const;
+  // How a routine's wait (NextFrame, WaitSeconds, ...) parks it: the scene
+  // turns the record into the frame and time it resumes at.
+  void Suspend(Routine::CoroutineHandle waiter, detail::WaitRecord wait) override;
   void RunRoutines(bool endOfFrame);
-  void Suspend(Routine::CoroutineHandle waiter, detail::RoutineWait wait);
 
   // Timed calls.
   void Invoke(Component& owner, std::string name, float delay, std::function<void()> fn);
@@ -143,6 +168,9 @@ class Scene {
   void RunTweens();
 
   Scene* previous_;
+  // Declared before the objects so that it outlives them: their teardown
+  // still unregisters from it.
+  mutable std::vector<std::pair<const void*, std::shared_ptr<void>>> layerStates_;
   std::unique_ptr<HeadlessBackend> ownBackend_;
   Backend* backend_;
   TimeState time_;

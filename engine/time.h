@@ -1,5 +1,6 @@
 // Game time as the frame loop advances it; routines and tweens read only
-// this, never the wall clock.
+// this, never the wall clock. Game code reads it through Time
+// (front_ends.h).
 #pragma once
 
 #include <cstdint>
@@ -26,18 +27,6 @@ class TimeState {
   float unscaledDeltaTime_ = 0.f;
   float timeScale_ = 1.f;
   std::uint64_t frameCount_ = 0;
-};
-
-// The running scene's clock, for game code. Without a scene: zeros.
-class Time {
- public:
-  static float Now();
-  static double NowPrecise();
-  static float DeltaTime();
-  static float UnscaledDeltaTime();
-  static float TimeScale();
-  static void SetTimeScale(float scale);
-  static std::uint64_t FrameCount();
 };
 
 }  // namespace Engine

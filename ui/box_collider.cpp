@@ -5,22 +5,15 @@
 #include <cmath>
 
 #include "engine/scene_object.h"
+#include "ui/ui_state.h"
 #include "ui/ui_widget.h"
 
 namespace UI {
 
-namespace {
-std::vector<BoxCollider*>& Registry() {
-  static std::vector<BoxCollider*> live;
-  return live;
-}
-void Forget(BoxCollider* collider) { std::erase(Registry(), collider); }
-}  // namespace
-
-BoxCollider::~BoxCollider() { Forget(this); }
-const std::vector<BoxCollider*>& BoxCollider::Live() { return Registry(); }
-void BoxCollider::OnEnable() { Registry().push_back(this); }
-void BoxCollider::OnDisable() { Forget(this); }
+BoxCollider::~BoxCollider() { std::erase(UIState::Of(GetScene()).colliders, this); }
+const std::vector<BoxCollider*>& BoxCollider::Live(const Engine::Scene& scene) { return UIState::Of(scene).colliders; }
+void BoxCollider::OnEnable() { UIState::Of(GetScene()).colliders.push_back(this); }
+void BoxCollider::OnDisable() { std::erase(UIState::Of(GetScene()).colliders, this); }
 
 void BoxCollider::FitToWidget() {
   const UIWidget* widget = Object().GetComponent<UIWidget>();

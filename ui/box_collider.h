@@ -7,6 +7,10 @@
 #include "engine/component.h"
 #include "engine/vector.h"
 
+namespace Engine {
+class Scene;
+}
+
 namespace UI {
 
 struct BoxColliderDef {
@@ -35,9 +39,9 @@ class BoxCollider : public Engine::Component {
   // its x-y extent.
   bool Contains(Engine::Vector3 world) const;
 
-  // Colliders that are active and enabled now, in every scene, in the order
+  // The scene's colliders that are active and enabled now, in the order
   // they became so; what hit testing walks instead of the whole tree.
-  static const std::vector<BoxCollider*>& Live();
+  static const std::vector<BoxCollider*>& Live(const Engine::Scene& scene);
 
  protected:
   void OnEnable() override;

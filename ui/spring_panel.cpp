@@ -6,7 +6,6 @@
 
 #include "engine/scene.h"
 #include "ui/ui_panel.h"
-#include "ui/ui_scroll_view.h"
 
 namespace UI {
 
@@ -31,14 +30,10 @@ void SpringPanel::Update() {
   // before it gets that close: no progress counts as arrival too.
   const bool arrived = (target_ - after).Length() < 0.01f || after == before;
   if (arrived) after = target_;
-  if (UIScrollView* view = object.GetComponent<UIScrollView>()) {
-    view->MoveRelative(after - before);
+  if (UIPanel* panel = object.GetComponent<UIPanel>()) {
+    panel->MoveContent(after - before);
   } else {
     object.SetLocalPosition(after);
-    if (UIPanel* panel = object.GetComponent<UIPanel>()) {
-      const Vector3 moved = after - before;
-      panel->SetClipOffset(panel->ClipOffset() - Engine::Vector2{moved.x, moved.y});
-    }
   }
   if (arrived) {
     SetEnabled(false);

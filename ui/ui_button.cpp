@@ -3,16 +3,19 @@
 #include "ui/ui_button.h"
 
 #include "engine/input.h"
+#include "engine/scene.h"
+#include "ui/ui_state.h"
 
 namespace UI {
 
 namespace {
-UIButton* g_current = nullptr;
-
 bool IsTapTouch(int id) { return id != Engine::kRightMouse && id != Engine::kMiddleMouse; }
 }  // namespace
 
-UIButton* UIButton::Current() { return g_current; }
+UIButton* UIButton::Current() {
+  const UIState* state = UIState::OfRunning();
+  return state ? state->button : nullptr;
+}
 
 void UIButton::OnPress(const UIEvent& event, bool pressed) {
   if (!IsTapTouch(event.touchId)) return;
@@ -21,10 +24,12 @@ void UIButton::OnPress(const UIEvent& event, bool pressed) {
 
 void UIButton::OnClick(const UIEvent& event) {
   if (!isEnabled_ || !IsTapTouch(event.touchId)) return;
-  UIButton* previous = g_current;
-  g_current = this;
+  // The state outlives the button, which a callback may destroy.
+  UIState& state = UIState::Of(GetScene());
+  UIButton* previous = state.button;
+  state.button = this;
   onClick.Invoke();
-  g_current = previous;
+  state.button = previous;
 }
 
 }  // namespace UI

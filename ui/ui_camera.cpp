@@ -11,6 +11,7 @@
 #include "ui/ui_event_receiver.h"
 #include "ui/ui_panel.h"
 #include "ui/ui_root.h"
+#include "ui/ui_state.h"
 #include "ui/ui_widget.h"
 
 namespace UI {
@@ -23,14 +24,11 @@ namespace {
 
 constexpr float kRayStart = 10000.f;
 
-// The event being dispatched (or the last one): what receivers are handed,
-// and what the static accessors show.
-UIEvent g_event;
-
-// Live cameras in the order they became so.
-std::vector<UICamera*>& Cameras() {
-  static std::vector<UICamera*> live;
-  return live;
+// The running scene's current event; without a scene, an empty one.
+const UIEvent& RunningEvent() {
+  static const UIEvent none;
+  const UIState* state = UIState::OfRunning();
+  return state ? state->event : none;
 }
 
 // Sibling indices from the top of the scene down to the object; compared
@@ -94,9 +92,8 @@ std::vector<UIHit> UICamera::RaycastAll(Vector2 pixel) const {
     std::vector<int> path;  // sibling indices from the top: the tree order
   };
   std::vector<Candidate> found;
-  const Engine::Scene* scene = &GetScene();
-  for (const BoxCollider* collider : BoxCollider::Live()) {
-    if (&collider->GetScene() != scene || !collider->IsActiveAndEnabled()) continue;
+  for (const BoxCollider* collider : BoxCollider::Live(GetScene())) {
+    if (!collider->IsActiveAndEnabled()) continue;
     SceneObject& object = collider->Object();
     if (!HandlesLayer(object.Layer())) continue;
     const Vector3 point{ray.origin.x, ray.origin.y, object.TransformPoint(collider->Center()).z};
@@ -131,10 +128,8 @@ const UITouch* UICamera::GetTouchState(int id) const {
 // The first camera alone handles a scene's events, so that a touch is
 // never reported twice.
 UICamera* UICamera::First(const Engine::Scene& scene) {
-  for (UICamera* camera : Cameras()) {
-    if (&camera->GetScene() == &scene) return camera;
-  }
-  return nullptr;
+  const auto& cameras = UIState::Of(scene).cameras;
+  return cameras.empty() ? nullptr : cameras.front();
 }
 
 UICamera* UICamera::Main() {
@@ -143,19 +138,22 @@ UICamera* UICamera::Main() {
 }
 
 UICamera* UICamera::FindCameraForLayer(int layer) {
-  const Engine::Scene* scene = Engine::Scene::Current();
-  if (!scene) return nullptr;
-  for (UICamera* camera : Cameras()) {
-    if (&camera->GetScene() == scene && camera->HandlesLayer(layer)) return camera;
+  const UIState* state = UIState::OfRunning();
+  if (!state) return nullptr;
+  for (UICamera* camera : state->cameras) {
+    if (camera->HandlesLayer(layer)) return camera;
   }
   return nullptr;
 }
 
-UICamera* UICamera::Current() { return g_event.camera ? g_event.camera : Main(); }
-int UICamera::CurrentTouchID() { return g_event.touchId; }
-UITouch* UICamera::CurrentTouch() { return g_event.touch; }
-Vector3 UICamera::LastHitPosition() { return g_event.point; }
-Vector2 UICamera::LastEventPosition() { return g_event.screenPosition; }
+UICamera* UICamera::Current() {
+  UICamera* camera = RunningEvent().camera;
+  return camera ? camera : Main();
+}
+int UICamera::CurrentTouchID() { return RunningEvent().touchId; }
+UITouch* UICamera::CurrentTouch() { return RunningEvent().touch; }
+Vector3 UICamera::LastHitPosition() { return RunningEvent().point; }
+Vector2 UICamera::LastEventPosition() { return RunningEvent().screenPosition; }
 
 void UICamera::Update() {
   if (First(GetScene()) != this) return;
@@ -176,8 +174,9 @@ void UICamera::Update() {
     Process(it->second, touch, began, ended, canceled);
     if (ended || canceled) touches_.erase(touch.id);
   }
-  g_event.camera = nullptr;
-  g_event.touch = nullptr;
+  UIEvent& published = UIState::Of(GetScene()).event;
+  published.camera = nullptr;
+  published.touch = nullptr;
 }
 
 void UICamera::Process(UITouch& state, const Engine::Touch& touch, bool began, bool ended, bool canceled) {
@@ -197,7 +196,7 @@ void UICamera::Process(UITouch& state, const Engine::Touch& touch, bool began, b
   // clears the published record but not the event being dispatched.
   const UIEvent event{.touchId = state.id, .touch = &state, .camera = this, .point = state.lastHit,
                       .screenPosition = state.pos, .delta = state.delta};
-  g_event = event;
+  UIState::Of(scene).event = event;
 
   if (began) {
     state.pressed = state.current;
@@ -234,17 +233,19 @@ void UICamera::Process(UITouch& state, const Engine::Touch& touch, bool began, b
 // goes, since it may be switched off by a handler it is calling.
 void UICamera::OnEnable() {
   touches_.clear();
-  Cameras().push_back(this);
+  UIState::Of(GetScene()).cameras.push_back(this);
 }
 
-void UICamera::OnDisable() {
-  std::erase(Cameras(), this);
-  if (g_event.camera == this) g_event.camera = nullptr;
-}
+void UICamera::OnDisable() { Forget(); }
+UICamera::~UICamera() { Forget(); }
 
-UICamera::~UICamera() {
-  std::erase(Cameras(), this);
-  if (g_event.camera == this) g_event.camera = nullptr;
+void UICamera::Forget() {
+  UIState& state = UIState::Of(GetScene());
+  std::erase(state.cameras, this);
+  if (state.event.camera == this) {
+    state.event.camera = nullptr;
+    state.event.touch = nullptr;
+  }
 }
 
 }  // namespace UI

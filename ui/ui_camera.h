@@ -107,6 +107,7 @@ class UICamera : public Engine::Component {
   void OnDisable() override;
 
  private:
+  void Forget();
   void Process(UITouch& state, const Engine::Touch& touch, bool began, bool ended, bool canceled);
 
   UICameraDef def_;

@@ -7,7 +7,7 @@ namespace UI {
 
 std::vector<std::string> UILabel::Lines() const {
   std::vector<std::string> lines;
-  const UIResources& metrics = UIResources::Get();
+  const UIResources& metrics = UIResources::Get(GetScene());
   const float maxWidth = static_cast<float>(Width());
   std::size_t start = 0;
   while (start <= text_.size()) {
@@ -39,7 +39,7 @@ std::vector<std::string> UILabel::Lines() const {
 
 void UILabel::Fill(std::vector<DrawItem>& out, const DrawContext& context) const {
   if (text_.empty()) return;
-  const UIResources& metrics = UIResources::Get();
+  const UIResources& metrics = UIResources::Get(GetScene());
   const UIRect r = LocalRect();
   const float lineHeight = metrics.LineHeight(fontSize_);
   float top = r.YMax();

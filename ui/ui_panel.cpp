@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/design_size.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
 #include "ui/ui_root.h"
@@ -29,6 +30,12 @@ void UIPanel::SetBaseClipRegion(Vector2 center, Vector2 size) {
   if (onClipMove_) onClipMove_(*this);
 }
 
+void UIPanel::MoveContent(Engine::Vector3 delta) {
+  Engine::SceneObject& object = Object();
+  object.SetLocalPosition(object.LocalPosition() + delta);
+  SetClipOffset(ClipOffset() - Engine::Vector2{delta.x, delta.y});
+}
+
 void UIPanel::SetClipOffset(Vector2 offset) {
   // Even the tiniest step is kept and told: the content moved by exactly as
   // much, and the two must not drift apart.
@@ -44,8 +51,8 @@ std::array<Vector3, 4> UIPanel::LocalCorners() const {
   if (!IsClipped()) {
     // The design area as seen from this panel.
     const UIRoot* root = UIRoot::Find(GetScene());
-    const float hw = static_cast<float>(root ? root->DesignWidth() : 720) * 0.5f;
-    const float hh = static_cast<float>(root ? root->DesignHeight() : 1280) * 0.5f;
+    const float hw = static_cast<float>(root ? root->DesignWidth() : Engine::kDesignWidth) * 0.5f;
+    const float hh = static_cast<float>(root ? root->DesignHeight() : Engine::kDesignHeight) * 0.5f;
     std::array<Vector3, 4> world = {Vector3{-hw, -hh, 0.f}, Vector3{-hw, hh, 0.f}, Vector3{hw, hh, 0.f},
                                     Vector3{hw, -hh, 0.f}};
     for (auto& c : world) c = Object().InverseTransformPoint(c);

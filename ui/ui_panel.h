@@ -51,6 +51,10 @@ class UIPanel : public Engine::Component {
   Engine::Vector2 ClipOffset() const { return def_.clipOffset; }
   // A change tells the clip-move listener.
   void SetClipOffset(Engine::Vector2 offset);
+  // Moves the panel's object, and with it the content, by a local offset
+  // while the clip offset moves the other way, so the visible region stays
+  // put: how scroll views and springs move content.
+  void MoveContent(Engine::Vector3 delta);
   // Centre of the visible region in local space: base centre plus offset.
   Engine::Vector2 FinalClipCenter() const { return def_.clipCenter + def_.clipOffset; }
 

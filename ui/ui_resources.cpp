@@ -1,18 +1,30 @@
 // The fixed-metrics provider and the installed-provider slot.
 #include "ui/ui_resources.h"
 
+#include "engine/log/log.h"
+#include "engine/scene.h"
+#include "ui/ui_state.h"
+
 namespace UI {
 
-namespace {
-const UIResources* g_installed = nullptr;
-}
-
-const UIResources& UIResources::Get() {
+const UIResources& UIResources::Get(const Engine::Scene& scene) {
   static const FixedMetricsResources fallback;
-  return g_installed ? *g_installed : fallback;
+  const UIResources* installed = UIState::Of(scene).resources;
+  return installed ? *installed : fallback;
 }
 
-void UIResources::Install(const UIResources* provider) { g_installed = provider; }
+void UIResources::Install(Engine::Scene& scene, const UIResources* provider) {
+  UIState::Of(scene).resources = provider;
+}
+
+void UIResources::Install(const UIResources* provider) {
+  Engine::Scene* scene = Engine::Scene::Current();
+  if (!scene) {
+    Engine::Log::Error("UIResources: Install() -> no scene is running");
+    return;
+  }
+  Install(*scene, provider);
+}
 
 Engine::Vector2 FixedMetricsResources::ImageSize(std::string_view name) const {
   auto it = images_.find(std::string(name));

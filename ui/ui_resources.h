@@ -8,6 +8,10 @@
 
 #include "engine/vector.h"
 
+namespace Engine {
+class Scene;
+}
+
 namespace UI {
 
 class UIResources {
@@ -19,9 +23,11 @@ class UIResources {
   virtual float TextWidth(std::string_view text, int fontSize) const = 0;
   virtual float LineHeight(int fontSize) const = 0;
 
-  // The provider in use. Install(nullptr) returns to the fixed metrics. The
-  // installed provider is not owned and must outlive its use.
-  static const UIResources& Get();
+  // The scene's provider. Install(scene, nullptr) returns to the fixed
+  // metrics. The installed provider is not owned and must outlive its use;
+  // the one-argument form installs for the running scene.
+  static const UIResources& Get(const Engine::Scene& scene);
+  static void Install(Engine::Scene& scene, const UIResources* provider);
   static void Install(const UIResources* provider);
 };
 

@@ -179,9 +179,12 @@ void UIScrollView::Drag(const UIEvent& event) {
 }
 
 void UIScrollView::MoveRelative(Vector3 relative) {
+  if (UIPanel* panel = Panel()) {
+    panel->MoveContent(relative);
+    return;
+  }
   Engine::SceneObject& object = Object();
   object.SetLocalPosition(object.LocalPosition() + relative);
-  if (UIPanel* panel = Panel()) panel->SetClipOffset(panel->ClipOffset() - Vector2{relative.x, relative.y});
 }
 
 void UIScrollView::MoveAbsolute(Vector3 offset) { MoveRelative(ToLocalOffset(offset)); }

@@ -9,7 +9,7 @@
 namespace UI {
 
 void UISprite::MakePixelPerfect() {
-  const Engine::Vector2 size = UIResources::Get().ImageSize(image_);
+  const Engine::Vector2 size = UIResources::Get(GetScene()).ImageSize(image_);
   if (size.x <= 0.f || size.y <= 0.f) {
     Engine::Log::Warning("UISprite: MakePixelPerfect() -> unknown image size");
     return;

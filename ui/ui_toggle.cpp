@@ -2,25 +2,27 @@
 #include "ui/ui_toggle.h"
 
 #include "engine/input.h"
+#include "engine/scene.h"
+#include "ui/ui_state.h"
 #include "ui/ui_widget.h"
 
 namespace UI {
 
-namespace {
-UIToggle* g_current = nullptr;
+UIToggle* UIToggle::Current() {
+  const UIState* state = UIState::OfRunning();
+  return state ? state->toggle : nullptr;
 }
-
-UIToggle* UIToggle::Current() { return g_current; }
 
 void UIToggle::Set(bool value, bool notify) {
   if (value == value_) return;
   value_ = value;
   ShowState();
   if (!notify) return;
-  UIToggle* previous = g_current;
-  g_current = this;
+  UIState& state = UIState::Of(GetScene());
+  UIToggle* previous = state.toggle;
+  state.toggle = this;
   onChange.Invoke();
-  g_current = previous;
+  state.toggle = previous;
 }
 
 void UIToggle::SetCheckmark(UIWidget* checkmark) {

@@ -2,7 +2,7 @@
 // disable, destroy and quit, also when objects change during a frame.
 #include <gtest/gtest.h>
 
-#include "engine/application.h"
+#include "engine/front_ends.h"
 #include "engine/headless_runner.h"
 #include "engine/recording_mixer.h"
 #include "engine/scene.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/analytics.h"
-#include "engine/application.h"
+#include "engine/front_ends.h"
 #include "engine/headless_backend.h"
 #include "engine/headless_runner.h"
 #include "engine/paths/data_dir.h"

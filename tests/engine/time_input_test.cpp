@@ -1,6 +1,7 @@
 // The frame clock and one frame's input as the injection call feeds it.
 #include <gtest/gtest.h>
 
+#include "engine/front_ends.h"
 #include "engine/headless_runner.h"
 #include "engine/input.h"
 #include "engine/scene.h"

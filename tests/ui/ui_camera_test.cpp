@@ -225,3 +225,41 @@ TEST_F(UIFixture, CameraRayLooksAlongZThroughTheDesignPoint) {
 }
 
 }  // namespace
+
+namespace {
+
+// A second scene beside the game (an offscreen render) keeps its own
+// colliders, cameras and current event: neither scene sees or steals the
+// other's touches, and inside each frame the static views show that frame's
+// scene.
+TEST_F(UICameraTest, SecondSceneNeitherSeesNorStealsTheFirstScenesEvents) {
+  Engine::Scene other;
+  Engine::HeadlessRunner otherRunner(other);
+  Engine::SceneObject& otherRoot = other.CreateObject({.name = "UIRoot"});
+  otherRoot.AddComponent<UI::UIRoot>();
+  UI::UICamera& otherCamera = otherRoot.AddChild({.name = "Camera"}).AddComponent<UI::UICamera>();
+  Engine::SceneObject& twin = otherRoot.AddChild({.name = "Twin", .position = {-100, 0, 0}});
+  twin.AddComponent<UI::UISprite>(UI::UISpriteDef{.widget = {.width = 100, .height = 100}});
+  twin.AddComponent<UI::BoxCollider>().FitToWidget();
+  Recorder& twinRecorder = twin.AddComponent<Recorder>();
+
+  EXPECT_EQ(UI::UICamera::First(scene), camera);
+  EXPECT_EQ(UI::UICamera::First(other), &otherCamera);
+  EXPECT_EQ(UI::BoxCollider::Live(other).size(), 1u);
+  for (const UI::BoxCollider* c : UI::BoxCollider::Live(scene)) EXPECT_EQ(&c->GetScene(), &scene);
+
+  // The other scene was made last, yet the game's frames dispatch the
+  // game's touches with the game's event record.
+  Gesture(3, {{-100, 0}});
+  otherRunner.RunFrames(1);
+  EXPECT_THAT(recA->events, ElementsAre("press 3", "release 3", "click 3"));
+  EXPECT_TRUE(twinRecorder.events.empty());
+
+  other.Input().Inject(Engine::InputEvent::TouchDown(5, Pixel({-100, 0})));
+  otherRunner.RunFrames(1);
+  Frame();
+  EXPECT_THAT(twinRecorder.events, ElementsAre("press 5"));
+  EXPECT_THAT(recA->events, ElementsAre("press 3", "release 3", "click 3"));
+}
+
+}  // namespace
