@@ -73,6 +73,9 @@ struct ListShape {
   bool scrollBar = true;
   // Length of the scroll bar's foreground widget along the list's axis.
   int barLength = 500;
+  // A horizontal list's bar built upright and turned a quarter: its length
+  // is then the foreground's height.
+  bool barTurned = false;
 };
 
 template <class List = TestList>
@@ -82,11 +85,13 @@ class ListFixture : public UITest::UIFixture {
   // first frame (start and the first layout).
   List& Build(const ListShape& shape) {
     shape_ = shape;
-    SceneObject& barGroup = uiRoot->AddChild({.name = "Bar", .position = {300.f, 0.f, 0.f}});
+    SceneObject& barGroup = uiRoot->AddChild(
+        {.name = "Bar", .position = {300.f, 0.f, 0.f}, .rotation = shape.barTurned ? 90.f : 0.f});
     SceneObject& fg = barGroup.AddChild({.name = "Thumb"});
     const int thick = 10;
+    const bool lengthIsWidth = shape.horizontal && !shape.barTurned;
     foreground = &fg.AddComponent<UI::UIWidget>(UI::UIWidgetDef{
-        .width = shape.horizontal ? shape.barLength : thick, .height = shape.horizontal ? thick : shape.barLength});
+        .width = lengthIsWidth ? shape.barLength : thick, .height = lengthIsWidth ? thick : shape.barLength});
     bar = &barGroup.AddComponent<UI::UIScrollBar>(
         UI::UIScrollBarDef{.fill = shape.horizontal ? UI::UIFillDirection::LeftToRight : UI::UIFillDirection::TopToBottom});
     bar->SetForeground(foreground);

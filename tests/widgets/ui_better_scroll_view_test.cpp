@@ -214,35 +214,48 @@ TEST_F(BetterScrollViewTest, ManyChangesInOneFrameCostOneRelayout) {
 }
 
 TEST_F(BetterScrollViewTest, ScrollBarShrinksByThePullPastAnEndOverItsLength) {
-  Build({.viewHeight = 800, .count = 30, .barLength = 500});
-  const float normal = list->NormalScrollThumbSize();
-  EXPECT_NEAR(normal, 800.f / 3000.f, 1e-6f);
-  EXPECT_NEAR(bar->BarSize(), normal, 1e-6f);
-  EXPECT_NEAR(bar->Value(), 0.f, 1e-6f);
-  // Past the top the content follows the finger at half speed: 100 of
-  // finger is 50 of pull.
-  Down(0, {0.f, 0.f});
-  Frame();
-  float finger = 0.f;
-  for (int i = 0; i < 200 && -list->getScrollPos() < 50.f; ++i) {
-    finger -= 1.f;
-    Move(0, {0.f, finger});
+  const ListShape shapes[] = {
+      {.viewHeight = 800, .count = 30, .barLength = 500},
+      {.horizontal = true, .viewWidth = 600, .viewHeight = 300, .count = 20, .barLength = 500},
+      {.horizontal = true, .viewWidth = 600, .viewHeight = 300, .count = 20, .barLength = 500, .barTurned = true},
+  };
+  for (const ListShape& shape : shapes) {
+    SCOPED_TRACE(shape.horizontal ? (shape.barTurned ? "horizontal, bar turned" : "horizontal") : "vertical");
+    if (listObject) listObject->Destroy();
     Frame();
-  }
-  const float pulled = -list->getScrollPos();
-  EXPECT_NEAR(pulled, 50.f, 0.6f);
-  EXPECT_NEAR(bar->BarSize(), normal - pulled / 500.f, 1e-5f);
-  EXPECT_NEAR(bar->BarSize(), normal - 0.1f, 0.002f);
-  Up(0, {0.f, finger});
-  ASSERT_TRUE(runner.RunUntil([&] { return AtRest(); }, 600));
-  EXPECT_NEAR(list->getScrollPos(), 0.f, 0.05f);
-  EXPECT_NEAR(bar->BarSize(), normal, 1e-4f);
+    Build(shape);
+    const float normal = list->NormalScrollThumbSize();
+    EXPECT_NEAR(normal, shape.horizontal ? 600.f / 2000.f : 800.f / 3000.f, 1e-6f);
+    EXPECT_NEAR(bar->BarSize(), normal, 1e-6f);
+    EXPECT_NEAR(bar->Value(), 0.f, 1e-6f);
+    // Past the start the content follows the finger at half speed.
+    Down(0, InView(0.f));
+    Frame();
+    float finger = 0.f;
+    for (int i = 0; i < 200 && -list->getScrollPos() < 50.f; ++i) {
+      finger += shape.horizontal ? 1.f : -1.f;
+      Move(0, InView(finger));
+      Frame();
+    }
+    const float pulled = -list->getScrollPos();
+    EXPECT_NEAR(pulled, 50.f, 0.6f);
+    EXPECT_NEAR(bar->BarSize(), normal - pulled / 500.f, 1e-5f);
+    EXPECT_NEAR(bar->BarSize(), normal - 0.1f, 0.002f);
+    Up(0, InView(finger));
+    ASSERT_TRUE(runner.RunUntil([&] { return AtRest(); }, 600));
+    EXPECT_NEAR(list->getScrollPos(), 0.f, 0.05f);
+    EXPECT_NEAR(bar->BarSize(), normal, 1e-4f);
 
-  // The value runs from 0 at the top to 1 at the bottom.
-  list->SetScrollPosY(list->ScrollBottomPos() / 2);
-  EXPECT_NEAR(bar->Value(), 0.5f, 1e-3f);
-  list->setScrollToBottom();
-  EXPECT_NEAR(bar->Value(), 1.f, 1e-6f);
+    // The value runs from 0 at the start to 1 at the end.
+    if (shape.horizontal) {
+      list->SetScrollPosX(list->ScrollBottomPos() / 2);
+    } else {
+      list->SetScrollPosY(list->ScrollBottomPos() / 2);
+    }
+    EXPECT_NEAR(bar->Value(), 0.5f, 1e-3f);
+    list->setScrollToBottom();
+    EXPECT_NEAR(bar->Value(), 1.f, 1e-6f);
+  }
 }
 
 TEST_F(BetterScrollViewTest, ListBecomingTooShortFadesTheBarAndReturnsToTheTop) {
