@@ -11,16 +11,7 @@ namespace AdSdk {
 
 class AdRequest {
  public:
-  class Builder {
-   public:
-    Builder& AddKeyword(std::string keyword);
-    Builder& TagForChildDirectedTreatment(bool tag);
-    Builder& AddExtra(std::string key, std::string value);
-    AdRequest Build() const { return request_; }
-
-   private:
-    AdRequest request_;
-  };
+  class Builder;
 
   const std::vector<std::string>& Keywords() const { return keywords_; }
   // None when the request leaves it unsaid.
@@ -30,9 +21,21 @@ class AdRequest {
   std::string Describe() const;
 
  private:
+  friend class Builder;
   std::vector<std::string> keywords_;
   std::optional<bool> childDirected_;
   std::map<std::string, std::string> extras_;
+};
+
+class AdRequest::Builder {
+ public:
+  Builder& AddKeyword(std::string keyword);
+  Builder& TagForChildDirectedTreatment(bool tag);
+  Builder& AddExtra(std::string key, std::string value);
+  AdRequest Build() const { return request_; }
+
+ private:
+  AdRequest request_;
 };
 
 }  // namespace AdSdk

@@ -32,8 +32,8 @@ class BannerView : public AdObject {
   AdEvent<AdEventArgs> OnAdLeavingApplication;
 
   // Completes after kLoadDelaySeconds: loaded, or failed with a message
-  // (a unit id not of the standard form, a destroyed view, no scene). A
-  // load while one is pending is ignored.
+  // (a unit id not of the standard form, no scene). A load while one is
+  // pending, or on a destroyed view, is ignored.
   void LoadAd(const AdRequest& request);
   // A shown banner appears once it has loaded and stays until hidden.
   void Show();

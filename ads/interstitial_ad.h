@@ -48,8 +48,9 @@ class InterstitialAd : public AdObject {
   Engine::SceneObject* ViewObject() const { return object_.Get(); }
   const std::optional<AdRequest>& LastRequest() const { return lastRequest_; }
 
-  // Whether an interstitial covers the running scene now: the back key and
-  // touches belong to it, not to the game beneath.
+  // Whether an interstitial covers the running scene now, or covered it
+  // earlier in this frame: the back key and touches of such a frame belong
+  // to the ad, not to the game beneath.
   static bool IsAnyShowing();
 
  private:

@@ -107,7 +107,7 @@ struct MessageRoutingManager::Callback::MemberTarget final : Target {
 };
 
 template <class R, class C, class A>
-  requires std::derived_from<R, C> && std::same_as<std::remove_cvref_t<A>, MessageArg>
+  requires std::derived_from<R, C> && std::same_as<std::remove_cvref_t<A>, MessageRoutingManager::MessageArg>
 MessageRoutingManager::Callback::Callback(R& receiver, void (C::*member)(A)) {
   std::weak_ptr<const int> life;
   bool tracked = false;
