@@ -40,9 +40,10 @@ SoundManager::~SoundManager() = default;
 SoundManager* SoundManager::gs_oInstance() {
   if (SoundManager* cached = s_oInstance.Get()) return cached;
   if (s_bFirstInit) {
-    s_bFirstInit = false;
+    // Without a scene there is nothing to search yet; the search is kept.
     Engine::Scene* scene = Engine::RunningScene("SoundManager: gs_oInstance()");
     if (scene == nullptr) return nullptr;
+    s_bFirstInit = false;
     SoundManager* found = scene->FindObjectOfType<SoundManager>();
     if (found == nullptr) {
       SceneObject& node = scene->CreateObject({.name = "SoundManager"});
