@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "engine/log/log.h"
-#include "engine/scene.h"
 
 namespace Engine {
 
@@ -41,7 +40,7 @@ bool RoutineHandle::IsRunning() const {
 
 namespace {
 void Wait(Routine::CoroutineHandle waiter, detail::WaitRecord record) {
-  waiter.promise().slot->scene->Suspend(waiter, std::move(record));
+  waiter.promise().slot->scheduler->Suspend(waiter, std::move(record));
 }
 }  // namespace
 

@@ -11,10 +11,10 @@
 namespace Engine {
 
 class Component;
-class Scene;
 
 namespace detail {
 struct RoutineSlot;
+struct WaitRecord;
 }
 
 // The return type of every routine: `Engine::Routine Flow() { co_await ...; }`.
@@ -120,9 +120,17 @@ struct WaitRecord {
   std::function<bool()> condition{};    // Until
 };
 
+// What parks a waiting routine: the scene, seen from below so that the
+// waits need nothing of it but this one call.
+class RoutineScheduler {
+ public:
+  virtual ~RoutineScheduler() = default;
+  virtual void Suspend(Routine::CoroutineHandle waiter, WaitRecord wait) = 0;
+};
+
 struct RoutineSlot {
   Routine::CoroutineHandle coroutine;
-  Scene* scene = nullptr;
+  RoutineScheduler* scheduler = nullptr;
   Component* owner = nullptr;
   RoutineWait wait = RoutineWait::None;
   std::uint64_t waitFrame = 0;  // frame in which the wait began

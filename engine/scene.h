@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "engine/backend.h"
+#include "engine/design_size.h"
 #include "engine/input.h"
 #include "engine/log/log.h"
 #include "engine/object_template.h"
+#include "engine/scene_host.h"
 #include "engine/scene_object.h"
 #include "engine/time.h"
 #include "engine/tween.h"
@@ -33,15 +35,15 @@ struct StateKey {
 struct SceneDef {
   // Not owned, must outlive the scene. Null: a headless backend of its own.
   Backend* backend = nullptr;
-  int screenWidth = 720;
-  int screenHeight = 1280;
+  int screenWidth = kDesignWidth;
+  int screenHeight = kDesignHeight;
 };
 
-class Scene {
+class Scene final : private detail::RoutineScheduler, private detail::SceneHost {
  public:
   explicit Scene(SceneDef def = {});
   // Destroys every object (OnDisable, OnDestroy) and stops every routine.
-  ~Scene();
+  ~Scene() override;
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
 
@@ -50,14 +52,14 @@ class Scene {
   // frame (an offscreen render) is current only for its own frame.
   static Scene* Current();
 
-  SceneObject& CreateObject(ObjectDef def = {}, SceneObject* parent = nullptr);
+  SceneObject& CreateObject(ObjectDef def = {}, SceneObject* parent = nullptr) override;
   // Builds the template's tree under `parent` (null: the top of the scene).
   SceneObject& Instantiate(const Template& tmpl, SceneObject* parent = nullptr);
   template <class T>
   T* Instantiate(const Template& tmpl, SceneObject* parent = nullptr) {
     return Instantiate(tmpl, parent).GetComponent<T>();
   }
-  void Destroy(SceneObject& object);
+  void Destroy(SceneObject& object) override;
   void Destroy(Component& component);
 
   std::vector<SceneObject*> RootObjects() const { return root_->Children(); }
@@ -104,9 +106,7 @@ class Scene {
   }
 
   std::size_t RoutineCount() const;
-  // How a routine's wait (NextFrame, WaitSeconds, ...) parks it: the scene
-  // turns the record into the frame and time it resumes at.
-  void Suspend(Routine::CoroutineHandle waiter, detail::WaitRecord wait);
+
   std::size_t TweenCount() const { return tweens_.size(); }
 
   // Without a getter or a setter: an error line and an empty handle.
@@ -122,9 +122,6 @@ class Scene {
   }
 
  private:
-  friend class Component;
-  friend class SceneObject;
-
   enum class Step { Idle, Input, Update, Routines, TimedCalls, Tweens, EndOfFrame, Destruction };
 
   struct TimedCall {
@@ -135,10 +132,13 @@ class Scene {
     std::function<void()> fn;
   };
 
+  Scene& AsScene() override { return *this; }
+  SceneObject& Root() override { return *root_; }
+
   // Lifecycle.
-  void Refresh(Component& component);
-  void OnAttached(Component& component);
-  void ActivationChanged(SceneObject& object);
+  void Refresh(Component& component) override;
+  void OnAttached(Component& component) override;
+  void ActivationChanged(SceneObject& object) override;
   void CollectLive(SceneObject& object, std::vector<Component*>& out) const;
   void RunStarts();
   void RunUpdates();
@@ -149,18 +149,21 @@ class Scene {
   void Guarded(const char* what, F&& call);
 
   // Routines.
-  RoutineHandle StartRoutine(Component& owner, Routine routine);
-  void StopRoutine(detail::RoutineSlot& slot);
-  void StopRoutinesOf(Component& owner);
+  RoutineHandle StartRoutine(Component& owner, Routine routine) override;
+  void StopRoutine(detail::RoutineSlot& slot) override;
+  void StopRoutinesOf(Component& owner) override;
   void Resume(std::shared_ptr<detail::RoutineSlot> slot);
   void Finish(detail::RoutineSlot& slot);
   bool Due(const detail::RoutineSlot& slot) const;
+  // How a routine's wait (NextFrame, WaitSeconds, ...) parks it: the scene
+  // turns the record into the frame and time it resumes at.
+  void Suspend(Routine::CoroutineHandle waiter, detail::WaitRecord wait) override;
   void RunRoutines(bool endOfFrame);
 
   // Timed calls.
-  void Invoke(Component& owner, std::string name, float delay, std::function<void()> fn);
-  void CancelInvoke(const Component& owner, const std::string* name);
-  bool IsInvoking(const Component& owner, const std::string* name) const;
+  void Invoke(Component& owner, std::string name, float delay, std::function<void()> fn) override;
+  void CancelInvoke(const Component& owner, const std::string* name) override;
+  bool IsInvoking(const Component& owner, const std::string* name) const override;
   void RunTimedCalls();
 
   void RunTweens();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/design_size.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
 #include "ui/ui_root.h"
@@ -50,8 +51,8 @@ std::array<Vector3, 4> UIPanel::LocalCorners() const {
   if (!IsClipped()) {
     // The design area as seen from this panel.
     const UIRoot* root = UIRoot::Find(GetScene());
-    const float hw = static_cast<float>(root ? root->DesignWidth() : 720) * 0.5f;
-    const float hh = static_cast<float>(root ? root->DesignHeight() : 1280) * 0.5f;
+    const float hw = static_cast<float>(root ? root->DesignWidth() : Engine::kDesignWidth) * 0.5f;
+    const float hh = static_cast<float>(root ? root->DesignHeight() : Engine::kDesignHeight) * 0.5f;
     std::array<Vector3, 4> world = {Vector3{-hw, -hh, 0.f}, Vector3{-hw, hh, 0.f}, Vector3{hw, hh, 0.f},
                                     Vector3{hw, -hh, 0.f}};
     for (auto& c : world) c = Object().InverseTransformPoint(c);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/component.h"
+#include "engine/design_size.h"
 #include "engine/vector.h"
 
 namespace Engine {
@@ -13,8 +14,8 @@ class InputState;
 namespace UI {
 
 struct UIRootDef {
-  int designWidth = 720;
-  int designHeight = 1280;
+  int designWidth = Engine::kDesignWidth;
+  int designHeight = Engine::kDesignHeight;
 };
 
 class UIRoot : public Engine::Component {
