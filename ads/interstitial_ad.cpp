@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "ads/ad_view_parts.h"
+#include "engine/design_size.h"
 #include "engine/front_ends.h"
 #include "engine/log/log.h"
 #include "engine/scene.h"
@@ -149,7 +150,7 @@ void InterstitialAd::Build() {
   // nothing reaches the game beneath.
   Engine::SceneObject& backdrop = root.AddChild({.name = "backdrop"});
   backdrop.AddComponent<UI::UISprite>(UI::UISpriteDef{
-      .widget = {.width = 720, .height = static_cast<int>(height), .color = {0.09f, 0.15f, 0.19f, 0.94f}}});
+      .widget = {.width = Engine::kDesignWidth, .height = static_cast<int>(height), .color = {0.09f, 0.15f, 0.19f, 0.94f}}});
   backdrop.AddComponent<UI::BoxCollider>().FitToWidget();
 
   Engine::SceneObject& card = root.AddChild({.name = "card"});
