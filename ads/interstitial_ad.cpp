@@ -180,6 +180,24 @@ void InterstitialAd::Build() {
   Engine::SceneObject& icon = closeBtn.AddChild({.name = "icon"});
   icon.AddComponent<UI::UISprite>(UI::UISpriteDef{.widget = {.width = 60, .height = 60, .depth = 5}, .image = "icon_cancel"});
 
+  Engine::SceneObject& badge = card.AddChild({.name = "adBadge", .position = {-214.f, 300.f, 0.f}});
+  badge.AddComponent<UI::UISprite>(
+      UI::UISpriteDef{.widget = {.width = 48, .height = 26, .depth = 4, .color = {1.f, 0.784f, 0.239f, 1.f}}});
+  badge.AddComponent<UI::UILabel>(UI::UILabelDef{
+      .widget = {.width = 48, .height = 26, .depth = 5, .color = kInk}, .text = "Ad", .fontSize = 18});
+
+  // A big target for the thumb that does what the corner button does.
+  Engine::SceneObject& continueBtn = card.AddChild({.name = kContinueButtonName, .position = {0.f, -250.f, 0.f}});
+  continueBtn.AddComponent<UI::UISprite>(
+      UI::UISpriteDef{.widget = {.width = 360, .height = 110, .depth = 4}, .image = "btn_plate_ok"});
+  continueBtn.AddComponent<UI::BoxCollider>().FitToWidget();
+  auto& proceed = continueBtn.AddComponent<detail::AdTouchTarget>();
+  proceed.pressedImage = "btn_plate_pressed";
+  proceed.onClick = close;
+  Engine::SceneObject& label = continueBtn.AddChild({.name = "label", .position = {0.f, 4.f, 0.f}});
+  label.AddComponent<UI::UILabel>(UI::UILabelDef{
+      .widget = {.width = 340, .height = 50, .depth = 5, .color = kInk}, .text = "Continue", .fontSize = 40});
+
   object_ = root.GetHandle();
   root.SetActive(true);
 }

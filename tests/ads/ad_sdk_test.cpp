@@ -253,10 +253,10 @@ class InterstitialTest : public AdFixture {
     Seconds(0.5);
     return ad;
   }
-  Vector2 CloseButtonPoint() {
+  Vector2 CloseButtonPoint(std::string_view name = InterstitialAd::kCloseButtonName) {
     Engine::SceneObject* object = ad.ViewObject();
     for (auto* widget : object->GetComponentsInChildren<UI::UISprite>()) {
-      if (widget->Object().Name() == InterstitialAd::kCloseButtonName) {
+      if (widget->Object().Name() == name) {
         const Engine::Vector3 p = widget->Object().Position();
         return {p.x, p.y};
       }
@@ -301,6 +301,21 @@ TEST_F(InterstitialTest, LoadsAfterItsDelayShowsOnceAndCloseRaisesClosed) {
   ad.LoadAd(AdRequest::Builder().Build());
   Seconds(0.5);
   EXPECT_TRUE(ad.IsLoaded());
+}
+
+TEST_F(InterstitialTest, BothButtonsCloseItAndTheCardItselfDoesNot) {
+  Watch(ad);
+  for (std::string_view button : {InterstitialAd::kCloseButtonName, InterstitialAd::kContinueButtonName}) {
+    SCOPED_TRACE(std::string(button));
+    Loaded().Show();
+    Tap({0, 60});  // the message on the card
+    Tap({-200, -500});  // the backdrop below it
+    EXPECT_TRUE(ad.IsShowing());
+    Tap(CloseButtonPoint(button));
+    EXPECT_FALSE(ad.IsShowing());
+    EXPECT_EQ(TakeEvents(), (Strings{"loaded", "opening", "closed"}));
+    Frame();
+  }
 }
 
 TEST_F(InterstitialTest, ItCoversTheScreenSoTouchesBelowItReachNothing) {
