@@ -24,6 +24,7 @@ using Engine::RecordingMixer;
 using Engine::SceneObject;
 using TestSupport::LogCapture;
 using SoundType = SoundManager::SoundType;
+using Strings = std::vector<std::string>;
 
 constexpr const char* kSoundKey = "LocalPrefs/Sound";
 
@@ -129,6 +130,18 @@ TEST_F(SoundManagerTest, PoolsAreBuiltOnceUnderTheirRootsWithTwoDigitNames) {
   EXPECT_EQ(sound.BGMAudio(), sound.BGMRoot()->GetComponent<AudioSource>());
   EXPECT_TRUE(sound.m_dicBGM().empty());
   EXPECT_TRUE(sound.m_dicFX().empty());
+}
+
+TEST_F(SoundManagerTest, EmptyPoolsPlayNothingAndSayWhyForLoops) {
+  SoundManager& sound = Wire({.m_iOnceFXPoolSize = 0, .m_iLoopFXPoolSize = -1});
+  sound.AddFX("btnClick1", click);
+  EXPECT_TRUE(sound.OnceFXAudios().empty());
+  EXPECT_TRUE(sound.LoopFXAudios().empty());
+  LogCapture log;
+  sound.PlaySound(SoundType::FX, "btnClick1", false);
+  sound.PlaySound(SoundType::FX, "btnClick1", true);
+  EXPECT_EQ(log.Texts(), Strings{"CSoundManager: Can't play loop FX sound. Usable audio clip not found."});
+  EXPECT_TRUE(Mixer().PlayedClips().empty());
 }
 
 TEST_F(SoundManagerTest, OneShotsTakeThePoolInTurnAndTheSixthCutsOffTheFirst) {
