@@ -62,6 +62,8 @@ void GameManager::Update() {
 void GameManager::DeliverBackKey() {
   const std::vector<UI::UIPanel*> panels = UI::UIPanel::ActivePanels(GetScene());
   for (auto it = panels.rbegin(); it != panels.rend(); ++it) {
+    // A full-screen advertisement in front takes the back key itself.
+    if ((*it)->Depth() >= AdSdk::kInterstitialPanelDepth) return;
     if (ViewBase* view = (*it)->Object().GetComponent<ViewBase>()) {
       view->OnBackProgress();
       return;

@@ -21,6 +21,12 @@
 #include "engine/scene.h"
 #include "game/common_popup_dialog.h"
 #include "game/game_main_view.h"
+#include "game/option_popup_dialog.h"
+#include "audio/sound_manager.h"
+#include "screens/level_select_view.h"
+#include "ui/ui_toggle.h"
+#include "ui/ui_sprite.h"
+#include "screens/title_view.h"
 #include "game/game_manager.h"
 #include "ui/box_collider.h"
 #include "ui/ui_label.h"
@@ -60,6 +66,12 @@ class GameFixture : public ::testing::Test {
     for (SceneObject* top : scene->RootObjects()) Collect(*top, "", tail, found);
     EXPECT_EQ(found.size(), 1u) << tail;
     return found.size() == 1 ? found.front() : nullptr;
+  }
+  // Whether an active object of this name (or path tail) exists.
+  bool Exists(const std::string& tail) {
+    std::vector<SceneObject*> found;
+    for (SceneObject* top : scene->RootObjects()) Collect(*top, "", tail, found);
+    return !found.empty();
   }
   std::string LabelText(const std::string& tail) {
     SceneObject* o = Find(tail);

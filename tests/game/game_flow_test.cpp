@@ -2,11 +2,11 @@
 // whole scene: touches through the UI camera and the back key.
 #include <fstream>
 
-#include "game/game_fixture.h"
+#include "tests/game/game_fixture.h"
 #include "game/game_result_popup_dialog.h"
 #include "model/branch_and_bound.h"
-#include "support/log_capture.h"
-#include "support/temp_dir.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
 
 namespace GameTest {
 namespace {
@@ -193,6 +193,12 @@ TEST_F(GameFlow, AHintPlaysTheSolverMovesThatCountAndUndo) {
   EXPECT_EQ(Main().moveCnt_, static_cast<int>(moves.size()));
   EXPECT_FALSE(Main().colliderPanel_->ActiveSelf());
   EXPECT_FALSE(BoardController::gs_inst->bBestPractice_);
+  // Every hint asks for an interstitial: its back key closes it, and only
+  // it; then the undos reach the board.
+  ASSERT_TRUE(Exists("closeBtn"));
+  BackKey();
+  EXPECT_FALSE(Exists("closeBtn"));
+  EXPECT_FALSE(Main().bIsGameEnd_);
   for (std::size_t i = 0; i < moves.size(); ++i) {
     Tap("btnUndo");
     Seconds(0.2);
@@ -214,7 +220,7 @@ TEST_F(GameFlow, ARestartFlashesAndBringsTheStartBack) {
 
 // A level whose file was refused has no maps: nothing may read its map 0.
 TEST_F(GameFlow, ALevelWithoutMapsIsNeverIndexed) {
-  TestSupport::TempDir dir;
+  TestSupport::TempDir dir("game_flow_empty_level");
   const auto source = std::filesystem::path(GRIDLOCK_SOURCE_DIR) / "assets";
   std::filesystem::create_directories(dir.Path() / "levels");
   for (const char* name : {"easy_level.json", "normal_level.json", "hard_level.json"}) {
