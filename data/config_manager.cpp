@@ -7,6 +7,12 @@
 #include "engine/log/log.h"
 #include "engine/resources/text_resource.h"
 
+using GameData::Field;
+using GameData::JsonFieldTable;
+using GameData::JsonValue;
+using GameData::ParseJson;
+using GameData::TextForm;
+
 ConfigManager* ConfigManager::gs_oInstance() {
   if (s_oInstance) return s_oInstance.get();
   if (!bInit) {

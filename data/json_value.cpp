@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+namespace GameData {
 namespace {
 
 // nlohmann keeps a non-negative integer as unsigned; the game's reader has
@@ -137,3 +138,5 @@ std::string FloatJson(float value) {
 std::string StringJson(std::string_view text) {
   return JsonValue(std::string(text)).dump(-1, ' ', false, JsonValue::error_handler_t::replace);
 }
+
+}  // namespace GameData

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace GameData {
+
 using JsonValue = nlohmann::json;
 
 enum class JsonKind { Null, Object, Array, String, Int, Long, Double, Boolean };
@@ -35,3 +37,5 @@ std::string FloatJson(float value);
 
 // A JSON string literal, UTF-8 kept; invalid bytes become U+FFFD.
 std::string StringJson(std::string_view text);
+
+}  // namespace GameData

@@ -9,7 +9,7 @@
 
 #include "engine/log/log.h"
 
-namespace Data {
+namespace GameData {
 namespace {
 
 bool ToInt32(const nlohmann::json& value, int& out) {
@@ -72,21 +72,22 @@ bool ParseLevelFile(std::string_view resourceName, std::string_view text,
   return true;
 }
 
-void SetLevelData(const std::vector<LevelFileMap>& maps, LevelData& levelData) {
+void SetLevelData(const std::vector<LevelFileMap>& maps, Data::LevelData& levelData) {
   levelData.lstMapList_.reserve(levelData.lstMapList_.size() + maps.size());
   for (std::size_t i = 0; i < maps.size(); ++i) {
-    MapModel map = MapFromPacked(maps[i].map);
+    Data::MapModel map = Data::MapFromPacked(maps[i].map);
     map.minCompleteCnt_ = maps[i].level;
     map.mapIndex_ = static_cast<int>(i);
     levelData.lstMapList_.push_back(std::move(map));
   }
 }
 
-bool LoadLevelText(std::string_view resourceName, std::string_view text, LevelData& levelData) {
+bool LoadLevelText(std::string_view resourceName, std::string_view text,
+                   Data::LevelData& levelData) {
   std::vector<LevelFileMap> maps;
   if (!ParseLevelFile(resourceName, text, maps)) return false;
   SetLevelData(maps, levelData);
   return true;
 }
 
-}  // namespace Data
+}  // namespace GameData

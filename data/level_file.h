@@ -7,7 +7,7 @@
 
 #include "model/level_data.h"
 
-namespace Data {
+namespace GameData {
 
 // One map as the file holds it, before its blocks are placed.
 struct LevelFileMap {
@@ -26,9 +26,10 @@ bool ParseLevelFile(std::string_view resourceName, std::string_view text,
 // Appends one map per entry: mapIndex_ is the entry's position, each block's
 // id its position in "map", the first block the main one. Blocks that leave
 // the board or overlap an earlier block are left out without a word.
-void SetLevelData(const std::vector<LevelFileMap>& maps, LevelData& levelData);
+void SetLevelData(const std::vector<LevelFileMap>& maps, Data::LevelData& levelData);
 
 // Both steps; false (and no maps added) when the text is refused.
-bool LoadLevelText(std::string_view resourceName, std::string_view text, LevelData& levelData);
+bool LoadLevelText(std::string_view resourceName, std::string_view text,
+                   Data::LevelData& levelData);
 
-}  // namespace Data
+}  // namespace GameData

@@ -7,6 +7,12 @@
 #include "engine/log/log.h"
 #include "engine/prefs/prefs_store.h"
 
+using GameData::Field;
+using GameData::JsonFieldTable;
+using GameData::JsonKind;
+using GameData::KindOf;
+using GameData::ParseJson;
+
 const std::string LocalPrefs::s_strLocalPrefsRoot = "LocalPrefs/";
 
 LocalPrefs::Registry& LocalPrefs::s_dicCategory() {

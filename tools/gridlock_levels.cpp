@@ -51,9 +51,9 @@ int Solve(const std::string& path, int onlyIndex, bool json) {
     std::cerr << fmt::format("{}: cannot be read\n", path);
     return 1;
   }
-  std::vector<Data::LevelFileMap> maps;
+  std::vector<GameData::LevelFileMap> maps;
   std::string fault;
-  if (!Data::ParseLevelFile(BaseName(path), text, maps, &fault)) {
+  if (!GameData::ParseLevelFile(BaseName(path), text, maps, &fault)) {
     std::cerr << fmt::format("{}: {}\n", BaseName(path), fault);
     return 1;
   }
@@ -63,7 +63,7 @@ int Solve(const std::string& path, int onlyIndex, bool json) {
     return 1;
   }
   Data::LevelData level(0);
-  Data::SetLevelData(maps, level);
+  GameData::SetLevelData(maps, level);
   for (const Data::MapModel& map : level.lstMapList_) {
     if (onlyIndex >= 0 && map.mapIndex_ != onlyIndex) continue;
     Data::BranchAndBound solver;

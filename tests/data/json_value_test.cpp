@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace GameData;
+
 TEST(JsonValue, NumberKindsFollowHowTheNumberIsWritten) {
   const std::vector<std::pair<const char*, JsonKind>> cases = {
       {"5", JsonKind::Int},
