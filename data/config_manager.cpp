@@ -32,10 +32,14 @@ void ConfigManager::InitConfigManager(std::optional<std::string_view> configText
   jsonConfigData_ = JsonValue::object();
   bool usable = false;
   if (configText) {
-    auto parsed = ParseJson(*configText);
+    GameData::JsonFault fault = GameData::JsonFault::NotJson;
+    auto parsed = ParseJson(*configText, &fault);
     if (parsed && parsed->is_object()) {
       jsonConfigData_ = std::move(*parsed);
       usable = true;
+    } else if (!parsed && fault == GameData::JsonFault::TooDeep) {
+      Engine::Log::Error("ConfigManager: InitConfigManager() -> config is " +
+                         GameData::JsonFaultText(fault) + ".");
     } else {
       Engine::Log::Error("ConfigManager: InitConfigManager() -> config is not a JSON object.");
     }

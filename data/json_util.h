@@ -42,12 +42,17 @@ class JsonUtil {
   static void JsonToObject(const GameData::JsonValue& oJson, T& obj) {
     JsonToObject(&oJson, obj);
   }
-  // Text that is not JSON leaves every field as it was, with one error.
+  // Text that is not JSON, or nests too deep, leaves every field as it was,
+  // with one error.
   template <GameData::JsonRecord T>
   static void JsonToObject(T& obj, std::string_view jsonString) {
-    auto parsed = GameData::ParseJson(jsonString);
+    GameData::JsonFault fault = GameData::JsonFault::NotJson;
+    auto parsed = GameData::ParseJson(jsonString, &fault);
     if (!parsed) {
-      Engine::Log::Error("JsonUtil: JsonToObject() -> the text is not JSON.");
+      Engine::Log::Error(fault == GameData::JsonFault::TooDeep
+                             ? "JsonUtil: JsonToObject() -> the text is " +
+                                   GameData::JsonFaultText(fault) + "."
+                             : std::string("JsonUtil: JsonToObject() -> the text is not JSON."));
       return;
     }
     JsonToObject(&*parsed, obj);

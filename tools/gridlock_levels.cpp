@@ -1,11 +1,10 @@
 // gridlock-levels: verify, solve and generate level files.
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include <CLI/CLI.hpp>
 #include <chrono>
-#include <fstream>
+#include <filesystem>
 #include <iostream>
-#include <sstream>
 
 #include "data/level_file.h"
 #include "engine/log/log.h"
@@ -14,15 +13,6 @@
 #include "tools/level_verifier.h"
 
 namespace {
-
-bool ReadFile(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  text = buffer.str();
-  return static_cast<bool>(in) || in.eof();
-}
 
 std::string BaseName(const std::string& path) {
   return std::filesystem::path(path).filename().string();
@@ -33,8 +23,9 @@ int Verify(const std::vector<std::string>& paths) {
   int unreadable = 0;
   for (const std::string& path : paths) {
     LevelTools::LevelFileInput input{BaseName(path), {}};
-    if (!ReadFile(path, input.text)) {
-      std::cout << fmt::format("{}: cannot be read\n", path);
+    std::string fault;
+    if (!GameData::ReadLevelFile(path, input.text, fault)) {
+      std::cout << fmt::format("{}: {}\n", path, fault);
       ++unreadable;
       continue;
     }
@@ -47,12 +38,12 @@ int Verify(const std::vector<std::string>& paths) {
 
 int Solve(const std::string& path, int onlyIndex, bool json) {
   std::string text;
-  if (!ReadFile(path, text)) {
-    std::cerr << fmt::format("{}: cannot be read\n", path);
+  std::string fault;
+  if (!GameData::ReadLevelFile(path, text, fault)) {
+    std::cerr << fmt::format("{}: {}\n", path, fault);
     return 1;
   }
   std::vector<GameData::LevelFileMap> maps;
-  std::string fault;
   if (!GameData::ParseLevelFile(BaseName(path), text, maps, &fault)) {
     std::cerr << fmt::format("{}: {}\n", BaseName(path), fault);
     return 1;
