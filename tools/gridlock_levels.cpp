@@ -1,10 +1,11 @@
 // gridlock-levels: verify, solve and generate level files.
+#include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
-#include <CLI/CLI.hpp>
 #include <chrono>
-#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include "data/level_file.h"
 #include "engine/log/log.h"
