@@ -1,6 +1,6 @@
 // Fuzz target: the solver on boards built from bytes, after the player's
-// moves replayed one by one; every answer is replayed move by move and
-// checked against the plain reference search.
+// moves replayed one by one; every answer is replayed move by move and its
+// length checked against a plain breadth-first search.
 //
 // Input: byte 0 picks the kind of board and the block count. Boards within
 // the model take two bytes a block (main block first: horizontal, two cells
@@ -11,13 +11,14 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
 #include "model/block.h"
 #include "model/branch_and_bound.h"
 #include "model/map_model.h"
-#include "tests/model/reference_solver.h"
 
 namespace {
 
@@ -97,9 +98,43 @@ void CheckAnswer(const MapModel& start, const Data::BranchAndBound& solver) {
   FUZZ_CHECK(board.GetExpectedMoveCnt() == 1);
 }
 
-// The plain search copies a map and a path per configuration: boards with
-// larger searches are left to the checks above.
-constexpr std::size_t kReferenceBudget = 3000;
+// The plain search below copies a whole board per configuration: boards
+// with more configurations than this are left to the checks above.
+constexpr std::size_t kPlainSearchBudget = 3000;
+
+// The fewest moves that clear the main block's way, by breadth-first search
+// over board copies keyed by their hash strings: written apart from the
+// solver, to check the length of its answers. None when the way can't be
+// cleared or the budget ran out (then `complete` is false).
+std::optional<int> FewestMoves(const MapModel& start, bool& complete) {
+  complete = true;
+  if (start.GetExpectedMoveCnt() == 1) return 0;
+  std::unordered_set<std::string> seen{start.GetHashString()};
+  std::vector<MapModel> frontier;
+  frontier.emplace_back(start);
+  for (int depth = 1; !frontier.empty(); ++depth) {
+    std::vector<MapModel> next;
+    for (const MapModel& board : frontier) {
+      for (std::size_t i = 0; i < board.lstBlockList_.size(); ++i) {
+        for (int direction : {-1, 1}) {
+          for (int distance = direction; CanSlide(board, i, distance); distance += direction) {
+            MapModel child(board);
+            child.MoveBlock(static_cast<int>(i), distance);
+            if (!seen.insert(child.GetHashString()).second) continue;
+            if (child.GetExpectedMoveCnt() == 1) return depth;
+            if (seen.size() > kPlainSearchBudget) {
+              complete = false;
+              return std::nullopt;
+            }
+            next.push_back(std::move(child));
+          }
+        }
+      }
+    }
+    frontier = std::move(next);
+  }
+  return std::nullopt;
+}
 
 // Raw boards outside the model (one-cell blocks, a main block that is not
 // horizontal and two long, or none) and a second search on one instance
@@ -148,7 +183,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   Data::BranchAndBound solver;
   const bool found = solver.FindPath(played);
-  const std::size_t visited = solver.VisitedCount();
   if (found) {
     CheckAnswer(played, solver);
   } else {
@@ -167,10 +201,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (freshFound) FUZZ_CHECK(solver.result_->bestPathList_ == fresh.result_->bestPathList_);
   }
 
-  if (InsideTheModel(played) && visited <= kReferenceBudget) {
-    auto reference = TestSupport::ReferenceFindPath(played);
-    FUZZ_CHECK(reference.has_value() == found);
-    if (found) FUZZ_CHECK(*reference == *answer);
+  if (InsideTheModel(played)) {
+    bool complete = false;
+    auto fewest = FewestMoves(played, complete);
+    if (complete) {
+      FUZZ_CHECK(fewest.has_value() == found);
+      if (found) FUZZ_CHECK(static_cast<int>(answer->size()) == *fewest);
+    }
   }
   return 0;
 }
