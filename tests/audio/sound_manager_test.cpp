@@ -87,6 +87,22 @@ TEST_F(SoundManagerTest, FreshStartLeavesBothUnmutedAndStoresTheCategoryTwice) {
   EXPECT_EQ(saves, 2);
 }
 
+TEST_F(SoundManagerTest, AManagerWiredUnderAnInactiveRootStartsWhenTheRootWakes) {
+  SceneObject& scenery = scene->CreateObject({.name = "Scene", .active = false});
+  SceneObject& root = scenery.AddChild({.name = "Sound"});
+  SceneObject& bgm = root.AddChild({.name = "BGM"});
+  bgm.AddComponent<AudioSource>().SetLoop(true);
+  SoundManager& sound = root.AddComponent<SoundManager>(SoundManager::Def{
+      .bgmRoot = bgm.GetHandle(), .fxOnceRoot = root.AddChild({.name = "FXOnce"}).GetHandle(),
+      .fxLoopRoot = root.AddChild({.name = "FXLoop"}).GetHandle()});
+  EXPECT_TRUE(sound.OnceFXAudios().empty());
+  EXPECT_FALSE(Engine::Prefs().HasKey(kSoundKey));
+  scenery.SetActive(true);
+  EXPECT_EQ(sound.OnceFXAudios().size(), 5u);
+  EXPECT_EQ(sound.BGMAudio(), bgm.GetComponent<AudioSource>());
+  EXPECT_EQ(Stored(), SoundJson(false, false));
+}
+
 TEST_F(SoundManagerTest, StoredMutesAreAppliedWhenTheManagerWakes) {
   const struct {
     bool bgm, fx;
