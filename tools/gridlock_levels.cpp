@@ -115,9 +115,9 @@ int Generate(const LevelTools::GeneratorOptions& options, const std::string& out
 
 int Render(const std::string& path, int onlyIndex, const std::string& out, int size, const std::string& assets) {
   std::string text;
-  std::vector<Data::LevelFileMap> maps;
+  std::vector<GameData::LevelFileMap> maps;
   std::string fault;
-  if (!ReadFile(path, text) || !Data::ParseLevelFile(BaseName(path), text, maps, &fault)) {
+  if (!GameData::ReadLevelFile(path, text, fault) || !GameData::ParseLevelFile(BaseName(path), text, maps, &fault)) {
     std::cerr << fmt::format("{}: {}\n", path, fault.empty() ? "cannot be read" : fault);
     return 1;
   }
