@@ -10,8 +10,10 @@
 #include <string>
 
 #include "engine/scene.h"
+#include "platform/sdl/sdl_draw.h"
 #include "platform/sdl/sdl_resources.h"
 #include "tests/support/temp_dir.h"
+#include "ui/ui_draw_list.h"
 #include "ui/ui_label.h"
 #include "ui/ui_overlay.h"
 #include "ui/ui_panel.h"
@@ -184,6 +186,26 @@ TEST_F(OffscreenTest, TextIsDrawnInsideItsLabelAndTheOverlayInScreenPixels) {
   // The overlay's line starts at the top-left corner of the screen.
   EXPECT_GT(lit(0, 0, 360, 50), 300);
   EXPECT_EQ(lit(400, 0, 720, 50), 0);
+}
+
+TEST_F(OffscreenTest, TheFingerprintChangesExactlyWhenTheFrameWould) {
+  auto& sprite = Add<UI::UISprite>(*panel, "S", {}, UI::UISpriteDef{.widget = {.width = 100, .height = 100}, .image = "strip"});
+  auto fingerprint = [&] {
+    UI::UIDrawList list;
+    list.Build(*scene);
+    return Platform::SdlDraw::Fingerprint(list);
+  };
+  const auto still = fingerprint();
+  EXPECT_EQ(fingerprint(), still);
+  sprite.SetAlpha(0.9f);
+  const auto faded = fingerprint();
+  EXPECT_NE(faded, still);
+  sprite.Object().SetLocalPosition({1, 0, 0});
+  EXPECT_NE(fingerprint(), faded);
+  sprite.Object().SetLocalPosition({});
+  EXPECT_EQ(fingerprint(), faded);
+  sprite.SetUVRect({0, 0, 0.5f, 1});
+  EXPECT_NE(fingerprint(), faded);
 }
 
 TEST_F(OffscreenTest, TheSurfaceIsWrittenAsAPngAndAMissingImageDrawsNothing) {
