@@ -16,6 +16,8 @@ namespace UI {
 
 enum class DrawKind { Solid, Image, Text };
 enum class UITextAlign { Left, Center, Right };
+// Bold is for numbers and titles.
+enum class UIFontStyle { Regular, Bold };
 
 struct DrawItem {
   DrawKind kind = DrawKind::Solid;
@@ -34,6 +36,7 @@ struct DrawItem {
   Engine::Vector2 imageSize{};
   std::string text{};   // Text: one line
   int fontSize = 0;
+  UIFontStyle fontStyle = UIFontStyle::Regular;
   UITextAlign align = UITextAlign::Left;
   // Clipped items are drawn only inside `clip`.
   bool clipped = false;

@@ -172,16 +172,18 @@ struct SdlDraw::State {
   void DrawText(const UI::DrawItem& item, const SDL_FRect& box, float pixelsPerUnit) {
     if (!def.fonts || item.text.empty()) return;
     const int size = std::max(1, static_cast<int>(std::lround(static_cast<float>(item.fontSize) * pixelsPerUnit)));
+    const bool bold = item.fontStyle == UI::UIFontStyle::Bold;
     struct Arg {
       const std::string* text;
       int size;
-    } arg{&item.text, size};
-    const std::string key = "t:" + std::to_string(size) + ':' + item.text;
+      bool bold;
+    } arg{&item.text, size, bold};
+    const std::string key = (bold ? "tb:" : "t:") + std::to_string(size) + ':' + item.text;
     CachedTexture* tex = Cached(
         key,
         [](const State& s, const void* a) {
           const auto* in = static_cast<const Arg*>(a);
-          return s.def.fonts->Render(*in->text, in->size);
+          return s.def.fonts->Render(*in->text, in->size, in->bold);
         },
         &arg);
     if (!tex) return;
@@ -345,7 +347,7 @@ std::uint64_t SdlDraw::Fingerprint(const UI::UIDrawList& list) {
     Mix(h, std::hash<std::string>{}(item.image));
     Mix(h, std::hash<std::string>{}(item.text));
     Mix(h, static_cast<std::uint64_t>(item.fontSize));
-    Mix(h, static_cast<std::uint64_t>(item.align));
+    Mix(h, static_cast<std::uint64_t>(item.align) | (static_cast<std::uint64_t>(item.fontStyle) << 8));
     Mix(h, item.clipped ? 1u : 0u);
     if (item.clipped) {
       MixFloat(h, item.clip.x);
