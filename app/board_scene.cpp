@@ -25,7 +25,7 @@ bool FirstEasyMap(const std::filesystem::path& assets, Data::LevelData& level) {
   std::ifstream in(file, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
-  if (!in || !Data::LoadLevelText("easy_level", text.str(), level) || level.lstMapList_.empty()) {
+  if (!in || !GameData::LoadLevelText("easy_level", text.str(), level) || level.lstMapList_.empty()) {
     Engine::Log::Error("BoardScene: cannot read " + file.string());
     return false;
   }
