@@ -177,6 +177,11 @@ TEST_F(DrawListTest, SourceRectanglesShowPartOfTheImageAndABarCropsItsImage) {
   for (const auto& item : list.Items()) got.push_back(UV(item));
   EXPECT_THAT(got, ElementsAre("Half [0 0 100 100] uv[0.5 0 0.5 1] at 200x100",
                                "Bar [0 -100 60 20] uv[0 0 0.3 1] at 200x20"));
+  // A scaled object draws (and so rasterises) its image at the scaled size.
+  bar.Object().SetLocalScale({2, 0.5f, 1});
+  list.Build(scene);
+  ASSERT_EQ(list.Items().size(), 2u);
+  EXPECT_EQ(UV(list.Items()[1]), "Bar [0 -100 120 10] uv[0 0 0.3 1] at 400x10");
 }
 
 TEST_F(DrawListTest, SlicedSpriteKeepsItsCornersAndStretchesItsMiddle) {
