@@ -115,10 +115,14 @@ int Generate(const LevelTools::GeneratorOptions& options, const std::string& out
 
 int Render(const std::string& path, int onlyIndex, const std::string& out, int size, const std::string& assets) {
   std::string text;
-  std::vector<GameData::LevelFileMap> maps;
   std::string fault;
-  if (!GameData::ReadLevelFile(path, text, fault) || !GameData::ParseLevelFile(BaseName(path), text, maps, &fault)) {
-    std::cerr << fmt::format("{}: {}\n", path, fault.empty() ? "cannot be read" : fault);
+  if (!GameData::ReadLevelFile(path, text, fault)) {
+    std::cerr << fmt::format("{}: {}\n", path, fault);
+    return 1;
+  }
+  std::vector<GameData::LevelFileMap> maps;
+  if (!GameData::ParseLevelFile(BaseName(path), text, maps, &fault)) {
+    std::cerr << fmt::format("{}: {}\n", BaseName(path), fault);
     return 1;
   }
   if (onlyIndex >= static_cast<int>(maps.size())) {
