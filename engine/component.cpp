@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/log/log.h"
-#include "engine/scene.h"
+#include "engine/scene_host.h"
 
 namespace Engine {
 
@@ -12,16 +12,16 @@ Component::Component() : life_(std::make_shared<const int>(0)) {}
 
 Component::~Component() { life_.reset(); }
 
-Scene& Component::GetScene() const { return object_->GetScene(); }
+Scene& Component::GetScene() const { return *scene_; }
 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
-  if (object_) GetScene().Refresh(*this);
+  if (host_) host_->Refresh(*this);
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
-  return GetScene().StartRoutine(*this, std::move(routine));
+  return host_->StartRoutine(*this, std::move(routine));
 }
 
 void Component::StopRoutine(const RoutineHandle& routine) {
@@ -31,27 +31,27 @@ void Component::StopRoutine(const RoutineHandle& routine) {
     Log::Warning("Component: StopRoutine() -> the routine belongs to another component");
     return;
   }
-  GetScene().StopRoutine(*slot);
+  host_->StopRoutine(*slot);
 }
 
-void Component::StopAllRoutines() { GetScene().StopRoutinesOf(*this); }
+void Component::StopAllRoutines() { host_->StopRoutinesOf(*this); }
 
 void Component::Invoke(std::string name, float delay, std::function<void()> fn) {
-  GetScene().Invoke(*this, std::move(name), delay, std::move(fn));
+  host_->Invoke(*this, std::move(name), delay, std::move(fn));
 }
 
 void Component::CancelInvoke(std::string_view name) {
   const std::string key(name);
-  GetScene().CancelInvoke(*this, &key);
+  host_->CancelInvoke(*this, &key);
 }
 
-void Component::CancelInvoke() { GetScene().CancelInvoke(*this, nullptr); }
+void Component::CancelInvoke() { host_->CancelInvoke(*this, nullptr); }
 
 bool Component::IsInvoking(std::string_view name) const {
   const std::string key(name);
-  return GetScene().IsInvoking(*this, &key);
+  return host_->IsInvoking(*this, &key);
 }
 
-bool Component::IsInvoking() const { return GetScene().IsInvoking(*this, nullptr); }
+bool Component::IsInvoking() const { return host_->IsInvoking(*this, nullptr); }
 
 }  // namespace Engine

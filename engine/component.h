@@ -15,6 +15,9 @@ namespace Engine {
 
 class SceneObject;
 class Scene;
+namespace detail {
+class SceneHost;
+}
 
 class Component {
  public:
@@ -71,6 +74,8 @@ class Component {
   friend class SceneObject;
 
   SceneObject* object_ = nullptr;
+  Scene* scene_ = nullptr;
+  detail::SceneHost* host_ = nullptr;
   LifeToken life_;
   bool enabled_ = true;
   bool awoken_ = false;

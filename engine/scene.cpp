@@ -31,7 +31,7 @@ Scene::Scene(SceneDef def)
       ownBackend_(def.backend ? nullptr : std::make_unique<HeadlessBackend>()),
       backend_(def.backend ? def.backend : ownBackend_.get()),
       input_(def.screenWidth, def.screenHeight),
-      root_(new SceneObject(*this, nullptr, ObjectDef{.name = "<scene>"})) {
+      root_(new SceneObject(*this, *this, nullptr, ObjectDef{.name = "<scene>"})) {
   root_->activeInHierarchy_ = true;
   g_current = this;
 }
@@ -76,7 +76,7 @@ SceneObject& Scene::CreateObject(ObjectDef def, SceneObject* parent) {
     Log::Error("Scene: CreateObject() -> parent belongs to another scene");
     into = root_.get();
   }
-  auto owned = std::unique_ptr<SceneObject>(new SceneObject(*this, into, std::move(def)));
+  auto owned = std::unique_ptr<SceneObject>(new SceneObject(*this, *this, into, std::move(def)));
   SceneObject& object = *owned;
   object.activeInHierarchy_ = object.activeSelf_ && into->activeInHierarchy_;
   into->Adopt(std::move(owned));

@@ -15,6 +15,7 @@
 #include "engine/input.h"
 #include "engine/log/log.h"
 #include "engine/object_template.h"
+#include "engine/scene_host.h"
 #include "engine/scene_object.h"
 #include "engine/time.h"
 #include "engine/tween.h"
@@ -38,7 +39,7 @@ struct SceneDef {
   int screenHeight = kDesignHeight;
 };
 
-class Scene : private detail::RoutineScheduler {
+class Scene final : private detail::RoutineScheduler, private detail::SceneHost {
  public:
   explicit Scene(SceneDef def = {});
   // Destroys every object (OnDisable, OnDestroy) and stops every routine.
@@ -51,14 +52,14 @@ class Scene : private detail::RoutineScheduler {
   // frame (an offscreen render) is current only for its own frame.
   static Scene* Current();
 
-  SceneObject& CreateObject(ObjectDef def = {}, SceneObject* parent = nullptr);
+  SceneObject& CreateObject(ObjectDef def = {}, SceneObject* parent = nullptr) override;
   // Builds the template's tree under `parent` (null: the top of the scene).
   SceneObject& Instantiate(const Template& tmpl, SceneObject* parent = nullptr);
   template <class T>
   T* Instantiate(const Template& tmpl, SceneObject* parent = nullptr) {
     return Instantiate(tmpl, parent).GetComponent<T>();
   }
-  void Destroy(SceneObject& object);
+  void Destroy(SceneObject& object) override;
   void Destroy(Component& component);
 
   std::vector<SceneObject*> RootObjects() const { return root_->Children(); }
@@ -121,9 +122,6 @@ class Scene : private detail::RoutineScheduler {
   }
 
  private:
-  friend class Component;
-  friend class SceneObject;
-
   enum class Step { Idle, Input, Update, Routines, TimedCalls, Tweens, EndOfFrame, Destruction };
 
   struct TimedCall {
@@ -134,10 +132,13 @@ class Scene : private detail::RoutineScheduler {
     std::function<void()> fn;
   };
 
+  Scene& AsScene() override { return *this; }
+  SceneObject& Root() override { return *root_; }
+
   // Lifecycle.
-  void Refresh(Component& component);
-  void OnAttached(Component& component);
-  void ActivationChanged(SceneObject& object);
+  void Refresh(Component& component) override;
+  void OnAttached(Component& component) override;
+  void ActivationChanged(SceneObject& object) override;
   void CollectLive(SceneObject& object, std::vector<Component*>& out) const;
   void RunStarts();
   void RunUpdates();
@@ -148,9 +149,9 @@ class Scene : private detail::RoutineScheduler {
   void Guarded(const char* what, F&& call);
 
   // Routines.
-  RoutineHandle StartRoutine(Component& owner, Routine routine);
-  void StopRoutine(detail::RoutineSlot& slot);
-  void StopRoutinesOf(Component& owner);
+  RoutineHandle StartRoutine(Component& owner, Routine routine) override;
+  void StopRoutine(detail::RoutineSlot& slot) override;
+  void StopRoutinesOf(Component& owner) override;
   void Resume(std::shared_ptr<detail::RoutineSlot> slot);
   void Finish(detail::RoutineSlot& slot);
   bool Due(const detail::RoutineSlot& slot) const;
@@ -160,9 +161,9 @@ class Scene : private detail::RoutineScheduler {
   void RunRoutines(bool endOfFrame);
 
   // Timed calls.
-  void Invoke(Component& owner, std::string name, float delay, std::function<void()> fn);
-  void CancelInvoke(const Component& owner, const std::string* name);
-  bool IsInvoking(const Component& owner, const std::string* name) const;
+  void Invoke(Component& owner, std::string name, float delay, std::function<void()> fn) override;
+  void CancelInvoke(const Component& owner, const std::string* name) override;
+  bool IsInvoking(const Component& owner, const std::string* name) const override;
   void RunTimedCalls();
 
   void RunTweens();

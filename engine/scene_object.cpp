@@ -6,12 +6,13 @@
 #include <numbers>
 
 #include "engine/log/log.h"
-#include "engine/scene.h"
+#include "engine/scene_host.h"
 
 namespace Engine {
 
-SceneObject::SceneObject(Scene& scene, SceneObject* parent, ObjectDef def)
+SceneObject::SceneObject(Scene& scene, detail::SceneHost& host, SceneObject* parent, ObjectDef def)
     : scene_(&scene),
+      host_(&host),
       parent_(parent),
       life_(std::make_shared<const int>(0)),
       name_(std::move(def.name)),
@@ -32,14 +33,14 @@ SceneObject::~SceneObject() {
 void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
-  scene_->ActivationChanged(*this);
+  host_->ActivationChanged(*this);
 }
 
-SceneObject* SceneObject::Parent() const {
-  return parent_ == scene_->root_.get() ? nullptr : parent_;
-}
+// The scene's own root is the one object without a parent, and no one's
+// parent to game code.
+SceneObject* SceneObject::Parent() const { return parent_ && parent_->parent_ ? parent_ : nullptr; }
 
-SceneObject& SceneObject::AddChild(ObjectDef def) { return scene_->CreateObject(std::move(def), this); }
+SceneObject& SceneObject::AddChild(ObjectDef def) { return host_->CreateObject(std::move(def), this); }
 
 bool SceneObject::IsChildOf(const SceneObject& ancestor) const {
   for (const SceneObject* p = parent_; p; p = p->parent_) {
@@ -49,7 +50,7 @@ bool SceneObject::IsChildOf(const SceneObject& ancestor) const {
 }
 
 void SceneObject::SetParent(SceneObject* parent, bool keepWorldPosition) {
-  SceneObject* target = parent ? parent : scene_->root_.get();
+  SceneObject* target = parent ? parent : &host_->Root();
   if (!parent_) return;  // the scene's own root never moves
   if (target == this || target->IsChildOf(*this)) {
     Log::Error("SceneObject: SetParent() -> the new parent is inside this object");
@@ -63,7 +64,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPosition) {
   auto owned = parent_->Detach(*this);
   target->Adopt(std::move(owned));
   if (keepWorldPosition) SetPosition(world);
-  scene_->ActivationChanged(*this);
+  host_->ActivationChanged(*this);
 }
 
 int SceneObject::SiblingIndex() const {
@@ -108,11 +109,13 @@ void SceneObject::RebuildChildViews() {
 void SceneObject::Attach(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.object_ = this;
+  c.scene_ = scene_;
+  c.host_ = host_;
   components_.push_back(std::move(component));
-  scene_->OnAttached(c);
+  host_->OnAttached(c);
 }
 
-void SceneObject::Destroy() { scene_->Destroy(*this); }
+void SceneObject::Destroy() { host_->Destroy(*this); }
 
 // ---- transform -------------------------------------------------------------
 

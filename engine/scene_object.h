@@ -16,6 +16,9 @@ namespace Engine {
 
 class Scene;
 class SceneObject;
+namespace detail {
+class SceneHost;
+}
 using ObjectHandle = Handle<SceneObject>;
 
 // What a new object starts with; designated initialisers keep call sites
@@ -104,7 +107,7 @@ class SceneObject {
 
  private:
   friend class Scene;
-  SceneObject(Scene& scene, SceneObject* parent, ObjectDef def);
+  SceneObject(Scene& scene, detail::SceneHost& host, SceneObject* parent, ObjectDef def);
   void Attach(std::unique_ptr<Component> component);
   std::unique_ptr<SceneObject> Detach(SceneObject& child);
   void Adopt(std::unique_ptr<SceneObject> child, int index = -1);
@@ -115,6 +118,7 @@ class SceneObject {
   void Collect(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
 
   Scene* scene_;
+  detail::SceneHost* host_;
   SceneObject* parent_;
   LifeToken life_;
   std::string name_;

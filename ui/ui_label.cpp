@@ -5,9 +5,10 @@
 
 namespace UI {
 
-std::vector<std::string> UILabel::Lines() const {
+std::vector<std::string> UILabel::Lines() const { return Lines(UIResources::Get(GetScene())); }
+
+std::vector<std::string> UILabel::Lines(const UIResources& metrics) const {
   std::vector<std::string> lines;
-  const UIResources& metrics = UIResources::Get(GetScene());
   const float maxWidth = static_cast<float>(Width());
   std::size_t start = 0;
   while (start <= text_.size()) {
@@ -43,7 +44,7 @@ void UILabel::Fill(std::vector<DrawItem>& out, const DrawContext& context) const
   const UIRect r = LocalRect();
   const float lineHeight = metrics.LineHeight(fontSize_);
   float top = r.YMax();
-  for (std::string& line : Lines()) {
+  for (std::string& line : Lines(metrics)) {
     const float w = metrics.TextWidth(line, fontSize_);
     float x0 = r.x;
     if (alignment_ == UITextAlign::Center) x0 = r.x + (r.width - w) * 0.5f;

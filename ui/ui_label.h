@@ -9,6 +9,8 @@
 
 namespace UI {
 
+class UIResources;
+
 struct UILabelDef {
   UIWidgetDef widget{};
   std::string text{};
@@ -39,6 +41,7 @@ class UILabel : public UIWidget {
   void Fill(std::vector<DrawItem>& out, const DrawContext& context) const override;
 
  private:
+  std::vector<std::string> Lines(const UIResources& metrics) const;
   std::string text_;
   int fontSize_;
   UITextAlign alignment_;
