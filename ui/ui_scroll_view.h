@@ -38,9 +38,6 @@ struct UIScrollViewDef {
   // Decay rate of the momentum per second: the coast after a release is
   // its speed divided by this.
   float dampenStrength = 9.f;
-  // How far one wheel notch scrolls, in local units: the coast of the push
-  // it gives. 0 ignores the wheel.
-  float scrollWheelFactor = 120.f;
 };
 
 class UIScrollView : public Engine::Component {
@@ -104,11 +101,6 @@ class UIScrollView : public Engine::Component {
   // brings in the movement the camera held back below its drag threshold.
   void Press(const UIEvent& event, bool pressed);
   void Drag(const UIEvent& event);
-  // A wheel turn: a push along the movement that coasts and, restricted,
-  // springs back at an end like a fling. A view that only moves sideways
-  // takes the plain wheel as well (up towards its start). Ignored while a
-  // finger holds the view.
-  void Scroll(Engine::Vector2 notches);
 
   // Moves the content by a local offset (the clip region stays).
   void MoveRelative(Engine::Vector3 relative);
