@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "data/config_manager.h"
+#include "data/settings.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {
@@ -34,6 +35,19 @@ void ReadConfig(std::string_view text) {
   }
 }
 
+// The "settings" resource (or a --settings file), applied over values
+// already set: a refused text changes nothing; an accepted one changes only
+// keys it holds, so a text without "ads" keeps the marker.
+void ReadSettings(std::string_view text) {
+  GameSettings settings;
+  settings.bannerAdUnitId = "marker";
+  const GameSettings before = settings;
+  const bool applied = GameSettings::ApplyText(settings, text, "fuzz");
+  if (!applied) FUZZ_CHECK(settings == before);
+  if (text.find("bannerUnitId") == std::string_view::npos) FUZZ_CHECK(settings.bannerAdUnitId == "marker");
+  for (std::string_view key : GameSettings::Keys()) FUZZ_CHECK(settings.Find(key) != nullptr);
+}
+
 struct SettingsReader {
   const char* resource;
   void (*read)(std::string_view text);
@@ -41,6 +55,7 @@ struct SettingsReader {
 
 constexpr SettingsReader kReaders[] = {
     {"config", ReadConfig},
+    {"settings", ReadSettings},
 };
 
 }  // namespace
