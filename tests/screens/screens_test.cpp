@@ -3,6 +3,7 @@
 // popups' buttons.
 #include <algorithm>
 
+#include "app/button_look.h"
 #include "data/settings.h"
 #include "game/game_result_popup_dialog.h"
 #include "screens/level_select_view.h"
@@ -192,6 +193,37 @@ TEST_F(ScreensTest, TheRatingPromptComesOnceAtTheTwentyFifthSolveAndEveryThirdAs
   Main().GameEndResult();  // 27: a multiple of 3
   EXPECT_TRUE(Exists("closeBtn"));
   EXPECT_NE(prefs->GetText("LocalPrefs/GameInfo")->find("\"playCnt\":27"), std::string::npos);
+}
+
+// Every button of every screen and popup shows the pressed look while held.
+TEST_F(ScreensTest, EveryButtonSinksAndDarkensWhileHeld) {
+  Start();
+  std::vector<App::ButtonLook*> looks = scene->FindObjectsOfType<App::ButtonLook>(true);
+  ASSERT_GT(looks.size(), 30u);
+  for (const char* name : {"easyBtn", "optionBtn", "promoLinkBtn"}) {
+    SCOPED_TRACE(name);
+    SceneObject& button = *Find(name);
+    App::ButtonLook& look = *button.GetComponent<App::ButtonLook>();
+    const float y = look.face->LocalPosition().y;
+    const std::string image = look.plate->Image();
+    scene->Input().Inject(Engine::InputEvent::TouchDown(0, Pixel(Centre(button))));
+    Frames();
+    EXPECT_TRUE(look.IsPressedLook());
+    EXPECT_EQ(look.face->LocalPosition().y, y - App::ButtonLook::kSink);
+    EXPECT_EQ(look.plate->Image(), "btn_plate_pressed");
+    EXPECT_FALSE(look.shadow->ActiveSelf());
+    // Slid off and released elsewhere: no click, the look comes back.
+    scene->Input().Inject(Engine::InputEvent::TouchMove(0, Pixel({-340.f, -620.f})));
+    Frames();
+    scene->Input().Inject(Engine::InputEvent::TouchUp(0, Pixel({-340.f, -620.f})));
+    Frames();
+    EXPECT_FALSE(look.IsPressedLook());
+    EXPECT_EQ(look.face->LocalPosition().y, y);
+    EXPECT_EQ(look.plate->Image(), image);
+    EXPECT_TRUE(look.shadow->ActiveSelf());
+  }
+  EXPECT_FALSE(manager->optionPopupDialog_->Object().ActiveSelf());
+  EXPECT_TRUE(OpenedURLs().empty());
 }
 
 }  // namespace
