@@ -53,6 +53,9 @@ constexpr int kOptionDepth = 110;
 constexpr int kMoreGamesDepth = 120;
 constexpr int kCommonDepth = 200;
 
+// The layer of the board's cars and its exit trigger.
+constexpr int kBoardLayer = 8;
+
 constexpr UIColor kInk{0.133f, 0.133f, 0.133f, 1.f};  // #222
 constexpr UIColor kWhite{1.f, 1.f, 1.f, 1.f};
 constexpr UIColor kSoftWhite{0.86f, 0.90f, 0.94f, 1.f};
@@ -296,6 +299,8 @@ GameMainView& BuildGameMain(SceneObject& root, GameResultPopupDialog& result) {
   const BoardView::BuiltBoard board = BoardView::BuildBoard(o, {.position = {0.f, Y(650.f), 0.f}, .depth = 2});
   SceneObject& cells = *board.cells;
   cells.SetName("BoardController");
+  // The board's own layer: the exit's trigger senses only the cars.
+  cells.SetLayer(kBoardLayer);
   auto& controller = cells.AddComponent<BoardController>();
   controller.prefabBlockItem_ = BlockItemTemplate();
   SceneObject& goal = cells.AddChild({.name = "GoalObjectChecker", .position = {6.5f * 110.f, 2.5f * 110.f, 0.f}});

@@ -62,7 +62,8 @@ void BoxCollider::Update() {
   const std::vector<BoxCollider*> live = Live(GetScene());
   std::vector<Engine::Handle<BoxCollider>> entered;
   for (BoxCollider* other : live) {
-    if (other == this || !other->IsActiveAndEnabled() || other->IsTrigger() || !Overlaps(*other)) continue;
+    if (other == this || !other->IsActiveAndEnabled() || other->IsTrigger()) continue;
+    if (other->Object().Layer() != Object().Layer() || !Overlaps(*other)) continue;
     const Engine::Handle<BoxCollider> handle = Engine::MakeHandle(*other);
     if (std::find(inside_.begin(), inside_.end(), handle) != inside_.end()) continue;
     inside_.push_back(handle);

@@ -63,9 +63,10 @@ class BoxCollider : public Engine::Component {
  protected:
   void OnEnable() override;
   void OnDisable() override;
-  // A trigger box tests the live colliders each frame and tells the
-  // receivers on its object of each one that newly overlaps it; one that
-  // leaves (or goes inactive) can enter again.
+  // A trigger box tests the live colliders of its own layer each frame and
+  // tells the receivers on its object of each one that newly overlaps it;
+  // one that leaves (or goes inactive) can enter again. Other layers (a
+  // full-screen touch blocker, a popup's dimming) pass unnoticed.
   void Update() override;
 
  private:

@@ -137,6 +137,8 @@ TEST_F(BoardTest, TheMainCarLeavesBehindTheBlockingLayerAndTheExitTriggerNotesIt
   EXPECT_TRUE(Main().bGameOver_);
   EXPECT_EQ(Item(0)->Object().LocalPosition().x, 660.f);
   EXPECT_TRUE(log.Contains("collisionEnter block0"));
+  // The blocking layer raised over the whole screen is no car.
+  EXPECT_FALSE(log.Contains("collisionEnter colliderPanel"));
   // The trigger is never hit by a touch.
   const auto hits = scene->FindObjectOfType<UI::UICamera>()->RaycastAll(Pixel(Centre(*Find("GoalObjectChecker"))));
   for (const UI::UIHit& hit : hits) EXPECT_NE(hit.object->Name(), "GoalObjectChecker");
