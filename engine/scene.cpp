@@ -12,7 +12,13 @@
 namespace Engine {
 namespace {
 
-Scene* g_current = nullptr;
+// Live scenes in the order they were made; the newest is the current one
+// outside a frame. A list rather than a saved predecessor, so scenes may
+// end in any order without leaving a dead one current.
+std::vector<Scene*>& LiveScenes() {
+  static std::vector<Scene*> live;
+  return live;
+}
 // The scene inside RunFrame(), if any.
 Scene* g_inFrame = nullptr;
 
@@ -27,13 +33,12 @@ constexpr int kMaxRounds = 64;
 }  // namespace
 
 Scene::Scene(SceneDef def)
-    : previous_(g_current),
-      ownBackend_(def.backend ? nullptr : std::make_unique<HeadlessBackend>()),
+    : ownBackend_(def.backend ? nullptr : std::make_unique<HeadlessBackend>()),
       backend_(def.backend ? def.backend : ownBackend_.get()),
       input_(def.screenWidth, def.screenHeight),
       root_(new SceneObject(*this, *this, nullptr, ObjectDef{.name = "<scene>"})) {
   root_->activeInHierarchy_ = true;
-  g_current = this;
+  LiveScenes().push_back(this);
 }
 
 Scene::~Scene() {
@@ -51,11 +56,14 @@ Scene::~Scene() {
   dueCalls_.clear();
   tweens_.clear();
   root_.reset();
-  if (g_current == this) g_current = previous_;
+  std::erase(LiveScenes(), this);
   if (g_inFrame == this) g_inFrame = nullptr;
 }
 
-Scene* Scene::Current() { return g_inFrame ? g_inFrame : g_current; }
+Scene* Scene::Current() {
+  if (g_inFrame) return g_inFrame;
+  return LiveScenes().empty() ? nullptr : LiveScenes().back();
+}
 
 template <class F>
 void Scene::Guarded(const char* what, F&& call) {

@@ -168,7 +168,6 @@ class Scene final : private detail::RoutineScheduler, private detail::SceneHost 
 
   void RunTweens();
 
-  Scene* previous_;
   // Declared before the objects so that it outlives them: their teardown
   // still unregisters from it.
   mutable std::vector<std::pair<const void*, std::shared_ptr<void>>> layerStates_;

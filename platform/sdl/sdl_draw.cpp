@@ -110,12 +110,52 @@ struct SdlDraw::State {
     });
   }
 
+  // Corners run bottom-left, top-left, top-right, bottom-right. An upright
+  // textured quad is a plain copy: SDL 2.26's software renderer reads past
+  // a texture's last row or column when a triangle's texture coordinates
+  // reach its edge, which crashed the offscreen renderer on large images.
+  // Only turned quads go through triangles, with their texture coordinates
+  // kept half a texel inside the edge.
   void Quad(const std::array<SDL_FPoint, 4>& p, SDL_Color color, SDL_Texture* texture,
-            const std::array<SDL_FPoint, 4>& uv) {
+            std::array<SDL_FPoint, 4> uv) {
+    if (texture) {
+      int tw = 0, th = 0;
+      SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+      if (tw <= 0 || th <= 0) return;
+      if (CopyUpright(p, color, texture, uv, tw, th)) return;
+      const float du = 0.5f / static_cast<float>(tw), dv = 0.5f / static_cast<float>(th);
+      for (SDL_FPoint& t : uv) {
+        t.x = std::clamp(t.x, du, 1.f - du);
+        t.y = std::clamp(t.y, dv, 1.f - dv);
+      }
+    }
     SDL_Vertex v[4];
     for (std::size_t i = 0; i < 4; ++i) v[i] = {p[i], color, uv[i]};
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(def.renderer, texture, v, 4, indices, 6);
+  }
+
+  bool CopyUpright(const std::array<SDL_FPoint, 4>& p, SDL_Color color, SDL_Texture* texture,
+                   const std::array<SDL_FPoint, 4>& uv, int tw, int th) {
+    const bool upright = p[0].x == p[1].x && p[2].x == p[3].x && p[1].y == p[2].y && p[0].y == p[3].y &&
+                         p[3].x > p[0].x && p[0].y > p[1].y;
+    const bool straight = uv[0].x == uv[1].x && uv[2].x == uv[3].x && uv[1].y == uv[2].y &&
+                          uv[0].y == uv[3].y && uv[3].x > uv[0].x && uv[0].y > uv[1].y;
+    if (!upright || !straight) return false;
+    const float fw = static_cast<float>(tw), fh = static_cast<float>(th);
+    const float sx = std::clamp(uv[0].x * fw, 0.f, fw), ex = std::clamp(uv[3].x * fw, 0.f, fw);
+    const float sy = std::clamp(uv[1].y * fh, 0.f, fh), ey = std::clamp(uv[0].y * fh, 0.f, fh);
+    SDL_Rect src{static_cast<int>(std::floor(sx)), static_cast<int>(std::floor(sy)), 0, 0};
+    src.w = std::max(1, static_cast<int>(std::ceil(ex)) - src.x);
+    src.h = std::max(1, static_cast<int>(std::ceil(ey)) - src.y);
+    src.w = std::min(src.w, tw - src.x);
+    src.h = std::min(src.h, th - src.y);
+    if (src.w <= 0 || src.h <= 0) return true;  // nothing of the image to show
+    const SDL_FRect dst{p[1].x, p[1].y, p[2].x - p[1].x, p[0].y - p[1].y};
+    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(texture, color.a);
+    SDL_RenderCopyF(def.renderer, texture, &src, &dst);
+    return true;
   }
 
   void SetClip(const UI::DrawItem& item, const Mapping& m) {

@@ -2,6 +2,8 @@
 // disable, destroy and quit, also when objects change during a frame.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/front_ends.h"
 #include "engine/headless_runner.h"
 #include "engine/recording_mixer.h"
@@ -191,6 +193,15 @@ TEST_F(LifecycleTest, SceneTeardownDisablesAndDestroysEverything) {
   }
   EXPECT_EQ(Engine::Scene::Current(), &scene);
   EXPECT_EQ(local.lines, (Lines{"x.Awake", "x.OnEnable", "x.OnDisable", "x.OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, ScenesEndingOutOfOrderNeverLeaveADeadSceneCurrent) {
+  auto first = std::make_unique<Engine::Scene>();
+  auto second = std::make_unique<Engine::Scene>();
+  first.reset();  // the older one ends first
+  EXPECT_EQ(Engine::Scene::Current(), second.get());
+  second.reset();
+  EXPECT_EQ(Engine::Scene::Current(), &scene);
 }
 
 }  // namespace

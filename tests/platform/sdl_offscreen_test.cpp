@@ -154,6 +154,23 @@ TEST_F(OffscreenTest, ABarCropsItsImageAndASlicedSpriteKeepsItsCorners) {
   EXPECT_TRUE(Near(At(60, -150), {128, 128, 128, 255}));  // the centre stretched to the borders
 }
 
+// An image exactly as large as the target reaches every edge pixel: the
+// software renderer once read past the texture here and crashed.
+TEST_F(OffscreenTest, AnImageAsLargeAsTheTargetReachesItsEdgePixels) {
+  Write(art / "full.svg",
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="720" height="1280">)"
+        R"(<rect width="720" height="1280" fill="#0000FF"/><rect width="360" height="640" fill="#FF0000"/>)"
+        R"(<rect x="360" y="640" width="360" height="640" fill="#00FF00"/></svg>)");
+  Add<UI::UISprite>(*panel, "Full", {0, 0, 0},
+                    UI::UISpriteDef{.widget = {.width = 720, .height = 1280}, .image = "full"});
+  Draw();
+
+  EXPECT_TRUE(Near(offscreen->PixelAt(0, 0), {255, 0, 0, 255}));
+  EXPECT_TRUE(Near(offscreen->PixelAt(719, 1279), {0, 255, 0, 255}));
+  EXPECT_TRUE(Near(offscreen->PixelAt(719, 0), {0, 0, 255, 255}));
+  EXPECT_TRUE(Near(offscreen->PixelAt(0, 1279), {0, 0, 255, 255}));
+}
+
 TEST_F(OffscreenTest, TextIsDrawnInsideItsLabelAndTheOverlayInScreenPixels) {
   class Corner : public Engine::Component, public UI::UIOverlayDrawer {
    public:
