@@ -21,6 +21,7 @@
 #include "platform/sdl/sdl_resources.h"
 #include "platform/sdl/sdl_window.h"
 #include "ui/ui_resources.h"
+#include "widgets/example_scroll_view.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ struct Options {
   std::string screenshot;
   std::string size = "540x960";
   std::string settings;
+  bool exampleList = false;
 };
 
 bool ParseSize(const std::string& text, int& w, int& h) {
@@ -71,7 +73,11 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets, int
   if (!offscreen.Ok()) return 1;
   Engine::Scene scene({.backend = &offscreen, .screenWidth = w, .screenHeight = h});
   UI::UIResources::Install(scene, &resources);
-  App::BuildGameScene(scene);
+  if (options.exampleList) {
+    Widgets::BuildExampleListScene(scene);
+  } else {
+    App::BuildGameScene(scene);
+  }
   Engine::HeadlessRunner runner(scene);
   runner.RunFrames(options.frames < 0 ? 1 : options.frames);
   int status = 0;
@@ -103,7 +109,11 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, int w
       break;
     }
   }
-  App::BuildGameScene(scene, {.music = music.value_or(nullptr), .click = click.value_or(nullptr)});
+  if (options.exampleList) {
+    Widgets::BuildExampleListScene(scene);
+  } else {
+    App::BuildGameScene(scene, {.music = music.value_or(nullptr), .click = click.value_or(nullptr)});
+  }
   window.Run(scene, options.frames);
   int status = 0;
   if (!options.screenshot.empty() && !window.SaveScreenshot(options.screenshot)) status = 1;
@@ -123,6 +133,7 @@ int main(int argc, char** argv) {
   app.add_flag("--headless", options.headless, "no window: draw offscreen (for screenshots)");
   app.add_option("--frames", options.frames, "run this many frames, then quit")->check(CLI::NonNegativeNumber);
   app.add_option("--screenshot", options.screenshot, "write the screen as PNG after the last frame");
+  app.add_flag("--example-list", options.exampleList, "show the sample list screen (3,000 entries) instead of the game");
   app.add_option("--size", options.size, "window or offscreen size in pixels, WxH")->capture_default_str();
   app.add_option("--settings", options.settings, "a settings file whose keys override the shipped settings");
   CLI11_PARSE(app, argc, argv);

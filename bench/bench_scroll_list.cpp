@@ -122,6 +122,21 @@ void BM_ScrollListOwnStep(benchmark::State& state) {
 }
 BENCHMARK(BM_ScrollListOwnStep);
 
+// The same frame loop with nothing in the scene: what the engine itself
+// costs and allocates each frame, to set the figures above against.
+void BM_EmptySceneFrame(benchmark::State& state) {
+  Engine::Scene scene;
+  scene.RunFrame(kStep);
+  long long allocations = 0;
+  for (auto _ : state) {
+    const long long before = g_allocations.load(std::memory_order_relaxed);
+    scene.RunFrame(kStep);
+    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+  }
+  Report(state, allocations);
+}
+BENCHMARK(BM_EmptySceneFrame);
+
 // A relayout of the whole pool, which a data change costs once a frame.
 void BM_ScrollListRelayout(benchmark::State& state) {
   SampleScreen s;

@@ -15,6 +15,7 @@ namespace {
 using ListTest::Entry;
 using ListTest::ListShape;
 using ListTest::TestList;
+using Engine::Vector2;
 using Engine::Vector3;
 
 class BetterScrollViewTest : public ListTest::ListFixture<> {
@@ -351,6 +352,48 @@ TEST_F(BetterScrollViewTest, ScrollingRefillsOnlyTheBasketsThatComeIntoView) {
   EXPECT_GE(moved, 470.f);
   EXPECT_LE(refilled, static_cast<int>(moved / 100.f) + 2);
   EXPECT_GE(refilled, static_cast<int>(moved / 100.f) - 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The mouse wheel over the list, through the UI camera: each notch moves
+// the list by the scroll view's wheel step, the pool keeps up at every
+// frame, and the ends hold.
+TEST_F(BetterScrollViewTest, WheelScrollsTheListAndStopsAtItsEnds) {
+  struct Case {
+    bool horizontal;
+    Vector2 notch;  // one turn towards the end
+  };
+  const Case cases[] = {{false, {0.f, -1.f}}, {true, {1.f, 0.f}}, {true, {0.f, -1.f}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.horizontal ? "horizontal " : "vertical ") + (c.notch.x != 0.f ? "x" : "y"));
+    if (listObject) listObject->Destroy();
+    Frame();
+    Build({.horizontal = c.horizontal, .itemWidth = 150, .viewWidth = 600, .viewHeight = c.horizontal ? 300 : 800,
+           .count = 60});
+    const float step = view->WheelStep();
+    const Vector2 at = Pixel(InView(10.f));
+    for (int i = 1; i <= 30; ++i) {
+      scene.Input().Inject(Engine::InputEvent::Scroll(at, c.notch));
+      CheckedFrames(1, "towards the end");
+      if (HasFatalFailure()) return;
+      ASSERT_NEAR(list->getScrollPos(), std::min(step * static_cast<float>(i), static_cast<float>(list->ScrollBottomPos())), 0.01f);
+    }
+    for (int i = 0; i < 200; ++i) {
+      scene.Input().Inject(Engine::InputEvent::Scroll(at, c.notch));
+      CheckedFrames(1, "past the end");
+      if (HasFatalFailure()) return;
+    }
+    EXPECT_NEAR(list->getScrollPos(), static_cast<float>(list->ScrollBottomPos()), 0.01f);
+    for (int i = 0; i < 200; ++i) {
+      scene.Input().Inject(Engine::InputEvent::Scroll(at, Vector2{} - c.notch));
+      CheckedFrames(1, "back past the start");
+      if (HasFatalFailure()) return;
+    }
+    EXPECT_NEAR(list->getScrollPos(), 0.f, 0.01f);
+  }
 }
 
 }  // namespace
