@@ -324,7 +324,7 @@ GameMainView& BuildGameMain(SceneObject& root, GameResultPopupDialog& result) {
   // The nudge: a gold ring behind the hint button.
   SceneObject& nudge = o.AddChild({.name = "useHint", .position = {0.f, Y(1144.f), 0.f}});
   nudge.AddComponent<UI::UISlicedSprite>(UI::UISlicedSpriteDef{
-      .sprite = {.widget = {.width = 196, .height = 254, .depth = 3, .color = kGold}, .image = "btn_plate"}});
+      .sprite = {.widget = {.width = 214, .height = 274, .depth = 3, .color = kGold}, .image = "btn_plate"}});
   view.useHint_ = nudge.GetHandle();
   const Button hint = MakeButton(o, {.name = "btnHint", .at = {0.f, Y(1144.f), 0.f}, .width = 170, .height = 230,
                                      .depth = 4, .icon = "icon_hint", .caption = "Hint", .captionSize = 32,
