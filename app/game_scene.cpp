@@ -94,6 +94,12 @@ UI::UILabel& Label(SceneObject& parent, const std::string& name, Vector3 at, int
       .widget = {.width = w, .height = h, .depth = depth, .color = color}, .text = text, .fontSize = size, .wrap = wrap});
 }
 
+// Numbers and titles are set in bold.
+UI::UILabel& Bold(UI::UILabel& label) {
+  label.SetFontStyle(UI::UIFontStyle::Bold);
+  return label;
+}
+
 // A full-screen dimming layer that swallows the touches behind a popup.
 SceneObject& Dim(SceneObject& parent, const std::string& name, int depth) {
   UI::UISprite& s = Sprite(parent, name, {}, 720, 1280, depth, "", kDim);
@@ -149,6 +155,7 @@ Button MakeButton(SceneObject& parent, const ButtonDef& def) {
   if (!def.text.empty()) {
     out.text = &Label(face, "Text", {0.f, captionRoom * 0.4f, 0.f}, def.width - 24, def.textSize + 8, def.depth + 2,
                       def.text, def.textSize, kInk);
+    if (def.textSize >= 40) Bold(*out.text);
   }
   if (!def.caption.empty()) {
     out.caption = &Label(face, "Caption", {0.f, -static_cast<float>(def.height) * 0.5f + captionRoom + 14.f, 0.f},
@@ -222,7 +229,7 @@ Engine::Template MapItemTemplate(int width, int height) {
             auto& plate = face.AddComponent<UI::UISlicedSprite>(UI::UISlicedSpriteDef{
                 .sprite = {.widget = {.width = width - 10, .height = height - 8, .depth = 1}, .image = "list_item"}});
             shown.plate_ = H<UI::UISprite>(plate);
-            shown.nameLabel_ = H(Label(face, "nameLabel", {0.f, 16.f, 0.f}, width - 20, 44, 2, "", 38, kInk));
+            shown.nameLabel_ = H(Bold(Label(face, "nameLabel", {0.f, 16.f, 0.f}, width - 20, 44, 2, "", 38, kInk)));
             shown.descLabel_ = H(Label(face, "descLabel", {0.f, -14.f, 0.f}, width - 16, 24, 2, "", 20, kInk));
             shown.imgStarList_ = Stars(face, {0.f, -36.f, 0.f}, 20, 4, 2);
             auto& look = item.AddComponent<ButtonLook>();
@@ -240,7 +247,7 @@ LevelSelectView& BuildLevelSelect(SceneObject& root) {
   view.backBtn_ = MakeButton(o, {.name = "backBtn", .at = {-280.f, Y(180.f), 0.f}, .width = 112, .height = 112,
                                  .depth = 2, .icon = "icon_back"})
                       .object->GetHandle();
-  view.levelNameLabel_ = H(Label(o, "levelNameLabel", {0.f, Y(180.f), 0.f}, 400, 70, 2, "Easy", 60));
+  view.levelNameLabel_ = H(Bold(Label(o, "levelNameLabel", {0.f, Y(180.f), 0.f}, 400, 70, 2, "Easy", 60)));
   // The list: design 250 to 1150, four maps to a row, 100 high.
   constexpr int kItemWidth = 160;
   constexpr int kItemHeight = 100;
@@ -288,11 +295,11 @@ GameMainView& BuildGameMain(SceneObject& root, GameResultPopupDialog& result) {
   SceneObject& header = o.AddChild({.name = "Header"});
   Sliced(header, "Card", {0.f, Y(205.f), 0.f}, 700, 170, 1, "popup_frame", {1.f, 1.f, 1.f, 0.16f});
   view.stageLevelNameLabel_ = H(Label(header, "stageLevelNameLabel", {-235.f, Y(160.f), 0.f}, 220, 40, 2, "easy", 34, kSoftWhite));
-  view.stageMapNameLabel_ = H(Label(header, "stageMapNameLabel", {-235.f, Y(225.f), 0.f}, 220, 76, 2, "1", 68));
+  view.stageMapNameLabel_ = H(Bold(Label(header, "stageMapNameLabel", {-235.f, Y(225.f), 0.f}, 220, 76, 2, "1", 68)));
   Label(header, "MovesCaption", {0.f, Y(150.f), 0.f}, 220, 34, 2, "MOVES", 28, kSoftWhite);
-  view.moveCntLabel_ = H(Label(header, "moveCntLabel", {0.f, Y(222.f), 0.f}, 220, 92, 2, "0", 84, kGold));
+  view.moveCntLabel_ = H(Bold(Label(header, "moveCntLabel", {0.f, Y(222.f), 0.f}, 220, 92, 2, "0", 84, kGold)));
   Label(header, "RecordCaption", {235.f, Y(150.f), 0.f}, 220, 34, 2, "BEST / MIN", 28, kSoftWhite);
-  view.recordDescLabel_ = H(Label(header, "recordDescLabel", {235.f, Y(200.f), 0.f}, 230, 50, 2, "-- / 0", 44));
+  view.recordDescLabel_ = H(Bold(Label(header, "recordDescLabel", {235.f, Y(200.f), 0.f}, 230, 50, 2, "-- / 0", 44)));
   view.imgStarList_ = Stars(header, {235.f, Y(255.f), 0.f}, 46, 8, 2);
 
   // Board: design 290 to 1010, the frame exactly the design width.
@@ -356,12 +363,12 @@ GameResultPopupDialog& BuildResult(SceneObject& root) {
   Dim(o, "Dim", 0);
   Sliced(o, "Card", {0.f, -10.f, 0.f}, 620, 820, 1, "popup_frame");
   auto& popup = o.AddComponent<GameResultPopupDialog>();
-  Label(o, "Title", {0.f, 330.f, 0.f}, 540, 70, 2, "Cleared!", 60, kInk);
+  Bold(Label(o, "Title", {0.f, 330.f, 0.f}, 540, 70, 2, "Cleared!", 60, kInk));
   popup.imgStarList_ = Stars(o, {0.f, 200.f, 0.f}, 120, 16, 2);
   Label(o, "MovesCaption", {-140.f, 90.f, 0.f}, 240, 36, 2, "Moves", 32, kInk);
-  popup.labelMovecnt_ = H(Label(o, "labelMovecnt", {-140.f, 20.f, 0.f}, 240, 84, 2, "0", 76, kInk));
+  popup.labelMovecnt_ = H(Bold(Label(o, "labelMovecnt", {-140.f, 20.f, 0.f}, 240, 84, 2, "0", 76, kInk)));
   Label(o, "MinimumCaption", {140.f, 90.f, 0.f}, 240, 36, 2, "Minimum", 32, kInk);
-  popup.labelPerfectMoveCnt_ = H(Label(o, "labelPerfectMoveCnt", {140.f, 20.f, 0.f}, 240, 84, 2, "0", 76, kInk));
+  popup.labelPerfectMoveCnt_ = H(Bold(Label(o, "labelPerfectMoveCnt", {140.f, 20.f, 0.f}, 240, 84, 2, "0", 76, kInk)));
   auto button = [&](const char* name, float x, const char* icon, const char* caption) {
     SceneObject* b = MakeButton(o, {.name = name, .at = {x, -140.f, 0.f}, .width = 160, .height = 150, .depth = 3,
                                     .icon = icon, .caption = caption, .captionSize = 28})
@@ -383,7 +390,7 @@ CommonPopupDialog& BuildCommon(SceneObject& root) {
   Dim(o, "Dim", 0);
   Sliced(o, "Card", {0.f, 40.f, 0.f}, 620, 460, 1, "popup_frame");
   auto& popup = o.AddComponent<CommonPopupDialog>();
-  popup.titleLabel_ = H(Label(o, "titleLabel", {0.f, 210.f, 0.f}, 540, 60, 2, "", 50, kInk));
+  popup.titleLabel_ = H(Bold(Label(o, "titleLabel", {0.f, 210.f, 0.f}, 540, 60, 2, "", 50, kInk)));
   popup.mainContentLabel_ = H(Label(o, "mainContentLabel", {0.f, 110.f, 0.f}, 540, 120, 2, "", 38, kInk, true));
   // The button row is scaled 2: the popup's button positions (+-77, -65)
   // then leave a thumb's room between OK and Cancel.
@@ -442,7 +449,7 @@ OptionPopupDialog& BuildOptions(SceneObject& root) {
   card.AddComponent<UI::BoxCollider>().FitToWidget();
   auto& popup = o.AddComponent<OptionPopupDialog>();
   popup.backBG_ = dim.GetHandle();
-  Label(o, "Title", {0.f, 230.f, 0.f}, 520, 64, 2, "Sound", 54, kInk);
+  Bold(Label(o, "Title", {0.f, 230.f, 0.f}, 520, 64, 2, "Sound", 54, kInk));
   Toggle(o, "bgmToggle", 90.f, "Music", "icon_music_off", "icon_music_on", popup.bgmToggle_);
   Toggle(o, "sfxToggle", -70.f, "Effects", "icon_sound_off", "icon_sound_on", popup.sfxToggle_);
   const Button ok = MakeButton(o, {.name = "okBtn", .at = {0.f, -225.f, 0.f}, .width = 260, .height = 110, .depth = 3,
@@ -459,7 +466,7 @@ MoreGamesDialog& BuildMoreGames(SceneObject& root) {
   card.AddComponent<UI::BoxCollider>().FitToWidget();
   auto& popup = o.AddComponent<MoreGamesDialog>();
   popup.backBG_ = dim.GetHandle();
-  Label(o, "Title", {0.f, 370.f, 0.f}, 540, 64, 2, "More Games", 54, kInk);
+  Bold(Label(o, "Title", {0.f, 370.f, 0.f}, 540, 64, 2, "More Games", 54, kInk));
   const std::array<std::pair<const char*, const char*>, 3> promos{
       {{"promoImgBtnA", "Rail Yard"}, {"promoImgBtnB", "Harbour"}, {"promoImgBtnC", "Parking Lot"}}};
   Engine::Handle<UI::UIButton>* fields[] = {&popup.promoImgBtnA_, &popup.promoImgBtnB_, &popup.promoImgBtnC_};

@@ -277,5 +277,28 @@ TEST_F(GameFlow, TheOptionsSwitchesMuteAtOnceAndAreStored) {
   EXPECT_TRUE(SoundManager::gs_oInstance()->gs_bBGMMute());
 }
 
+TEST_F(GameFlow, TheHintCountLabelFollowsTheBusAndTheBadgeStaysHidden) {
+  // The bus outlives scenes (earlier tests' screens registered too; their
+  // handlers call nothing once those screens are gone).
+  const std::size_t before = MessageRoutingManager::gs_oInstance()->ListenerCount("HintCntChange");
+  Start();
+  OpenMap("easyBtn", 0);
+  GameMainView& view = Main();
+  EXPECT_EQ(view.labelHintCnt_->Text(), "5");
+  EXPECT_FALSE(view.labelHintCnt_->Object().ActiveInHierarchy());
+  manager->localPrefsGameInfoCache_->hintCnt = 0;
+  MessageRoutingManager::gs_oInstance()->DispatchEvent("HintCntChange", {});
+  EXPECT_EQ(view.labelHintCnt_->Text(), "+");
+  // Registered once, when the screen first started.
+  EXPECT_EQ(MessageRoutingManager::gs_oInstance()->ListenerCount("HintCntChange"), before + 1);
+  Tap("btnNextStage");
+  Tap("btnGoToMainMenu");
+  Seconds(1.0);
+  Tap("map1");  // the screen starts again: no second registration
+  Seconds(0.8);
+  ASSERT_EQ(manager->gameState_, GameManager::GameState::InGame);
+  EXPECT_EQ(MessageRoutingManager::gs_oInstance()->ListenerCount("HintCntChange"), before + 1);
+}
+
 }  // namespace
 }  // namespace GameTest
