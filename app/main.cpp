@@ -19,6 +19,7 @@
 #include "platform/sdl/sdl_resources.h"
 #include "platform/sdl/sdl_window.h"
 #include "ui/ui_resources.h"
+#include "widgets/example_scroll_view.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ struct Options {
   int frames = -1;
   std::string screenshot;
   std::string size = "540x960";
+  bool exampleList = false;
 };
 
 bool ParseSize(const std::string& text, int& w, int& h) {
@@ -68,7 +70,11 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets, int
   if (!offscreen.Ok()) return 1;
   Engine::Scene scene({.backend = &offscreen, .screenWidth = w, .screenHeight = h});
   UI::UIResources::Install(scene, &resources);
-  App::BuildBoardScene(scene, {.assets = assets});
+  if (options.exampleList) {
+    Widgets::BuildExampleListScene(scene);
+  } else {
+    App::BuildBoardScene(scene, {.assets = assets});
+  }
   Engine::HeadlessRunner runner(scene);
   runner.RunFrames(options.frames < 0 ? 1 : options.frames);
   int status = 0;
@@ -99,7 +105,11 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, int w
       break;
     }
   }
-  App::BuildBoardScene(scene, {.assets = assets, .music = music.value_or(nullptr)});
+  if (options.exampleList) {
+    Widgets::BuildExampleListScene(scene);
+  } else {
+    App::BuildBoardScene(scene, {.assets = assets, .music = music.value_or(nullptr)});
+  }
   window.Run(scene, options.frames);
   int status = 0;
   if (!options.screenshot.empty() && !window.SaveScreenshot(options.screenshot)) status = 1;
@@ -119,6 +129,7 @@ int main(int argc, char** argv) {
   app.add_flag("--headless", options.headless, "no window: draw offscreen (for screenshots)");
   app.add_option("--frames", options.frames, "run this many frames, then quit")->check(CLI::NonNegativeNumber);
   app.add_option("--screenshot", options.screenshot, "write the screen as PNG after the last frame");
+  app.add_flag("--example-list", options.exampleList, "show the sample list screen (3,000 entries) instead of the game");
   app.add_option("--size", options.size, "window or offscreen size in pixels, WxH")->capture_default_str();
   CLI11_PARSE(app, argc, argv);
 

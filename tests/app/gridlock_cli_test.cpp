@@ -1,5 +1,6 @@
 // Tests of the gridlock executable run as a player would: --help, the one
-// line it prints without a display, and the board in a headless screenshot.
+// line it prints without a display, and the board and the sample list in
+// headless screenshots.
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -90,6 +91,32 @@ TEST_F(GridlockCli, HeadlessScreenshotShowsTheBoardInTheDesignArea) {
   const auto corner = pixel(2, 2);
   EXPECT_GT(corner[2], corner[0]);
   EXPECT_LT(corner[0], 100);
+  cairo_surface_destroy(image);
+}
+
+// The sample list: at half a pixel a unit, the first item's plate sits in
+// the top of the list and the backdrop shows in the gap below it.
+TEST_F(GridlockCli, ExampleListScreenshotShowsItsFirstItemAtTheTop) {
+  EXPECT_NE(Gridlock("", "--help").out.find("--example-list"), std::string::npos);
+  const auto png = dir / "list.png";
+  const Outcome run = Gridlock("", "--example-list --headless --frames 3 --size 360x640 --data-dir '" +
+                                       (dir / "data").string() + "' --screenshot '" + png.string() + "'");
+  ASSERT_EQ(run.status, 0) << run.err;
+  cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+  ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
+  auto pixel = [&](int x, int y) {
+    const unsigned char* row = cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image);
+    const std::uint32_t p = reinterpret_cast<const std::uint32_t*>(row)[x];
+    return std::array<int, 3>{static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
+                              static_cast<int>(p & 0xFF)};
+  };
+  // The list's top edge is 460 units above the middle; the first plate is
+  // centred 50 below it, the gap under it 100 below.
+  const auto plate = pixel(180 + 100, 320 - 410 / 2);
+  EXPECT_GT(plate[0], 220);
+  EXPECT_GT(plate[2], 200);
+  const auto gap = pixel(180 + 100, 320 - 360 / 2);
+  EXPECT_LT(gap[0], 110);
   cairo_surface_destroy(image);
 }
 

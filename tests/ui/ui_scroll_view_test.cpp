@@ -280,4 +280,16 @@ TEST_F(ScrollViewTest, DisabledScrollViewIgnoresDrags) {
   EXPECT_EQ(dragStarts, 0);
 }
 
+// Far from the origin (the end of a long list) float steps are coarse; the
+// spring still arrives, exactly on its target, and switches itself off.
+TEST_F(ScrollViewTest, SpringArrivesFarFromTheOrigin) {
+  panel.Object().SetLocalPosition({0.f, 299000.f, 0.f});
+  auto& spring = UI::SpringPanel::Begin(panel.Object(), {0.f, 299200.0625f, 0.f});
+  int finished = 0;
+  spring.onFinished.Add([&] { ++finished; });
+  ASSERT_TRUE(runner.RunUntil([&] { return !spring.Enabled(); }, 600));
+  EXPECT_EQ(Y(), 299200.0625f);
+  EXPECT_EQ(finished, 1);
+}
+
 }  // namespace
