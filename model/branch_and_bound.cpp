@@ -81,7 +81,7 @@ bool BranchAndBound::FindPath(const MapModel& startMap) {
     return false;
   }
   startMap_ = &startMap;
-  const PackedBoard::Key key = board_.KeyOf(startMap);
+  const SearchBoard::Key key = board_.KeyOf(startMap);
   const int h = startMap.GetExpectedMoveCnt();
   Node* start = NewNode();
   start->key = key;
@@ -110,7 +110,7 @@ bool BranchAndBound::ExcuteBranchAndBound() {
     const int g = node->currentValue + 1;
     bool found = false;
     board_.ForEachMove(node->key, expected,
-                       [&](int block, int step, PackedBoard::Key childKey, int h) {
+                       [&](int block, int step, SearchBoard::Key childKey, int h) {
                          if (!AddToAlreadyHashList(childKey)) return true;
                          if (h == 1) {
                            Engine::Log::Info("found path " + std::to_string(g));

@@ -10,7 +10,7 @@
 
 #include "model/branch_key.h"
 #include "model/map_model.h"
-#include "model/packed_board.h"
+#include "model/search_board.h"
 #include "model/priority_queue.h"
 
 namespace Data {
@@ -73,7 +73,7 @@ class BranchAndBound {
   Priority_Queue::HeapPriorityQueue<Node> priorityQueue;
   std::vector<std::unique_ptr<Node[]>> chunks_;
   std::uint32_t nodeCount_ = 0;
-  PackedBoard board_;
+  SearchBoard board_;
   const MapModel* startMap_ = nullptr;
 };
 

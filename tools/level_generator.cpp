@@ -18,7 +18,7 @@
 #include <unordered_map>
 
 #include "model/branch_and_bound.h"
-#include "model/packed_board.h"
+#include "model/search_board.h"
 
 namespace LevelTools {
 namespace {
@@ -26,8 +26,9 @@ namespace {
 using Data::Block;
 using Data::MapFromPacked;
 using Data::MapModel;
-using Data::PackedBoard;
-using Key = PackedBoard::Key;
+using Data::PackBlock;
+using Data::SearchBoard;
+using Key = SearchBoard::Key;
 using Rng = std::mt19937_64;
 
 constexpr int kMainRow = 2;
@@ -53,7 +54,7 @@ struct Component {
   int maxDistance = -1;
 };
 
-bool Explore(const PackedBoard& board, Key start, std::size_t limit, Component& out) {
+bool Explore(const SearchBoard& board, Key start, std::size_t limit, Component& out) {
   out.states.clear();
   out.distance.clear();
   out.maxDistance = -1;
@@ -96,7 +97,7 @@ bool Explore(const PackedBoard& board, Key start, std::size_t limit, Component& 
   return true;
 }
 
-std::vector<int> BlocksAt(const MapModel& layout, const PackedBoard& board, Key key) {
+std::vector<int> BlocksAt(const MapModel& layout, const SearchBoard& board, Key key) {
   std::vector<int> blocks;
   blocks.reserve(layout.lstBlockList_.size());
   for (std::size_t i = 0; i < layout.lstBlockList_.size(); ++i) {
@@ -187,7 +188,7 @@ struct Candidate {
 };
 
 // Turns a configuration into a candidate map, when it is one.
-void Offer(const MapModel& layout, const PackedBoard& board, Key key, int distance,
+void Offer(const MapModel& layout, const SearchBoard& board, Key key, int distance,
            std::vector<Candidate>& out) {
   int level = distance + 1;
   std::vector<int> blocks = Prune(BlocksAt(layout, board, key), level);
@@ -202,7 +203,7 @@ std::vector<Candidate> FromRandomLayout(const GeneratorOptions& options, int ind
   Rng rng = SeededRng(options.seed, static_cast<std::uint64_t>(index));
   MapModel layout = RandomLayout(rng);
   std::vector<Candidate> out;
-  PackedBoard board;
+  SearchBoard board;
   Component component;
   if (!board.Build(layout) || !Explore(board, board.KeyOf(layout), options.componentLimit, component)) return out;
   std::map<int, std::vector<std::size_t>> byDistance;
@@ -227,7 +228,7 @@ std::vector<Candidate> Climb(const GeneratorOptions& options, int chain) {
   MapModel current = RandomLayout(rng);
   int currentScore = -1;
   std::vector<Candidate> out;
-  PackedBoard board;
+  SearchBoard board;
   Component component;
   for (int step = 0; step < options.climbSteps; ++step) {
     MapModel next = step == 0 ? MapModel(current) : Mutate(rng, current);
@@ -308,10 +309,6 @@ std::vector<GeneratedMap> TakeBand(std::map<int, std::vector<Candidate>>& bucket
 }
 
 }  // namespace
-
-int PackBlock(const Block& block) {
-  return block.len_ * 1000 + block.x() * 100 + block.y() * 10 + static_cast<int>(block.type_);
-}
 
 std::vector<int> ConfigurationKey(const std::vector<int>& blocks) {
   std::vector<int> key = blocks;

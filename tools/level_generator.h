@@ -17,8 +17,6 @@ struct GeneratedMap {
   std::vector<int> blocks;  // main block first
 };
 
-// Packed level-file value of a block: len*1000 + x*100 + y*10 + orientation.
-int PackBlock(const Data::Block& block);
 // The same blocks in any order give the same configuration key.
 std::vector<int> ConfigurationKey(const std::vector<int>& blocks);
 

@@ -1,9 +1,9 @@
-// Building the compact tables of a board.
-#include "model/packed_board.h"
+// Building the search's tables of a board.
+#include "model/search_board.h"
 
 namespace Data {
 
-bool PackedBoard::Build(const MapModel& map) {
+bool SearchBoard::Build(const MapModel& map) {
   const int width = MapModel::MAX_WIDTH;
   const int height = MapModel::MAX_HEIGHT;
   count_ = static_cast<int>(map.lstBlockList_.size());
@@ -51,7 +51,7 @@ bool PackedBoard::Build(const MapModel& map) {
   return true;
 }
 
-PackedBoard::Key PackedBoard::KeyOf(const MapModel& map) const {
+SearchBoard::Key SearchBoard::KeyOf(const MapModel& map) const {
   Key key = 0;
   for (int i = 0; i < count_; ++i) {
     key |= static_cast<Key>(AxisCoord(map.lstBlockList_[Index(i)])) << shift_[Index(i)];
@@ -59,7 +59,7 @@ PackedBoard::Key PackedBoard::KeyOf(const MapModel& map) const {
   return key;
 }
 
-int PackedBoard::ExpectedOf(Key key) const {
+int SearchBoard::ExpectedOf(Key key) const {
   const std::uint64_t way = probe_[Index(CoordOf(key, 0))];
   int h = 1;
   for (int j = 1; j < count_; ++j) h += InTheWay(j, CoordOf(key, j), way) ? 1 : 0;

@@ -1,7 +1,7 @@
-// The compact form of one board: each configuration is a 64-bit key of the
+// The search's view of one board: each configuration is a 64-bit key of the
 // blocks' coordinates along their axes (3 bits each, the first block in the
 // highest bits), so keys order exactly like the text keys of MapModel; the
-// cells are a bitboard. Shared by the solver and the level tools.
+// cells are bitboards. Shared by the solver and the level tools.
 #pragma once
 
 #include <array>
@@ -11,7 +11,7 @@
 
 namespace Data {
 
-class PackedBoard {
+class SearchBoard {
  public:
   static constexpr int kMaxBlocks = 21;  // 21 x 3 bits fill the key
   using Key = std::uint64_t;
