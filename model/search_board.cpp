@@ -12,12 +12,13 @@ bool SearchBoard::Build(const MapModel& map) {
     return false;
   }
   auto cell = [width](int x, int y) { return std::uint64_t{1} << (y * width + x); };
+  auto columnCell = [height](int x, int y) { return std::uint64_t{1} << (x * height + y); };
   std::uint64_t occupied = 0;
   for (int i = 0; i < count_; ++i) {
     const Block& block = map.lstBlockList_[Index(i)];
     const bool horizontal = block.type_ == Block::Type::Horizontal;
-    if ((!horizontal && block.type_ != Block::Type::Vertical) || block.len_ < 1 ||
-        !map.CheckBoundary(block)) {
+    if ((!horizontal && block.type_ != Block::Type::Vertical) || block.len_ < 2 ||
+        !map.CheckBoundary(block) || (i == 0 && (!horizontal || block.len_ != 2))) {
       return false;
     }
     for (int j = 0; j < i; ++j) {
@@ -28,12 +29,23 @@ bool SearchBoard::Build(const MapModel& map) {
     counts_[Index(i)] = i > 0 && block.id_ != 0;
     shift_[Index(i)] = (count_ - 1 - i) * 3;
     maxCoord_[Index(i)] = (horizontal ? width : height) - block.len_;
+    Lane& lane = lanes_[Index(i)];
+    lane.vertical = !horizontal;
+    lane.shift = horizontal ? block.y() * width : block.x() * height;
+    lane.mask = (1u << (horizontal ? width : height)) - 1u;
+    lane.body = (1u << block.len_) - 1u;
+    lane.len = block.len_;
+    lane.last = maxCoord_[Index(i)];
+    lane.columnCells.fill(0);
     for (int c = 0; c <= maxCoord_[Index(i)]; ++c) {
-      std::uint64_t mask = 0;
+      std::uint64_t mask = 0, columnMask = 0;
       for (int k = 0; k < block.len_; ++k) {
         mask |= horizontal ? cell(c + k, block.y()) : cell(block.x(), c + k);
+        columnMask |= horizontal ? columnCell(c + k, block.y()) : columnCell(block.x(), c + k);
       }
       cells_[Index(i)][Index(c)] = mask;
+      wayCells_[Index(i)][Index(c)] = counts_[Index(i)] ? mask : 0;
+      lane.columnCells[Index(c)] = columnMask;
     }
     const std::uint64_t here = CellsOf(i, AxisCoord(block));
     if (occupied & here) return false;

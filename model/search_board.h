@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "model/map_model.h"
@@ -17,8 +18,11 @@ class SearchBoard {
   using Key = std::uint64_t;
 
   // Fills the tables from `map`, or returns false for a board outside the
-  // compact form: no blocks, a block off the board or overlapping another,
-  // two blocks with one id, an unknown orientation, or too many blocks.
+  // model: no blocks, a first block that is not a horizontal two-cell car,
+  // a block shorter than two cells (the model has none, and a board of
+  // one-cell blocks has more configurations than memory holds), a block off
+  // the board or overlapping another, two blocks with one id, an unknown
+  // orientation, or more blocks than the key holds.
   bool Build(const MapModel& map);
 
   int Count() const { return count_; }
@@ -38,33 +42,57 @@ class SearchBoard {
   // result is false when it was stopped.
   template <class Visit>
   bool ForEachMove(Key key, int expected, Visit&& visit) const {
-    std::array<int, kMaxBlocks> coord{};
-    std::uint64_t occupied = 0;
+    std::array<int, kMaxBlocks> coord;
+    std::array<int, kMaxBlocks> lowest;
+    std::array<int, kMaxBlocks> highest;
+    std::uint64_t rows = 0, columns = 0;
     for (int i = 0; i < count_; ++i) {
-      coord[Index(i)] = CoordOf(key, i);
-      occupied |= CellsOf(i, coord[Index(i)]);
+      const int c = CoordOf(key, i);
+      coord[Index(i)] = c;
+      rows |= CellsOf(i, c);
+      columns |= lanes_[Index(i)].columnCells[Index(c)];
+    }
+    // Each block's free run along its lane, from bit arithmetic on the lane
+    // so that only the blocks that can move cost a branch.
+    std::uint32_t movable = 0;
+    for (int i = 0; i < count_; ++i) {
+      const Lane& lane = lanes_[Index(i)];
+      const int from = coord[Index(i)];
+      const std::uint64_t board = lane.vertical ? columns : rows;
+      std::uint32_t cells = static_cast<std::uint32_t>(board >> lane.shift) & lane.mask;
+      cells &= ~(lane.body << from);
+      const std::uint32_t below = cells & ((1u << from) - 1u);
+      const int lo = below == 0 ? 0 : 32 - std::countl_zero(below);
+      const int hi = from + std::countr_zero((cells >> (from + lane.len)) | (1u << (lane.last - from)));
+      lowest[Index(i)] = lo;
+      highest[Index(i)] = hi;
+      movable |= static_cast<std::uint32_t>(lo < from || hi > from) << i;
     }
     const std::uint64_t way = probe_[Index(coord[0])];
-    for (int i = 0; i < count_; ++i) {
+    while (movable != 0) {
+      const int i = std::countr_zero(movable);
+      movable &= movable - 1;
       const int from = coord[Index(i)];
-      const std::uint64_t others = occupied & ~CellsOf(i, from);
+      const int s = shift_[Index(i)];
       const bool wasInTheWay = InTheWay(i, from, way);
-      const int last = maxCoord_[Index(i)];
-      for (int d = -1; d <= 1; d += 2) {
-        for (int to = from + d; to >= 0 && to <= last && (others & CellsOf(i, to)) == 0; to += d) {
-          int h;
-          if (i == 0) {
-            // Moving the main block moves its way; count again.
-            const std::uint64_t childWay = probe_[Index(to)];
-            h = 1;
-            for (int j = 1; j < count_; ++j) h += InTheWay(j, coord[Index(j)], childWay) ? 1 : 0;
-          } else {
-            h = expected - (wasInTheWay ? 1 : 0) + (InTheWay(i, to, way) ? 1 : 0);
-          }
-          const int s = shift_[Index(i)];
-          const Key child = key - (static_cast<Key>(from) << s) + (static_cast<Key>(to) << s);
-          if (!visit(i, to - from, child, h)) return false;
+      auto emit = [&](int to) {
+        int h;
+        if (i == 0) {
+          // Moving the main block moves its way; count again.
+          const std::uint64_t childWay = probe_[Index(to)];
+          h = 1;
+          for (int j = 1; j < count_; ++j) h += InTheWay(j, coord[Index(j)], childWay) ? 1 : 0;
+        } else {
+          h = expected - (wasInTheWay ? 1 : 0) + (InTheWay(i, to, way) ? 1 : 0);
         }
+        const Key child = key - (static_cast<Key>(from) << s) + (static_cast<Key>(to) << s);
+        return visit(i, to - from, child, h);
+      };
+      for (int to = from - 1; to >= lowest[Index(i)]; --to) {
+        if (!emit(to)) return false;
+      }
+      for (int to = from + 1; to <= highest[Index(i)]; ++to) {
+        if (!emit(to)) return false;
       }
     }
     return true;
@@ -76,18 +104,34 @@ class SearchBoard {
     return cells_[Index(block)][Index(coord)];
   }
   bool InTheWay(int block, int coord, std::uint64_t way) const {
-    return counts_[Index(block)] && (CellsOf(block, coord) & way) != 0;
+    return (wayCells_[Index(block)][Index(coord)] & way) != 0;
   }
   static int AxisCoord(const Block& block) {
     return block.type_ == Block::Type::Horizontal ? block.x() : block.y();
   }
 
+  // A block's row (horizontal) or column (vertical) as bits of `rows` or
+  // `columns`: `rows` numbers cells row by row, `columns` column by column,
+  // so either lane is a run of consecutive bits.
+  struct Lane {
+    bool vertical = false;
+    int shift = 0;                 // first bit of the lane
+    std::uint32_t mask = 0;        // the lane's cells, from bit 0
+    std::uint32_t body = 0;        // the block's cells at coordinate 0
+    int len = 0;
+    int last = 0;                  // the largest coordinate, maxCoord
+    std::array<std::uint64_t, 8> columnCells{};
+  };
+
   int count_ = 0;
+  std::array<Lane, kMaxBlocks> lanes_{};
   std::array<int, kMaxBlocks> shift_{};
   std::array<int, kMaxBlocks> maxCoord_{};
   std::array<int, kMaxBlocks> id_{};
   std::array<bool, kMaxBlocks> counts_{};  // may stand in the main block's way
   std::array<std::array<std::uint64_t, 8>, kMaxBlocks> cells_{};
+  // cells_ of the blocks that may stand in the way, none for the others
+  std::array<std::array<std::uint64_t, 8>, kMaxBlocks> wayCells_{};
   std::array<std::uint64_t, 8> probe_{};  // the main block's way, per main coordinate
 };
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 
 #include "data/level_file.h"
@@ -110,7 +111,12 @@ int Generate(const LevelTools::GeneratorOptions& options, const std::string& out
       lo = std::min(lo, map.level);
       hi = std::max(hi, map.level);
     }
-    return fmt::format("{}: {} maps, minimum {} to {}", name, maps.size(), lo, hi);
+    std::map<int, int> histogram;
+    for (const auto& map : maps) ++histogram[map.level];
+    std::vector<std::string> counts;
+    for (const auto& [level, n] : histogram) counts.push_back(fmt::format("{}:{}", level, n));
+    return fmt::format("{}: {} maps, minimum {} to {} ({})", name, maps.size(), lo, hi,
+                       fmt::join(counts, " "));
   };
   std::cout << describe("easy_level.json", levels.easy) << '\n'
             << describe("normal_level.json", levels.normal) << '\n'
@@ -152,7 +158,11 @@ int main(int argc, char** argv) {
       ->check(CLI::NonNegativeNumber);
   generate->add_option("--climb-steps", options.climbSteps, "mutations per chain")
       ->check(CLI::NonNegativeNumber);
-  generate->add_option("--threads", options.threads, "worker threads (0: one per core)")
+  generate->add_option("--patience", options.patience, "climb steps without progress before a restart")
+      ->check(CLI::PositiveNumber);
+  generate->add_option("--threads", options.threads,
+                       fmt::format("worker threads (0: one per core; at most the jobs and {})",
+                                   LevelTools::kMaxThreads))
       ->check(CLI::NonNegativeNumber);
 
   CLI11_PARSE(app, argc, argv);

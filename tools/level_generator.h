@@ -1,5 +1,6 @@
 // Making maps: random layouts, their whole state spaces, and a climb towards
-// the hardest layouts; then the four graded level files.
+// the hardest layouts; then the four graded level files, at most one map
+// per state space across all four.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,14 @@ struct GeneratedMap {
 // The same blocks in any order give the same configuration key.
 std::vector<int> ConfigurationKey(const std::vector<int>& blocks);
 
+// The name of the state space of a map (all configurations its start can
+// reach by moves): the smallest configuration of the space, its blocks in a
+// fixed order that no move changes. Two maps are one puzzle exactly when
+// their names are equal. Empty for blocks that are not a board, or when
+// the space holds more than `limit` configurations.
+std::vector<int> StateSpaceName(const std::vector<int>& blocks,
+                                std::size_t limit = static_cast<std::size_t>(-1));
+
 // Fewest moves that clear the main block's way, plus one for its exit
 // slide; 0 when the way can never be cleared.
 int MinimumMoves(const Data::MapModel& map);
@@ -33,7 +42,13 @@ struct GeneratorOptions {
   int climbSteps = 1500;    // mutations per chain
   int threads = 0;          // 0: one per core; the output does not depend on it
   std::size_t componentLimit = 600000;  // layouts with more configurations are skipped
+  int patience = 400;       // climb steps without a new best before a restart
 };
+
+// Worker threads for `jobs` pieces of work: the request (0: one per core),
+// never more than the jobs nor than kMaxThreads, at least one.
+constexpr int kMaxThreads = 256;
+int WorkerCount(int requested, int jobs);
 
 struct GeneratedLevels {
   std::vector<GeneratedMap> easy, normal, hard, random;

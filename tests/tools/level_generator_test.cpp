@@ -16,9 +16,9 @@ using LevelTools::GeneratedMap;
 
 LevelTools::GeneratorOptions Small(std::uint64_t seed, int threads) {
   return {.seed = seed,
-          .layouts = 90,
+          .layouts = 150,
           .climbs = 2,
-          .climbSteps = 12,
+          .climbSteps = 40,
           .threads = threads,
           .componentLimit = 20000};
 }
