@@ -65,8 +65,21 @@ int Solve(const std::string& path, int onlyIndex, bool json) {
   }
   Data::LevelData level(0);
   Data::SetLevelData(maps, level);
+  int unplayable = 0;
   for (const Data::MapModel& map : level.lstMapList_) {
     if (onlyIndex >= 0 && map.mapIndex_ != onlyIndex) continue;
+    // The loader drops blocks it cannot place without a word, so a map is
+    // judged by its blocks as the file holds them, as verify does.
+    std::vector<std::string> faults =
+        LevelTools::BoardFaults(maps[static_cast<std::size_t>(map.mapIndex_)].map);
+    if (!faults.empty()) {
+      std::string_view first = faults.front();
+      first.remove_prefix(first.starts_with(": ") ? 2 : 1);
+      std::cerr << fmt::format("{} map {}: cannot be played ({})\n", BaseName(path), map.mapIndex_,
+                               first);
+      ++unplayable;
+      continue;
+    }
     Data::BranchAndBound solver;
     auto start = std::chrono::steady_clock::now();
     bool found = solver.FindPath(map);
@@ -92,7 +105,7 @@ int Solve(const std::string& path, int onlyIndex, bool json) {
       std::cout << fmt::format("map {}: not solvable ({} us)\n", map.mapIndex_, micros);
     }
   }
-  return 0;
+  return unplayable > 0 ? 1 : 0;
 }
 
 int Generate(const LevelTools::GeneratorOptions& options, const std::string& out) {

@@ -98,6 +98,7 @@ std::vector<int> CanonicalOrder(std::vector<int> blocks) {
   return blocks;
 }
 
+// The name of the space of `blocks`; the start is state 0 of `space`.
 std::vector<int> NameIn(const std::vector<int>& blocks, std::size_t limit, StateSpace& space) {
   if (blocks.empty()) return {};
   MapModel map = MapFromPacked(CanonicalOrder(blocks));
@@ -398,6 +399,14 @@ std::vector<int> ConfigurationKey(const std::vector<int>& blocks) {
 
 std::vector<int> StateSpaceName(const std::vector<int>& blocks, std::size_t limit) {
   return NameIn(blocks, limit, ThreadSpace());
+}
+
+bool DescribeStateSpace(const std::vector<int>& blocks, std::vector<int>& name, int& minimum) {
+  StateSpace& space = ThreadSpace();
+  name = NameIn(blocks, static_cast<std::size_t>(-1), space);
+  if (name.empty()) return false;
+  minimum = space.Distance(0) + 1;
+  return true;
 }
 
 int MinimumMoves(const MapModel& map) {

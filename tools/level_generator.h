@@ -28,6 +28,10 @@ std::vector<int> ConfigurationKey(const std::vector<int>& blocks);
 // the space holds more than `limit` configurations.
 std::vector<int> StateSpaceName(const std::vector<int>& blocks,
                                 std::size_t limit = static_cast<std::size_t>(-1));
+// The name as above, and the map's minimum from the same walk (its fewest
+// moves to a clear way plus the exit slide; 0 when the way can never be
+// cleared). False for blocks that are not a board.
+bool DescribeStateSpace(const std::vector<int>& blocks, std::vector<int>& name, int& minimum);
 
 // Fewest moves that clear the main block's way, plus one for its exit
 // slide; 0 when the way can never be cleared.
