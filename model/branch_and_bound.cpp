@@ -184,6 +184,9 @@ bool BranchAndBound::ExcuteBranchAndBound() {
     }
     const int g = node->currentValue() + 1;
     bool found = false;
+    // Moving the block that was moved last only reaches configurations
+    // that the same move's source already generated (its free run is the
+    // same): every one is in the set already, so none is tried.
     board_.ForEachMove(node->key, expected,
                        [&](int block, int step, SearchBoard::Key childKey, int h) {
                          if (!AddToAlreadyHashList(childKey)) return true;
@@ -203,7 +206,8 @@ bool BranchAndBound::ExcuteBranchAndBound() {
                          child->moveStep = static_cast<std::int8_t>(step);
                          EnqueuePriority(child);
                          return true;
-                       });
+                       },
+                       node->moveBlock);
     if (found) return true;
   }
 }

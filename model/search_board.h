@@ -39,9 +39,10 @@ class SearchBoard {
   // from `key`, in the solver's order: blocks in list order, each first
   // towards its lower end (distances 1, 2, ...) and then towards its upper
   // end. `expected` is ExpectedOf(key). visit returns false to stop; the
-  // result is false when it was stopped.
+  // result is false when it was stopped. The moves of block `skip` are
+  // left out (none when it is negative).
   template <class Visit>
-  bool ForEachMove(Key key, int expected, Visit&& visit) const {
+  bool ForEachMove(Key key, int expected, Visit&& visit, int skip = -1) const {
     std::array<int, kMaxBlocks> coord;
     std::array<int, kMaxBlocks> lowest;
     std::array<int, kMaxBlocks> highest;
@@ -68,6 +69,7 @@ class SearchBoard {
       highest[Index(i)] = hi;
       movable |= static_cast<std::uint32_t>(lo < from || hi > from) << i;
     }
+    if (skip >= 0) movable &= ~(1u << skip);
     const std::uint64_t way = probe_[Index(coord[0])];
     while (movable != 0) {
       const int i = std::countr_zero(movable);

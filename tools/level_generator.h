@@ -41,9 +41,9 @@ bool EveryBlockMatters(const std::vector<int>& blocks, int level);
 
 struct GeneratorOptions {
   std::uint64_t seed = 1;
-  int layouts = 12000;      // random layouts whose state spaces are searched
-  int climbs = 30;          // chains climbing towards the hardest layouts
-  int climbSteps = 1500;    // mutations per chain
+  int layouts = 24000;      // random layouts whose state spaces are searched
+  int climbs = 360;         // chains climbing towards the hardest layouts
+  int climbSteps = 3000;    // mutations per chain
   int threads = 0;          // 0: one per core; the output does not depend on it
   std::size_t componentLimit = 600000;  // layouts with more configurations are skipped
   int patience = 400;       // climb steps without a new best before a restart
