@@ -76,3 +76,43 @@ TEST(LevelGenerator, WritesTheFourFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LevelGenerator, StateSpaceNamesTellPuzzlesApart) {
+  const std::vector<int> start = {2020, 3211, 2250};
+  const std::vector<int> oneMoveOn = {2020, 3201, 2250};   // the truck one cell down
+  const std::vector<int> reordered = {2020, 2250, 3201};   // the same, listed otherwise
+  const std::vector<int> oneLaneOver = {2120, 3311, 2350};  // no move reaches it
+  EXPECT_FALSE(LevelTools::StateSpaceName(start).empty());
+  EXPECT_EQ(LevelTools::StateSpaceName(start), LevelTools::StateSpaceName(oneMoveOn));
+  EXPECT_EQ(LevelTools::StateSpaceName(start), LevelTools::StateSpaceName(reordered));
+  EXPECT_NE(LevelTools::StateSpaceName(start), LevelTools::StateSpaceName(oneLaneOver));
+  EXPECT_TRUE(LevelTools::StateSpaceName({2020, 2111}).empty()) << "overlapping blocks";
+  EXPECT_TRUE(LevelTools::StateSpaceName(start, 3).empty()) << "more configurations than the limit";
+}
+
+TEST(LevelGenerator, TheWalkAndTheSolverAgreeOnMinimums) {
+  for (const std::vector<int>& blocks :
+       {std::vector<int>{2020, 3211}, std::vector<int>{2020, 3211, 2250},
+        std::vector<int>{2120, 3131, 3421, 3350}, std::vector<int>{2020, 3401, 3431},
+        std::vector<int>{2020, 3200, 2110, 2150, 2030, 2311, 2350, 2331, 2440, 3411, 2501, 2001,
+                         2521, 2221}}) {
+    std::vector<int> name;
+    int minimum = -1;
+    ASSERT_TRUE(LevelTools::DescribeStateSpace(blocks, name, minimum));
+    EXPECT_EQ(minimum, LevelTools::MinimumMoves(Data::MapFromPacked(blocks)))
+        << testing::PrintToString(blocks);
+  }
+}
+
+TEST(LevelGenerator, WorkerCountIsCapped) {
+  EXPECT_EQ(LevelTools::WorkerCount(100000, 30), 30);
+  EXPECT_EQ(LevelTools::WorkerCount(100000, 100000), LevelTools::kMaxThreads);
+  EXPECT_EQ(LevelTools::WorkerCount(4, 100), 4);
+  EXPECT_EQ(LevelTools::WorkerCount(4, 0), 1);
+  EXPECT_GE(LevelTools::WorkerCount(0, 100), 1);
+  EXPECT_LE(LevelTools::WorkerCount(0, 100), LevelTools::kMaxThreads);
+}
+
+}  // namespace
