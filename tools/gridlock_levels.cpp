@@ -108,9 +108,40 @@ int Solve(const std::string& path, int onlyIndex, bool json) {
   return unplayable > 0 ? 1 : 0;
 }
 
-int Generate(const LevelTools::GeneratorOptions& options, const std::string& out) {
+// The four files of an earlier first stage, for running the last one again.
+bool ReadLevels(const std::string& folder, LevelTools::GeneratedLevels& levels) {
+  const std::pair<const char*, std::vector<LevelTools::GeneratedMap>*> files[] = {
+      {"easy_level.json", &levels.easy},
+      {"normal_level.json", &levels.normal},
+      {"hard_level.json", &levels.hard},
+      {"random_level.json", &levels.random}};
+  for (const auto& [name, maps] : files) {
+    std::string path = (std::filesystem::path(folder) / name).string();
+    std::string text, fault;
+    std::vector<Data::LevelFileMap> parsed;
+    if (!ReadFile(path, text)) {
+      std::cerr << fmt::format("generate: {}: cannot be read\n", path);
+      return false;
+    }
+    if (!Data::ParseLevelFile(name, text, parsed, &fault)) {
+      std::cerr << fmt::format("generate: {}: {}\n", path, fault);
+      return false;
+    }
+    for (auto& map : parsed) maps->push_back({map.level, std::move(map.map)});
+  }
+  return true;
+}
+
+int Generate(const LevelTools::GeneratorOptions& options, const std::string& out,
+             const std::string& searched) {
   auto start = std::chrono::steady_clock::now();
-  LevelTools::GeneratedLevels levels = LevelTools::GenerateLevels(options);
+  LevelTools::GeneratedLevels levels;
+  if (searched.empty()) {
+    levels = LevelTools::GenerateLevels(options);
+  } else {
+    if (!ReadLevels(searched, levels)) return 1;
+    levels = LevelTools::DeepenLevels(std::move(levels), options);
+  }
   std::string error;
   if (!LevelTools::WriteLevelFiles(levels, out, error)) {
     std::cerr << "generate: " << error << '\n';
@@ -173,6 +204,13 @@ int main(int argc, char** argv) {
       ->check(CLI::NonNegativeNumber);
   generate->add_option("--patience", options.patience, "climb steps without progress before a restart")
       ->check(CLI::PositiveNumber);
+  generate->add_option("--deepen-steps", options.deepenSteps,
+                       "steps of each walk around one of the hardest maps")
+      ->check(CLI::NonNegativeNumber);
+  std::string searched;
+  generate->add_option("--searched", searched,
+                       "folder with the four files of an earlier run's first stage (made with "
+                       "the same seed and budget): only the last stage runs");
   generate->add_option("--threads", options.threads,
                        fmt::format("worker threads (0: one per core; at most the jobs and {})",
                                    LevelTools::kMaxThreads))
@@ -187,5 +225,5 @@ int main(int argc, char** argv) {
   }
   if (verify->parsed()) return Verify(verifyFiles);
   if (solve->parsed()) return Solve(solveFile, index, json);
-  return Generate(options, out);
+  return Generate(options, out, searched);
 }

@@ -327,9 +327,11 @@ std::vector<Candidate> Climb(const GeneratorOptions& options, int chain) {
   return out;
 }
 
-template <class Work>
-std::vector<std::vector<Candidate>> RunParallel(int jobs, int requested, Work work) {
-  std::vector<std::vector<Candidate>> results(static_cast<std::size_t>(std::max(jobs, 0)));
+// Runs work(0) .. work(jobs - 1) on worker threads; each result lands in
+// its own slot, so the order of the results never depends on the threads.
+template <class Result, class Work>
+std::vector<Result> ParallelMap(int jobs, int requested, Work work) {
+  std::vector<Result> results(static_cast<std::size_t>(std::max(jobs, 0)));
   std::atomic<int> next{0};
   auto worker = [&] {
     for (int i; (i = next.fetch_add(1)) < jobs;) results[static_cast<std::size_t>(i)] = work(i);
@@ -349,6 +351,54 @@ std::vector<std::vector<Candidate>> RunParallel(int jobs, int requested, Work wo
   if (pool.empty()) worker();
   for (auto& thread : pool) thread.join();
   return results;
+}
+
+template <class Work>
+std::vector<std::vector<Candidate>> RunParallel(int jobs, int requested, Work work) {
+  return ParallelMap<std::vector<Candidate>>(jobs, requested, work);
+}
+
+constexpr int kDeepenFrom = 45;    // the maps whose neighbourhoods are walked
+constexpr int kDeepenTarget = 47;  // the maps the walks keep
+constexpr std::size_t kDeepenPerLevel = 10;
+constexpr int kWalksPerStart = 6;
+
+// A walk along the ridge around one hard map: it moves on to any mutation
+// that stays within two of the start (and at 45 or more) and offers every
+// layout of 47 or more that it meets on the way, taken or not.
+std::vector<Candidate> DeepenFrom(const GeneratorOptions& options, const GeneratedMap& start,
+                                  int walk) {
+  Rng rng = SeededRng(options.seed ^ 0xDEE9E4ull, static_cast<std::uint64_t>(walk));
+  MapModel current = MapFromPacked(start.blocks);
+  const int floor = std::max(kDeepenFrom, start.level - 2) - 1;  // as a distance
+  std::vector<Candidate> out;
+  std::set<std::vector<int>> offered;
+  SearchBoard board;
+  StateSpace& space = ThreadSpace();
+  for (int step = 0; step < options.deepenSteps; ++step) {
+    MapModel next = Mutate(rng, current, Uniform(rng, 0, 3) == 0 ? 2 : 1);
+    if (!board.Build(next) || !space.Explore(board, board.KeyOf(next), options.componentLimit)) {
+      continue;
+    }
+    int score = space.MaxDistance();
+    if (score + 1 < kDeepenTarget && score < floor) continue;
+    std::size_t hardest = 0;
+    for (std::size_t s = 0; s < space.Size(); ++s) {
+      if (space.Distance(s) == score) {
+        hardest = s;
+        break;
+      }
+    }
+    Key hardestKey = space.States()[hardest];
+    std::vector<int> standingBlocks = BlocksAt(next, board, hardestKey);
+    // Stand on the essential blocks only: mutations of blocks that do not
+    // matter would lead back to the same space again and again.
+    if (score >= floor) current = MapFromPacked(Prune(standingBlocks, score + 1));
+    if (score + 1 >= kDeepenTarget && offered.insert(ConfigurationKey(standingBlocks)).second) {
+      Offer(options, next, board, hardestKey, score, out);
+    }
+  }
+  return out;
 }
 
 using Buckets = std::map<int, std::vector<Candidate>>;
@@ -431,6 +481,61 @@ int WorkerCount(int requested, int jobs) {
 }
 
 GeneratedLevels GenerateLevels(const GeneratorOptions& options) {
+  return DeepenLevels(SearchLevels(options), options);
+}
+
+GeneratedLevels DeepenLevels(GeneratedLevels levels, const GeneratorOptions& options) {
+  std::vector<const GeneratedMap*> all;
+  for (const auto* file : {&levels.easy, &levels.normal, &levels.hard, &levels.random}) {
+    for (const GeneratedMap& map : *file) all.push_back(&map);
+  }
+  auto names = ParallelMap<std::vector<int>>(static_cast<int>(all.size()), options.threads, [&](int i) {
+    return StateSpaceName(all[static_cast<std::size_t>(i)]->blocks);
+  });
+  std::set<std::vector<int>> shipped(names.begin(), names.end());
+  std::vector<GeneratedMap> starts;
+  for (const auto* file : {&levels.hard, &levels.random}) {
+    for (const GeneratedMap& map : *file) {
+      if (map.level >= kDeepenFrom) starts.push_back(map);
+    }
+  }
+  // Several short walks from each start find more than one long one.
+  auto walks = RunParallel(static_cast<int>(starts.size()) * kWalksPerStart, options.threads,
+                           [&](int i) {
+                             return DeepenFrom(options, starts[static_cast<std::size_t>(i / kWalksPerStart)], i);
+                           });
+  // New spaces in walk order, at most a few per level.
+  std::map<int, std::vector<GeneratedMap>> found;
+  for (auto& list : walks) {
+    for (auto& candidate : list) {
+      if (found[candidate.level].size() >= kDeepenPerLevel) continue;
+      if (!shipped.insert(candidate.name).second) continue;
+      found[candidate.level].push_back({candidate.level, std::move(candidate.blocks)});
+    }
+  }
+  // Each takes the place of the last map of the hard level's most crowded
+  // level (the lowest of those on a tie).
+  for (auto& [level, maps] : found) {
+    for (GeneratedMap& map : maps) {
+      std::map<int, int> counts;
+      for (const GeneratedMap& hard : levels.hard) ++counts[hard.level];
+      auto crowded = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+        return a.second < b.second;
+      });
+      if (crowded == counts.end() || crowded->first >= kDeepenFrom) break;
+      int drop = crowded->first;
+      auto last = std::find_if(levels.hard.rbegin(), levels.hard.rend(),
+                               [drop](const GeneratedMap& hard) { return hard.level == drop; });
+      levels.hard.erase(std::next(last).base());
+      levels.hard.push_back(std::move(map));
+    }
+  }
+  std::stable_sort(levels.hard.begin(), levels.hard.end(),
+                   [](const GeneratedMap& a, const GeneratedMap& b) { return a.level < b.level; });
+  return levels;
+}
+
+GeneratedLevels SearchLevels(const GeneratorOptions& options) {
   auto fromLayouts = RunParallel(options.layouts, options.threads,
                                  [&](int i) { return FromRandomLayout(options, i); });
   auto fromClimbs = RunParallel(options.climbs, options.threads,

@@ -47,6 +47,7 @@ struct GeneratorOptions {
   int threads = 0;          // 0: one per core; the output does not depend on it
   std::size_t componentLimit = 600000;  // layouts with more configurations are skipped
   int patience = 400;       // climb steps without a new best before a restart
+  int deepenSteps = 1000;   // steps of each of six walks around each of the hardest maps
 };
 
 // Worker threads for `jobs` pieces of work: the request (0: one per core),
@@ -59,7 +60,16 @@ struct GeneratedLevels {
 };
 
 // Deterministic for a seed: the same options give the same maps.
+// GenerateLevels is SearchLevels followed by DeepenLevels.
 GeneratedLevels GenerateLevels(const GeneratorOptions& options);
+// Random layouts and climbs: the four files with one map per state space.
+GeneratedLevels SearchLevels(const GeneratorOptions& options);
+// Short walks over the neighbourhoods of the hardest maps (45 or more):
+// mutations that stay that hard are new state spaces of 47 or more, and
+// each such map not yet shipped takes the place of a hard map from the
+// hard level's most crowded level. Depends only on `levels` and the
+// options, so it can be run again on SearchLevels' files.
+GeneratedLevels DeepenLevels(GeneratedLevels levels, const GeneratorOptions& options);
 
 // A level file's text: a JSON array with one map per line.
 std::string LevelFileText(const std::vector<GeneratedMap>& maps);

@@ -116,3 +116,31 @@ TEST(LevelGenerator, WorkerCountIsCapped) {
 }
 
 }  // namespace
+
+namespace {
+
+// The last stage on a tiny hard level: the same result on any number of
+// threads, the file keeps its size and order, and the checker finds nothing.
+TEST(LevelGenerator, DeepeningKeepsTheFilesSound) {
+  LevelTools::GeneratedLevels levels;
+  levels.hard = {
+      {21, {2020, 2030, 2431, 3531, 2240, 2221, 2400, 2511, 2040, 3150, 3210, 2101, 2200, 2001}},
+      {21, {2220, 3331, 2440, 2421, 2111, 2300, 2050, 2021, 2100, 3210, 2501, 2131, 2001, 3231}},
+      {45, {2020, 2241, 2221, 3301, 2001, 2531, 3350, 2030, 2100, 2330, 2501, 2401}},
+  };
+  LevelTools::GeneratorOptions options{.seed = 3, .threads = 1, .deepenSteps = 40};
+  auto one = LevelTools::DeepenLevels(levels, options);
+  options.threads = 3;
+  auto many = LevelTools::DeepenLevels(levels, options);
+  EXPECT_EQ(LevelTools::LevelFileText(one.hard), LevelTools::LevelFileText(many.hard));
+  ASSERT_EQ(one.hard.size(), levels.hard.size());
+  EXPECT_GE(one.hard.back().level, 45);
+  for (std::size_t i = 1; i < one.hard.size(); ++i) EXPECT_LE(one.hard[i - 1].level, one.hard[i].level);
+  for (const GeneratedMap& map : one.hard) {
+    EXPECT_TRUE(map.level >= 47 || map.level == 21 || map.level == 45) << map.level;
+  }
+  auto report = LevelTools::VerifyLevelFiles({{"hard_level.json", LevelTools::LevelFileText(one.hard)}});
+  EXPECT_EQ(report.faults, 0) << testing::PrintToString(report.lines);
+}
+
+}  // namespace
