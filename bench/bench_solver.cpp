@@ -1,8 +1,10 @@
-// Solve times on a fixed set of shipped maps, the hardest one among them.
+// Solve times on a fixed set of shipped maps, the hardest one among them,
+// and on two maps written out here, so figures compare across regenerations.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "data/level_file.h"
 #include "engine/log/log.h"
@@ -53,6 +55,31 @@ void Solve(benchmark::State& state, const char* file, int index) {
   state.counters["configurations"] = static_cast<double>(visited);
 }
 
+// Maps that stay the same when the level files are made again: a 3-move
+// search (minimum 4) and a 46 whose search visits 6,657 configurations.
+void SolveFixed(benchmark::State& state, std::vector<int> blocks) {
+  Engine::Log::SetStderrLevel(Engine::LogLevel::Off);
+  Data::MapModel map = Data::MapFromPacked(blocks);
+  std::size_t visited = 0;
+  int moves = 0;
+  for (auto _ : state) {
+    Data::BranchAndBound solver;
+    bool found = solver.FindPath(map);
+    benchmark::DoNotOptimize(found);
+    visited = solver.VisitedCount();
+    moves = found ? solver.result_->currentValue + 1 : 0;
+  }
+  state.counters["minimum"] = moves;
+  state.counters["configurations"] = static_cast<double>(visited);
+}
+
+BENCHMARK_CAPTURE(SolveFixed, three_moves,
+                  std::vector<int>{2020, 2200, 2130, 2140, 2400, 2211, 2101})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(SolveFixed, minimum_46,
+                  std::vector<int>{2020, 3200, 2110, 2150, 2030, 2311, 2350, 2331, 2440, 3411,
+                                   2501, 2001, 2521, 2221})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Solve, easy_first, "easy_level", 0)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Solve, easy_last, "easy_level", 499)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Solve, normal_middle, "normal_level", 250)->Unit(benchmark::kMicrosecond);

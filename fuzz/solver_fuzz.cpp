@@ -136,13 +136,6 @@ std::optional<int> FewestMoves(const MapModel& start, bool& complete) {
   return std::nullopt;
 }
 
-// Raw boards outside the model (one-cell blocks, a main block that is not
-// horizontal and two long, or none) and a second search on one instance
-// are checked only when this is true. Set it once the solver refuses such
-// boards with its one line and starts every search clean: until then both
-// stop a run at once (a search without end; a path from stale keys).
-constexpr bool kSolverTakesEveryBoard = false;
-
 bool InsideTheModel(const MapModel& map) {
   if (map.lstBlockList_.empty()) return false;
   const Block& main = map.lstBlockList_[0];
@@ -171,7 +164,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool raw = (kind & 0x80) != 0;
   const int count = 1 + (kind & 0x7F) % (raw ? 24 : 16);
   const MapModel built = raw ? RawBoard(bytes, count) : ModelBoard(bytes, count);
-  if (!kSolverTakesEveryBoard && !InsideTheModel(built)) return 0;
+  // Raw boards outside the model (one-cell blocks, a main block that is not
+  // horizontal and two long, or none) must be refused, never searched.
 
   // The player's moves; one that isn't legal is not made.
   MapModel played(built);
@@ -196,10 +190,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Data::BranchAndBound fresh;
   const bool freshFound = fresh.FindPath(built);
   if (freshFound) CheckAnswer(built, fresh);
-  if (kSolverTakesEveryBoard) {
-    FUZZ_CHECK(solver.FindPath(built) == freshFound);
-    if (freshFound) FUZZ_CHECK(solver.result_->bestPathList_ == fresh.result_->bestPathList_);
-  }
+  FUZZ_CHECK(solver.FindPath(built) == freshFound);
+  if (freshFound) FUZZ_CHECK(solver.result_->bestPathList_ == fresh.result_->bestPathList_);
 
   if (InsideTheModel(played)) {
     bool complete = false;

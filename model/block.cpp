@@ -1,4 +1,4 @@
-// Block geometry, packed decoding, ordering and overlap.
+// Block geometry, the packed level-file value both ways, ordering and overlap.
 #include "model/block.h"
 
 namespace Data {
@@ -10,6 +10,10 @@ Block::Block(int x, int y, Type type, int len, int id, bool isMain) {
 Block::Block(int value, bool isMain, int id) {
   SetInfo((value / 100) % 10, (value / 10) % 10, static_cast<Type>(value % 10), value / 1000, id,
           isMain);
+}
+
+int PackBlock(const Block& block) {
+  return block.len_ * 1000 + block.x() * 100 + block.y() * 10 + static_cast<int>(block.type_);
 }
 
 void Block::SetInfo(int x, int y, Type type, int len, int id, bool isMain) {

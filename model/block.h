@@ -51,4 +51,8 @@ class Block {
   static bool IsIntersection(const Block& lhs, const Block& rhs);
 };
 
+// The packed level-file value of a block, the inverse of the packed
+// constructor: len*1000 + x*100 + y*10 + orientation.
+int PackBlock(const Block& block);
+
 }  // namespace Data

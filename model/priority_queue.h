@@ -47,15 +47,23 @@ class HeapPriorityQueue final : public IPriorityQueue<T> {
  public:
   explicit HeapPriorityQueue(int maxNodes)
       : _nodes(static_cast<std::size_t>(maxNodes) + 1, nullptr) {}
+  // The same empty queue, built in `storage`: an owner that runs many
+  // searches hands back the array of an earlier queue (ReleaseStorage) and
+  // keeps its capacity, so later growth allocates nothing until it goes
+  // past what was needed before. Sizes, growth and its log line are those
+  // of a new queue.
+  HeapPriorityQueue(int maxNodes, std::vector<T*> storage) : _nodes(std::move(storage)) {
+    _nodes.assign(static_cast<std::size_t>(maxNodes) + 1, nullptr);
+  }
+  std::vector<T*> ReleaseStorage() && { return std::move(_nodes); }
 
   int Count() const override { return _numNodes; }
   int MaxSize() const override { return static_cast<int>(_nodes.size()) - 1; }
 
   void Enqueue(T* node) override {
     if (_numNodes >= static_cast<int>(_nodes.size()) - 1) {
-      std::vector<T*> grown(_nodes.size() * 2, nullptr);
-      for (std::size_t i = 0; i < _nodes.size(); ++i) grown[i] = std::exchange(_nodes[i], nullptr);
-      _nodes = std::move(grown);
+      // Twice the length, every slot where it was, the new ones empty.
+      _nodes.resize(_nodes.size() * 2, nullptr);
       Engine::Log::Info("PriorityQueue span " + std::to_string(_nodes.size()));
     }
     ++_numNodes;

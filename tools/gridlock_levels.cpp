@@ -5,6 +5,7 @@
 #include <chrono>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 
 #include "data/level_file.h"
@@ -38,27 +39,46 @@ int Verify(const std::vector<std::string>& paths) {
   return report.faults + unreadable > 0 ? 1 : 0;
 }
 
-int Solve(const std::string& path, int onlyIndex, bool json) {
+// Reads and parses a level file for one command; a file that cannot be
+// read or parsed, or an index past its last map, is one line on stderr.
+bool LoadLevelFile(const std::string& path, int onlyIndex, std::vector<GameData::LevelFileMap>& maps) {
   std::string text;
   std::string fault;
   if (!GameData::ReadLevelFile(path, text, fault)) {
     std::cerr << fmt::format("{}: {}\n", path, fault);
-    return 1;
+    return false;
   }
-  std::vector<GameData::LevelFileMap> maps;
   if (!GameData::ParseLevelFile(BaseName(path), text, maps, &fault)) {
     std::cerr << fmt::format("{}: {}\n", BaseName(path), fault);
-    return 1;
+    return false;
   }
   if (onlyIndex >= static_cast<int>(maps.size())) {
-    std::cerr << fmt::format("{}: no map {} (the file has {})\n", BaseName(path), onlyIndex,
-                             maps.size());
-    return 1;
+    std::cerr << fmt::format("{}: no map {} (the file has {})\n", BaseName(path), onlyIndex, maps.size());
+    return false;
   }
+  return true;
+}
+
+int Solve(const std::string& path, int onlyIndex, bool json) {
+  std::vector<GameData::LevelFileMap> maps;
+  if (!LoadLevelFile(path, onlyIndex, maps)) return 1;
   Data::LevelData level(0);
   GameData::SetLevelData(maps, level);
+  int unplayable = 0;
   for (const Data::MapModel& map : level.lstMapList_) {
     if (onlyIndex >= 0 && map.mapIndex_ != onlyIndex) continue;
+    // The loader drops blocks it cannot place without a word, so a map is
+    // judged by its blocks as the file holds them, as verify does.
+    std::vector<std::string> faults =
+        LevelTools::BoardFaults(maps[static_cast<std::size_t>(map.mapIndex_)].map);
+    if (!faults.empty()) {
+      std::string_view first = faults.front();
+      first.remove_prefix(first.starts_with(": ") ? 2 : 1);
+      std::cerr << fmt::format("{} map {}: cannot be played ({})\n", BaseName(path), map.mapIndex_,
+                               first);
+      ++unplayable;
+      continue;
+    }
     Data::BranchAndBound solver;
     auto start = std::chrono::steady_clock::now();
     bool found = solver.FindPath(map);
@@ -84,12 +104,43 @@ int Solve(const std::string& path, int onlyIndex, bool json) {
       std::cout << fmt::format("map {}: not solvable ({} us)\n", map.mapIndex_, micros);
     }
   }
-  return 0;
+  return unplayable > 0 ? 1 : 0;
 }
 
-int Generate(const LevelTools::GeneratorOptions& options, const std::string& out) {
+// The four files of an earlier first stage, for running the last one again.
+bool ReadLevels(const std::string& folder, LevelTools::GeneratedLevels& levels) {
+  const std::pair<const char*, std::vector<LevelTools::GeneratedMap>*> files[] = {
+      {"easy_level.json", &levels.easy},
+      {"normal_level.json", &levels.normal},
+      {"hard_level.json", &levels.hard},
+      {"random_level.json", &levels.random}};
+  for (const auto& [name, maps] : files) {
+    std::string path = (std::filesystem::path(folder) / name).string();
+    std::string text, fault;
+    std::vector<GameData::LevelFileMap> parsed;
+    if (!GameData::ReadLevelFile(path, text, fault)) {
+      std::cerr << fmt::format("generate: {}\n", fault);
+      return false;
+    }
+    if (!GameData::ParseLevelFile(name, text, parsed, &fault)) {
+      std::cerr << fmt::format("generate: {}: {}\n", path, fault);
+      return false;
+    }
+    for (auto& map : parsed) maps->push_back({map.level, std::move(map.map)});
+  }
+  return true;
+}
+
+int Generate(const LevelTools::GeneratorOptions& options, const std::string& out,
+             const std::string& searched) {
   auto start = std::chrono::steady_clock::now();
-  LevelTools::GeneratedLevels levels = LevelTools::GenerateLevels(options);
+  LevelTools::GeneratedLevels levels;
+  if (searched.empty()) {
+    levels = LevelTools::GenerateLevels(options);
+  } else {
+    if (!ReadLevels(searched, levels)) return 1;
+    levels = LevelTools::DeepenLevels(std::move(levels), options);
+  }
   std::string error;
   if (!LevelTools::WriteLevelFiles(levels, out, error)) {
     std::cerr << "generate: " << error << '\n';
@@ -103,7 +154,12 @@ int Generate(const LevelTools::GeneratorOptions& options, const std::string& out
       lo = std::min(lo, map.level);
       hi = std::max(hi, map.level);
     }
-    return fmt::format("{}: {} maps, minimum {} to {}", name, maps.size(), lo, hi);
+    std::map<int, int> histogram;
+    for (const auto& map : maps) ++histogram[map.level];
+    std::vector<std::string> counts;
+    for (const auto& [level, n] : histogram) counts.push_back(fmt::format("{}:{}", level, n));
+    return fmt::format("{}: {} maps, minimum {} to {} ({})", name, maps.size(), lo, hi,
+                       fmt::join(counts, " "));
   };
   std::cout << describe("easy_level.json", levels.easy) << '\n'
             << describe("normal_level.json", levels.normal) << '\n'
@@ -114,21 +170,8 @@ int Generate(const LevelTools::GeneratorOptions& options, const std::string& out
 }
 
 int Render(const std::string& path, int onlyIndex, const std::string& out, int size, const std::string& assets) {
-  std::string text;
-  std::string fault;
-  if (!GameData::ReadLevelFile(path, text, fault)) {
-    std::cerr << fmt::format("{}: {}\n", path, fault);
-    return 1;
-  }
   std::vector<GameData::LevelFileMap> maps;
-  if (!GameData::ParseLevelFile(BaseName(path), text, maps, &fault)) {
-    std::cerr << fmt::format("{}: {}\n", BaseName(path), fault);
-    return 1;
-  }
-  if (onlyIndex >= static_cast<int>(maps.size())) {
-    std::cerr << fmt::format("{}: no map {} (the file has {})\n", BaseName(path), onlyIndex, maps.size());
-    return 1;
-  }
+  if (!LoadLevelFile(path, onlyIndex, maps)) return 1;
   LevelTools::MapRender render({.artFolder = std::filesystem::path(assets) / "art", .size = size});
   const Data::MapModel map = Data::MapFromPacked(maps[static_cast<std::size_t>(onlyIndex)].map);
   if (!render.Ok() || !render.Draw(map) || !render.SavePng(out)) {
@@ -172,7 +215,18 @@ int main(int argc, char** argv) {
       ->check(CLI::NonNegativeNumber);
   generate->add_option("--climb-steps", options.climbSteps, "mutations per chain")
       ->check(CLI::NonNegativeNumber);
-  generate->add_option("--threads", options.threads, "worker threads (0: one per core)")
+  generate->add_option("--patience", options.patience, "climb steps without progress before a restart")
+      ->check(CLI::PositiveNumber);
+  generate->add_option("--deepen-steps", options.deepenSteps,
+                       "steps of each walk around one of the hardest maps")
+      ->check(CLI::NonNegativeNumber);
+  std::string searched;
+  generate->add_option("--searched", searched,
+                       "folder with the four files of an earlier run's first stage (made with "
+                       "the same seed and budget): only the last stage runs");
+  generate->add_option("--threads", options.threads,
+                       fmt::format("worker threads (0: one per core; at most the jobs and {})",
+                                   LevelTools::kMaxThreads))
       ->check(CLI::NonNegativeNumber);
 
   auto* render = app.add_subcommand("render", "draw one map with the game's art as PNG");
@@ -194,5 +248,5 @@ int main(int argc, char** argv) {
   if (verify->parsed()) return Verify(verifyFiles);
   if (solve->parsed()) return Solve(solveFile, index, json);
   if (render->parsed()) return Render(renderFile, renderIndex, renderOut, renderSize, renderAssets);
-  return Generate(options, out);
+  return Generate(options, out, searched);
 }

@@ -1,9 +1,12 @@
 // Map making. A layout's configurations form a graph whose edges are single
 // moves; one breadth-first pass from every clear-way configuration gives the
-// exact minimum of all of them at once. Random layouts fill the easy and
-// normal bands; hill-climbing chains mutate layouts towards larger minimums
-// for the hard band. Every piece of work draws from its own seeded generator
-// and results are merged in a fixed order, so threads never change the output.
+// exact minimum of all of them at once (StateSpace). Random layouts fill the
+// easy and normal bands, one map per layout at a level chosen by the
+// layout's number; hill-climbing chains with restarts mutate layouts
+// towards larger minimums for the hard band. Every map is named by its state
+// space and each name is shipped once. Every piece of work draws from its
+// own seeded generator and results are merged in a fixed order, so threads
+// never change the output.
 #include "tools/level_generator.h"
 
 #include <fmt/format.h>
@@ -14,11 +17,14 @@
 #include <map>
 #include <random>
 #include <set>
+#include <system_error>
 #include <thread>
-#include <unordered_map>
+#include <tuple>
 
+#include "engine/log/log.h"
 #include "model/branch_and_bound.h"
-#include "model/packed_board.h"
+#include "model/search_board.h"
+#include "tools/state_space.h"
 
 namespace LevelTools {
 namespace {
@@ -26,14 +32,17 @@ namespace {
 using Data::Block;
 using Data::MapFromPacked;
 using Data::MapModel;
-using Data::PackedBoard;
-using Key = PackedBoard::Key;
+using Data::PackBlock;
+using Data::SearchBoard;
+using Key = SearchBoard::Key;
 using Rng = std::mt19937_64;
 
 constexpr int kMainRow = 2;
 constexpr int kMinBlocks = 7;
 constexpr int kMaxBlocks = 14;
 constexpr int kEasyFrom = 4, kNormalFrom = 11, kHardFrom = 21;
+constexpr std::size_t kEasyCount = 500, kNormalCount = 500, kHardCount = 500;
+constexpr std::size_t kRandomCount = 1000, kRandomHard = 250, kRandomNormal = 400;
 
 Rng SeededRng(std::uint64_t seed, std::uint64_t stream) {
   // splitmix64 of both, so neighbouring streams start far apart
@@ -45,58 +54,26 @@ Rng SeededRng(std::uint64_t seed, std::uint64_t stream) {
 
 int Uniform(Rng& rng, int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
 
-// The configurations reachable from one, and each one's distance to the
-// nearest configuration whose way is clear (-1: none reachable).
-struct Component {
-  std::vector<Key> states;
-  std::vector<int> distance;
-  int maxDistance = -1;
-};
-
-bool Explore(const PackedBoard& board, Key start, std::size_t limit, Component& out) {
-  out.states.clear();
-  out.distance.clear();
-  out.maxDistance = -1;
-  std::unordered_map<Key, std::uint32_t> index;
-  index.reserve(4096);
-  std::vector<std::uint32_t> edges, offsets;
-  out.states.push_back(start);
-  index.emplace(start, 0);
-  for (std::size_t s = 0; s < out.states.size(); ++s) {
-    offsets.push_back(static_cast<std::uint32_t>(edges.size()));
-    Key key = out.states[s];
-    board.ForEachMove(key, board.ExpectedOf(key), [&](int, int, Key child, int) {
-      auto [it, inserted] = index.emplace(child, static_cast<std::uint32_t>(out.states.size()));
-      if (inserted) out.states.push_back(child);
-      edges.push_back(it->second);
-      return true;
-    });
-    if (out.states.size() > limit) return false;
-  }
-  offsets.push_back(static_cast<std::uint32_t>(edges.size()));
-  out.distance.assign(out.states.size(), -1);
-  std::vector<std::uint32_t> frontier;
-  for (std::size_t s = 0; s < out.states.size(); ++s) {
-    if (board.ExpectedOf(out.states[s]) == 1) {
-      out.distance[s] = 0;
-      frontier.push_back(static_cast<std::uint32_t>(s));
-    }
-  }
-  for (std::size_t f = 0; f < frontier.size(); ++f) {
-    std::uint32_t s = frontier[f];
-    int next = out.distance[s] + 1;
-    for (std::uint32_t e = offsets[s]; e < offsets[s + 1]; ++e) {
-      if (out.distance[edges[e]] < 0) {
-        out.distance[edges[e]] = next;
-        frontier.push_back(edges[e]);
-      }
-    }
-    out.maxDistance = std::max(out.maxDistance, out.distance[s]);
-  }
-  return true;
+std::size_t Pick(Rng& rng, std::size_t count) {
+  return static_cast<std::size_t>(Uniform(rng, 0, static_cast<int>(count) - 1));
 }
 
-std::vector<int> BlocksAt(const MapModel& layout, const PackedBoard& board, Key key) {
+// One scratch space per thread: its buffers only grow.
+StateSpace& ThreadSpace() {
+  thread_local StateSpace space;
+  return space;
+}
+
+// The first configuration of the explored space at `distance` moves from
+// the exit: the order of States() makes the choice reproducible.
+Key FirstAtDistance(const StateSpace& space, int distance) {
+  for (std::size_t s = 0; s < space.Size(); ++s) {
+    if (space.Distance(s) == distance) return space.States()[s];
+  }
+  return space.States().front();
+}
+
+std::vector<int> BlocksAt(const MapModel& layout, const SearchBoard& board, Key key) {
   std::vector<int> blocks;
   blocks.reserve(layout.lstBlockList_.size());
   for (std::size_t i = 0; i < layout.lstBlockList_.size(); ++i) {
@@ -110,6 +87,36 @@ std::vector<int> BlocksAt(const MapModel& layout, const PackedBoard& board, Key 
     blocks.push_back(PackBlock(block));
   }
   return blocks;
+}
+
+// Main block first, then by what no move changes (orientation, length, the
+// row or column a block slides in) and last by place along the axis: blocks
+// that share a lane never pass each other, so every configuration of a
+// space lists its blocks in the same order.
+std::vector<int> CanonicalOrder(std::vector<int> blocks) {
+  auto rank = [](int value) {
+    Block b(value, false, 0);
+    bool horizontal = b.type_ == Block::Type::Horizontal;
+    return std::make_tuple(static_cast<int>(b.type_), b.len_, horizontal ? b.y() : b.x(),
+                           horizontal ? b.x() : b.y());
+  };
+  if (blocks.size() > 1) {
+    std::sort(blocks.begin() + 1, blocks.end(),
+              [&](int a, int b) { return rank(a) < rank(b); });
+  }
+  return blocks;
+}
+
+// The name of the space of `blocks`; the start is state 0 of `space`.
+std::vector<int> NameIn(const std::vector<int>& blocks, std::size_t limit, StateSpace& space) {
+  if (blocks.empty()) return {};
+  MapModel map = MapFromPacked(CanonicalOrder(blocks));
+  SearchBoard board;
+  if (map.lstBlockList_.size() != blocks.size() || !board.Build(map) ||
+      !space.Explore(board, board.KeyOf(map), limit)) {
+    return {};
+  }
+  return BlocksAt(map, board, space.SmallestKey());
 }
 
 // Drops blocks that do not change the minimum until every one matters.
@@ -140,10 +147,10 @@ bool PlaceRandomBlock(Rng& rng, MapModel& map, int id) {
   return false;
 }
 
-MapModel RandomLayout(Rng& rng) {
+MapModel RandomLayout(Rng& rng, int fewest) {
   MapModel map;
   map.AddBlock(Block(Uniform(rng, 0, 3), kMainRow, Block::Type::Horizontal, 2, 0, true));
-  int count = Uniform(rng, kMinBlocks, kMaxBlocks);
+  int count = Uniform(rng, fewest, kMaxBlocks);
   for (int id = 1; id < count; ++id) {
     if (!PlaceRandomBlock(rng, map, id)) break;
   }
@@ -160,99 +167,161 @@ MapModel Renumbered(std::vector<Block> blocks) {
   return map;
 }
 
-// One mutation of a layout: move, add or take away a block.
-MapModel Mutate(Rng& rng, const MapModel& layout) {
+// A block's neighbour: one lane over, or one cell longer or shorter.
+bool Nudge(Rng& rng, MapModel& map) {
+  int n = static_cast<int>(map.lstBlockList_.size());
+  if (n < 2) return false;
+  int victim = Uniform(rng, 1, n - 1);
+  Block block = map.lstBlockList_[static_cast<std::size_t>(victim)];
+  bool horizontal = block.type_ == Block::Type::Horizontal;
+  switch (Uniform(rng, 0, 2)) {
+    case 0: (horizontal ? block.pos_.y : block.pos_.x) -= 1; break;
+    case 1: (horizontal ? block.pos_.y : block.pos_.x) += 1; break;
+    default: block.len_ = block.len_ == 2 ? 3 : 2; break;
+  }
+  if (horizontal && block.y() == kMainRow) return false;
+  if (!map.IsAbleLocateBlock(block)) return false;
+  map.lstBlockList_[static_cast<std::size_t>(victim)] = block;
+  return true;
+}
+
+// One mutation of a layout: move, add, take away or nudge a block.
+MapModel MutateOnce(Rng& rng, const MapModel& layout) {
   std::vector<Block> blocks = layout.lstBlockList_;
   int n = static_cast<int>(blocks.size());
-  int op = Uniform(rng, 0, 2);
-  if (op == 1 && n < kMaxBlocks + 1) {
+  int op = Uniform(rng, 0, 3);
+  if (op == 1 && n < kMaxBlocks) {
     MapModel map = Renumbered(blocks);
     PlaceRandomBlock(rng, map, n);
     return map;
   }
-  if (op == 2 && n > kMinBlocks + 1) {
+  if (op == 2 && n > kMinBlocks) {
     blocks.erase(blocks.begin() + Uniform(rng, 1, n - 1));
     return Renumbered(blocks);
   }
-  int victim = Uniform(rng, 1, n - 1);
-  blocks.erase(blocks.begin() + victim);
+  if (op == 3) {
+    MapModel map = Renumbered(blocks);
+    if (Nudge(rng, map)) return map;
+  }
+  if (n < 2) return Renumbered(blocks);
+  blocks.erase(blocks.begin() + Uniform(rng, 1, n - 1));
   MapModel map = Renumbered(blocks);
   PlaceRandomBlock(rng, map, n - 1);
+  return map;
+}
+
+MapModel Mutate(Rng& rng, const MapModel& layout, int times) {
+  MapModel map = MutateOnce(rng, layout);
+  for (int t = 1; t < times; ++t) map = MutateOnce(rng, map);
   return map;
 }
 
 struct Candidate {
   int level = 0;
   std::vector<int> blocks;
+  std::vector<int> name;
 };
 
-// Turns a configuration into a candidate map, when it is one.
-void Offer(const MapModel& layout, const PackedBoard& board, Key key, int distance,
-           std::vector<Candidate>& out) {
+// Turns a configuration into a candidate map, when it is one: every block
+// mattering, a block count in range, a state space small enough to check.
+bool Offer(const GeneratorOptions& options, const MapModel& layout, const SearchBoard& board,
+           Key key, int distance, std::vector<Candidate>& out) {
   int level = distance + 1;
   std::vector<int> blocks = Prune(BlocksAt(layout, board, key), level);
   int n = static_cast<int>(blocks.size());
-  if (n < kMinBlocks || n > kMaxBlocks) return;
-  out.push_back({level, std::move(blocks)});
+  if (n < kMinBlocks || n > kMaxBlocks) return false;
+  std::vector<int> name = NameIn(blocks, options.componentLimit, ThreadSpace());
+  if (name.empty()) return false;
+  out.push_back({level, std::move(blocks), std::move(name)});
+  return true;
 }
 
-// A random layout contributes a few configurations per minimum; easy ones
-// are plentiful, so only some layouts are asked for them.
+// The level a random layout is asked for: every level of the easy and
+// normal bands in turn, the scarce low end more often.
+int TargetLevel(int index) {
+  static constexpr int kCycle[] = {4, 4, 4, 4, 4, 4, 5, 5, 5, 6, 6, 7, 8, 9, 10, 11, 12, 13,
+                                   14, 15, 16, 17, 18, 19, 20};
+  return kCycle[static_cast<std::size_t>(index) % std::size(kCycle)];
+}
+
+// A random layout gives up to two maps at its target level. At low levels
+// most blocks do not matter and pruning leaves too few, so many of the
+// layout's configurations at that level are tried.
 std::vector<Candidate> FromRandomLayout(const GeneratorOptions& options, int index) {
   Rng rng = SeededRng(options.seed, static_cast<std::uint64_t>(index));
-  MapModel layout = RandomLayout(rng);
+  int target = TargetLevel(index);
+  MapModel layout = RandomLayout(rng, target <= 7 ? 11 : kMinBlocks);
   std::vector<Candidate> out;
-  PackedBoard board;
-  Component component;
-  if (!board.Build(layout) || !Explore(board, board.KeyOf(layout), options.componentLimit, component)) return out;
-  std::map<int, std::vector<std::size_t>> byDistance;
-  for (std::size_t s = 0; s < component.states.size(); ++s) {
-    int d = component.distance[s];
-    if (d + 1 >= kEasyFrom) byDistance[d].push_back(s);
+  SearchBoard board;
+  StateSpace& space = ThreadSpace();
+  if (!board.Build(layout) || !space.Explore(board, board.KeyOf(layout), options.componentLimit)) {
+    return out;
   }
-  for (auto& [d, states] : byDistance) {
-    int level = d + 1;
-    if (level < kNormalFrom && index % 6 != 0) continue;
-    std::size_t pick = states[static_cast<std::size_t>(Uniform(rng, 0, static_cast<int>(states.size()) - 1))];
-    Offer(layout, board, component.states[pick], d, out);
+  std::vector<Key> atTarget;
+  for (std::size_t s = 0; s < space.Size(); ++s) {
+    if (space.Distance(s) + 1 == target) atTarget.push_back(space.States()[s]);
+  }
+  std::shuffle(atTarget.begin(), atTarget.end(), rng);
+  const std::size_t tries = target <= 7 ? 200 : 4;
+  for (std::size_t t = 0; t < atTarget.size() && t < tries && out.size() < 2; ++t) {
+    Offer(options, layout, board, atTarget[t], target - 1, out);
   }
   return out;
 }
 
 // Climbs from a random layout to ever harder ones, taking any mutation that
-// is no easier; every layout it stands on with a hard maximum gives its
-// hardest configuration and one more of the hard band.
+// is no easier and mostly single ones, sometimes two or three at once. A
+// chain that finds no new best for `patience` steps restarts: from its best
+// layout shaken by several mutations, or from a fresh layout. Every layout
+// it stands on in the hard band gives its hardest configuration.
 std::vector<Candidate> Climb(const GeneratorOptions& options, int chain) {
   Rng rng = SeededRng(options.seed ^ 0xC11B5ull, static_cast<std::uint64_t>(chain));
-  MapModel current = RandomLayout(rng);
-  int currentScore = -1;
+  MapModel current = RandomLayout(rng, 10);
+  MapModel best(current);
+  int currentScore = -1, bestScore = -1, sinceBest = 0;
   std::vector<Candidate> out;
-  PackedBoard board;
-  Component component;
+  std::set<std::vector<int>> offered;
+  SearchBoard board;
+  StateSpace& space = ThreadSpace();
   for (int step = 0; step < options.climbSteps; ++step) {
-    MapModel next = step == 0 ? MapModel(current) : Mutate(rng, current);
-    if (!board.Build(next) || !Explore(board, board.KeyOf(next), options.componentLimit, component)) continue;
-    if (component.maxDistance < currentScore) continue;
-    std::size_t hardest = 0;
-    for (std::size_t s = 0; s < component.states.size(); ++s) {
-      if (component.distance[s] == component.maxDistance) {
-        hardest = s;
-        break;
-      }
+    MapModel next;
+    if (step == 0) {
+      next = MapModel(current);
+    } else if (++sinceBest > options.patience) {
+      sinceBest = 0;
+      currentScore = -1;
+      next = Uniform(rng, 0, 1) == 0 ? Mutate(rng, best, Uniform(rng, 2, 4)) : RandomLayout(rng, 10);
+    } else {
+      next = Mutate(rng, current, Uniform(rng, 0, 5) == 0 ? Uniform(rng, 2, 3) : 1);
     }
+    if (!board.Build(next) || !space.Explore(board, board.KeyOf(next), options.componentLimit)) {
+      continue;
+    }
+    int score = space.MaxDistance();
+    if (score < currentScore) continue;
+    Key hardestKey = FirstAtDistance(space, score);
+    std::vector<int> standingBlocks = BlocksAt(next, board, hardestKey);
     // Stand on the hardest configuration so the next mutation starts there.
-    MapModel standing = MapFromPacked(BlocksAt(next, board, component.states[hardest]));
-    currentScore = component.maxDistance;
-    if (currentScore + 1 >= kHardFrom) {
-      // The hardest configuration, and one more from the hard band.
-      Offer(next, board, component.states[hardest], currentScore, out);
-      std::vector<std::size_t> hard;
-      for (std::size_t s = 0; s < component.states.size(); ++s) {
-        if (component.distance[s] + 1 >= kHardFrom && s != hardest) hard.push_back(s);
+    MapModel standing = MapFromPacked(standingBlocks);
+    currentScore = score;
+    if (score > bestScore) {
+      bestScore = score;
+      best = MapModel(standing);
+      sinceBest = 0;
+    }
+    if (offered.insert(ConfigurationKey(standingBlocks)).second) {
+      // A map of the normal band from the same layout first (pruning
+      // usually makes it a space of its own), then the hardest one.
+      int target = Uniform(rng, kNormalFrom, kHardFrom - 1);
+      std::vector<Key> atTarget;
+      if (target <= score + 1) {
+        for (std::size_t s = 0; s < space.Size(); ++s) {
+          if (space.Distance(s) + 1 == target) atTarget.push_back(space.States()[s]);
+        }
       }
-      if (!hard.empty()) {
-        std::size_t pick = hard[static_cast<std::size_t>(Uniform(rng, 0, static_cast<int>(hard.size()) - 1))];
-        Offer(next, board, component.states[pick], component.distance[pick], out);
+      if (score + 1 >= kHardFrom) Offer(options, next, board, hardestKey, score, out);
+      if (!atTarget.empty()) {
+        Offer(options, next, board, atTarget[Pick(rng, atTarget.size())], target - 1, out);
       }
     }
     current = std::move(standing);
@@ -260,21 +329,76 @@ std::vector<Candidate> Climb(const GeneratorOptions& options, int chain) {
   return out;
 }
 
-template <class Work>
-std::vector<std::vector<Candidate>> RunParallel(int jobs, int threads, Work work) {
-  std::vector<std::vector<Candidate>> results(static_cast<std::size_t>(jobs));
+// Runs work(0) .. work(jobs - 1) on worker threads; each result lands in
+// its own slot, so the order of the results never depends on the threads.
+template <class Result, class Work>
+std::vector<Result> ParallelMap(int jobs, int requested, Work work) {
+  std::vector<Result> results(static_cast<std::size_t>(std::max(jobs, 0)));
   std::atomic<int> next{0};
   auto worker = [&] {
     for (int i; (i = next.fetch_add(1)) < jobs;) results[static_cast<std::size_t>(i)] = work(i);
   };
+  const int wanted = WorkerCount(requested, jobs);
   std::vector<std::thread> pool;
-  for (int t = 0; t < threads; ++t) pool.emplace_back(worker);
+  for (int t = 0; t < wanted; ++t) {
+    try {
+      pool.emplace_back(worker);
+    } catch (const std::system_error& e) {
+      // The output does not depend on the number of threads: go on with fewer.
+      Engine::Log::Warning(fmt::format("generate: cannot start worker thread {} of {} ({}); going on with {}",
+                                       t + 1, wanted, e.what(), std::max(t, 1)));
+      break;
+    }
+  }
+  if (pool.empty()) worker();
   for (auto& thread : pool) thread.join();
   return results;
 }
 
-std::vector<GeneratedMap> Take(std::map<int, std::vector<Candidate>>& buckets, int level,
-                               std::size_t count) {
+template <class Work>
+std::vector<std::vector<Candidate>> RunParallel(int jobs, int requested, Work work) {
+  return ParallelMap<std::vector<Candidate>>(jobs, requested, work);
+}
+
+constexpr int kDeepenFrom = 45;    // the maps whose neighbourhoods are walked
+constexpr int kDeepenTarget = 47;  // the maps the walks keep
+constexpr std::size_t kDeepenPerLevel = 10;
+constexpr int kWalksPerStart = 6;
+
+// A walk along the ridge around one hard map: it moves on to any mutation
+// that stays within two of the start (and at 45 or more) and offers every
+// layout of 47 or more that it meets on the way, taken or not.
+std::vector<Candidate> DeepenFrom(const GeneratorOptions& options, const GeneratedMap& start,
+                                  int walk) {
+  Rng rng = SeededRng(options.seed ^ 0xDEE9E4ull, static_cast<std::uint64_t>(walk));
+  MapModel current = MapFromPacked(start.blocks);
+  const int floor = std::max(kDeepenFrom, start.level - 2) - 1;  // as a distance
+  std::vector<Candidate> out;
+  std::set<std::vector<int>> offered;
+  SearchBoard board;
+  StateSpace& space = ThreadSpace();
+  for (int step = 0; step < options.deepenSteps; ++step) {
+    MapModel next = Mutate(rng, current, Uniform(rng, 0, 3) == 0 ? 2 : 1);
+    if (!board.Build(next) || !space.Explore(board, board.KeyOf(next), options.componentLimit)) {
+      continue;
+    }
+    int score = space.MaxDistance();
+    if (score + 1 < kDeepenTarget && score < floor) continue;
+    Key hardestKey = FirstAtDistance(space, score);
+    std::vector<int> standingBlocks = BlocksAt(next, board, hardestKey);
+    // Stand on the essential blocks only: mutations of blocks that do not
+    // matter would lead back to the same space again and again.
+    if (score >= floor) current = MapFromPacked(Prune(standingBlocks, score + 1));
+    if (score + 1 >= kDeepenTarget && offered.insert(ConfigurationKey(standingBlocks)).second) {
+      Offer(options, next, board, hardestKey, score, out);
+    }
+  }
+  return out;
+}
+
+using Buckets = std::map<int, std::vector<Candidate>>;
+
+std::vector<GeneratedMap> Take(Buckets& buckets, int level, std::size_t count) {
   std::vector<GeneratedMap> out;
   auto it = buckets.find(level);
   if (it == buckets.end()) return out;
@@ -286,7 +410,7 @@ std::vector<GeneratedMap> Take(std::map<int, std::vector<Candidate>>& buckets, i
   return out;
 }
 
-std::size_t Available(const std::map<int, std::vector<Candidate>>& buckets, int from, int to) {
+std::size_t Available(const Buckets& buckets, int from, int to) {
   std::size_t n = 0;
   for (const auto& [level, bucket] : buckets) {
     if (level >= from && level <= to) n += bucket.size();
@@ -295,8 +419,7 @@ std::size_t Available(const std::map<int, std::vector<Candidate>>& buckets, int 
 }
 
 // Takes `count` maps from the levels from..to, as evenly as the buckets allow.
-std::vector<GeneratedMap> TakeBand(std::map<int, std::vector<Candidate>>& buckets, int from,
-                                   int to, std::size_t count) {
+std::vector<GeneratedMap> TakeBand(Buckets& buckets, int from, int to, std::size_t count) {
   std::vector<GeneratedMap> out;
   while (out.size() < count && Available(buckets, from, to) > 0) {
     for (int level = from; level <= to && out.size() < count; ++level) {
@@ -307,16 +430,28 @@ std::vector<GeneratedMap> TakeBand(std::map<int, std::vector<Candidate>>& bucket
   return out;
 }
 
-}  // namespace
-
-int PackBlock(const Block& block) {
-  return block.len_ * 1000 + block.x() * 100 + block.y() * 10 + static_cast<int>(block.type_);
+void Append(std::vector<GeneratedMap>& to, std::vector<GeneratedMap> from) {
+  for (auto& map : from) to.push_back(std::move(map));
 }
+
+}  // namespace
 
 std::vector<int> ConfigurationKey(const std::vector<int>& blocks) {
   std::vector<int> key = blocks;
   std::sort(key.begin(), key.end());
   return key;
+}
+
+std::vector<int> StateSpaceName(const std::vector<int>& blocks, std::size_t limit) {
+  return NameIn(blocks, limit, ThreadSpace());
+}
+
+bool DescribeStateSpace(const std::vector<int>& blocks, std::vector<int>& name, int& minimum) {
+  StateSpace& space = ThreadSpace();
+  name = NameIn(blocks, static_cast<std::size_t>(-1), space);
+  if (name.empty()) return false;
+  minimum = space.Distance(0) + 1;
+  return true;
 }
 
 int MinimumMoves(const MapModel& map) {
@@ -334,21 +469,80 @@ bool EveryBlockMatters(const std::vector<int>& blocks, int level) {
   return true;
 }
 
-GeneratedLevels GenerateLevels(const GeneratorOptions& options) {
-  int threads = options.threads > 0 ? options.threads
-                                    : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  auto fromLayouts = RunParallel(options.layouts, threads,
-                                 [&](int i) { return FromRandomLayout(options, i); });
-  auto fromClimbs = RunParallel(options.climbs, threads, [&](int i) {
-    return Climb(options, i);
-  });
+int WorkerCount(int requested, int jobs) {
+  int threads = requested > 0 ? requested
+                              : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  return std::max(1, std::min({threads, jobs, kMaxThreads}));
+}
 
+GeneratedLevels GenerateLevels(const GeneratorOptions& options) {
+  return DeepenLevels(SearchLevels(options), options);
+}
+
+GeneratedLevels DeepenLevels(GeneratedLevels levels, const GeneratorOptions& options) {
+  std::vector<const GeneratedMap*> all;
+  for (const auto* file : {&levels.easy, &levels.normal, &levels.hard, &levels.random}) {
+    for (const GeneratedMap& map : *file) all.push_back(&map);
+  }
+  auto names = ParallelMap<std::vector<int>>(static_cast<int>(all.size()), options.threads, [&](int i) {
+    return StateSpaceName(all[static_cast<std::size_t>(i)]->blocks);
+  });
+  std::set<std::vector<int>> shipped(names.begin(), names.end());
+  std::vector<GeneratedMap> starts;
+  for (const auto* file : {&levels.hard, &levels.random}) {
+    for (const GeneratedMap& map : *file) {
+      if (map.level >= kDeepenFrom) starts.push_back(map);
+    }
+  }
+  // Several short walks from each start find more than one long one.
+  auto walks = RunParallel(static_cast<int>(starts.size()) * kWalksPerStart, options.threads,
+                           [&](int i) {
+                             return DeepenFrom(options, starts[static_cast<std::size_t>(i / kWalksPerStart)], i);
+                           });
+  // New spaces in walk order, at most a few per level.
+  std::map<int, std::vector<GeneratedMap>> found;
+  for (auto& list : walks) {
+    for (auto& candidate : list) {
+      if (found[candidate.level].size() >= kDeepenPerLevel) continue;
+      if (!shipped.insert(candidate.name).second) continue;
+      found[candidate.level].push_back({candidate.level, std::move(candidate.blocks)});
+    }
+  }
+  // Each takes the place of the last map of the hard level's most crowded
+  // level (the lowest of those on a tie).
+  for (auto& [level, maps] : found) {
+    for (GeneratedMap& map : maps) {
+      std::map<int, int> counts;
+      for (const GeneratedMap& hard : levels.hard) ++counts[hard.level];
+      auto crowded = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+        return a.second < b.second;
+      });
+      if (crowded == counts.end() || crowded->first >= kDeepenFrom) break;
+      int drop = crowded->first;
+      auto last = std::find_if(levels.hard.rbegin(), levels.hard.rend(),
+                               [drop](const GeneratedMap& hard) { return hard.level == drop; });
+      levels.hard.erase(std::next(last).base());
+      levels.hard.push_back(std::move(map));
+    }
+  }
+  std::stable_sort(levels.hard.begin(), levels.hard.end(),
+                   [](const GeneratedMap& a, const GeneratedMap& b) { return a.level < b.level; });
+  return levels;
+}
+
+GeneratedLevels SearchLevels(const GeneratorOptions& options) {
+  auto fromLayouts = RunParallel(options.layouts, options.threads,
+                                 [&](int i) { return FromRandomLayout(options, i); });
+  auto fromClimbs = RunParallel(options.climbs, options.threads,
+                                [&](int i) { return Climb(options, i); });
+
+  // One map per state space, the first offered in job order.
   std::set<std::vector<int>> seen;
-  std::map<int, std::vector<Candidate>> buckets;
+  Buckets buckets;
   for (auto* results : {&fromLayouts, &fromClimbs}) {
     for (auto& list : *results) {
       for (auto& candidate : list) {
-        if (!seen.insert(ConfigurationKey(candidate.blocks)).second) continue;
+        if (!seen.insert(candidate.name).second) continue;
         buckets[candidate.level].push_back(std::move(candidate));
       }
     }
@@ -357,30 +551,39 @@ GeneratedLevels GenerateLevels(const GeneratorOptions& options) {
   for (auto& [level, bucket] : buckets) std::shuffle(bucket.begin(), bucket.end(), rng);
 
   GeneratedLevels levels;
-  int hardest = buckets.empty() ? 0 : buckets.rbegin()->first;
-  // The hard band keeps its hardest maps first, so the file ends with them.
-  for (int level = hardest; level >= kHardFrom && levels.hard.size() < 500; --level) {
-    std::size_t keep = level >= 30 ? 40 : 0;
-    for (auto& map : Take(buckets, level, std::min<std::size_t>(keep, 500 - levels.hard.size()))) {
-      levels.hard.push_back(std::move(map));
-    }
+  const int hardest = buckets.empty() ? 0 : buckets.rbegin()->first;
+  // The random level covers every level from the first up to the highest
+  // that still leaves the hard level two maps of it and of every hard level
+  // below; it takes one of each of those first.
+  int randomTop = kEasyFrom - 1;
+  while (randomTop < hardest) {
+    auto it = buckets.find(randomTop + 1);
+    std::size_t need = randomTop + 1 >= kHardFrom ? 3 : 1;
+    if (it == buckets.end() || it->second.size() < need) break;
+    ++randomTop;
   }
-  for (auto& map : TakeBand(buckets, kHardFrom, 29, 500 - levels.hard.size())) {
-    levels.hard.push_back(std::move(map));
-  }
-  levels.easy = TakeBand(buckets, kEasyFrom, kNormalFrom - 1, 500);
-  levels.normal = TakeBand(buckets, kNormalFrom, kHardFrom - 1, 500);
+  for (int level = kEasyFrom; level <= randomTop; ++level) Append(levels.random, Take(buckets, level, 1));
+  // The hard level takes its maps as evenly over its levels as they allow,
+  // so the scarce hardest ones all come in and the file ends with them.
+  levels.hard = TakeBand(buckets, kHardFrom, hardest, kHardCount);
+  levels.easy = TakeBand(buckets, kEasyFrom, kNormalFrom - 1, kEasyCount);
+  levels.normal = TakeBand(buckets, kNormalFrom, kHardFrom - 1, kNormalCount);
   for (auto* graded : {&levels.easy, &levels.normal, &levels.hard}) {
     std::stable_sort(graded->begin(), graded->end(),
                      [](const GeneratedMap& a, const GeneratedMap& b) { return a.level < b.level; });
   }
-  for (auto& map : TakeBand(buckets, kHardFrom, hardest, 250)) levels.random.push_back(std::move(map));
-  for (auto& map : TakeBand(buckets, kNormalFrom, kHardFrom - 1, 650 - levels.random.size())) {
-    levels.random.push_back(std::move(map));
-  }
-  for (auto& map : TakeBand(buckets, kEasyFrom, kNormalFrom - 1, 1000 - levels.random.size())) {
-    levels.random.push_back(std::move(map));
-  }
+  auto randomIn = [&](int from, int to) {
+    std::size_t n = 0;
+    for (const auto& map : levels.random) n += map.level >= from && map.level <= to ? 1 : 0;
+    return n;
+  };
+  auto remaining = [](std::size_t want, std::size_t have) { return want > have ? want - have : 0; };
+  Append(levels.random, TakeBand(buckets, kHardFrom, randomTop,
+                                 remaining(kRandomHard, randomIn(kHardFrom, randomTop))));
+  Append(levels.random, TakeBand(buckets, kNormalFrom, kHardFrom - 1,
+                                 remaining(kRandomNormal, randomIn(kNormalFrom, kHardFrom - 1))));
+  Append(levels.random, TakeBand(buckets, kEasyFrom, kNormalFrom - 1,
+                                 remaining(kRandomCount, levels.random.size())));
   std::shuffle(levels.random.begin(), levels.random.end(), rng);
   return levels;
 }

@@ -1,5 +1,6 @@
 // Making maps: random layouts, their whole state spaces, and a climb towards
-// the hardest layouts; then the four graded level files.
+// the hardest layouts; then the four graded level files, at most one map
+// per state space across all four.
 #pragma once
 
 #include <cstdint>
@@ -17,10 +18,20 @@ struct GeneratedMap {
   std::vector<int> blocks;  // main block first
 };
 
-// Packed level-file value of a block: len*1000 + x*100 + y*10 + orientation.
-int PackBlock(const Data::Block& block);
 // The same blocks in any order give the same configuration key.
 std::vector<int> ConfigurationKey(const std::vector<int>& blocks);
+
+// The name of the state space of a map (all configurations its start can
+// reach by moves): the smallest configuration of the space, its blocks in a
+// fixed order that no move changes. Two maps are one puzzle exactly when
+// their names are equal. Empty for blocks that are not a board, or when
+// the space holds more than `limit` configurations.
+std::vector<int> StateSpaceName(const std::vector<int>& blocks,
+                                std::size_t limit = static_cast<std::size_t>(-1));
+// The name as above, and the map's minimum from the same walk (its fewest
+// moves to a clear way plus the exit slide; 0 when the way can never be
+// cleared). False for blocks that are not a board.
+bool DescribeStateSpace(const std::vector<int>& blocks, std::vector<int>& name, int& minimum);
 
 // Fewest moves that clear the main block's way, plus one for its exit
 // slide; 0 when the way can never be cleared.
@@ -30,19 +41,35 @@ bool EveryBlockMatters(const std::vector<int>& blocks, int level);
 
 struct GeneratorOptions {
   std::uint64_t seed = 1;
-  int layouts = 12000;      // random layouts whose state spaces are searched
-  int climbs = 30;          // chains climbing towards the hardest layouts
-  int climbSteps = 1500;    // mutations per chain
+  int layouts = 24000;      // random layouts whose state spaces are searched
+  int climbs = 360;         // chains climbing towards the hardest layouts
+  int climbSteps = 3000;    // mutations per chain
   int threads = 0;          // 0: one per core; the output does not depend on it
   std::size_t componentLimit = 600000;  // layouts with more configurations are skipped
+  int patience = 400;       // climb steps without a new best before a restart
+  int deepenSteps = 1000;   // steps of each of six walks around each of the hardest maps
 };
+
+// Worker threads for `jobs` pieces of work: the request (0: one per core),
+// never more than the jobs nor than kMaxThreads, at least one.
+constexpr int kMaxThreads = 256;
+int WorkerCount(int requested, int jobs);
 
 struct GeneratedLevels {
   std::vector<GeneratedMap> easy, normal, hard, random;
 };
 
 // Deterministic for a seed: the same options give the same maps.
+// GenerateLevels is SearchLevels followed by DeepenLevels.
 GeneratedLevels GenerateLevels(const GeneratorOptions& options);
+// Random layouts and climbs: the four files with one map per state space.
+GeneratedLevels SearchLevels(const GeneratorOptions& options);
+// Short walks over the neighbourhoods of the hardest maps (45 or more):
+// mutations that stay that hard are new state spaces of 47 or more, and
+// each such map not yet shipped takes the place of a hard map from the
+// hard level's most crowded level. Depends only on `levels` and the
+// options, so it can be run again on SearchLevels' files.
+GeneratedLevels DeepenLevels(GeneratedLevels levels, const GeneratorOptions& options);
 
 // A level file's text: a JSON array with one map per line.
 std::string LevelFileText(const std::vector<GeneratedMap>& maps);

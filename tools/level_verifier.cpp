@@ -1,9 +1,15 @@
-// Every check a shipped map has to pass, one line per fault.
+// Every check a shipped map has to pass, one line per fault. The costly
+// checks (the minimum, every car mattering, the state space) run on worker
+// threads, one map at a time; the lines are written afterwards in order.
 #include "tools/level_verifier.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <atomic>
 #include <map>
+#include <system_error>
+#include <thread>
 
 #include "data/level_file.h"
 #include "model/map_model.h"
@@ -14,6 +20,8 @@ namespace {
 
 using Data::Block;
 using Data::MapModel;
+
+constexpr int kMaxVerifyThreads = 8;
 
 // The faults of one block's packed value, or none.
 std::string BlockFault(int value, const MapModel& board) {
@@ -26,70 +34,163 @@ std::string BlockFault(int value, const MapModel& board) {
   return {};
 }
 
+// A map whose blocks are sound, waiting for the costly checks.
+struct Playable {
+  std::string where;
+  std::vector<int> blocks;
+  int level = 0;
+  // Filled by the workers:
+  int minimum = 0;
+  int blockThatDoesNotMatter = 0;  // 0: every one matters
+  std::vector<int> space;          // the state space's name
+};
+
+// The minimum comes from the breadth-first walk of the whole state space,
+// which shares no code with the solver's search.
+void Check(Playable& entry) {
+  if (!DescribeStateSpace(entry.blocks, entry.space, entry.minimum)) entry.minimum = 0;
+  if (entry.minimum == entry.level) {
+    for (std::size_t j = 1; j < entry.blocks.size(); ++j) {
+      std::vector<int> without = entry.blocks;
+      without.erase(without.begin() + static_cast<std::ptrdiff_t>(j));
+      if (MinimumMoves(Data::MapFromPacked(without)) >= entry.level) {
+        entry.blockThatDoesNotMatter = static_cast<int>(j);
+        break;
+      }
+    }
+  }
+}
+
+void CheckAll(std::vector<Playable>& entries, int threads) {
+  const int jobs = static_cast<int>(entries.size());
+  int wanted = threads > 0 ? threads
+                           : std::min<int>(kMaxVerifyThreads,
+                                           static_cast<int>(std::thread::hardware_concurrency()));
+  wanted = std::max(1, std::min(wanted, jobs));
+  std::atomic<int> next{0};
+  auto worker = [&] {
+    for (int i; (i = next.fetch_add(1)) < jobs;) Check(entries[static_cast<std::size_t>(i)]);
+  };
+  std::vector<std::thread> pool;
+  for (int t = 0; t < wanted; ++t) {
+    try {
+      pool.emplace_back(worker);
+    } catch (const std::system_error&) {
+      break;  // fewer threads only take longer; the calling thread helps below
+    }
+  }
+  worker();
+  for (auto& thread : pool) thread.join();
+}
+
 }  // namespace
 
-VerifyReport VerifyLevelFiles(const std::vector<LevelFileInput>& files) {
+std::vector<std::string> BoardFaults(const std::vector<int>& blocks) {
+  std::vector<std::string> faults;
+  if (blocks.empty()) return {": no blocks"};
+  MapModel map;
+  for (std::size_t j = 0; j < blocks.size(); ++j) {
+    std::string blockFault = BlockFault(blocks[j], map);
+    if (!blockFault.empty()) {
+      faults.push_back(fmt::format(" block {}: {}", j, blockFault));
+      continue;
+    }
+    Block block(blocks[j], j == 0, static_cast<int>(j));
+    for (const Block& other : map) {
+      if (Block::IsIntersection(block, other)) {
+        faults.push_back(fmt::format(" block {}: overlaps block {}", j, other.id_));
+        break;
+      }
+    }
+    map.AddBlock(block);
+  }
+  if (!faults.empty()) return faults;
+  const Block& main = map.lstBlockList_.front();
+  if (main.type_ != Block::Type::Horizontal || main.len_ != 2) {
+    faults.push_back(": the main block is not a horizontal car");
+  }
+  return faults;
+}
+
+VerifyReport VerifyLevelFiles(const std::vector<LevelFileInput>& files, int threads) {
+  // Lines of a file are kept as a list of steps: a fixed line, or the
+  // outcome of one playable map's checks.
+  struct Step {
+    std::string line;
+    std::size_t playable = static_cast<std::size_t>(-1);
+  };
+  struct FileSteps {
+    std::vector<Step> steps;
+    std::size_t mapCount = 0;
+    bool refused = false;
+  };
+  std::vector<Playable> playable;
+  std::vector<FileSteps> perFile(files.size());
+  for (std::size_t f = 0; f < files.size(); ++f) {
+    const LevelFileInput& file = files[f];
+    FileSteps& out = perFile[f];
+    std::vector<GameData::LevelFileMap> maps;
+    std::string parseFault;
+    if (!GameData::ParseLevelFile(file.name, file.text, maps, &parseFault)) {
+      out.steps.push_back({fmt::format("{}: {}", file.name, parseFault)});
+      out.refused = true;
+      continue;
+    }
+    out.mapCount = maps.size();
+    for (std::size_t i = 0; i < maps.size(); ++i) {
+      const GameData::LevelFileMap& entry = maps[i];
+      std::string where = fmt::format("{} map {}", file.name, i);
+      std::vector<std::string> faults = BoardFaults(entry.map);
+      for (const std::string& fault : faults) out.steps.push_back({where + fault});
+      if (!faults.empty()) continue;
+      MapModel map = Data::MapFromPacked(entry.map);
+      if (map.GetExpectedMoveCnt() == 1) {
+        out.steps.push_back({fmt::format("{}: the main block's way is already clear", where)});
+        continue;
+      }
+      out.steps.push_back({{}, playable.size()});
+      playable.push_back({where, entry.map, entry.level, 0, 0, {}});
+    }
+  }
+
+  CheckAll(playable, threads);
+
   VerifyReport report;
-  std::map<std::vector<int>, std::string> firstSeen;
-  for (const LevelFileInput& file : files) {
+  std::map<std::vector<int>, std::string> configurations, spaces;
+  for (std::size_t f = 0; f < files.size(); ++f) {
     int faultsBefore = report.faults;
     auto fault = [&](std::string line) {
       report.lines.push_back(std::move(line));
       ++report.faults;
     };
-    std::vector<GameData::LevelFileMap> maps;
-    std::string parseFault;
-    if (!GameData::ParseLevelFile(file.name, file.text, maps, &parseFault)) {
-      fault(fmt::format("{}: {}", file.name, parseFault));
-      continue;
-    }
-    for (std::size_t i = 0; i < maps.size(); ++i) {
-      const GameData::LevelFileMap& entry = maps[i];
-      std::string where = fmt::format("{} map {}", file.name, i);
-      if (entry.map.empty()) {
-        fault(fmt::format("{}: no blocks", where));
+    for (const Step& step : perFile[f].steps) {
+      if (step.playable == static_cast<std::size_t>(-1)) {
+        fault(step.line);
         continue;
       }
-      MapModel map;
-      bool blocksOk = true;
-      for (std::size_t j = 0; j < entry.map.size(); ++j) {
-        std::string blockFault = BlockFault(entry.map[j], map);
-        if (!blockFault.empty()) {
-          fault(fmt::format("{} block {}: {}", where, j, blockFault));
-          blocksOk = false;
-          continue;
-        }
-        Block block(entry.map[j], j == 0, static_cast<int>(j));
-        for (const Block& other : map) {
-          if (Block::IsIntersection(block, other)) {
-            fault(fmt::format("{} block {}: overlaps block {}", where, j, other.id_));
-            blocksOk = false;
-            break;
-          }
-        }
-        map.AddBlock(block);
-      }
-      if (!blocksOk) continue;
-      const Block& main = map.lstBlockList_.front();
-      if (main.type_ != Block::Type::Horizontal || main.len_ != 2) {
-        fault(fmt::format("{}: the main block is not a horizontal car", where));
-        continue;
-      }
-      if (map.GetExpectedMoveCnt() == 1) {
-        fault(fmt::format("{}: the main block's way is already clear", where));
-        continue;
-      }
-      int minimum = MinimumMoves(map);
-      if (minimum == 0) {
+      const Playable& entry = playable[step.playable];
+      const std::string& where = entry.where;
+      if (entry.minimum == 0) {
         fault(fmt::format("{}: cannot be solved", where));
-      } else if (minimum != entry.level) {
-        fault(fmt::format("{}: level {} but the minimum is {}", where, entry.level, minimum));
+      } else if (entry.minimum != entry.level) {
+        fault(fmt::format("{}: level {} but the minimum is {}", where, entry.level, entry.minimum));
+      } else if (entry.blockThatDoesNotMatter != 0) {
+        fault(fmt::format("{} block {}: does not matter (the minimum stays {} without it)", where,
+                          entry.blockThatDoesNotMatter, entry.level));
       }
-      auto [it, inserted] = firstSeen.emplace(ConfigurationKey(entry.map), where);
-      if (!inserted) fault(fmt::format("{}: the same configuration as {}", where, it->second));
+      auto [same, newConfiguration] = configurations.emplace(ConfigurationKey(entry.blocks), where);
+      if (!newConfiguration) {
+        fault(fmt::format("{}: the same configuration as {}", where, same->second));
+        continue;
+      }
+      auto [space, newSpace] = spaces.emplace(entry.space, where);
+      if (!newSpace) {
+        fault(fmt::format("{}: the same state space as {} (one can be played into the other)",
+                          where, space->second));
+      }
     }
-    if (report.faults == faultsBefore) {
-      report.lines.push_back(fmt::format("{}: {} maps ok", file.name, maps.size()));
+    if (!perFile[f].refused && report.faults == faultsBefore) {
+      report.lines.push_back(fmt::format("{}: {} maps ok", files[f].name, perFile[f].mapCount));
     }
   }
   return report;

@@ -1,4 +1,4 @@
-// Block decoding, geometry, keys, ordering and overlap.
+// Block encoding and decoding, geometry, keys, ordering and overlap.
 #include "model/block.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +26,7 @@ TEST(Block, DecodesPackedValues) {
     EXPECT_EQ(b.type_, c.type) << c.value;
     EXPECT_EQ(b.id_, 4);
     EXPECT_FALSE(b.isMainObject_);
+    EXPECT_EQ(Data::PackBlock(b), c.value) << "encoding is the inverse of decoding";
   }
   EXPECT_TRUE(Block(2020, true, 0).isMainObject_);
 }

@@ -110,13 +110,65 @@ TEST(BranchAndBound, RefusesABoardOutsideTheRules) {
   overlapping.lstBlockList_.push_back(Block(2020, true, 0));
   overlapping.lstBlockList_.push_back(Block(2111, false, 1));
   MapModel empty;
-  for (const MapModel* map : {&overlapping, &empty}) {
+  // One-cell blocks are outside the model, and a board of them has more
+  // configurations than memory holds.
+  MapModel oneCell;
+  oneCell.AddBlock(Block(2020, true, 0));
+  for (int id = 1; id <= 8; ++id) oneCell.AddBlock(Block(1000 + 10 * (id % 2) + 100 * (id / 2 + 1), false, id));
+  ASSERT_EQ(oneCell.lstBlockList_.size(), 9u);
+  MapModel verticalFirst = MapOf({2021, 3311});
+  MapModel truckFirst = MapOf({3020, 3311});
+  for (const MapModel* map : {&overlapping, &empty, &oneCell, &verticalFirst, &truckFirst}) {
     TestSupport::LogCapture log;
     BranchAndBound solver;
     EXPECT_FALSE(solver.FindPath(*map));
     EXPECT_TRUE(log.Contains("FindPath fail. unsupported board"));
     EXPECT_FALSE(solver.result_.has_value());
   }
+}
+
+// One instance, many searches: each starts clean, whatever came before
+// (a solved map, an unsolvable one, a refused board).
+TEST(BranchAndBound, EverySearchOnOneInstanceStartsClean) {
+  const MapModel maps[] = {MapOf({2120, 3131, 3421, 3350}), MapOf({2020, 3211}),
+                           MapOf({2020, 3401, 3431}), MapOf({2120, 3131, 3421, 3350}),
+                           MapOf({2220, 2001})};
+  BranchAndBound reused;
+  for (int round = 0; round < 2; ++round) {
+    for (const MapModel& map : maps) {
+      TestSupport::LogCapture reusedLog;
+      bool found = reused.FindPath(map);
+      std::vector<std::string> reusedLines = reusedLog.Texts();
+      reusedLog.Clear();
+      BranchAndBound fresh;
+      ASSERT_EQ(found, fresh.FindPath(map)) << map.GetHashString();
+      EXPECT_EQ(reusedLines, reusedLog.Texts()) << map.GetHashString();
+      EXPECT_EQ(reused.VisitedCount(), fresh.VisitedCount()) << map.GetHashString();
+      ASSERT_EQ(reused.result_.has_value(), fresh.result_.has_value());
+      if (found) {
+        EXPECT_EQ(reused.result_->bestPathList_, fresh.result_->bestPathList_);
+        EXPECT_TRUE(PlaysCleanly(map, reused.result_->bestPathList_));
+      }
+    }
+    MapModel refused;
+    EXPECT_FALSE(reused.FindPath(refused));
+    EXPECT_FALSE(reused.result_.has_value()) << "a refused board leaves no old result behind";
+  }
+}
+
+// Two searches alive at once on one thread each get memory of their own.
+TEST(BranchAndBound, NestedInstancesDoNotShareMemory) {
+  MapModel hard = MapOf({2120, 3131, 3421, 3350});
+  BranchAndBound outer;
+  ASSERT_TRUE(outer.FindPath(hard));
+  {
+    BranchAndBound inner;
+    ASSERT_TRUE(inner.FindPath(MapOf({2020, 3211})));
+    EXPECT_EQ(inner.result_->bestPathList_, std::vector<Path>{Path(1, 2)});
+  }
+  EXPECT_EQ(outer.result_->bestPathList_, *TestSupport::ReferenceFindPath(hard));
+  EXPECT_TRUE(outer.FindPath(hard));
+  EXPECT_EQ(outer.result_->bestPathList_, *TestSupport::ReferenceFindPath(hard));
 }
 
 // A random board: a main car on a random row, then up to `tries` cars and

@@ -16,9 +16,9 @@ using LevelTools::GeneratedMap;
 
 LevelTools::GeneratorOptions Small(std::uint64_t seed, int threads) {
   return {.seed = seed,
-          .layouts = 90,
+          .layouts = 150,
           .climbs = 2,
-          .climbSteps = 12,
+          .climbSteps = 40,
           .threads = threads,
           .componentLimit = 20000};
 }
@@ -73,6 +73,74 @@ TEST(LevelGenerator, WritesTheFourFiles) {
   }
   EXPECT_EQ(LevelTools::LevelFileText(levels.easy), "[\n{\"level\": 4, \"map\": [2020, 3211]}\n]\n");
   std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LevelGenerator, StateSpaceNamesTellPuzzlesApart) {
+  const std::vector<int> start = {2020, 3211, 2250};
+  const std::vector<int> oneMoveOn = {2020, 3201, 2250};   // the truck one cell down
+  const std::vector<int> reordered = {2020, 2250, 3201};   // the same, listed otherwise
+  const std::vector<int> oneLaneOver = {2120, 3311, 2350};  // no move reaches it
+  EXPECT_FALSE(LevelTools::StateSpaceName(start).empty());
+  EXPECT_EQ(LevelTools::StateSpaceName(start), LevelTools::StateSpaceName(oneMoveOn));
+  EXPECT_EQ(LevelTools::StateSpaceName(start), LevelTools::StateSpaceName(reordered));
+  EXPECT_NE(LevelTools::StateSpaceName(start), LevelTools::StateSpaceName(oneLaneOver));
+  EXPECT_TRUE(LevelTools::StateSpaceName({2020, 2111}).empty()) << "overlapping blocks";
+  EXPECT_TRUE(LevelTools::StateSpaceName(start, 3).empty()) << "more configurations than the limit";
+}
+
+TEST(LevelGenerator, TheWalkAndTheSolverAgreeOnMinimums) {
+  for (const std::vector<int>& blocks :
+       {std::vector<int>{2020, 3211}, std::vector<int>{2020, 3211, 2250},
+        std::vector<int>{2120, 3131, 3421, 3350}, std::vector<int>{2020, 3401, 3431},
+        std::vector<int>{2020, 3200, 2110, 2150, 2030, 2311, 2350, 2331, 2440, 3411, 2501, 2001,
+                         2521, 2221}}) {
+    std::vector<int> name;
+    int minimum = -1;
+    ASSERT_TRUE(LevelTools::DescribeStateSpace(blocks, name, minimum));
+    EXPECT_EQ(minimum, LevelTools::MinimumMoves(Data::MapFromPacked(blocks)))
+        << testing::PrintToString(blocks);
+  }
+}
+
+TEST(LevelGenerator, WorkerCountIsCapped) {
+  EXPECT_EQ(LevelTools::WorkerCount(100000, 30), 30);
+  EXPECT_EQ(LevelTools::WorkerCount(100000, 100000), LevelTools::kMaxThreads);
+  EXPECT_EQ(LevelTools::WorkerCount(4, 100), 4);
+  EXPECT_EQ(LevelTools::WorkerCount(4, 0), 1);
+  EXPECT_GE(LevelTools::WorkerCount(0, 100), 1);
+  EXPECT_LE(LevelTools::WorkerCount(0, 100), LevelTools::kMaxThreads);
+}
+
+}  // namespace
+
+namespace {
+
+// The last stage on a tiny hard level: the same result on any number of
+// threads, the file keeps its size and order, and the checker finds nothing.
+TEST(LevelGenerator, DeepeningKeepsTheFilesSound) {
+  LevelTools::GeneratedLevels levels;
+  levels.hard = {
+      {21, {2020, 2030, 2431, 3531, 2240, 2221, 2400, 2511, 2040, 3150, 3210, 2101, 2200, 2001}},
+      {21, {2220, 3331, 2440, 2421, 2111, 2300, 2050, 2021, 2100, 3210, 2501, 2131, 2001, 3231}},
+      {45, {2020, 2241, 2221, 3301, 2001, 2531, 3350, 2030, 2100, 2330, 2501, 2401}},
+  };
+  LevelTools::GeneratorOptions options{.seed = 3, .threads = 1, .deepenSteps = 40};
+  auto one = LevelTools::DeepenLevels(levels, options);
+  options.threads = 3;
+  auto many = LevelTools::DeepenLevels(levels, options);
+  EXPECT_EQ(LevelTools::LevelFileText(one.hard), LevelTools::LevelFileText(many.hard));
+  ASSERT_EQ(one.hard.size(), levels.hard.size());
+  EXPECT_GE(one.hard.back().level, 45);
+  for (std::size_t i = 1; i < one.hard.size(); ++i) EXPECT_LE(one.hard[i - 1].level, one.hard[i].level);
+  for (const GeneratedMap& map : one.hard) {
+    EXPECT_TRUE(map.level >= 47 || map.level == 21 || map.level == 45) << map.level;
+  }
+  auto report = LevelTools::VerifyLevelFiles({{"hard_level.json", LevelTools::LevelFileText(one.hard)}});
+  EXPECT_EQ(report.faults, 0) << testing::PrintToString(report.lines);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The level checker: one line per fault, one per sound file.
+// The level checker: one line per fault, one per sound file; every car
+// matters and no two maps are one puzzle.
 #include "tools/level_verifier.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,10 @@ TEST(LevelVerifier, EachFaultHasItsLine) {
       {R"({"level": 1, "map": [2020, 2001]})", "f.json map 0: the main block's way is already clear"},
       {R"({"level": 2, "map": [2020, 3401, 3431]})", "f.json map 0: cannot be solved"},
       {R"({"level": 2, "map": []})", "f.json map 0: no blocks"},
+      // The truck alone already needs two moves; the car at column 5 is
+      // never in the way.
+      {R"({"level": 2, "map": [2020, 3211, 2501]})",
+       "f.json map 0 block 2: does not matter (the minimum stays 2 without it)"},
   };
   for (const Case& c : cases) {
     auto report = VerifyLevelFiles({{"f.json", std::string("[") + c.map + "]"}});
@@ -48,13 +53,62 @@ TEST(LevelVerifier, RefusedShapeIsOneFault) {
 
 TEST(LevelVerifier, SameBlocksInAnyOrderAcrossFilesAreOneConfiguration) {
   auto report = VerifyLevelFiles({
-      {"a.json", R"([{"level": 2, "map": [2020, 3211, 2501]}])"},
-      {"b.json", R"([{"level": 2, "map": [2020, 2501, 3211]}, {"level": 2, "map": [2020, 3211]}])"},
+      {"a.json", R"([{"level": 3, "map": [2020, 3211, 2250]}])"},
+      {"b.json", R"([{"level": 3, "map": [2020, 2250, 3211]}, {"level": 2, "map": [2020, 3211]}])"},
   });
   EXPECT_EQ(report.faults, 1);
   EXPECT_EQ(report.lines,
             (std::vector<std::string>{"a.json: 1 maps ok",
                                       "b.json map 0: the same configuration as a.json map 0"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The car on row 5 keeps the truck from rising, so both matter (3 moves).
+// Dropping the truck one cell is one move: the same puzzle.
+constexpr const char* kStart = R"({"level": 3, "map": [2020, 3211, 2250]})";
+constexpr const char* kOneMoveOn = R"({"level": 3, "map": [2020, 3201, 2250]})";
+constexpr const char* kOneMoveOnReordered = R"({"level": 3, "map": [2020, 2250, 3201]})";
+
+TEST(LevelVerifier, MapsOneMoveApartAreOneStateSpace) {
+  auto oneFile = VerifyLevelFiles({{"f.json", std::string("[") + kStart + ", " + kOneMoveOn + "]"}});
+  EXPECT_EQ(oneFile.faults, 1);
+  EXPECT_EQ(oneFile.lines,
+            std::vector<std::string>{
+                "f.json map 1: the same state space as f.json map 0 (one can be played into the other)"});
+  auto twoFiles = VerifyLevelFiles({{"a.json", std::string("[") + kStart + "]"},
+                                    {"b.json", std::string("[") + kOneMoveOnReordered + "]"}});
+  EXPECT_EQ(twoFiles.faults, 1);
+  EXPECT_EQ(twoFiles.lines,
+            (std::vector<std::string>{
+                "a.json: 1 maps ok",
+                "b.json map 0: the same state space as a.json map 0 (one can be played into the other)"}));
+}
+
+TEST(LevelVerifier, NeighbouringLayoutsAreDifferentSpaces) {
+  // The same cars one lane apart: no move turns one into the other.
+  auto report = VerifyLevelFiles(
+      {{"f.json", std::string("[") + kStart + R"(, {"level": 3, "map": [2120, 3311, 2350]}])"}});
+  EXPECT_EQ(report.faults, 0) << testing::PrintToString(report.lines);
+}
+
+TEST(LevelVerifier, LinesDoNotDependOnTheThreads) {
+  std::string text = std::string("[") + kStart + ", " + kOneMoveOn + R"(, {"level": 2, "map": [2020, 3211, 2501]}, {"level": 9, "map": [2020, 3211]}])";
+  auto one = VerifyLevelFiles({{"f.json", text}}, 1);
+  auto many = VerifyLevelFiles({{"f.json", text}}, 3);
+  EXPECT_EQ(one.faults, 3);
+  EXPECT_EQ(one.lines, many.lines);
+}
+
+TEST(BoardFaults, NamesWhatMakesAMapUnplayable) {
+  EXPECT_TRUE(LevelTools::BoardFaults({2020, 3211}).empty());
+  EXPECT_EQ(LevelTools::BoardFaults({}), std::vector<std::string>{": no blocks"});
+  EXPECT_EQ(LevelTools::BoardFaults({2020, 1011}),
+            std::vector<std::string>{" block 1: 1011 is shorter than two cells"});
+  EXPECT_EQ(LevelTools::BoardFaults({2021, 3311}),
+            std::vector<std::string>{": the main block is not a horizontal car"});
 }
 
 }  // namespace

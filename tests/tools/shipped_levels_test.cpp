@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "data/level_file.h"
@@ -52,6 +53,25 @@ TEST(ShippedLevels, CountsBandsAndRamp) {
     }
   }
   EXPECT_GE(Load("hard_level").back().level, 40) << "hard ends with the hardest maps";
+}
+
+TEST(ShippedLevels, EasyWarmsUpHardEndsHardestRandomCoversEveryLevel) {
+  std::map<int, int> easy, hard, random;
+  for (const auto& map : Load("easy_level")) ++easy[map.level];
+  for (const auto& map : Load("hard_level")) ++hard[map.level];
+  for (const auto& map : Load("random_level")) ++random[map.level];
+  EXPECT_GE(easy[4], 50) << "a fair share of 4-move maps to warm up";
+  EXPECT_GE(Load("hard_level").back().level, 49);
+  int hardest = 0;
+  for (const auto& [level, n] : hard) hardest += level >= 47 ? n : 0;
+  // Nine distinct state spaces of 47 or more are what the generator's
+  // budget finds; the file must not ship fewer.
+  EXPECT_GE(hardest, 9) << "maps of 47 or more";
+  ASSERT_FALSE(random.empty());
+  EXPECT_GE(random.rbegin()->first, 30);
+  for (int level = 4; level <= random.rbegin()->first; ++level) {
+    EXPECT_GT(random[level], 0) << "random has no map of level " << level;
+  }
 }
 
 TEST(ShippedLevels, CarsTrucksAndTheMainRow) {

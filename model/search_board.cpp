@@ -1,9 +1,9 @@
-// Building the compact tables of a board.
-#include "model/packed_board.h"
+// Building the search's tables of a board.
+#include "model/search_board.h"
 
 namespace Data {
 
-bool PackedBoard::Build(const MapModel& map) {
+bool SearchBoard::Build(const MapModel& map) {
   const int width = MapModel::MAX_WIDTH;
   const int height = MapModel::MAX_HEIGHT;
   count_ = static_cast<int>(map.lstBlockList_.size());
@@ -12,12 +12,13 @@ bool PackedBoard::Build(const MapModel& map) {
     return false;
   }
   auto cell = [width](int x, int y) { return std::uint64_t{1} << (y * width + x); };
+  auto columnCell = [height](int x, int y) { return std::uint64_t{1} << (x * height + y); };
   std::uint64_t occupied = 0;
   for (int i = 0; i < count_; ++i) {
     const Block& block = map.lstBlockList_[Index(i)];
     const bool horizontal = block.type_ == Block::Type::Horizontal;
-    if ((!horizontal && block.type_ != Block::Type::Vertical) || block.len_ < 1 ||
-        !map.CheckBoundary(block)) {
+    if ((!horizontal && block.type_ != Block::Type::Vertical) || block.len_ < 2 ||
+        !map.CheckBoundary(block) || (i == 0 && (!horizontal || block.len_ != 2))) {
       return false;
     }
     for (int j = 0; j < i; ++j) {
@@ -28,12 +29,23 @@ bool PackedBoard::Build(const MapModel& map) {
     counts_[Index(i)] = i > 0 && block.id_ != 0;
     shift_[Index(i)] = (count_ - 1 - i) * 3;
     maxCoord_[Index(i)] = (horizontal ? width : height) - block.len_;
+    Lane& lane = lanes_[Index(i)];
+    lane.vertical = !horizontal;
+    lane.shift = horizontal ? block.y() * width : block.x() * height;
+    lane.mask = (1u << (horizontal ? width : height)) - 1u;
+    lane.body = (1u << block.len_) - 1u;
+    lane.len = block.len_;
+    lane.last = maxCoord_[Index(i)];
+    lane.columnCells.fill(0);
     for (int c = 0; c <= maxCoord_[Index(i)]; ++c) {
-      std::uint64_t mask = 0;
+      std::uint64_t mask = 0, columnMask = 0;
       for (int k = 0; k < block.len_; ++k) {
         mask |= horizontal ? cell(c + k, block.y()) : cell(block.x(), c + k);
+        columnMask |= horizontal ? columnCell(c + k, block.y()) : columnCell(block.x(), c + k);
       }
       cells_[Index(i)][Index(c)] = mask;
+      wayCells_[Index(i)][Index(c)] = counts_[Index(i)] ? mask : 0;
+      lane.columnCells[Index(c)] = columnMask;
     }
     const std::uint64_t here = CellsOf(i, AxisCoord(block));
     if (occupied & here) return false;
@@ -51,7 +63,7 @@ bool PackedBoard::Build(const MapModel& map) {
   return true;
 }
 
-PackedBoard::Key PackedBoard::KeyOf(const MapModel& map) const {
+SearchBoard::Key SearchBoard::KeyOf(const MapModel& map) const {
   Key key = 0;
   for (int i = 0; i < count_; ++i) {
     key |= static_cast<Key>(AxisCoord(map.lstBlockList_[Index(i)])) << shift_[Index(i)];
@@ -59,7 +71,7 @@ PackedBoard::Key PackedBoard::KeyOf(const MapModel& map) const {
   return key;
 }
 
-int PackedBoard::ExpectedOf(Key key) const {
+int SearchBoard::ExpectedOf(Key key) const {
   const std::uint64_t way = probe_[Index(CoordOf(key, 0))];
   int h = 1;
   for (int j = 1; j < count_; ++j) h += InTheWay(j, CoordOf(key, j), way) ? 1 : 0;
