@@ -54,9 +54,11 @@ TEST_F(GameFlow, AMapSolvedByDragsIsRecordedShownAndSaved) {
   Data::BranchAndBound search;
   ASSERT_TRUE(search.FindPath(map));
   const std::vector<Data::Path> moves = search.result_->bestPathList_;
+  const std::string start = map.GetHashString();
   for (const Data::Path& m : moves) DragBlock(m.blockId_, static_cast<float>(m.moveVal_));
   EXPECT_EQ(Main().moveCnt_, static_cast<int>(moves.size()));
-  EXPECT_EQ(map.lstBlockList_.front().x(), 0) << "the stored map never moves";
+  EXPECT_EQ(map.GetHashString(), start) << "the stored map never moves";
+  EXPECT_NE(board->mapModel_->GetHashString(), start);
   // The last slide: the main block to column 4, then out.
   const int toExit = 4 - board->mapModel_->lstBlockList_.front().x();
   DragBlock(0, static_cast<float>(toExit));
