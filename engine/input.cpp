@@ -8,6 +8,7 @@ namespace Engine {
 
 void InputState::BeginFrame() {
   keysDown_.clear();
+  scrolls_.clear();
   std::erase_if(touches_, [](const Touch& t) {
     return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
   });
@@ -15,10 +16,20 @@ void InputState::BeginFrame() {
     t.phase = TouchPhase::Stationary;
     t.deltaPosition = {};
   }
-  while (!queue_.empty()) {
-    if (!Apply(queue_.front())) break;  // the rest waits for the next frame
-    queue_.pop_front();
+  // An event that cannot apply this frame holds back the later events of
+  // its own touch only, so their order is kept; everything else applies.
+  waiting_.clear();
+  std::deque<InputEvent> later;
+  for (const InputEvent& event : queue_) {
+    const bool touch = event.kind == InputEvent::Kind::TouchDown || event.kind == InputEvent::Kind::TouchMove ||
+                       event.kind == InputEvent::Kind::TouchUp || event.kind == InputEvent::Kind::TouchCancel;
+    const bool held = touch && std::find(waiting_.begin(), waiting_.end(), event.id) != waiting_.end();
+    if (held || !Apply(event)) {
+      later.push_back(event);
+      if (!held) waiting_.push_back(event.id);
+    }
   }
+  queue_.swap(later);
 }
 
 bool InputState::Apply(const InputEvent& event) {
@@ -32,6 +43,9 @@ bool InputState::Apply(const InputEvent& event) {
         width_ = event.width;
         height_ = event.height;
       }
+      return true;
+    case Kind::Scroll:
+      scrolls_.push_back({event.position, event.scroll});
       return true;
     default:
       break;

@@ -28,14 +28,22 @@ struct Touch {
 
 enum class Key { Escape, Back, Return, Space, Backspace, Left, Right, Up, Down };
 
+// One turn of a mouse wheel (or a touchpad's two-finger scroll) over a
+// screen point: positive y scrolls up (content moves down), positive x right.
+struct ScrollInput {
+  Vector2 position{};  // screen pixels, origin bottom-left, y up
+  Vector2 delta{};     // wheel notches
+};
+
 struct InputEvent {
-  enum class Kind { TouchDown, TouchMove, TouchUp, TouchCancel, KeyDown, Resize };
+  enum class Kind { TouchDown, TouchMove, TouchUp, TouchCancel, KeyDown, Resize, Scroll };
   Kind kind = Kind::TouchDown;
   int id = 0;
   Vector2 position{};
   Key key = Key::Escape;
   int width = 0;
   int height = 0;
+  Vector2 scroll{};  // Scroll: wheel notches
 
   static InputEvent TouchDown(int id, Vector2 at) { return {.kind = Kind::TouchDown, .id = id, .position = at}; }
   static InputEvent TouchMove(int id, Vector2 at) { return {.kind = Kind::TouchMove, .id = id, .position = at}; }
@@ -44,6 +52,9 @@ struct InputEvent {
   static InputEvent KeyDown(Key key) { return {.kind = Kind::KeyDown, .key = key}; }
   static InputEvent Resize(int width, int height) {
     return {.kind = Kind::Resize, .width = width, .height = height};
+  }
+  static InputEvent Scroll(Vector2 at, Vector2 notches) {
+    return {.kind = Kind::Scroll, .position = at, .scroll = notches};
   }
 };
 
@@ -54,7 +65,8 @@ class InputState {
   // The one way in. Events queue up and take effect at the input step of
   // the next frame, in order. A touch changes phase at most once a frame:
   // a press and release within one frame show as Began, then Ended on the
-  // following frame, so a quick tap is never lost.
+  // following frame, so a quick tap is never lost. Only that touch's later
+  // events wait with it; other touches, keys and wheels go on.
   void Inject(const InputEvent& event) { queue_.push_back(event); }
 
   // The input step of the frame loop.
@@ -63,6 +75,8 @@ class InputState {
   std::span<const Touch> Touches() const { return touches_; }
   const Touch* GetTouch(int id) const;
   bool GetKeyDown(Key key) const;
+  // This frame's wheel turns, in order.
+  std::span<const ScrollInput> Scrolls() const { return scrolls_; }
   // Escape on a desktop, the system back button on a phone.
   bool BackKeyDown() const { return GetKeyDown(Key::Escape) || GetKeyDown(Key::Back); }
   int ScreenWidth() const { return width_; }
@@ -76,6 +90,8 @@ class InputState {
   std::deque<InputEvent> queue_;
   std::vector<Touch> touches_;
   std::vector<Key> keysDown_;
+  std::vector<ScrollInput> scrolls_;
+  std::vector<int> waiting_;  // touches whose events wait this frame
 };
 
 }  // namespace Engine

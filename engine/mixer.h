@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/audio_clip.h"
 
@@ -13,6 +14,11 @@ using VoiceId = std::uint64_t;  // 0 is no voice
 class Mixer {
  public:
   virtual ~Mixer() = default;
+  // A clip for a sound file, decoded now so its first play does not stall
+  // a frame; a backend that decodes nothing gives the clip with length 0.
+  virtual AudioClipRef LoadClip(std::string name, std::string path) {
+    return MakeClip({.name = std::move(name), .path = std::move(path)});
+  }
   virtual VoiceId Play(const AudioClip& clip, bool loop, float volume) = 0;
   virtual void Stop(VoiceId voice) = 0;
   virtual void SetVolume(VoiceId voice, float volume) = 0;

@@ -1,4 +1,4 @@
-// gridlock-levels: verify, solve and generate level files.
+// gridlock-levels: verify, solve, generate and render level files.
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
@@ -12,6 +12,7 @@
 #include "model/branch_and_bound.h"
 #include "tools/level_generator.h"
 #include "tools/level_verifier.h"
+#include "tools/map_render.h"
 
 namespace {
 
@@ -120,6 +121,29 @@ int Generate(const LevelTools::GeneratorOptions& options, const std::string& out
   return 0;
 }
 
+int Render(const std::string& path, int onlyIndex, const std::string& out, int size, const std::string& assets) {
+  std::string text;
+  std::vector<Data::LevelFileMap> maps;
+  std::string fault;
+  if (!ReadFile(path, text) || !Data::ParseLevelFile(BaseName(path), text, maps, &fault)) {
+    std::cerr << fmt::format("{}: {}\n", path, fault.empty() ? "cannot be read" : fault);
+    return 1;
+  }
+  if (onlyIndex >= static_cast<int>(maps.size())) {
+    std::cerr << fmt::format("{}: no map {} (the file has {})\n", BaseName(path), onlyIndex, maps.size());
+    return 1;
+  }
+  LevelTools::MapRender render({.artFolder = std::filesystem::path(assets) / "art", .size = size});
+  const Data::MapModel map = Data::MapFromPacked(maps[static_cast<std::size_t>(onlyIndex)].map);
+  if (!render.Ok() || !render.Draw(map) || !render.SavePng(out)) {
+    std::cerr << fmt::format("render: cannot write {}\n", out);
+    return 1;
+  }
+  std::cout << fmt::format("map {}: {} blocks drawn to {} ({} x {} pixels)\n", onlyIndex, map.lstBlockList_.size(),
+                           out, render.Size(), render.Size());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -155,6 +179,15 @@ int main(int argc, char** argv) {
   generate->add_option("--threads", options.threads, "worker threads (0: one per core)")
       ->check(CLI::NonNegativeNumber);
 
+  auto* render = app.add_subcommand("render", "draw one map with the game's art as PNG");
+  std::string renderFile, renderOut, renderAssets = GRIDLOCK_DEFAULT_ASSETS;
+  int renderIndex = 0, renderSize = 720;
+  render->add_option("FILE", renderFile, "level file")->required();
+  render->add_option("--index", renderIndex, "the map (0-based)")->check(CLI::NonNegativeNumber);
+  render->add_option("--out", renderOut, "PNG file to write")->required();
+  render->add_option("--size", renderSize, "the image's side in pixels")->check(CLI::Range(16, 8192));
+  render->add_option("--assets", renderAssets, "the assets folder (its art/ is drawn)");
+
   CLI11_PARSE(app, argc, argv);
   if (auto level = Engine::Log::ParseLevel(logLevel)) {
     Engine::Log::SetStderrLevel(*level);
@@ -164,5 +197,6 @@ int main(int argc, char** argv) {
   }
   if (verify->parsed()) return Verify(verifyFiles);
   if (solve->parsed()) return Solve(solveFile, index, json);
+  if (render->parsed()) return Render(renderFile, renderIndex, renderOut, renderSize, renderAssets);
   return Generate(options, out);
 }

@@ -8,9 +8,11 @@
 #include "engine/input.h"
 #include "engine/scene.h"
 #include "ui/box_collider.h"
+#include "ui/ui_drag_scroll_view.h"
 #include "ui/ui_event_receiver.h"
 #include "ui/ui_panel.h"
 #include "ui/ui_root.h"
+#include "ui/ui_scroll_view.h"
 #include "ui/ui_state.h"
 #include "ui/ui_widget.h"
 
@@ -89,7 +91,8 @@ std::vector<UIHit> UICamera::RaycastAll(Vector2 pixel) const {
   const Ray ray = ScreenPointToRay(pixel);
   struct Candidate {
     UIHit hit;
-    std::vector<int> path;  // sibling indices from the top: the tree order
+    std::vector<int> panelPath;  // the panel's place in the tree (empty: none)
+    std::vector<int> path;       // sibling indices from the top: the tree order
   };
   std::vector<Candidate> found;
   for (const BoxCollider* collider : BoxCollider::Live(GetScene())) {
@@ -99,11 +102,17 @@ std::vector<UIHit> UICamera::RaycastAll(Vector2 pixel) const {
     const Vector3 point{ray.origin.x, ray.origin.y, object.TransformPoint(collider->Center()).z};
     if (!collider->Contains(point)) continue;
     const UIPanel* panel = object.GetComponentInParent<UIPanel>(true);
-    if (panel && !panel->IsVisible(point)) continue;
-    found.push_back({UIHit{&object, point, panel ? panel->Depth() : 0, ColliderDepth(object)}, TreePath(object)});
+    // A disabled panel draws none of its widgets, so none of them is hit.
+    if (panel && (!panel->IsActiveAndEnabled() || !panel->IsVisible(point))) continue;
+    found.push_back({UIHit{&object, point, panel ? panel->Depth() : 0, ColliderDepth(object)},
+                     panel ? TreePath(panel->Object()) : std::vector<int>{}, TreePath(object)});
   }
+  // The draw list's order, front to back: panel depth, then the panel later
+  // in the tree, then widget depth, then the object later in the tree. So
+  // what is drawn on top is what takes the touch.
   std::sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
     if (a.hit.panelDepth != b.hit.panelDepth) return a.hit.panelDepth > b.hit.panelDepth;
+    if (a.panelPath != b.panelPath) return a.panelPath > b.panelPath;
     if (a.hit.depth != b.hit.depth) return a.hit.depth > b.hit.depth;
     return a.path > b.path;
   });
@@ -177,6 +186,20 @@ void UICamera::Update() {
   UIEvent& published = UIState::Of(GetScene()).event;
   published.camera = nullptr;
   published.touch = nullptr;
+  const auto scrolls = GetScene().Input().Scrolls();
+  const std::vector<Engine::ScrollInput> wheels(scrolls.begin(), scrolls.end());
+  for (const Engine::ScrollInput& wheel : wheels) Wheel(wheel);
+}
+
+void UICamera::Wheel(const Engine::ScrollInput& wheel) const {
+  // Only what is in front under the pointer scrolls: a popup over a list
+  // keeps the list still.
+  UIHit hit;
+  if (!Raycast(wheel.position, hit)) return;
+  UIScrollView* view = nullptr;
+  if (const auto* forwarder = hit.object->GetComponent<UIDragScrollView>()) view = forwarder->ScrollView();
+  if (!view) view = hit.object->GetComponentInParent<UIScrollView>();
+  if (view && view->IsActiveAndEnabled()) view->Scroll(wheel.delta);
 }
 
 void UICamera::Process(UITouch& state, const Engine::Touch& touch, bool began, bool ended, bool canceled) {

@@ -74,9 +74,11 @@ class UICamera : public Engine::Component {
   // plane (what a ray through the moved point would show).
   Engine::Vector3 DesignToWorldOffset(Engine::Vector2 delta) const;
 
-  // Every collider under the pixel on an active object, front-most first:
-  // higher panel depth, then higher widget depth, then later in tree order.
-  // Points outside a clipped panel's region hit nothing inside it.
+  // Every collider under the pixel on an active object, front-most first,
+  // in the order the draw list paints them: higher panel depth, then the
+  // panel later in the tree, then higher widget depth, then later in tree
+  // order. Points outside a clipped panel's region hit nothing inside it,
+  // and a disabled panel's widgets are never hit.
   std::vector<UIHit> RaycastAll(Engine::Vector2 pixel) const;
   bool Raycast(Engine::Vector2 pixel, UIHit& hit) const;
 
@@ -109,6 +111,8 @@ class UICamera : public Engine::Component {
  private:
   void Forget();
   void Process(UITouch& state, const Engine::Touch& touch, bool began, bool ended, bool canceled);
+  // A wheel turn goes to the scroll view of the front-most hit under it.
+  void Wheel(const Engine::ScrollInput& wheel) const;
 
   UICameraDef def_;
   std::map<int, UITouch> touches_;

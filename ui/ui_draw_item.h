@@ -26,6 +26,12 @@ struct DrawItem {
   // Alpha already multiplied by the panels' alpha.
   UIColor color{};
   std::string image{};  // Image: the image's name
+  // Image: the part of the image on the quad, as fractions of its size
+  // with (0, 0) at its bottom-left; the whole image by default.
+  UIRect uv{0.f, 0.f, 1.f, 1.f};
+  // Image: the design size the whole image is drawn at, which the backend
+  // rasterises it at; (0, 0) means the quad's size over the uv span.
+  Engine::Vector2 imageSize{};
   std::string text{};   // Text: one line
   int fontSize = 0;
   UITextAlign align = UITextAlign::Left;

@@ -47,11 +47,14 @@ PanelInfo Describe(const UIPanel& panel, std::size_t order, const Engine::SceneO
 }
 
 void Collect(const Engine::SceneObject& object, const UIPanel* panel, std::vector<const UIPanel*>& panels,
-             std::vector<std::pair<const UIWidget*, const UIPanel*>>& widgets) {
+             std::vector<std::pair<const UIWidget*, const UIPanel*>>& widgets, std::vector<UIOverlayDrawer*>& drawers) {
   if (!object.ActiveInHierarchy()) return;
   const std::size_t firstWidget = widgets.size();
   bool ownPanel = false;
   for (const auto& c : object.Components()) {
+    if (auto* drawer = dynamic_cast<UIOverlayDrawer*>(c.get()); drawer && c->IsActiveAndEnabled()) {
+      drawers.push_back(drawer);
+    }
     if (const auto* w = dynamic_cast<const UIWidget*>(c.get())) {
       widgets.emplace_back(w, panel);
     } else if (!ownPanel) {
@@ -64,7 +67,7 @@ void Collect(const Engine::SceneObject& object, const UIPanel* panel, std::vecto
       }
     }
   }
-  for (const Engine::SceneObject* child : object.Children()) Collect(*child, panel, panels, widgets);
+  for (const Engine::SceneObject* child : object.Children()) Collect(*child, panel, panels, widgets, drawers);
 }
 
 }  // namespace
@@ -74,7 +77,10 @@ void UIDrawList::Build(const Engine::Scene& scene) {
   entries_.clear();
   std::vector<const UIPanel*> panels;
   std::vector<std::pair<const UIWidget*, const UIPanel*>> widgets;
-  for (const Engine::SceneObject* root : scene.RootObjects()) Collect(*root, nullptr, panels, widgets);
+  std::vector<UIOverlayDrawer*> drawers;
+  for (const Engine::SceneObject* root : scene.RootObjects()) Collect(*root, nullptr, panels, widgets, drawers);
+  overlay_.Clear(scene.Input().ScreenWidth(), scene.Input().ScreenHeight());
+  for (UIOverlayDrawer* drawer : drawers) drawer->OnOverlay(overlay_);
 
   const UICamera* cameraComponent = UICamera::First(scene);
   const Engine::SceneObject* camera = cameraComponent ? &cameraComponent->Object() : nullptr;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ui/ui_draw_item.h"
+#include "ui/ui_overlay.h"
 
 namespace Engine {
 class Scene;
@@ -21,9 +22,13 @@ class UIDrawList {
   // Rebuilds the list from the scene as it stands. A widget is drawn when
   // it and its object are active, its nearest panel is active and enabled,
   // its final alpha is above zero and its rectangle meets its clip region.
+  // The overlay is rebuilt too: every active and enabled UIOverlayDrawer
+  // adds its labels, in tree order.
   void Build(const Engine::Scene& scene);
 
   const std::vector<DrawItem>& Items() const { return items_; }
+  // Drawn after the items, in screen pixels.
+  const UIOverlay& Overlay() const { return overlay_; }
 
  private:
   struct Entry {
@@ -35,6 +40,7 @@ class UIDrawList {
     std::size_t order;       // tree order of the widget
   };
   std::vector<DrawItem> items_;
+  UIOverlay overlay_;
   // Kept between builds so a steady screen allocates nothing new.
   std::vector<Entry> entries_;
 };

@@ -31,6 +31,11 @@ Engine::Vector2 FixedMetricsResources::ImageSize(std::string_view name) const {
   return it == images_.end() ? Engine::Vector2{} : it->second;
 }
 
+UIBorder FixedMetricsResources::ImageBorder(std::string_view name) const {
+  auto it = borders_.find(std::string(name));
+  return it == borders_.end() ? UIBorder{} : it->second;
+}
+
 float FixedMetricsResources::TextWidth(std::string_view text, int fontSize) const {
   int codePoints = 0;
   for (unsigned char c : text) {

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "engine/vector.h"
+#include "ui/ui_types.h"
 
 namespace Engine {
 class Scene;
@@ -22,6 +23,9 @@ class UIResources {
   // Width of one line of text (no line breaks) at a font size.
   virtual float TextWidth(std::string_view text, int fontSize) const = 0;
   virtual float LineHeight(int fontSize) const = 0;
+  // Nine-slice borders of a named image in design units; all zero for an
+  // image that is not sliced (or unknown).
+  virtual UIBorder ImageBorder(std::string_view /*name*/) const { return {}; }
 
   // The scene's provider. Install(scene, nullptr) returns to the fixed
   // metrics. The installed provider is not owned and must outlive its use;
@@ -38,12 +42,15 @@ class FixedMetricsResources : public UIResources {
   static constexpr float kGlyphWidthPerSize = 0.5f;
 
   void SetImageSize(std::string name, Engine::Vector2 size) { images_[std::move(name)] = size; }
+  void SetImageBorder(std::string name, UIBorder border) { borders_[std::move(name)] = border; }
   Engine::Vector2 ImageSize(std::string_view name) const override;
+  UIBorder ImageBorder(std::string_view name) const override;
   float TextWidth(std::string_view text, int fontSize) const override;
   float LineHeight(int fontSize) const override { return static_cast<float>(fontSize); }
 
  private:
   std::unordered_map<std::string, Engine::Vector2> images_;
+  std::unordered_map<std::string, UIBorder> borders_;
 };
 
 }  // namespace UI

@@ -187,6 +187,22 @@ void UIScrollView::MoveRelative(Vector3 relative) {
   object.SetLocalPosition(object.LocalPosition() + relative);
 }
 
+void UIScrollView::Scroll(Engine::Vector2 notches) {
+  if (pressed_ || def_.wheelStep == 0.f || !ShouldMove()) return;
+  // Content moves against the view: turning up shows what is above, so the
+  // content goes down.
+  // A view that only moves sideways takes the usual vertical wheel too:
+  // turning up shows what is to the left.
+  float x = -notches.x;
+  if (notches.x == 0.f && CanMoveHorizontally() && !CanMoveVertically()) x = notches.y;
+  const Vector3 offset = Mask({x * def_.wheelStep, -notches.y * def_.wheelStep, 0.f});
+  if (offset == Vector3{}) return;
+  momentum_ = {};
+  DisableSpring();
+  MoveRelative(offset);
+  if (def_.restrictWithinPanel) RestrictWithinBounds(true);
+}
+
 void UIScrollView::MoveAbsolute(Vector3 offset) { MoveRelative(ToLocalOffset(offset)); }
 
 Vector3 UIScrollView::Mask(Vector3 offset) const {

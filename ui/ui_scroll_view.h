@@ -38,6 +38,8 @@ struct UIScrollViewDef {
   // Decay rate of the momentum per second: the coast after a release is
   // its speed divided by this.
   float dampenStrength = 9.f;
+  // Design units the content moves per wheel notch; 0 ignores the wheel.
+  float wheelStep = 60.f;
 };
 
 class UIScrollView : public Engine::Component {
@@ -101,6 +103,14 @@ class UIScrollView : public Engine::Component {
   // brings in the movement the camera held back below its drag threshold.
   void Press(const UIEvent& event, bool pressed);
   void Drag(const UIEvent& event);
+
+  // A mouse wheel (or touchpad) turn over the view, in notches: positive y
+  // brings earlier (higher) content into view, positive x later (further
+  // right) content. Ignored while pressed or when the content need not
+  // move; the content stays within the panel when restricted.
+  void Scroll(Engine::Vector2 notches);
+  float WheelStep() const { return def_.wheelStep; }
+  void SetWheelStep(float step) { def_.wheelStep = step; }
 
   // Moves the content by a local offset (the clip region stays).
   void MoveRelative(Engine::Vector3 relative);

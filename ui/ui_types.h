@@ -37,6 +37,26 @@ struct UIRect {
   friend constexpr bool operator==(const UIRect&, const UIRect&) = default;
 };
 
+// Widths of the four edges of a nine-slice image, in design units.
+struct UIBorder {
+  float left = 0.f;
+  float top = 0.f;
+  float right = 0.f;
+  float bottom = 0.f;
+  bool IsZero() const { return left <= 0.f && top <= 0.f && right <= 0.f && bottom <= 0.f; }
+  friend constexpr bool operator==(const UIBorder&, const UIBorder&) = default;
+};
+
+// A rectangle in whole screen pixels, (x, y) its top-left corner counted
+// from the screen's top-left: the frame of the overlay.
+struct UIPixelRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  friend constexpr bool operator==(const UIPixelRect&, const UIPixelRect&) = default;
+};
+
 inline float Dot(Engine::Vector3 a, Engine::Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 struct Ray {

@@ -78,14 +78,53 @@ TEST_F(InputTest, ATapWithinOneFrameIsSeenOverTwoAndOtherTouchesStayApart) {
   input.Inject(InputEvent::TouchDown(Engine::kRightMouse, {9, 9}));
   runner.RunFrames(1);
   EXPECT_EQ(input.GetTouch(-1)->phase, TouchPhase::Began);
-  EXPECT_EQ(input.GetTouch(-2), nullptr);  // queued behind the release
+  // Only the left button's release waits; the right button is not held
+  // back behind it.
+  ASSERT_NE(input.GetTouch(-2), nullptr);
+  EXPECT_EQ(input.GetTouch(-2)->phase, TouchPhase::Began);
   runner.RunFrames(1);
   EXPECT_EQ(input.GetTouch(-1)->phase, TouchPhase::Ended);
-  EXPECT_EQ(input.GetTouch(-2)->phase, TouchPhase::Began);
+  EXPECT_EQ(input.GetTouch(-2)->phase, TouchPhase::Stationary);
   input.Inject(InputEvent::TouchCancel(-2));
   runner.RunFrames(1);
   EXPECT_EQ(input.GetTouch(-1), nullptr);
   EXPECT_EQ(input.GetTouch(-2)->phase, TouchPhase::Canceled);
+}
+
+TEST_F(InputTest, AWaitingTouchKeepsItsOwnOrderWhileKeysWheelsAndOtherTouchesGoOn) {
+  // Finger 0 taps twice and then moves, all within one frame.
+  input.Inject(InputEvent::TouchDown(0, {1, 1}));
+  input.Inject(InputEvent::TouchUp(0, {1, 1}));
+  input.Inject(InputEvent::KeyDown(Key::Space));
+  input.Inject(InputEvent::TouchDown(0, {7, 7}));
+  input.Inject(InputEvent::TouchDown(1, {50, 50}));
+  input.Inject(InputEvent::Scroll({20, 30}, {0, -2}));
+  input.Inject(InputEvent::TouchMove(1, {60, 50}));
+  input.Inject(InputEvent::TouchMove(0, {8, 8}));
+  runner.RunFrames(1);
+  EXPECT_EQ(input.GetTouch(0)->phase, TouchPhase::Began);
+  EXPECT_EQ(input.GetTouch(0)->position, (Engine::Vector2{1, 1}));
+  EXPECT_TRUE(input.GetKeyDown(Key::Space));
+  ASSERT_NE(input.GetTouch(1), nullptr);
+  EXPECT_EQ(input.GetTouch(1)->phase, TouchPhase::Began);  // its move waits behind its own press
+  ASSERT_EQ(input.Scrolls().size(), 1u);
+  EXPECT_EQ(input.Scrolls()[0].position, (Engine::Vector2{20, 30}));
+  EXPECT_EQ(input.Scrolls()[0].delta, (Engine::Vector2{0, -2}));
+
+  runner.RunFrames(1);
+  EXPECT_EQ(input.GetTouch(0)->phase, TouchPhase::Ended);
+  EXPECT_FALSE(input.GetKeyDown(Key::Space));
+  EXPECT_TRUE(input.Scrolls().empty());
+  EXPECT_EQ(input.GetTouch(1)->phase, TouchPhase::Moved);
+  EXPECT_EQ(input.GetTouch(1)->position, (Engine::Vector2{60, 50}));
+
+  runner.RunFrames(1);  // the second press, still before its move
+  EXPECT_EQ(input.GetTouch(0)->phase, TouchPhase::Began);
+  EXPECT_EQ(input.GetTouch(0)->position, (Engine::Vector2{7, 7}));
+  runner.RunFrames(1);
+  EXPECT_EQ(input.GetTouch(0)->phase, TouchPhase::Moved);
+  EXPECT_EQ(input.GetTouch(0)->position, (Engine::Vector2{8, 8}));
+  EXPECT_EQ(input.GetTouch(1)->phase, TouchPhase::Stationary);
 }
 
 TEST_F(InputTest, KeysAreDownForOneFrameAndBackIsEscapeOrTheBackButton) {

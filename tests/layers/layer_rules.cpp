@@ -40,7 +40,8 @@ const std::vector<Rule>& Table() {
         {"ui/", {"ui/", "engine/"}},
         {"platform/sdl/", {"platform/sdl/", "engine/", "ui/"}},
         {"platform/web/", {"platform/web/", "platform/sdl/", "engine/", "ui/"}},
-        {"tools/", {"tools/", "model/", "data/", "engine/", "platform/sdl/"}},
+        // The map render builds a map through the game's board builder.
+        {"tools/", {"tools/", "model/", "data/", "engine/", "platform/sdl/", "board/"}},
         {"fuzz/", {"fuzz/", "model/", "data/", "engine/"}},
         {"bench/", {"*"}, true, true},
         {"tests/", {"*"}, true, true},

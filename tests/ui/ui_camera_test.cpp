@@ -7,6 +7,7 @@
 
 #include "tests/ui/ui_fixture.h"
 #include "ui/ui_button.h"
+#include "ui/ui_draw_list.h"
 #include "ui/ui_event_listener.h"
 
 namespace {
@@ -157,6 +158,30 @@ TEST_F(HitOrderTest, FrontMostFirstByPanelDepthThenWidgetDepthThenTreeOrder) {
   std::vector<std::string> names;
   for (const auto& h : hits) names.push_back(h.object->Name());
   EXPECT_THAT(names, ElementsAre("FrontHighLater", "FrontHigh", "FrontLow", "BackHigh"));
+}
+
+TEST_F(HitOrderTest, EqualPanelDepthsHitInDrawOrderAndADisabledPanelTakesNoHits) {
+  // A popup added after the page at the same panel depth is drawn over the
+  // page's button however high that button's widget depth is.
+  auto& page = Panel("Page", 0);
+  auto& popup = Panel("Popup", 0);
+  Touchable(page.Object(), "PageButton", {}, 200, 100, 9);
+  Touchable(popup.Object(), "PopupCard", {}, 400, 400, 0);
+  UI::UIDrawList list;
+  list.Build(scene);
+  ASSERT_FALSE(list.Items().empty());
+  EXPECT_EQ(list.Items().back().object->Name(), "PopupCard");  // drawn last: on top
+  std::vector<std::string> names;
+  for (const auto& h : camera->RaycastAll(Pixel({0, 0}))) names.push_back(h.object->Name());
+  EXPECT_THAT(names, ElementsAre("PopupCard", "PageButton"));
+
+  popup.SetEnabled(false);  // not drawn, so not hit either
+  list.Build(scene);
+  ASSERT_EQ(list.Items().size(), 1u);
+  EXPECT_EQ(list.Items().front().object->Name(), "PageButton");
+  names.clear();
+  for (const auto& h : camera->RaycastAll(Pixel({0, 0}))) names.push_back(h.object->Name());
+  EXPECT_THAT(names, ElementsAre("PageButton"));
 }
 
 TEST_F(HitOrderTest, ClippedPanelHidesItsCollidersOutsideTheClipRegion) {

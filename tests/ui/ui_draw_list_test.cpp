@@ -9,7 +9,9 @@
 
 #include "tests/ui/ui_fixture.h"
 #include "ui/ui_label.h"
+#include "ui/ui_overlay.h"
 #include "ui/ui_resources.h"
+#include "ui/ui_sliced_sprite.h"
 
 namespace {
 
@@ -130,6 +132,98 @@ TEST_F(DrawListTest, LabelWrapsAlignsAndTakesMetricsFromTheInstalledProvider) {
   EXPECT_EQ(sprite.Height(), 110);
   UI::UIResources::Install(nullptr);
   EXPECT_THAT(label.Lines(), ElementsAre("one two", "three", "four"));
+}
+
+std::string UV(const UI::DrawItem& item) {
+  std::ostringstream s;
+  s << item.object->Name() << " [" << item.rect.x << ' ' << item.rect.y << ' ' << item.rect.width << ' '
+    << item.rect.height << "] uv[" << item.uv.x << ' ' << item.uv.y << ' ' << item.uv.width << ' ' << item.uv.height
+    << "] at " << item.imageSize.x << 'x' << item.imageSize.y;
+  return s.str();
+}
+
+TEST_F(DrawListTest, SourceRectanglesShowPartOfTheImageAndABarCropsItsImage) {
+  auto& p = Panel("P", 0);
+  // The right half of a strip of two icons.
+  Sprite(p, "Half", {}, {.widget = {.width = 100, .height = 100, .pivot = UI::UIPivot::BottomLeft},
+                         .image = "icons", .uvRect = {0.5f, 0.f, 0.5f, 1.f}});
+  // A bar's foreground at 30 %: the image is cut, not squashed.
+  auto& bar = Sprite(p, "Bar", {0, -100, 0}, {.widget = {.width = 200, .height = 20, .pivot = UI::UIPivot::BottomLeft},
+                                               .image = "bar"});
+  bar.SetDrawRegion(0.f, 0.f, 0.3f, 1.f);
+  UI::UIDrawList list;
+  list.Build(scene);
+  std::vector<std::string> got;
+  for (const auto& item : list.Items()) got.push_back(UV(item));
+  EXPECT_THAT(got, ElementsAre("Half [0 0 100 100] uv[0.5 0 0.5 1] at 200x100",
+                               "Bar [0 -100 60 20] uv[0 0 0.3 1] at 200x20"));
+}
+
+TEST_F(DrawListTest, SlicedSpriteKeepsItsCornersAndStretchesItsMiddle) {
+  UI::FixedMetricsResources art;
+  art.SetImageSize("plate", {120, 120});
+  art.SetImageBorder("plate", {.left = 30, .top = 30, .right = 30, .bottom = 36});
+  UI::UIResources::Install(scene, &art);
+  auto& p = Panel("P", 0);
+  auto& plate = p.Object().AddChild({.name = "Plate"}).AddComponent<UI::UISlicedSprite>(UI::UISlicedSpriteDef{
+      .sprite = {.widget = {.width = 300, .height = 200, .pivot = UI::UIPivot::BottomLeft}, .image = "plate"}});
+  UI::UIDrawList list;
+  list.Build(scene);
+  std::vector<std::string> got;
+  for (const auto& item : list.Items()) got.push_back(UV(item));
+  // Rows from the bottom; every piece samples the image drawn at 120 x 120.
+  EXPECT_THAT(got, ElementsAre("Plate [0 0 30 36] uv[0 0 0.25 0.3] at 120x120",
+                               "Plate [30 0 240 36] uv[0.25 0 0.5 0.3] at 120x120",
+                               "Plate [270 0 30 36] uv[0.75 0 0.25 0.3] at 120x120",
+                               "Plate [0 36 30 134] uv[0 0.3 0.25 0.45] at 120x120",
+                               "Plate [30 36 240 134] uv[0.25 0.3 0.5 0.45] at 120x120",
+                               "Plate [270 36 30 134] uv[0.75 0.3 0.25 0.45] at 120x120",
+                               "Plate [0 170 30 30] uv[0 0.75 0.25 0.25] at 120x120",
+                               "Plate [30 170 240 30] uv[0.25 0.75 0.5 0.25] at 120x120",
+                               "Plate [270 170 30 30] uv[0.75 0.75 0.25 0.25] at 120x120"));
+
+  // Narrower than its borders: they shrink to meet, leaving no middle
+  // column; without a centre, the six pieces of the two sides remain.
+  plate.SetDimensions(40, 200);
+  plate.SetFillCenter(false);
+  list.Build(scene);
+  ASSERT_EQ(list.Items().size(), 6u);
+  EXPECT_EQ(UV(list.Items()[0]), "Plate [0 0 20 36] uv[0 0 0.25 0.3] at 120x120");
+  EXPECT_EQ(UV(list.Items()[1]), "Plate [20 0 20 36] uv[0.75 0 0.25 0.3] at 120x120");
+  // An image without borders draws as one plain quad.
+  plate.SetImage("icon");
+  list.Build(scene);
+  ASSERT_EQ(list.Items().size(), 1u);
+  UI::UIResources::Install(scene, nullptr);
+}
+
+TEST_F(DrawListTest, OverlayTextComesFromActiveDrawersInScreenPixelsAndIsNeverHit) {
+  class Fps : public Engine::Component, public UI::UIOverlayDrawer {
+   public:
+    void OnOverlay(UI::UIOverlay& overlay) override {
+      const int h = overlay.ScreenHeight();
+      overlay.Label({0, 0, overlay.ScreenWidth(), h * 2 / 100}, "16.7 ms (60 fps)",
+                    {.fontSize = h * 2 / 50, .color = {0, 0, 0.5f, 1}});
+    }
+  };
+  auto& p = Panel("P", 0);
+  auto& fps = p.Object().AddChild({.name = "Fps"}).AddComponent<Fps>();
+  scene.Input().Inject(Engine::InputEvent::Resize(1920, 1080));
+  Frame();
+  UI::UIDrawList list;
+  list.Build(scene);
+  EXPECT_TRUE(list.Items().empty());
+  ASSERT_EQ(list.Overlay().Items().size(), 1u);
+  const UI::UIOverlayItem& item = list.Overlay().Items()[0];
+  EXPECT_EQ(item.rect, (UI::UIPixelRect{0, 0, 1920, 21}));
+  EXPECT_EQ(item.style.fontSize, 43);
+  EXPECT_EQ(item.text, "16.7 ms (60 fps)");
+  UI::UIHit hit;
+  EXPECT_FALSE(camera->Raycast({5, 1075}, hit));
+
+  fps.SetEnabled(false);
+  list.Build(scene);
+  EXPECT_TRUE(list.Overlay().Items().empty());
 }
 
 }  // namespace

@@ -107,6 +107,50 @@ TEST_F(ScrollViewTest, HeldStillBeforeReleaseTheContentDoesNotFling) {
   EXPECT_NEAR(Y(), atRelease, 0.5f);
 }
 
+TEST_F(ScrollViewTest, TheWheelOverTheListScrollsItWithinItsRange) {
+  auto wheel = [this](Vector2 at, float notches) {
+    scene.Input().Inject(Engine::InputEvent::Scroll(Pixel(at), {0.f, notches}));
+    Frame();
+  };
+  const float step = view->WheelStep();
+  ASSERT_GT(step, 0.f);
+  wheel({0, 0}, -1.f);  // towards later items: the content goes up
+  EXPECT_FLOAT_EQ(Y(), step);
+  wheel({100, 100}, 1.f);
+  EXPECT_FLOAT_EQ(Y(), 0.f);
+  wheel({0, 0}, 3.f);  // past the top: held at the top
+  EXPECT_FLOAT_EQ(Y(), 0.f);
+  wheel({0, 0}, -100.f);  // past the end: ten items of 100 in a 400 view
+  EXPECT_NEAR(Y(), 600.f, 0.5f);
+  wheel({0, 0}, 0.5f);  // a touchpad's fraction of a notch
+  EXPECT_NEAR(Y(), 600.f - 0.5f * step, 0.5f);
+  const float y = Y();
+  wheel({500, 0}, -1.f);  // beside the list
+  EXPECT_FLOAT_EQ(Y(), y);
+  EXPECT_EQ(dragStarts, 0);
+  EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(ScrollViewTest, TheWheelLeavesTheListStillUnderAPopupOrWhileItIsHeld) {
+  auto& top = Panel("Popup", 10);
+  auto& card = Touchable(top.Object(), "Card", {}, 200, 200);
+  scene.Input().Inject(Engine::InputEvent::Scroll(Pixel({0, 0}), {0.f, -1.f}));
+  Frame();
+  EXPECT_FLOAT_EQ(Y(), 0.f);
+  card.SetActive(false);
+
+  Down(0, {0, 0});
+  Frame();
+  scene.Input().Inject(Engine::InputEvent::Scroll(Pixel({0, 0}), {0.f, -1.f}));
+  Frame();
+  EXPECT_FLOAT_EQ(Y(), 0.f);
+  Up(0, {0, 0});
+  Frame();
+  scene.Input().Inject(Engine::InputEvent::Scroll(Pixel({0, 0}), {0.f, -1.f}));
+  Frame();
+  EXPECT_FLOAT_EQ(Y(), view->WheelStep());
+}
+
 TEST_F(ScrollViewTest, PulledPastTheTopItSpringsBackOnlyWhenRestricted) {
   struct Case {
     bool restrict;

@@ -1,0 +1,146 @@
+// gridlock: the game's executable. Reads the command line, picks the
+// backend (a window, or offscreen drawing for --headless) and runs the loop.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/board_scene.h"
+#include "engine/front_ends.h"
+#include "engine/headless_runner.h"
+#include "engine/log/log.h"
+#include "engine/paths/data_dir.h"
+#include "engine/scene.h"
+#include "platform/sdl/sdl_offscreen.h"
+#include "platform/sdl/sdl_resources.h"
+#include "platform/sdl/sdl_window.h"
+#include "ui/ui_resources.h"
+
+namespace {
+
+struct Options {
+  std::string dataDir;
+  std::string assets;
+  std::string logLevel;
+  bool headless = false;
+  int frames = -1;
+  std::string screenshot;
+  std::string size = "540x960";
+};
+
+bool ParseSize(const std::string& text, int& w, int& h) {
+  const auto x = text.find('x');
+  if (x == std::string::npos) return false;
+  try {
+    std::size_t used = 0;
+    w = std::stoi(text.substr(0, x), &used);
+    if (used != x) return false;
+    const std::string rest = text.substr(x + 1);
+    h = std::stoi(rest, &used);
+    if (used != rest.size()) return false;
+  } catch (const std::exception&) {
+    return false;
+  }
+  return w >= 16 && h >= 16 && w <= 16384 && h <= 16384;
+}
+
+std::filesystem::path AssetsFolder(const std::string& given) {
+  if (!given.empty()) return given;
+  // Run from a checkout: its assets; otherwise those of the source tree
+  // this was built from.
+  if (std::filesystem::exists("assets/levels")) return "assets";
+  return GRIDLOCK_SOURCE_ASSETS;
+}
+
+// Asks the scene to quit and runs the frames its quit calls need.
+void Finish(Engine::Scene& scene, const std::function<void()>& frame) {
+  Engine::Application::Quit();
+  for (int i = 0; i < 10 && !scene.LoopEnded(); ++i) frame();
+}
+
+int RunHeadless(const Options& options, const std::filesystem::path& assets, int w, int h) {
+  Platform::SdlResources resources(assets / "art");
+  Platform::SdlOffscreen offscreen({.width = w, .height = h, .resources = &resources, .backdropImage = "background"});
+  if (!offscreen.Ok()) return 1;
+  Engine::Scene scene({.backend = &offscreen, .screenWidth = w, .screenHeight = h});
+  UI::UIResources::Install(scene, &resources);
+  App::BuildBoardScene(scene, {.assets = assets});
+  Engine::HeadlessRunner runner(scene);
+  runner.RunFrames(options.frames < 0 ? 1 : options.frames);
+  int status = 0;
+  if (!options.screenshot.empty() && !offscreen.SavePng(options.screenshot)) status = 1;
+  Finish(scene, [&] { runner.RunFrames(1); });
+  return status;
+}
+
+int RunWindow(const Options& options, const std::filesystem::path& assets, int w, int h) {
+  Platform::SdlResources resources(assets / "art");
+  Platform::SdlWindow window({.width = w, .height = h, .resources = &resources, .backdropImage = "background"});
+  if (!window.Ok()) return 1;
+  Engine::Scene scene({.backend = &window, .screenWidth = window.PixelWidth(), .screenHeight = window.PixelHeight()});
+  UI::UIResources::Install(scene, &resources);
+  // Clips are decoded before the first frame, never on their first play.
+  std::optional<Engine::AudioClipRef> music;
+  for (const char* ext : {".ogg", ".wav"}) {
+    const std::filesystem::path file = assets / "audio" / (std::string("mainBGM") + ext);
+    if (std::filesystem::exists(file)) {
+      music = window.Sound().LoadClip("mainBGM", file.string());
+      break;
+    }
+  }
+  for (const char* ext : {".ogg", ".wav"}) {
+    const std::filesystem::path file = assets / "audio" / (std::string("btnClick1") + ext);
+    if (std::filesystem::exists(file)) {
+      window.Sound().LoadClip("btnClick1", file.string());
+      break;
+    }
+  }
+  App::BuildBoardScene(scene, {.assets = assets, .music = music.value_or(nullptr)});
+  window.Run(scene, options.frames);
+  int status = 0;
+  if (!options.screenshot.empty() && !window.SaveScreenshot(options.screenshot)) status = 1;
+  if (!scene.LoopEnded()) Finish(scene, [&] { window.Run(scene, 1); });
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"gridlock: a 6 x 6 sliding-block car puzzle"};
+  Options options;
+  app.add_option("--data-dir", options.dataDir, "folder for saves (default: $XDG_DATA_HOME/gridlock)");
+  app.add_option("--assets", options.assets, "the assets folder (levels, art, audio)");
+  app.add_option("--log-level", options.logLevel, "stderr log level: info, warning, error or off")
+      ->check(CLI::IsMember({"info", "warning", "error", "off"}));
+  app.add_flag("--headless", options.headless, "no window: draw offscreen (for screenshots)");
+  app.add_option("--frames", options.frames, "run this many frames, then quit")->check(CLI::NonNegativeNumber);
+  app.add_option("--screenshot", options.screenshot, "write the screen as PNG after the last frame");
+  app.add_option("--size", options.size, "window or offscreen size in pixels, WxH")->capture_default_str();
+  CLI11_PARSE(app, argc, argv);
+
+  if (auto level = Engine::Log::ParseLevel(options.logLevel)) {
+    Engine::Log::SetStderrLevel(*level);
+  } else {
+    Engine::Log::ApplyEnvironmentLevel();
+  }
+  int w = 0, h = 0;
+  if (!ParseSize(options.size, w, h)) {
+    std::cerr << "gridlock: --size wants WxH in pixels, for example 540x960\n";
+    return 2;
+  }
+  if (!options.dataDir.empty()) Engine::SetDataDirOverride(options.dataDir);
+  const std::filesystem::path assets = AssetsFolder(options.assets);
+
+  if (options.headless) return RunHeadless(options, assets, w, h);
+  std::string why;
+  if (!Platform::SdlWindow::DisplayAvailable(&why)) {
+    std::cerr << "gridlock: no display (" << why
+              << "); run it in a desktop session, under xvfb-run (xvfb-run gridlock), or with --headless --screenshot FILE\n";
+    return 1;
+  }
+  return RunWindow(options, assets, w, h);
+}

@@ -1,0 +1,96 @@
+// Tests of the gridlock executable run as a player would: --help, the one
+// line it prints without a display, and the board in a headless screenshot.
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Slurp(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class GridlockCli : public ::testing::Test {
+ protected:
+  // Runs the game with the given environment prefix and arguments.
+  Outcome Gridlock(const std::string& env, const std::string& args) {
+    const std::string command = env + " '" + GRIDLOCK_BINARY + "' " + args + " >'" + (dir / "out").string() +
+                                "' 2>'" + (dir / "err").string() + "'";
+    Outcome run;
+    const int raw = std::system(command.c_str());
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = Slurp(dir / "out");
+    run.err = Slurp(dir / "err");
+    return run;
+  }
+  TestSupport::TempDir dir{"gridlock_cli"};
+};
+
+TEST_F(GridlockCli, HelpNamesEveryOption) {
+  const Outcome run = Gridlock("", "--help");
+  EXPECT_EQ(run.status, 0);
+  for (const char* option : {"--data-dir", "--assets", "--log-level", "--headless", "--frames", "--screenshot",
+                             "--size", "540x960"}) {
+    EXPECT_NE(run.out.find(option), std::string::npos) << option;
+  }
+  EXPECT_EQ(Gridlock("", "--size 12by7").status, 2);
+  EXPECT_NE(Gridlock("", "--frames -3").status, 0);
+}
+
+TEST_F(GridlockCli, WithoutADisplayItSaysHowToRunInOneLineAndExitsOne) {
+  const Outcome run = Gridlock("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.out.empty());
+  ASSERT_FALSE(run.err.empty());
+  EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;  // exactly one line
+  EXPECT_NE(run.err.find("xvfb-run"), std::string::npos);
+  EXPECT_NE(run.err.find("--headless --screenshot FILE"), std::string::npos);
+}
+
+TEST_F(GridlockCli, HeadlessScreenshotShowsTheBoardInTheDesignArea) {
+  const auto png = dir / "board.png";
+  const Outcome run = Gridlock("", "--headless --frames 10 --size 270x480 --data-dir '" + (dir / "data").string() +
+                                   "' --screenshot '" + png.string() + "'");
+  ASSERT_EQ(run.status, 0) << run.err;
+  cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+  ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
+  EXPECT_EQ(cairo_image_surface_get_width(image), 270);
+  EXPECT_EQ(cairo_image_surface_get_height(image), 480);
+  auto pixel = [&](int x, int y) {
+    const unsigned char* row = cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image);
+    const std::uint32_t p = reinterpret_cast<const std::uint32_t*>(row)[x];
+    return std::array<int, 3>{static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
+                              static_cast<int>(p & 0xFF)};
+  };
+  // At 0.375 pixels a unit the board (720 units) spans the width, centred
+  // 5 units below the middle; an empty top-right cell shows the warm
+  // surface, the corner above the header the cool background.
+  const auto cell = pixel(270 / 2 + static_cast<int>(275 * 0.375), 240 - static_cast<int>((275 - 5) * 0.375));
+  EXPECT_GT(cell[0], 180);
+  EXPECT_GT(cell[0], cell[2] + 40);
+  const auto corner = pixel(2, 2);
+  EXPECT_GT(corner[2], corner[0]);
+  EXPECT_LT(corner[0], 100);
+  cairo_surface_destroy(image);
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+// Tests of the SDL2_mixer voices on SDL's dummy audio device: clips decoded
+// at load with their length, looping voices, stop, volume, pause, and the
+// silent answers without a device.
+#include "platform/sdl/sdl_audio.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+// A mono 16-bit WAV of a quiet tone.
+void WriteWav(const std::filesystem::path& file, int rate, double seconds) {
+  const auto frames = static_cast<std::uint32_t>(rate * seconds);
+  std::ofstream out(file, std::ios::binary);
+  auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  out.write("RIFF", 4);
+  u32(36 + frames * 2);
+  out.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(static_cast<std::uint32_t>(rate));
+  u32(static_cast<std::uint32_t>(rate) * 2);
+  u16(2);
+  u16(16);
+  out.write("data", 4);
+  u32(frames * 2);
+  for (std::uint32_t i = 0; i < frames; ++i) u16(static_cast<std::uint16_t>((i / 50) % 2 ? 2000 : -2000));
+}
+
+class SdlMixerTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+  TestSupport::TempDir dir{"sdl_audio"};
+};
+
+TEST_F(SdlMixerTest, ClipsAreDecodedAtLoadAndVoicesLoopStopAndPause) {
+  WriteWav(dir / "click.wav", 22050, 0.25);
+  WriteWav(dir / "music.wav", 44100, 1.5);
+  Platform::SdlMixer mixer;
+  ASSERT_TRUE(mixer.Ok());
+  const Engine::AudioClipRef click = mixer.LoadClip("btnClick1", (dir / "click.wav").string());
+  const Engine::AudioClipRef music = mixer.LoadClip("mainBGM", (dir / "music.wav").string());
+  EXPECT_EQ(click->name, "btnClick1");
+  EXPECT_NEAR(click->length, 0.25f, 0.01f);
+  EXPECT_NEAR(music->length, 1.5f, 0.01f);
+
+  const Engine::VoiceId bgm = mixer.Play(*music, true, 0.5f);
+  const Engine::VoiceId fx = mixer.Play(*click, false, 1.f);
+  EXPECT_NE(bgm, fx);
+  EXPECT_TRUE(mixer.IsPlaying(bgm));
+  EXPECT_TRUE(mixer.IsPlaying(fx));
+  mixer.SetVolume(bgm, 2.f);  // clamped; still plays
+
+  mixer.SetPaused(true);
+  EXPECT_TRUE(mixer.Paused());
+  EXPECT_TRUE(mixer.IsPlaying(bgm));  // paused voices hold their place
+  mixer.SetPaused(false);
+
+  mixer.Stop(bgm);
+  EXPECT_FALSE(mixer.IsPlaying(bgm));  // at once, though it fades out briefly
+  mixer.Advance(1.0 / 60.0);
+  // A new voice may take the stopped one's channel; the old id stays silent.
+  const Engine::VoiceId again = mixer.Play(*music, true, 1.f);
+  EXPECT_TRUE(mixer.IsPlaying(again));
+  EXPECT_FALSE(mixer.IsPlaying(bgm));
+  mixer.Stop(0);
+  mixer.Stop(12345);
+  EXPECT_FALSE(mixer.IsPlaying(12345));
+}
+
+TEST_F(SdlMixerTest, AnUnreadableFileGivesAClipOfLengthZeroThatPlaysSilently) {
+  std::ofstream(dir / "broken.wav") << "not a sound";
+  Platform::SdlMixer mixer;
+  ASSERT_TRUE(mixer.Ok());
+  const Engine::AudioClipRef broken = mixer.LoadClip("broken", (dir / "broken.wav").string());
+  EXPECT_EQ(broken->length, 0.f);
+  const Engine::VoiceId voice = mixer.Play(*broken, false, 1.f);
+  EXPECT_NE(voice, 0u);
+  EXPECT_FALSE(mixer.IsPlaying(voice));
+}
+
+}  // namespace

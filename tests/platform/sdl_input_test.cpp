@@ -1,0 +1,171 @@
+// Tests of the input mapping: SDL mouse, finger, wheel and key events in,
+// engine touches out with the right ids and pixel positions (origin
+// bottom-left, high-DPI scaled), and SDL's mouse/touch copies counted once.
+#include "platform/sdl/sdl_input.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/headless_runner.h"
+#include "engine/scene.h"
+
+namespace {
+
+using Engine::InputEvent;
+using Engine::TouchPhase;
+using Engine::Vector2;
+using Kind = Engine::InputEvent::Kind;
+
+SDL_Event Button(Uint32 type, Uint8 button, int x, int y, Uint32 which = 0) {
+  SDL_Event e{};
+  e.type = type;
+  e.button.button = button;
+  e.button.x = x;
+  e.button.y = y;
+  e.button.which = which;
+  return e;
+}
+SDL_Event Motion(int x, int y, Uint32 which = 0) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = x;
+  e.motion.y = y;
+  e.motion.which = which;
+  return e;
+}
+SDL_Event Finger(Uint32 type, SDL_TouchID touch, SDL_FingerID finger, float x, float y) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.touchId = touch;
+  e.tfinger.fingerId = finger;
+  e.tfinger.x = x;
+  e.tfinger.y = y;
+  return e;
+}
+SDL_Event KeyDown(SDL_Keycode key, bool repeat = false) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = key;
+  e.key.repeat = repeat ? 1 : 0;
+  return e;
+}
+
+// A 540 x 960 point window with a 1080 x 1920 pixel drawable (high DPI).
+class SdlInputTest : public ::testing::Test {
+ protected:
+  SdlInputTest() { input.SetSizes(540, 960, 1080, 1920); }
+  std::vector<InputEvent> Feed(std::initializer_list<SDL_Event> events) {
+    std::vector<InputEvent> out;
+    for (const SDL_Event& e : events) EXPECT_TRUE(input.Translate(e, out));
+    return out;
+  }
+  Platform::SdlInput input;
+};
+
+void ExpectEvent(const InputEvent& e, Kind kind, int id, Vector2 at) {
+  EXPECT_EQ(e.kind, kind);
+  EXPECT_EQ(e.id, id);
+  EXPECT_EQ(e.position, at);
+}
+
+TEST_F(SdlInputTest, MouseButtonsAreTouchesMinusOneToThreeInDrawablePixelsFromTheBottom) {
+  auto out = Feed({Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 200), Motion(110, 200),
+                   Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 110, 200), Motion(120, 900),
+                   Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 120, 900),
+                   Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 0, 0), Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1, 5, 5),
+                   Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 0, 960)});
+  ASSERT_EQ(out.size(), 8u);
+  ExpectEvent(out[0], Kind::TouchDown, -1, {200, 1520});
+  ExpectEvent(out[1], Kind::TouchMove, -1, {220, 1520});
+  ExpectEvent(out[2], Kind::TouchDown, -2, {220, 1520});
+  // A motion moves every held button.
+  ExpectEvent(out[3], Kind::TouchMove, -1, {240, 120});
+  ExpectEvent(out[4], Kind::TouchMove, -2, {240, 120});
+  ExpectEvent(out[5], Kind::TouchUp, -1, {240, 120});
+  ExpectEvent(out[6], Kind::TouchDown, -3, {0, 1920});
+  ExpectEvent(out[7], Kind::TouchUp, -2, {0, 0});
+  // Hovering with nothing held is no touch; a release of a button never
+  // pressed here is dropped.
+  EXPECT_EQ(Feed({Motion(1, 1)}).size(), 1u);  // the middle button is still held
+  EXPECT_EQ(Feed({Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE, 1, 1)}).size(), 1u);
+  EXPECT_TRUE(Feed({Motion(2, 2)}).empty());
+  EXPECT_TRUE(Feed({Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 1, 1)}).empty());
+}
+
+TEST_F(SdlInputTest, FingersGetSmallIdsThatAreReusedOnceLifted) {
+  const SDL_TouchID screen = 7;
+  auto out = Feed({Finger(SDL_FINGERDOWN, screen, 0x123456789ABCLL, 0.25f, 0.75f),
+                   Finger(SDL_FINGERDOWN, screen, 0x7FFFFFFF00000001LL, 0.5f, 0.5f),
+                   Finger(SDL_FINGERMOTION, screen, 0x123456789ABCLL, 0.5f, 1.f),
+                   Finger(SDL_FINGERUP, screen, 0x123456789ABCLL, 0.5f, 1.f),
+                   Finger(SDL_FINGERDOWN, screen, 42, 1.f, 0.f)});
+  ASSERT_EQ(out.size(), 5u);
+  ExpectEvent(out[0], Kind::TouchDown, 0, {270, 480});
+  ExpectEvent(out[1], Kind::TouchDown, 1, {540, 960});
+  ExpectEvent(out[2], Kind::TouchMove, 0, {540, 0});
+  ExpectEvent(out[3], Kind::TouchUp, 0, {540, 0});
+  ExpectEvent(out[4], Kind::TouchDown, 0, {1080, 1920});  // the lifted finger's id is free again
+  EXPECT_EQ(input.FingersDown(), 2);
+  EXPECT_EQ(input.TouchIdOf(screen, 0x7FFFFFFF00000001LL), 1);
+  EXPECT_EQ(input.TouchIdOf(screen, 0x123456789ABCLL), -1000);
+  // Motion or lift of a finger never seen going down is dropped.
+  EXPECT_TRUE(Feed({Finger(SDL_FINGERUP, screen, 999, 0.f, 0.f)}).empty());
+
+  std::vector<InputEvent> cancel;
+  input.CancelAll(cancel);
+  ASSERT_EQ(cancel.size(), 2u);
+  EXPECT_EQ(cancel[0].kind, Kind::TouchCancel);
+  EXPECT_EQ(input.FingersDown(), 0);
+}
+
+TEST_F(SdlInputTest, CopiesBetweenMouseAndTouchAreCountedOnce) {
+  // A finger on a touch screen, with the mouse events SDL makes from it,
+  // and a mouse click with the finger events SDL makes from that.
+  Engine::Scene scene({.screenWidth = 1080, .screenHeight = 1920});
+  Engine::HeadlessRunner runner(scene);
+  auto out = Feed({Finger(SDL_FINGERDOWN, 3, 11, 0.5f, 0.5f),
+                   Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 270, 480, SDL_TOUCH_MOUSEID),
+                   Motion(280, 480, SDL_TOUCH_MOUSEID), Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 10),
+                   Finger(SDL_FINGERDOWN, SDL_MOUSE_TOUCHID, 0, 10.f / 540.f, 10.f / 960.f)});
+  for (const InputEvent& e : out) scene.Input().Inject(e);
+  runner.RunFrames(1);
+  const auto touches = scene.Input().Touches();
+  ASSERT_EQ(touches.size(), 2u);
+  const Engine::Touch* finger = scene.Input().GetTouch(0);
+  const Engine::Touch* mouse = scene.Input().GetTouch(Engine::kLeftMouse);
+  ASSERT_NE(finger, nullptr);
+  ASSERT_NE(mouse, nullptr);
+  EXPECT_EQ(finger->position, (Vector2{540, 960}));
+  EXPECT_EQ(finger->phase, TouchPhase::Began);
+  EXPECT_EQ(mouse->position, (Vector2{20, 1900}));
+}
+
+TEST_F(SdlInputTest, KeysWheelAndOtherEvents) {
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.preciseY = -1.5f;
+  wheel.wheel.mouseX = 270;
+  wheel.wheel.mouseY = 480;
+  SDL_Event flipped = wheel;
+  flipped.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+  auto out = Feed({KeyDown(SDLK_ESCAPE), KeyDown(SDLK_AC_BACK), KeyDown(SDLK_ESCAPE, true), KeyDown(SDLK_a),
+                   KeyDown(SDLK_RETURN), wheel, flipped});
+  ASSERT_EQ(out.size(), 5u);
+  EXPECT_EQ(out[0].key, Engine::Key::Escape);
+  EXPECT_EQ(out[1].key, Engine::Key::Back);
+  EXPECT_EQ(out[2].key, Engine::Key::Return);
+  EXPECT_EQ(out[3].kind, Kind::Scroll);
+  EXPECT_EQ(out[3].position, (Vector2{540, 960}));
+  EXPECT_EQ(out[3].scroll, (Vector2{0, -1.5f}));
+  EXPECT_EQ(out[4].scroll, (Vector2{0, 1.5f}));
+
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  std::vector<InputEvent> none;
+  EXPECT_FALSE(input.Translate(quit, none));
+  EXPECT_TRUE(none.empty());
+}
+
+}  // namespace
