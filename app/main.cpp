@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/board_scene.h"
+#include "app/script_runner.h"
 #include "engine/front_ends.h"
 #include "engine/headless_runner.h"
 #include "engine/log/log.h"
@@ -29,6 +30,7 @@ struct Options {
   bool headless = false;
   int frames = -1;
   std::string screenshot;
+  std::string script;
   std::string size = "540x960";
 };
 
@@ -56,6 +58,14 @@ std::filesystem::path AssetsFolder(const std::string& given) {
   return GRIDLOCK_SOURCE_ASSETS;
 }
 
+// Plays the script on the scene; the error line, if any, goes to stderr.
+int PlayScript(const Options& options, App::ScriptHost host) {
+  App::ScriptRunner runner(std::move(host));
+  const int status = runner.RunFile(options.script);
+  if (status != App::ScriptRunner::kOk) std::cerr << "gridlock: " << runner.Error() << "\n";
+  return status;
+}
+
 // Asks the scene to quit and runs the frames its quit calls need.
 void Finish(Engine::Scene& scene, const std::function<void()>& frame) {
   Engine::Application::Quit();
@@ -70,9 +80,15 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets, int
   UI::UIResources::Install(scene, &resources);
   App::BuildBoardScene(scene, {.assets = assets});
   Engine::HeadlessRunner runner(scene);
-  runner.RunFrames(options.frames < 0 ? 1 : options.frames);
   int status = 0;
-  if (!options.screenshot.empty() && !offscreen.SavePng(options.screenshot)) status = 1;
+  if (!options.script.empty()) {
+    status = PlayScript(options, {.scene = &scene,
+                                  .runFrame = [&] { runner.RunFrames(1); },
+                                  .screenshot = [&](const std::string& file) { return offscreen.SavePng(file); }});
+  } else {
+    runner.RunFrames(options.frames < 0 ? 1 : options.frames);
+  }
+  if (!options.screenshot.empty() && !offscreen.SavePng(options.screenshot) && status == 0) status = 1;
   Finish(scene, [&] { runner.RunFrames(1); });
   return status;
 }
@@ -100,9 +116,15 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, int w
     }
   }
   App::BuildBoardScene(scene, {.assets = assets, .music = music.value_or(nullptr)});
-  window.Run(scene, options.frames);
   int status = 0;
-  if (!options.screenshot.empty() && !window.SaveScreenshot(options.screenshot)) status = 1;
+  if (!options.script.empty()) {
+    status = PlayScript(options, {.scene = &scene,
+                                  .runFrame = [&] { window.Run(scene, 1); },
+                                  .screenshot = [&](const std::string& file) { return window.SaveScreenshot(file); }});
+  } else {
+    window.Run(scene, options.frames);
+  }
+  if (!options.screenshot.empty() && !window.SaveScreenshot(options.screenshot) && status == 0) status = 1;
   if (!scene.LoopEnded()) Finish(scene, [&] { window.Run(scene, 1); });
   return status;
 }
@@ -117,7 +139,12 @@ int main(int argc, char** argv) {
   app.add_option("--log-level", options.logLevel, "stderr log level: info, warning, error or off")
       ->check(CLI::IsMember({"info", "warning", "error", "off"}));
   app.add_flag("--headless", options.headless, "no window: draw offscreen (for screenshots)");
-  app.add_option("--frames", options.frames, "run this many frames, then quit")->check(CLI::NonNegativeNumber);
+  auto* frames =
+      app.add_option("--frames", options.frames, "run this many frames, then quit")->check(CLI::NonNegativeNumber);
+  app.add_option("--script", options.script,
+                 "play the commands of FILE (tap, press, release, drag, key back, wait, frames, screenshot, dump, "
+                 "quit), then quit")
+      ->excludes(frames);
   app.add_option("--screenshot", options.screenshot, "write the screen as PNG after the last frame");
   app.add_option("--size", options.size, "window or offscreen size in pixels, WxH")->capture_default_str();
   CLI11_PARSE(app, argc, argv);
