@@ -38,7 +38,13 @@ struct SdlMixer::State {
   Mix_Chunk* Load(const std::string& path) {
     auto it = chunks.find(path);
     if (it != chunks.end()) return it->second;
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    // The file is closed here whatever happens: SDL_mixer leaves it open
+    // when it does not recognise the format.
+    Mix_Chunk* chunk = nullptr;
+    if (SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb")) {
+      chunk = Mix_LoadWAV_RW(file, 0);
+      SDL_RWclose(file);
+    }
     if (!chunk) Engine::Log::Warning("SdlMixer: cannot load " + path + " -> " + Mix_GetError());
     chunks.emplace(path, chunk);
     return chunk;
@@ -73,6 +79,8 @@ SdlMixer::~SdlMixer() {
   Mix_CloseAudio();
   Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  // The last one out frees SDL's own state (its error text, its hints).
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 bool SdlMixer::Ok() const { return state_->ok; }

@@ -116,6 +116,8 @@ SdlWindow::~SdlWindow() {
   if (s.renderer) SDL_DestroyRenderer(s.renderer);
   if (s.window) SDL_DestroyWindow(s.window);
   if (s.videoInitialised) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  // The last one out frees SDL's own state (its error text, its hints).
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 bool SdlWindow::Ok() const { return state_->renderer != nullptr && state_->draw.has_value(); }
