@@ -14,7 +14,7 @@ class Backend {
  public:
   virtual ~Backend() = default;
   virtual Mixer& AudioMixer() = 0;
-  // Hands an already checked http(s) address to the platform's opener,
+  // Hands an already checked https address to the platform's opener,
   // never to a shell.
   virtual void OpenURL(const std::string& url) = 0;
   // The last step of every frame.

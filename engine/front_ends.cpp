@@ -101,14 +101,10 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 bool Application::IsOpenableURL(std::string_view url) {
   constexpr std::size_t kMaxLength = 2048;
   if (url.empty() || url.size() > kMaxLength) return false;
-  std::size_t schemeLength = 0;
-  if (StartsWithNoCase(url, "https://")) {
-    schemeLength = 8;
-  } else if (StartsWithNoCase(url, "http://")) {
-    schemeLength = 7;
-  } else {
-    return false;
-  }
+  // Store pages and every other address the game opens are https; a plain
+  // http page could be swapped on the way.
+  constexpr std::size_t schemeLength = 8;
+  if (!StartsWithNoCase(url, "https://")) return false;
   if (url.size() == schemeLength) return false;
   for (char ch : url) {
     const auto byte = static_cast<unsigned char>(ch);
@@ -119,7 +115,7 @@ bool Application::IsOpenableURL(std::string_view url) {
 
 bool Application::OpenURL(std::string_view url) {
   if (!IsOpenableURL(url)) {
-    Log::Warning("Application: OpenURL() -> refused, not a plain http(s) address");
+    Log::Warning("Application: OpenURL() -> refused, not a plain https address");
     return false;
   }
   Scene* scene = RunningScene("Application: OpenURL()");

@@ -48,8 +48,8 @@ class Application {
   // The quit calls run at the end of this frame, then the loop ends.
   static void Quit();
   static bool IsQuitting();
-  // Only http and https addresses without spaces or control characters go
-  // to the backend; anything else is refused with a warning. True when
+  // Only https addresses without spaces or control characters go to the
+  // backend; anything else is refused with a warning. True when
   // handed over.
   static bool OpenURL(std::string_view url);
   static bool IsOpenableURL(std::string_view url);

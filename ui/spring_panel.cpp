@@ -1,5 +1,5 @@
 // The spring's per-frame step: an exponential approach, in unscaled frame
-// time, that snaps once it is within a hundredth of a unit.
+// time, that snaps once it is within a hundredth of a unit (or stops gaining).
 #include "ui/spring_panel.h"
 
 #include <cmath>
@@ -26,7 +26,9 @@ void SpringPanel::Update() {
   Engine::SceneObject& object = Object();
   const Vector3 before = object.LocalPosition();
   Vector3 after = Engine::Lerp(before, target_, 1.f - std::exp(-strength_ * dt));
-  const bool arrived = (target_ - after).Length() < 0.01f;
+  // Far from the origin (a long list) a float step can round to nothing
+  // before it gets that close: no progress counts as arrival too.
+  const bool arrived = (target_ - after).Length() < 0.01f || after == before;
   if (arrived) after = target_;
   if (UIPanel* panel = object.GetComponent<UIPanel>()) {
     panel->MoveContent(after - before);

@@ -20,14 +20,16 @@
 
 namespace {
 
-TEST(ApplicationTest, OnlyPlainHttpAddressesReachTheBackend) {
+TEST(ApplicationTest, OnlyPlainHttpsAddressesReachTheBackend) {
   struct Case {
     const char* url;
     bool opened;
   };
   const Case cases[] = {
       {"https://example.com/store/gridlock", true},
-      {"HTTP://example.com", true},
+      {"HTTPS://example.com", true},
+      {"http://example.com/store/gridlock", false},
+      {"HTTP://example.com", false},
       {"https://", false},
       {"", false},
       {"file:///etc/passwd", false},
@@ -45,7 +47,7 @@ TEST(ApplicationTest, OnlyPlainHttpAddressesReachTheBackend) {
       EXPECT_EQ(scene.Headless()->OpenedURLs().back(), c.url);
       EXPECT_TRUE(log.Contains(std::string("OpenURL: ") + c.url));
     } else {
-      EXPECT_TRUE(log.Contains("Application: OpenURL() -> refused, not a plain http(s) address"));
+      EXPECT_TRUE(log.Contains("Application: OpenURL() -> refused, not a plain https address"));
     }
   }
   EXPECT_EQ(scene.Headless()->OpenedURLs().size(), 2u);

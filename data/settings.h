@@ -1,0 +1,62 @@
+// The game's settings: the ad unit identifiers, the store pages and the
+// analytics event names, read from the "settings" resource and overridden
+// key by key by a file given on the command line.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class GameSettings {
+ public:
+  // A promoted title: its store page and the analytics event of its button.
+  struct Promotion {
+    std::string storePage;
+    std::string eventName;
+    friend bool operator==(const Promotion&, const Promotion&) = default;
+  };
+
+  // Keys, as dotted paths into the settings object.
+  std::string bannerAdUnitId;        // "ads.bannerUnitId"
+  std::string interstitialAdUnitId;  // "ads.interstitialUnitId"
+  std::string reviewStorePage;       // "review.storePage"
+  Promotion titlePromotion;          // "promotions.title.{storePage,event}"
+  Promotion resultPromotion;         // "promotions.result.{storePage,event}"
+  // The more-games popup's buttons A, B, C ("promotions.moreGamesA" ...).
+  std::array<Promotion, 3> moreGamesPromotions;
+
+  friend bool operator==(const GameSettings&, const GameSettings&) = default;
+
+  // Settings texts nest this deep at most; deeper text is refused unread.
+  static constexpr int kMaxDepth = 32;
+  // A settings file larger than this is refused unread.
+  static constexpr std::size_t kMaxFileBytes = 1 << 20;
+
+  // The settings in effect: those of the last Load, or, before any, the
+  // "settings" resource alone (read on the first call).
+  static const GameSettings& Current();
+  static void SetCurrent(const GameSettings& settings);
+
+  // Reads the "settings" resource, then `overrideFile` over it, and makes
+  // the result current. False when a text was refused; each refusal is one
+  // line and leaves the values it would have changed as they were.
+  static bool Load(const std::optional<std::filesystem::path>& overrideFile = std::nullopt);
+
+  // Applies one settings text over `settings`, key by key: only the keys
+  // the text holds change. A text that is not JSON, nests too deep, is not
+  // an object or gives a key a value of the wrong type changes nothing and
+  // is one error line naming `source`; a key the game does not know is a
+  // warning and is skipped.
+  static bool ApplyText(GameSettings& settings, std::string_view text, std::string_view source);
+  // The same for a file; a missing, unreadable or oversized file is one
+  // error line.
+  static bool ApplyFile(GameSettings& settings, const std::filesystem::path& file);
+
+  // Every key, for tools and tests: the dotted path and its value.
+  static constexpr std::size_t kKeyCount = 13;
+  static const std::array<std::string_view, kKeyCount>& Keys();
+  const std::string* Find(std::string_view key) const;
+};
