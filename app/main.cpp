@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/board_scene.h"
+#include "app/game_state.h"
 #include "app/script_runner.h"
 #include "engine/front_ends.h"
 #include "engine/headless_runner.h"
@@ -82,9 +83,11 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets, int
   Engine::HeadlessRunner runner(scene);
   int status = 0;
   if (!options.script.empty()) {
+    const App::GameManagerState game(scene);
     status = PlayScript(options, {.scene = &scene,
                                   .runFrame = [&] { runner.RunFrames(1); },
-                                  .screenshot = [&](const std::string& file) { return offscreen.SavePng(file); }});
+                                  .screenshot = [&](const std::string& file) { return offscreen.SavePng(file); },
+                                  .game = &game});
   } else {
     runner.RunFrames(options.frames < 0 ? 1 : options.frames);
   }
@@ -118,9 +121,11 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, int w
   App::BuildBoardScene(scene, {.assets = assets, .music = music.value_or(nullptr)});
   int status = 0;
   if (!options.script.empty()) {
+    const App::GameManagerState game(scene);
     status = PlayScript(options, {.scene = &scene,
                                   .runFrame = [&] { window.Run(scene, 1); },
-                                  .screenshot = [&](const std::string& file) { return window.SaveScreenshot(file); }});
+                                  .screenshot = [&](const std::string& file) { return window.SaveScreenshot(file); },
+                                  .game = &game});
   } else {
     window.Run(scene, options.frames);
   }

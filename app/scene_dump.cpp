@@ -151,8 +151,9 @@ nlohmann::json DumpScene(const Engine::Scene& scene, const GameStateProvider* ga
   nlohmann::json out;
   out["frame"] = scene.Clock().FrameCount();
   out["time"] = std::round(scene.Clock().Now() * 10000.0) / 10000.0;
-  if (game) {
-    const GameSnapshot s = game->Snapshot();
+  const std::optional<GameSnapshot> snapshot = game ? game->Snapshot() : std::nullopt;
+  if (snapshot) {
+    const GameSnapshot& s = *snapshot;
     out["game"] = {{"gameState", s.gameState},
                    {"selectedLevel", s.selectedLevel},
                    {"selectedMapIndex", s.selectedMapIndex},

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,11 +28,12 @@ struct GameSnapshot {
   int moveCnt = 0;
 };
 
-// Filled by the game's scene; a dump without one writes "game": null.
+// Filled by the game's scene; a dump without one, or one that has no game
+// to show (none, or not built yet), writes "game": null.
 class GameStateProvider {
  public:
   virtual ~GameStateProvider() = default;
-  virtual GameSnapshot Snapshot() const = 0;
+  virtual std::optional<GameSnapshot> Snapshot() const = 0;
 };
 
 // x, y: the top-left corner; design units, y down.

@@ -56,8 +56,8 @@ struct DragLog {
 
 class FixedGame : public App::GameStateProvider {
  public:
-  App::GameSnapshot Snapshot() const override {
-    return {.gameState = 2, .selectedLevel = 1, .selectedMapIndex = 41, .moveCnt = 7};
+  std::optional<App::GameSnapshot> Snapshot() const override {
+    return App::GameSnapshot{.gameState = 2, .selectedLevel = 1, .selectedMapIndex = 41, .moveCnt = 7};
   }
 };
 
