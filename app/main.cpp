@@ -9,9 +9,11 @@
 #include <optional>
 #include <string>
 
-#include "app/board_scene.h"
+#include "app/game_scene.h"
 #include "app/game_state.h"
 #include "app/script_runner.h"
+#include "data/settings.h"
+#include "engine/resources/text_resource.h"
 #include "engine/front_ends.h"
 #include "engine/headless_runner.h"
 #include "engine/log/log.h"
@@ -33,6 +35,7 @@ struct Options {
   std::string screenshot;
   std::string script;
   std::string size = "540x960";
+  std::string settings;
 };
 
 bool ParseSize(const std::string& text, int& w, int& h) {
@@ -79,7 +82,7 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets, int
   if (!offscreen.Ok()) return 1;
   Engine::Scene scene({.backend = &offscreen, .screenWidth = w, .screenHeight = h});
   UI::UIResources::Install(scene, &resources);
-  App::BuildBoardScene(scene, {.assets = assets});
+  App::BuildGameScene(scene);
   Engine::HeadlessRunner runner(scene);
   int status = 0;
   if (!options.script.empty()) {
@@ -104,6 +107,7 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, int w
   UI::UIResources::Install(scene, &resources);
   // Clips are decoded before the first frame, never on their first play.
   std::optional<Engine::AudioClipRef> music;
+  std::optional<Engine::AudioClipRef> click;
   for (const char* ext : {".ogg", ".wav"}) {
     const std::filesystem::path file = assets / "audio" / (std::string("mainBGM") + ext);
     if (std::filesystem::exists(file)) {
@@ -114,11 +118,11 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, int w
   for (const char* ext : {".ogg", ".wav"}) {
     const std::filesystem::path file = assets / "audio" / (std::string("btnClick1") + ext);
     if (std::filesystem::exists(file)) {
-      window.Sound().LoadClip("btnClick1", file.string());
+      click = window.Sound().LoadClip("btnClick1", file.string());
       break;
     }
   }
-  App::BuildBoardScene(scene, {.assets = assets, .music = music.value_or(nullptr)});
+  App::BuildGameScene(scene, {.music = music.value_or(nullptr), .click = click.value_or(nullptr)});
   int status = 0;
   if (!options.script.empty()) {
     const App::GameManagerState game(scene);
@@ -152,6 +156,7 @@ int main(int argc, char** argv) {
       ->excludes(frames);
   app.add_option("--screenshot", options.screenshot, "write the screen as PNG after the last frame");
   app.add_option("--size", options.size, "window or offscreen size in pixels, WxH")->capture_default_str();
+  app.add_option("--settings", options.settings, "a settings file whose keys override the shipped settings");
   CLI11_PARSE(app, argc, argv);
 
   if (auto level = Engine::Log::ParseLevel(options.logLevel)) {
@@ -166,6 +171,10 @@ int main(int argc, char** argv) {
   }
   if (!options.dataDir.empty()) Engine::SetDataDirOverride(options.dataDir);
   const std::filesystem::path assets = AssetsFolder(options.assets);
+  Engine::SetAssetsDirOverride(assets);
+  // A refused settings text is one line; the game goes on with the rest.
+  GameSettings::Load(options.settings.empty() ? std::nullopt
+                                              : std::optional<std::filesystem::path>(options.settings));
 
   if (options.headless) return RunHeadless(options, assets, w, h);
   std::string why;
