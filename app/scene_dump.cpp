@@ -173,6 +173,9 @@ nlohmann::json DumpScene(const Engine::Scene& scene, const GameStateProvider* ga
     if (const auto* sprite = object.GetComponent<UI::UISprite>()) entry["sprite"] = sprite->Image();
     if (const auto* widget = object.GetComponent<UI::UIWidget>()) {
       entry["alpha"] = Tidy(widget->FinalAlpha());
+      // The tint tells lit stars from unlit ones, which share an image.
+      const UI::UIColor c = widget->Color();
+      entry["color"] = {Tidy(c.r), Tidy(c.g), Tidy(c.b), Tidy(c.a)};
     } else if (const auto* panel = object.GetComponent<UI::UIPanel>()) {
       entry["alpha"] = Tidy(panel->FinalAlpha());
     } else {

@@ -71,7 +71,8 @@ Engine::Vector2 PixelToDesign(const Engine::Scene& scene, Engine::Vector2 pixel)
 std::string ComponentTypeName(const Engine::Component& component);
 
 // {"frame", "time", "game", "objects": [{"path", "active", "rect", "label",
-// "sprite", "alpha", "components"}]}; objects in tree order.
+// "sprite", "alpha", "color", "components"}]}; objects in tree order. A
+// widget's "color" is its own tint [r, g, b, a].
 nlohmann::json DumpScene(const Engine::Scene& scene, const GameStateProvider* game);
 
 }  // namespace App

@@ -361,6 +361,7 @@ TEST_F(ScriptRun, DumpWritesFrameTimeGameAndEveryObject) {
   ASSERT_NE(block, nullptr);
   EXPECT_EQ((*block)["rect"], (nlohmann::json{150, 485, 220, 110}));
   EXPECT_EQ((*block)["alpha"], 0.5);
+  EXPECT_EQ((*block)["color"], (nlohmann::json{1.0, 1.0, 1.0, 0.5}));
 
   const nlohmann::json* hidden = Entry(dump, "UIRoot/Menu/btnHidden");
   ASSERT_NE(hidden, nullptr);

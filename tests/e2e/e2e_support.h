@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -50,6 +51,13 @@ inline const json& Object(const json& dump, std::string_view tail) {
   return *found.front();
 }
 
+// Whether any object the tail names is active (none may exist at all).
+inline bool AnyActive(const json& dump, std::string_view tail) {
+  for (const json* o : Matches(dump, tail)) {
+    if (o->value("active", false)) return true;
+  }
+  return false;
+}
 inline bool Active(const json& dump, std::string_view tail) { return Object(dump, tail).value("active", false); }
 inline std::string Label(const json& dump, std::string_view tail) { return Object(dump, tail).value("label", "?"); }
 inline int GameValue(const json& dump, const char* key) {
@@ -64,6 +72,63 @@ inline std::string PointOf(const json& object) {
   const double y = r[1].get<double>() + r[3].get<double>() / 2.0;
   return std::to_string(x) + "," + std::to_string(y);
 }
+
+// Where the list item of map `number` (as shown) stands in the dump's
+// objects: the index of its name label, whose item's description and stars
+// follow it in tree order. -1 when no shown item carries that number.
+inline int ItemIndex(const json& dump, int number) {
+  const json& objects = dump.at("objects");
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    const json& o = objects[i];
+    const std::string& path = o.at("path").get_ref<const std::string&>();
+    if (o.value("active", false) && path.find("LevelSelectView/") != std::string::npos &&
+        path.ends_with("/nameLabel") && o.value("label", "") == std::to_string(number)) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+inline std::string ItemDesc(const json& dump, int number) {
+  const int i = ItemIndex(dump, number);
+  if (i < 0) return "no item " + std::to_string(number);
+  const json& desc = dump.at("objects")[static_cast<std::size_t>(i) + 1];
+  EXPECT_TRUE(desc.at("path").get<std::string>().ends_with("/descLabel"));
+  return desc.value("label", "?");
+}
+
+// Star images lit (tinted white) among the objects whose paths end in
+// "<stars>/star0", "/star1", "/star2" from index `from` on.
+inline int LitStars(const json& dump, std::string_view stars, std::size_t from = 0) {
+  int lit = 0;
+  const json& objects = dump.at("objects");
+  for (int k = 0; k < 3; ++k) {
+    const std::string tail = std::string(stars) + "/star" + std::to_string(k);
+    for (std::size_t i = from; i < objects.size(); ++i) {
+      if (objects[i].at("path").get<std::string>().ends_with(tail)) {
+        const json& c = objects[i].at("color");
+        if (c[0] == 1.0 && c[1] == 1.0 && c[2] == 1.0) ++lit;
+        break;
+      }
+    }
+  }
+  return lit;
+}
+inline int ItemLitStars(const json& dump, int number) {
+  const int i = ItemIndex(dump, number);
+  return i < 0 ? -1 : LitStars(dump, "Stars", static_cast<std::size_t>(i));
+}
+
+// The star rule as the game states it (32-bit float product for the
+// two-star bound).
+inline int Stars(int moveCnt, int perfect) {
+  if (moveCnt < 1) return 0;
+  if (moveCnt <= perfect) return 3;
+  const float bound = static_cast<float>(perfect) * 1.2f;
+  return moveCnt <= static_cast<int>(std::ceil(bound)) ? 2 : 1;
+}
+
+// A block's rectangle in the dump, as [x, y, w, h].
+inline json BlockRect(const json& dump, int id) { return Object(dump, "BoardController/block" + std::to_string(id)).value("rect", json::array()); }
 
 // The shipped level file, parsed.
 inline Data::LevelData ShippedLevel(const std::string& name, int index) {
@@ -136,7 +201,9 @@ class GameTest : public ::testing::Test {
                                                  " --data-dir " + TestSupport::Quoted(DataDir().string()) +
                                                  " --script " + TestSupport::Quoted(file.string()),
                                              dir_.Path());
-    if (expectOk) EXPECT_EQ(run.status, 0) << run.err;
+    if (expectOk) {
+      EXPECT_EQ(run.status, 0) << run.err;
+    }
     return run;
   }
 
@@ -165,6 +232,21 @@ class GameTest : public ::testing::Test {
   }
 
   std::filesystem::path DataDir() const { return dir_ / "data"; }
+
+  // From the start to the easy list.
+  static std::string EnterEasyList() { return "wait 0.8\ntap easyBtn\nwait 1.0\n"; }
+  // From the start into map `number` of the easy list, with the wait for
+  // the screen's slide: where the item stands is read from a first run.
+  std::string EnterEasyMap(int number = 1) {
+    Play(EnterEasyList() + "dump probe_list\nquit\n");
+    const json list = Dump("probe_list");
+    const int i = ItemIndex(list, number);
+    if (i < 0) {
+      ADD_FAILURE() << "no item " << number << " in the list";
+      return EnterEasyList();
+    }
+    return EnterEasyList() + "tap " + PointOf(list.at("objects")[static_cast<std::size_t>(i)]) + "\nwait 1.0\n";
+  }
 
   TestSupport::TempDir dir_{"e2e"};
   int runs_ = 0;
