@@ -199,7 +199,7 @@ class GameTest : public ::testing::Test {
     std::ofstream(file) << text;
     const auto run = TestSupport::RunCommand(std::string(GRIDLOCK_BINARY) + " --headless --size 180x320 --log-level off" +
                                                  " --data-dir " + TestSupport::Quoted(DataDir().string()) +
-                                                 " --script " + TestSupport::Quoted(file.string()),
+                                                 " --script " + TestSupport::Quoted(file.string()) + extraArgs_,
                                              dir_.Path());
     if (expectOk) {
       EXPECT_EQ(run.status, 0) << run.err;
@@ -250,6 +250,8 @@ class GameTest : public ::testing::Test {
 
   TestSupport::TempDir dir_{"e2e"};
   int runs_ = 0;
+  // Added to every command line, after a space.
+  std::string extraArgs_;
 };
 
 }  // namespace E2E
