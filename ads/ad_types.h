@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/design_size.h"
+
 namespace AdSdk {
 
 // The panel depths of the ad views. Screens and popups of the game stay
@@ -25,9 +27,9 @@ inline constexpr float kInitializeDelaySeconds = 0.1f;
 // A banner's size in design units. The standard banner is the full-width
 // strip of the 720-unit design area.
 struct AdSize {
-  int width = 720;
+  int width = Engine::kDesignWidth;
   int height = 110;
-  static AdSize Banner() { return {720, 110}; }
+  static AdSize Banner() { return {Engine::kDesignWidth, 110}; }
   friend constexpr bool operator==(const AdSize&, const AdSize&) = default;
 };
 

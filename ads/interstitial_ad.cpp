@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "ads/ad_view_parts.h"
+#include "engine/design_size.h"
 #include "engine/front_ends.h"
 #include "engine/log/log.h"
 #include "engine/scene.h"
@@ -149,7 +150,7 @@ void InterstitialAd::Build() {
   // nothing reaches the game beneath.
   Engine::SceneObject& backdrop = root.AddChild({.name = "backdrop"});
   backdrop.AddComponent<UI::UISprite>(UI::UISpriteDef{
-      .widget = {.width = 720, .height = static_cast<int>(height), .color = {0.09f, 0.15f, 0.19f, 0.94f}}});
+      .widget = {.width = Engine::kDesignWidth, .height = static_cast<int>(height), .color = {0.09f, 0.15f, 0.19f, 0.94f}}});
   backdrop.AddComponent<UI::BoxCollider>().FitToWidget();
 
   Engine::SceneObject& card = root.AddChild({.name = "card"});
@@ -178,6 +179,24 @@ void InterstitialAd::Build() {
   touch.onClick = close;
   Engine::SceneObject& icon = closeBtn.AddChild({.name = "icon"});
   icon.AddComponent<UI::UISprite>(UI::UISpriteDef{.widget = {.width = 60, .height = 60, .depth = 5}, .image = "icon_cancel"});
+
+  Engine::SceneObject& badge = card.AddChild({.name = "adBadge", .position = {-214.f, 300.f, 0.f}});
+  badge.AddComponent<UI::UISprite>(
+      UI::UISpriteDef{.widget = {.width = 48, .height = 26, .depth = 4, .color = {1.f, 0.784f, 0.239f, 1.f}}});
+  badge.AddComponent<UI::UILabel>(UI::UILabelDef{
+      .widget = {.width = 48, .height = 26, .depth = 5, .color = kInk}, .text = "Ad", .fontSize = 18});
+
+  // A big target for the thumb that does what the corner button does.
+  Engine::SceneObject& continueBtn = card.AddChild({.name = kContinueButtonName, .position = {0.f, -250.f, 0.f}});
+  continueBtn.AddComponent<UI::UISprite>(
+      UI::UISpriteDef{.widget = {.width = 360, .height = 110, .depth = 4}, .image = "btn_plate_ok"});
+  continueBtn.AddComponent<UI::BoxCollider>().FitToWidget();
+  auto& proceed = continueBtn.AddComponent<detail::AdTouchTarget>();
+  proceed.pressedImage = "btn_plate_pressed";
+  proceed.onClick = close;
+  Engine::SceneObject& label = continueBtn.AddChild({.name = "label", .position = {0.f, 4.f, 0.f}});
+  label.AddComponent<UI::UILabel>(UI::UILabelDef{
+      .widget = {.width = 340, .height = 50, .depth = 5, .color = kInk}, .text = "Continue", .fontSize = 40});
 
   object_ = root.GetHandle();
   root.SetActive(true);

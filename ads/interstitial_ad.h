@@ -15,9 +15,11 @@ namespace AdSdk {
 
 class InterstitialAd : public AdObject {
  public:
-  // The shown panel's object and its close button.
+  // The shown panel's object, its close button in the corner and the wide
+  // button below the message that closes it too.
   static constexpr const char* kObjectName = "AdInterstitial";
   static constexpr const char* kCloseButtonName = "closeBtn";
+  static constexpr const char* kContinueButtonName = "continueBtn";
 
   explicit InterstitialAd(std::string adUnitId);
   ~InterstitialAd() override;

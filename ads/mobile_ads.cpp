@@ -56,6 +56,7 @@ bool MobileAds::Initialize(InitCallback onComplete) {
   MobileAdsHost* host = MobileAdsHost::ForRunningScene();
   if (host == nullptr) return false;
   auto* state = host->GetComponent<InitState>();
+  if (state == nullptr) state = &host->Object().AddComponent<InitState>();
   if (state->initialized) {
     if (onComplete) onComplete(ReadyStatus());
     return true;

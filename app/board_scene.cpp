@@ -7,6 +7,7 @@
 #include "board/board_view_builder.h"
 #include "data/level_file.h"
 #include "engine/audio_source.h"
+#include "engine/design_size.h"
 #include "engine/log/log.h"
 #include "engine/scene.h"
 #include "ui/ui_camera.h"
@@ -24,7 +25,7 @@ bool FirstEasyMap(const std::filesystem::path& assets, Data::LevelData& level) {
   std::ifstream in(file, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
-  if (!in || !Data::LoadLevelText("easy_level", text.str(), level) || level.lstMapList_.empty()) {
+  if (!in || !GameData::LoadLevelText("easy_level", text.str(), level) || level.lstMapList_.empty()) {
     Engine::Log::Error("BoardScene: cannot read " + file.string());
     return false;
   }
@@ -41,7 +42,7 @@ bool BuildBoardScene(Engine::Scene& scene, const BoardSceneDef& def) {
   screen.AddComponent<UI::UIPanel>();
 
   screen.AddChild({.name = "Background"})
-      .AddComponent<UI::UISprite>(UI::UISpriteDef{.widget = {.width = 720, .height = 1280, .depth = -10},
+      .AddComponent<UI::UISprite>(UI::UISpriteDef{.widget = {.width = Engine::kDesignWidth, .height = Engine::kDesignHeight, .depth = -10},
                                                   .image = "background"});
   // The header band (design y 530 to 340 with the origin at the centre).
   screen.AddChild({.name = "Logo", .position = {0.f, 470.f, 0.f}})

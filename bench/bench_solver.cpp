@@ -15,7 +15,7 @@ Data::LevelData LoadLevel(const char* name) {
   std::ostringstream text;
   text << in.rdbuf();
   Data::LevelData level(0);
-  Data::LoadLevelText(name, text.str(), level);
+  GameData::LoadLevelText(name, text.str(), level);
   return level;
 }
 

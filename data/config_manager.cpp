@@ -7,6 +7,12 @@
 #include "engine/log/log.h"
 #include "engine/resources/text_resource.h"
 
+using GameData::Field;
+using GameData::JsonFieldTable;
+using GameData::JsonValue;
+using GameData::ParseJson;
+using GameData::TextForm;
+
 ConfigManager* ConfigManager::gs_oInstance() {
   if (s_oInstance) return s_oInstance.get();
   if (!bInit) {
@@ -26,10 +32,14 @@ void ConfigManager::InitConfigManager(std::optional<std::string_view> configText
   jsonConfigData_ = JsonValue::object();
   bool usable = false;
   if (configText) {
-    auto parsed = ParseJson(*configText);
+    GameData::JsonFault fault = GameData::JsonFault::NotJson;
+    auto parsed = ParseJson(*configText, &fault);
     if (parsed && parsed->is_object()) {
       jsonConfigData_ = std::move(*parsed);
       usable = true;
+    } else if (!parsed && fault == GameData::JsonFault::TooDeep) {
+      Engine::Log::Error("ConfigManager: InitConfigManager() -> config is " +
+                         GameData::JsonFaultText(fault) + ".");
     } else {
       Engine::Log::Error("ConfigManager: InitConfigManager() -> config is not a JSON object.");
     }

@@ -17,7 +17,7 @@ class ConfigManager {
   class Container {
    public:
     virtual ~Container() = default;
-    virtual void Init(const JsonValue& configData) = 0;
+    virtual void Init(const GameData::JsonValue& configData) = 0;
   };
 
   class GameLevel;
@@ -53,7 +53,7 @@ class ConfigManager {
   static inline bool bInit = false;
 
   std::map<std::type_index, std::unique_ptr<Container>> s_dicData;
-  JsonValue jsonConfigData_ = JsonValue::object();
+  GameData::JsonValue jsonConfigData_ = GameData::JsonValue::object();
 };
 
 class ConfigManager::GameLevel : public ConfigManager::Container {
@@ -67,7 +67,7 @@ class ConfigManager::GameLevel : public ConfigManager::Container {
     int imageWidth = 0;
     int widthGap = 0;
     int heightGap = 0;
-    static const JsonFieldTable<LevelInfo>& JsonFields();
+    static const GameData::JsonFieldTable<LevelInfo>& JsonFields();
   };
 
   struct DiffInfo {
@@ -80,7 +80,7 @@ class ConfigManager::GameLevel : public ConfigManager::Container {
   std::map<std::string, LevelInfo, std::less<>> levelInfoList_;
   std::vector<DiffInfo> diffInfoList_;
 
-  void Init(const JsonValue& configData) override;
+  void Init(const GameData::JsonValue& configData) override;
 
   // Entry `diffLevel` (0 to 2); else "invalid diffLevel<n>" and none.
   bool TryGetDiffInfo(int diffLevel, std::optional<DiffInfo>& result) const;
@@ -90,6 +90,6 @@ class ConfigManager::GameLevel : public ConfigManager::Container {
   bool TryGetStageInfo(int diffLevel, int stage, std::optional<LevelInfo>& result) const;
 
  private:
-  void InitLevelInfo(const JsonValue& configData);
-  void InitDiffInfo(const JsonValue& configData);
+  void InitLevelInfo(const GameData::JsonValue& configData);
+  void InitDiffInfo(const GameData::JsonValue& configData);
 };

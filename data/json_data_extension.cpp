@@ -8,6 +8,14 @@
 
 #include "engine/log/log.h"
 
+using GameData::JsonFieldType;
+using GameData::JsonFieldValue;
+using GameData::JsonKind;
+using GameData::JsonValue;
+using GameData::KindOf;
+using GameData::TextForm;
+namespace JsonFieldDetail = GameData::JsonFieldDetail;
+
 namespace {
 
 constexpr std::string_view kFailedCast = "JsonUtil: TryGetValue() -> 잘못된 캐스팅.";
@@ -118,7 +126,7 @@ bool ConvertArrayMember(const JsonValue& array, JsonFieldType type, JsonFieldVal
 
 }  // namespace
 
-namespace JsonFieldDetail {
+namespace GameData::JsonFieldDetail {
 
 bool ConvertText(std::string_view text, JsonFieldType type, JsonFieldValue& out) {
   switch (type) {
@@ -169,7 +177,7 @@ void LogNullValue(std::string_view key) {
                        std::string(key));
 }
 
-}  // namespace JsonFieldDetail
+}  // namespace GameData::JsonFieldDetail
 
 bool JsonDataExtension::TryGetValue(const JsonValue& _oData, std::string_view _strKey,
                                     const JsonValue*& _oOutData) {
@@ -257,7 +265,7 @@ bool JsonDataExtension::ContainsKey(const JsonValue& _oData, std::string_view ke
   return TryGetValue(_oData, key, ignored);
 }
 
-namespace JsonFieldDetail {
+namespace GameData::JsonFieldDetail {
 
 void AppendTextArray(std::string& out, const std::vector<std::string>& values) {
   out += '[';
@@ -286,4 +294,4 @@ void AppendDoubleArray(std::string& out, const std::vector<double>& values) {
   out += ']';
 }
 
-}  // namespace JsonFieldDetail
+}  // namespace GameData::JsonFieldDetail

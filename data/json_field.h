@@ -15,6 +15,8 @@
 
 #include "data/json_value.h"
 
+namespace GameData {
+
 enum class JsonFieldType {
   Text,
   Int8,
@@ -321,3 +323,5 @@ JsonField<R> Field(std::string name, M R::*member) {
   };
   return field;
 }
+
+}  // namespace GameData

@@ -1,6 +1,10 @@
 // The typed getters of JsonUtil.
 #include "data/json_util.h"
 
+using GameData::JsonKind;
+using GameData::JsonValue;
+using GameData::KindOf;
+
 namespace {
 
 const JsonValue* Member(const JsonValue& object, std::string_view key) {

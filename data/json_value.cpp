@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+namespace GameData {
 namespace {
 
 // nlohmann keeps a non-negative integer as unsigned; the game's reader has
@@ -38,11 +39,79 @@ std::string UpperExponent(std::string text) {
   return text;
 }
 
+// The exponent range written in fixed notation: below it a fraction would
+// start with more than four zeros, above it a whole number would need more
+// digits than a double holds.
+constexpr int kLowestFixedExponent = -5;
+constexpr int kHighestFixedExponent = 14;
+
 template <class F>
 std::string ShortestText(F value) {
-  char buffer[64];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return UpperExponent(std::string(buffer, result.ptr));
+  char buffer[64];  // fixed notation is used only where it stays short
+  char* const end = buffer + sizeof buffer;
+  if (!std::isfinite(value)) {
+    auto result = std::to_chars(buffer, end, value);
+    return std::string(buffer, result.ptr);
+  }
+  auto scientific = std::to_chars(buffer, end, value, std::chars_format::scientific);
+  std::string_view text(buffer, static_cast<std::size_t>(scientific.ptr - buffer));
+  int exponent = 0;
+  auto mark = text.find('e');
+  if (mark != std::string_view::npos) {
+    std::string_view digits = text.substr(mark + 1);
+    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+    std::from_chars(digits.data(), digits.data() + digits.size(), exponent);
+  }
+  if (exponent < kLowestFixedExponent || exponent > kHighestFixedExponent) {
+    return UpperExponent(std::string(text));
+  }
+  auto fixed = std::to_chars(buffer, end, value, std::chars_format::fixed);
+  return std::string(buffer, fixed.ptr);
+}
+
+std::string ScalarJson(const JsonValue& value) {
+  return value.dump(-1, ' ', false, JsonValue::error_handler_t::replace);
+}
+
+// The compact JSON of a tree, exactly as the library writes it, with an
+// explicit stack in place of the library's recursion.
+std::string CompactJson(const JsonValue& root) {
+  struct Frame {
+    const JsonValue* node;
+    JsonValue::const_iterator next;
+    bool first;
+  };
+  std::string out;
+  std::vector<Frame> stack;
+  auto enter = [&](const JsonValue& value) {
+    if (value.is_object()) {
+      out += '{';
+      stack.push_back({&value, value.cbegin(), true});
+    } else if (value.is_array()) {
+      out += '[';
+      stack.push_back({&value, value.cbegin(), true});
+    } else {
+      out += ScalarJson(value);
+    }
+  };
+  enter(root);
+  while (!stack.empty()) {
+    Frame& frame = stack.back();
+    if (frame.next == frame.node->cend()) {
+      out += frame.node->is_object() ? '}' : ']';
+      stack.pop_back();
+      continue;
+    }
+    if (!frame.first) out += ',';
+    frame.first = false;
+    auto member = frame.next++;
+    if (frame.node->is_object()) {
+      out += StringJson(member.key());
+      out += ':';
+    }
+    enter(*member);  // may grow the stack: `frame` is not used after this
+  }
+  return out;
 }
 
 std::string AsJsonDouble(std::string text) {
@@ -52,14 +121,52 @@ std::string AsJsonDouble(std::string text) {
 
 }  // namespace
 
-std::optional<JsonValue> ParseJson(std::string_view text) {
+std::string JsonFaultText(JsonFault fault, int maxDepth) {
+  if (fault == JsonFault::TooDeep) {
+    return "nested deeper than " + std::to_string(maxDepth) + " levels";
+  }
+  return "not JSON";
+}
+
+bool JsonNestingWithin(std::string_view text, int maxDepth) {
+  int depth = 0;
+  bool inString = false;
+  bool escaped = false;
+  for (char c : text) {
+    if (inString) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > maxDepth) return false;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return true;
+}
+
+std::optional<JsonValue> ParseJson(std::string_view text, JsonFault* fault, int maxDepth) {
+  auto refuse = [fault](JsonFault why) -> std::optional<JsonValue> {
+    if (fault != nullptr) *fault = why;
+    return std::nullopt;
+  };
+  // Checked first: the library builds every level it reads, so a run of
+  // '[' would otherwise take memory in proportion before it fails.
+  if (!JsonNestingWithin(text, maxDepth)) return refuse(JsonFault::TooDeep);
   try {
     JsonValue value = JsonValue::parse(text.begin(), text.end(), nullptr, false);
-    if (value.is_discarded()) return std::nullopt;
+    if (value.is_discarded()) return refuse(JsonFault::NotJson);
     NormaliseNumbers(value);
     return value;
   } catch (const std::exception&) {
-    return std::nullopt;
+    return refuse(JsonFault::NotJson);
   }
 }
 
@@ -116,7 +223,7 @@ std::optional<std::string> TextForm(const JsonValue& value) {
       return DoubleText(value.get<double>());
     case JsonKind::Object:
     case JsonKind::Array:
-      return value.dump(-1, ' ', false, JsonValue::error_handler_t::replace);
+      return CompactJson(value);
   }
   return std::nullopt;
 }
@@ -134,6 +241,6 @@ std::string FloatJson(float value) {
   return AsJsonDouble(FloatText(value));
 }
 
-std::string StringJson(std::string_view text) {
-  return JsonValue(std::string(text)).dump(-1, ' ', false, JsonValue::error_handler_t::replace);
-}
+std::string StringJson(std::string_view text) { return ScalarJson(JsonValue(std::string(text))); }
+
+}  // namespace GameData

@@ -4,12 +4,15 @@
 
 #include <fmt/format.h>
 
+#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <system_error>
 
+#include "data/json_value.h"
 #include "engine/log/log.h"
 
-namespace Data {
+namespace GameData {
 namespace {
 
 bool ToInt32(const nlohmann::json& value, int& out) {
@@ -30,6 +33,45 @@ bool ToInt32(const nlohmann::json& value, int& out) {
 
 }  // namespace
 
+bool ReadLevelFile(const std::filesystem::path& path, std::string& text, std::string& fault) {
+  namespace fs = std::filesystem;
+  text.clear();
+  constexpr std::string_view kCannotBeRead = "cannot be read";
+  std::error_code error;
+  // A folder opens as a stream that reads nothing, and a device may never
+  // end: only a regular file is a level file.
+  if (!fs::is_regular_file(path, error)) {
+    fault = kCannotBeRead;
+    return false;
+  }
+  auto size = fs::file_size(path, error);
+  if (!error && size > kMaxLevelFileBytes) {
+    fault = fmt::format("larger than {} MiB", kMaxLevelFileBytes / (1024 * 1024));
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    fault = kCannotBeRead;
+    return false;
+  }
+  // The file may grow after its size was taken; never read past the limit.
+  char chunk[64 * 1024];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+    text.append(chunk, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxLevelFileBytes) {
+      text.clear();
+      fault = fmt::format("larger than {} MiB", kMaxLevelFileBytes / (1024 * 1024));
+      return false;
+    }
+  }
+  if (in.bad()) {
+    text.clear();
+    fault = kCannotBeRead;
+    return false;
+  }
+  return true;
+}
+
 bool ParseLevelFile(std::string_view resourceName, std::string_view text,
                     std::vector<LevelFileMap>& maps, std::string* fault) {
   maps.clear();
@@ -44,6 +86,8 @@ bool ParseLevelFile(std::string_view resourceName, std::string_view text,
                            : fmt::format("LevelFile: {} {}: {}", resourceName, where, what));
     return false;
   };
+  // Before parsing: the library builds every level it reads.
+  if (!JsonNestingWithin(text)) return refuse("", JsonFaultText(JsonFault::TooDeep));
   nlohmann::json root = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
   if (root.is_discarded()) return refuse("", "not JSON");
   if (!root.is_array()) return refuse("", "not an array of maps");
@@ -72,21 +116,22 @@ bool ParseLevelFile(std::string_view resourceName, std::string_view text,
   return true;
 }
 
-void SetLevelData(const std::vector<LevelFileMap>& maps, LevelData& levelData) {
+void SetLevelData(const std::vector<LevelFileMap>& maps, Data::LevelData& levelData) {
   levelData.lstMapList_.reserve(levelData.lstMapList_.size() + maps.size());
   for (std::size_t i = 0; i < maps.size(); ++i) {
-    MapModel map = MapFromPacked(maps[i].map);
+    Data::MapModel map = Data::MapFromPacked(maps[i].map);
     map.minCompleteCnt_ = maps[i].level;
     map.mapIndex_ = static_cast<int>(i);
     levelData.lstMapList_.push_back(std::move(map));
   }
 }
 
-bool LoadLevelText(std::string_view resourceName, std::string_view text, LevelData& levelData) {
+bool LoadLevelText(std::string_view resourceName, std::string_view text,
+                   Data::LevelData& levelData) {
   std::vector<LevelFileMap> maps;
   if (!ParseLevelFile(resourceName, text, maps)) return false;
   SetLevelData(maps, levelData);
   return true;
 }
 
-}  // namespace Data
+}  // namespace GameData

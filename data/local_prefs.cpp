@@ -7,6 +7,14 @@
 #include "engine/log/log.h"
 #include "engine/prefs/prefs_store.h"
 
+using GameData::Field;
+using GameData::JsonFault;
+using GameData::JsonFaultText;
+using GameData::JsonFieldTable;
+using GameData::JsonKind;
+using GameData::KindOf;
+using GameData::ParseJson;
+
 const std::string LocalPrefs::s_strLocalPrefsRoot = "LocalPrefs/";
 
 LocalPrefs::Registry& LocalPrefs::s_dicCategory() {
@@ -81,13 +89,16 @@ void LocalPrefs::LocalPrefsContainer::Load() {
   auto text = Engine::Prefs().GetText(key);
   m_oJson.reset();
   if (text) {
-    m_oJson = ParseJson(*text);
+    JsonFault fault = JsonFault::NotJson;
+    m_oJson = ParseJson(*text, &fault);
     if (m_oJson) {
       Engine::Log::Info("LocalPrefsContainer: Load() -> " + *text);
     } else {
       // Treated as missing; the text stays until this category is saved.
       Engine::Log::Warning("LocalPrefsContainer: Load() -> " + key +
-                           " does not hold JSON; using the current values.");
+                           (fault == JsonFault::TooDeep ? " is " + JsonFaultText(fault)
+                                                        : std::string(" does not hold JSON")) +
+                           "; using the current values.");
     }
   }
   InitFields();
@@ -161,7 +172,8 @@ void LocalPrefs::UserRecord::LoadUserRecord(std::string_view _level, Data::Level
   auto text = Engine::Prefs().GetText(_level);
   m_oJson.reset();
   if (!text) return;
-  auto parsed = ParseJson(*text);
+  JsonFault fault = JsonFault::NotJson;
+  auto parsed = ParseJson(*text, &fault);
   bool usable = parsed && parsed->is_array();
   if (usable) {
     for (const auto& element : *parsed) {
@@ -171,7 +183,10 @@ void LocalPrefs::UserRecord::LoadUserRecord(std::string_view _level, Data::Level
   if (!usable) {
     // Treated as missing; the text stays until this level is saved.
     Engine::Log::Warning("UserRecord: LoadUserRecord() -> " + std::string(_level) +
-                         " does not hold an array of 32-bit integers; records unchanged.");
+                         (!parsed && fault == JsonFault::TooDeep
+                              ? " is " + JsonFaultText(fault)
+                              : std::string(" does not hold an array of 32-bit integers")) +
+                         "; records unchanged.");
     return;
   }
   m_oJson = std::move(parsed);

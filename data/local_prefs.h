@@ -74,12 +74,12 @@ class LocalPrefs::LocalPrefsContainer
   // The category's simple class name, the tail of its key.
   virtual std::string_view CategoryName() const = 0;
   virtual std::vector<std::string_view> FieldNames() const = 0;
-  virtual void SetFieldFrom(std::string_view name, const JsonValue* json) = 0;
+  virtual void SetFieldFrom(std::string_view name, const GameData::JsonValue* json) = 0;
   virtual std::string RecordJson() const = 0;
   virtual std::shared_ptr<LocalPrefsContainer> NewInstance() const = 0;
   virtual std::type_index Class() const = 0;
 
-  std::optional<JsonValue> m_oJson;  // the JSON last loaded, or none
+  std::optional<GameData::JsonValue> m_oJson;  // the JSON last loaded, or none
 };
 
 // The part of every category that only depends on its field table.
@@ -91,7 +91,7 @@ class LocalPrefs::Category : public LocalPrefs::LocalPrefsContainer {
     for (const auto& field : Derived::JsonFields()) names.push_back(field.name);
     return names;
   }
-  void SetFieldFrom(std::string_view name, const JsonValue* json) override {
+  void SetFieldFrom(std::string_view name, const GameData::JsonValue* json) override {
     JsonUtil::SetField(name, json, static_cast<Derived&>(*this));
   }
   std::string RecordJson() const override {
@@ -107,7 +107,7 @@ class LocalPrefs::Category : public LocalPrefs::LocalPrefsContainer {
 class LocalPrefs::GameInfo : public LocalPrefs::Category<GameInfo> {
  public:
   static constexpr std::string_view kName = "GameInfo";
-  static const JsonFieldTable<GameInfo>& JsonFields();
+  static const GameData::JsonFieldTable<GameInfo>& JsonFields();
 
   int bestScore = 0;
   int hintCnt = 0;
@@ -123,7 +123,7 @@ class LocalPrefs::GameInfo : public LocalPrefs::Category<GameInfo> {
 class LocalPrefs::Sound : public LocalPrefs::Category<Sound> {
  public:
   static constexpr std::string_view kName = "Sound";
-  static const JsonFieldTable<Sound>& JsonFields();
+  static const GameData::JsonFieldTable<Sound>& JsonFields();
 
   double m_fBGMVol = 0.0;
   double m_fFXVol = 0.0;
@@ -136,7 +136,7 @@ class LocalPrefs::Sound : public LocalPrefs::Category<Sound> {
 class LocalPrefs::UserRecord : public LocalPrefs::Category<UserRecord> {
  public:
   static constexpr std::string_view kName = "UserRecord";
-  static const JsonFieldTable<UserRecord>& JsonFields();
+  static const GameData::JsonFieldTable<UserRecord>& JsonFields();
 
   void Load() override {}
   void Save() override {}

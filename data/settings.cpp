@@ -1,21 +1,21 @@
 // Reading the settings: the resource, then an override file, each merged
-// key by key after a whole-text check, with one line for each refusal.
+// key by key after a whole-text check (the shared nesting limit first), with
+// one line for each refusal.
 #include "data/settings.h"
 
 #include <fstream>
 #include <iterator>
-#include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 #include <system_error>
 #include <utility>
 
+#include "data/json_value.h"
 #include "engine/log/log.h"
 #include "engine/resources/text_resource.h"
 
 namespace {
 
-using Json = nlohmann::json;
+using Json = GameData::JsonValue;
 
 // Keys in declaration order of the fields.
 constexpr std::array<std::string_view, GameSettings::kKeyCount> kKeys = {
@@ -53,34 +53,6 @@ auto Field(S& s, std::size_t index) -> decltype(&s.bannerAdUnitId) {
       &s.moreGamesPromotions[2].eventName,
   };
   return fields[index];
-}
-
-// Whether no object or array nests deeper than `maxDepth`, by one scan that
-// stops at the first level too many, so the parser never sees such text.
-bool NestingWithin(std::string_view text, int maxDepth) {
-  int depth = 0;
-  bool inString = false;
-  bool escaped = false;
-  for (char c : text) {
-    if (inString) {
-      if (escaped) {
-        escaped = false;
-      } else if (c == '\\') {
-        escaped = true;
-      } else if (c == '"') {
-        inString = false;
-      }
-      continue;
-    }
-    if (c == '"') {
-      inString = true;
-    } else if (c == '{' || c == '[') {
-      if (++depth > maxDepth) return false;
-    } else if ((c == '}' || c == ']') && depth > 0) {
-      --depth;
-    }
-  }
-  return true;
 }
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
@@ -157,22 +129,20 @@ const std::string* GameSettings::Find(std::string_view key) const {
 }
 
 bool GameSettings::ApplyText(GameSettings& settings, std::string_view text, std::string_view source) {
-  if (!NestingWithin(text, kMaxDepth)) {
-    Refuse(source, "nested deeper than " + std::to_string(kMaxDepth) + " levels");
+  GameData::JsonFault fault = GameData::JsonFault::NotJson;
+  const std::optional<Json> parsed = GameData::ParseJson(text, &fault);
+  if (!parsed) {
+    Refuse(source, GameData::JsonFaultText(fault));
     return false;
   }
-  Json root = Json::parse(text.begin(), text.end(), nullptr, false);
-  if (root.is_discarded()) {
-    Refuse(source, "not JSON");
-    return false;
-  }
+  const Json& root = *parsed;
   if (!root.is_object()) {
     Refuse(source, "not a JSON object");
     return false;
   }
   std::vector<std::string> unknown;
-  if (auto fault = CheckTree(root, "", unknown)) {
-    Refuse(source, *fault);
+  if (auto typeFault = CheckTree(root, "", unknown)) {
+    Refuse(source, *typeFault);
     return false;
   }
   for (const std::string& path : unknown) {

@@ -30,8 +30,6 @@ class GameSettings {
 
   friend bool operator==(const GameSettings&, const GameSettings&) = default;
 
-  // Settings texts nest this deep at most; deeper text is refused unread.
-  static constexpr int kMaxDepth = 32;
   // A settings file larger than this is refused unread.
   static constexpr std::size_t kMaxFileBytes = 1 << 20;
 

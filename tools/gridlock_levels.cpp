@@ -16,15 +16,6 @@
 
 namespace {
 
-bool ReadFile(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  text = buffer.str();
-  return static_cast<bool>(in) || in.eof();
-}
-
 std::string BaseName(const std::string& path) {
   return std::filesystem::path(path).filename().string();
 }
@@ -34,8 +25,9 @@ int Verify(const std::vector<std::string>& paths) {
   int unreadable = 0;
   for (const std::string& path : paths) {
     LevelTools::LevelFileInput input{BaseName(path), {}};
-    if (!ReadFile(path, input.text)) {
-      std::cout << fmt::format("{}: cannot be read\n", path);
+    std::string fault;
+    if (!GameData::ReadLevelFile(path, input.text, fault)) {
+      std::cout << fmt::format("{}: {}\n", path, fault);
       ++unreadable;
       continue;
     }
@@ -48,13 +40,13 @@ int Verify(const std::vector<std::string>& paths) {
 
 int Solve(const std::string& path, int onlyIndex, bool json) {
   std::string text;
-  if (!ReadFile(path, text)) {
-    std::cerr << fmt::format("{}: cannot be read\n", path);
+  std::string fault;
+  if (!GameData::ReadLevelFile(path, text, fault)) {
+    std::cerr << fmt::format("{}: {}\n", path, fault);
     return 1;
   }
-  std::vector<Data::LevelFileMap> maps;
-  std::string fault;
-  if (!Data::ParseLevelFile(BaseName(path), text, maps, &fault)) {
+  std::vector<GameData::LevelFileMap> maps;
+  if (!GameData::ParseLevelFile(BaseName(path), text, maps, &fault)) {
     std::cerr << fmt::format("{}: {}\n", BaseName(path), fault);
     return 1;
   }
@@ -64,7 +56,7 @@ int Solve(const std::string& path, int onlyIndex, bool json) {
     return 1;
   }
   Data::LevelData level(0);
-  Data::SetLevelData(maps, level);
+  GameData::SetLevelData(maps, level);
   for (const Data::MapModel& map : level.lstMapList_) {
     if (onlyIndex >= 0 && map.mapIndex_ != onlyIndex) continue;
     Data::BranchAndBound solver;
@@ -123,10 +115,14 @@ int Generate(const LevelTools::GeneratorOptions& options, const std::string& out
 
 int Render(const std::string& path, int onlyIndex, const std::string& out, int size, const std::string& assets) {
   std::string text;
-  std::vector<Data::LevelFileMap> maps;
   std::string fault;
-  if (!ReadFile(path, text) || !Data::ParseLevelFile(BaseName(path), text, maps, &fault)) {
-    std::cerr << fmt::format("{}: {}\n", path, fault.empty() ? "cannot be read" : fault);
+  if (!GameData::ReadLevelFile(path, text, fault)) {
+    std::cerr << fmt::format("{}: {}\n", path, fault);
+    return 1;
+  }
+  std::vector<GameData::LevelFileMap> maps;
+  if (!GameData::ParseLevelFile(BaseName(path), text, maps, &fault)) {
+    std::cerr << fmt::format("{}: {}\n", BaseName(path), fault);
     return 1;
   }
   if (onlyIndex >= static_cast<int>(maps.size())) {

@@ -37,14 +37,14 @@ VerifyReport VerifyLevelFiles(const std::vector<LevelFileInput>& files) {
       report.lines.push_back(std::move(line));
       ++report.faults;
     };
-    std::vector<Data::LevelFileMap> maps;
+    std::vector<GameData::LevelFileMap> maps;
     std::string parseFault;
-    if (!Data::ParseLevelFile(file.name, file.text, maps, &parseFault)) {
+    if (!GameData::ParseLevelFile(file.name, file.text, maps, &parseFault)) {
       fault(fmt::format("{}: {}", file.name, parseFault));
       continue;
     }
     for (std::size_t i = 0; i < maps.size(); ++i) {
-      const Data::LevelFileMap& entry = maps[i];
+      const GameData::LevelFileMap& entry = maps[i];
       std::string where = fmt::format("{} map {}", file.name, i);
       if (entry.map.empty()) {
         fault(fmt::format("{}: no blocks", where));

@@ -16,6 +16,8 @@ namespace UI {
 
 enum class DrawKind { Solid, Image, Text };
 enum class UITextAlign { Left, Center, Right };
+// Bold is for numbers and titles.
+enum class UIFontStyle { Regular, Bold };
 
 struct DrawItem {
   DrawKind kind = DrawKind::Solid;
@@ -29,11 +31,13 @@ struct DrawItem {
   // Image: the part of the image on the quad, as fractions of its size
   // with (0, 0) at its bottom-left; the whole image by default.
   UIRect uv{0.f, 0.f, 1.f, 1.f};
-  // Image: the design size the whole image is drawn at, which the backend
-  // rasterises it at; (0, 0) means the quad's size over the uv span.
+  // Image: the design size the whole image is drawn at (its object's scale
+  // included), which the backend rasterises it at; (0, 0) means the quad's
+  // size over the uv span.
   Engine::Vector2 imageSize{};
   std::string text{};   // Text: one line
   int fontSize = 0;
+  UIFontStyle fontStyle = UIFontStyle::Regular;
   UITextAlign align = UITextAlign::Left;
   // Clipped items are drawn only inside `clip`.
   bool clipped = false;

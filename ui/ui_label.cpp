@@ -14,7 +14,7 @@ std::vector<std::string> UILabel::Lines(const UIResources& metrics) const {
   while (start <= text_.size()) {
     const std::size_t end = std::min(text_.find('\n', start), text_.size());
     const std::string paragraph = text_.substr(start, end - start);
-    if (!wrap_ || metrics.TextWidth(paragraph, fontSize_) <= maxWidth) {
+    if (!wrap_ || metrics.StyledTextWidth(paragraph, fontSize_, fontStyle_) <= maxWidth) {
       lines.push_back(paragraph);
     } else {
       std::string line;
@@ -23,7 +23,7 @@ std::vector<std::string> UILabel::Lines(const UIResources& metrics) const {
         const std::size_t space = std::min(paragraph.find(' ', pos), paragraph.size());
         const std::string word = paragraph.substr(pos, space - pos);
         const std::string candidate = line.empty() ? word : line + " " + word;
-        if (!line.empty() && metrics.TextWidth(candidate, fontSize_) > maxWidth) {
+        if (!line.empty() && metrics.StyledTextWidth(candidate, fontSize_, fontStyle_) > maxWidth) {
           lines.push_back(line);
           line = word;
         } else {
@@ -45,7 +45,7 @@ void UILabel::Fill(std::vector<DrawItem>& out, const DrawContext& context) const
   const float lineHeight = metrics.LineHeight(fontSize_);
   float top = r.YMax();
   for (std::string& line : Lines(metrics)) {
-    const float w = metrics.TextWidth(line, fontSize_);
+    const float w = metrics.StyledTextWidth(line, fontSize_, fontStyle_);
     float x0 = r.x;
     if (alignment_ == UITextAlign::Center) x0 = r.x + (r.width - w) * 0.5f;
     if (alignment_ == UITextAlign::Right) x0 = r.XMax() - w;
@@ -53,6 +53,7 @@ void UILabel::Fill(std::vector<DrawItem>& out, const DrawContext& context) const
       DrawItem item = MakeItem(DrawKind::Text, context, x0, top - lineHeight, x0 + w, top);
       item.text = std::move(line);
       item.fontSize = fontSize_;
+      item.fontStyle = fontStyle_;
       item.align = alignment_;
       out.push_back(std::move(item));
     }

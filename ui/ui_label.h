@@ -15,6 +15,7 @@ struct UILabelDef {
   UIWidgetDef widget{};
   std::string text{};
   int fontSize = 30;
+  UIFontStyle fontStyle = UIFontStyle::Regular;
   UITextAlign alignment = UITextAlign::Center;
   bool wrap = false;
 };
@@ -23,7 +24,7 @@ class UILabel : public UIWidget {
  public:
   explicit UILabel(UILabelDef def = {})
       : UIWidget(def.widget), text_(std::move(def.text)), fontSize_(def.fontSize), alignment_(def.alignment),
-        wrap_(def.wrap) {}
+        wrap_(def.wrap), fontStyle_(def.fontStyle) {}
 
   const std::string& Text() const { return text_; }
   void SetText(std::string text) { text_ = std::move(text); }
@@ -31,6 +32,8 @@ class UILabel : public UIWidget {
   void SetFontSize(int size) { fontSize_ = size > 0 ? size : 1; }
   UITextAlign Alignment() const { return alignment_; }
   void SetAlignment(UITextAlign alignment) { alignment_ = alignment; }
+  UIFontStyle FontStyle() const { return fontStyle_; }
+  void SetFontStyle(UIFontStyle style) { fontStyle_ = style; }
   bool Wrap() const { return wrap_; }
   void SetWrap(bool wrap) { wrap_ = wrap; }
 
@@ -46,6 +49,7 @@ class UILabel : public UIWidget {
   int fontSize_;
   UITextAlign alignment_;
   bool wrap_;
+  UIFontStyle fontStyle_;
 };
 
 }  // namespace UI

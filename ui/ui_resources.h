@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "engine/vector.h"
+#include "ui/ui_draw_item.h"
 #include "ui/ui_types.h"
 
 namespace Engine {
@@ -23,6 +24,11 @@ class UIResources {
   // Width of one line of text (no line breaks) at a font size.
   virtual float TextWidth(std::string_view text, int fontSize) const = 0;
   virtual float LineHeight(int fontSize) const = 0;
+  // The same width in a font style; a provider without styles measures
+  // every style as the regular one.
+  virtual float StyledTextWidth(std::string_view text, int fontSize, UIFontStyle /*style*/) const {
+    return TextWidth(text, fontSize);
+  }
   // Nine-slice borders of a named image in design units; all zero for an
   // image that is not sliced (or unknown).
   virtual UIBorder ImageBorder(std::string_view /*name*/) const { return {}; }

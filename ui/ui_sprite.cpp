@@ -38,7 +38,11 @@ void UISprite::EmitImage(std::vector<DrawItem>& out, const DrawContext& context,
   DrawItem item = MakeItem(DrawKind::Image, context, nx0, ny0, nx1, ny1);
   item.image = image_;
   item.uv = {u(nx0), v(ny0), u(nx1) - u(nx0), v(ny1) - v(ny0)};
-  item.imageSize = imageSize;
+  // The size as drawn: the object's scale (a popup growing in) applies too,
+  // read off the quad's edges so a rotation does not change it.
+  const Engine::Vector2 c0 = item.corners[0], c1 = item.corners[1], c3 = item.corners[3];
+  const float sx = (c3 - c0).Length() / (nx1 - nx0), sy = (c1 - c0).Length() / (ny1 - ny0);
+  item.imageSize = {imageSize.x * sx, imageSize.y * sy};
   out.push_back(std::move(item));
 }
 

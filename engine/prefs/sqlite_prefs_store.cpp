@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <utility>
+#include <vector>
 
 #include "engine/log/log.h"
 
@@ -45,6 +46,66 @@ struct StatementUse {
 int BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
   return sqlite3_bind_text64(stmt, index, text.data(), static_cast<sqlite3_uint64>(text.size()),
                              SQLITE_STATIC, SQLITE_UTF8);
+}
+
+// The store's table as it makes it; a file that holds anything else under
+// that name belongs to someone else, or is damaged, and is left alone.
+bool CheckSchema(sqlite3* db, std::string& why) {
+  std::string type;
+  if (ExecFirst(db, "SELECT type FROM sqlite_master WHERE name = 'prefs'", type) != SQLITE_OK) {
+    why = sqlite3_errmsg(db);
+    return false;
+  }
+  if (type.empty()) return true;  // a new or empty database: the table is made
+  if (type != "table") {
+    why = "\"prefs\" is a " + type + ", not the store's table";
+    return false;
+  }
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(
+          db, "SELECT name, upper(type), \"notnull\", pk FROM pragma_table_info('prefs')", -1,
+          &stmt, nullptr) != SQLITE_OK) {
+    why = sqlite3_errmsg(db);
+    return false;
+  }
+  struct Column {
+    std::string name;
+    std::string type;
+    int notNull;
+    int key;
+    bool operator==(const Column&) const = default;
+  };
+  std::vector<Column> columns;
+  int rc = SQLITE_OK;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    auto text = [stmt](int i) {
+      const unsigned char* value = sqlite3_column_text(stmt, i);
+      return std::string(value != nullptr ? reinterpret_cast<const char*>(value) : "");
+    };
+    columns.push_back({text(0), text(1), sqlite3_column_int(stmt, 2), sqlite3_column_int(stmt, 3)});
+  }
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE) {
+    why = sqlite3_errmsg(db);
+    return false;
+  }
+  const std::vector<Column> expected = {{"key", "TEXT", 1, 1}, {"value", "TEXT", 1, 0}};
+  if (columns != expected) {
+    why = "the \"prefs\" table has other columns than the store's key and value";
+    return false;
+  }
+  std::string trigger;
+  if (ExecFirst(db, "SELECT name FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'prefs'",
+                trigger) != SQLITE_OK) {
+    why = sqlite3_errmsg(db);
+    return false;
+  }
+  if (!trigger.empty()) {
+    // A trigger could turn a write into anything; the store promises plain values.
+    why = "the \"prefs\" table has a trigger (" + trigger + ")";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -92,6 +153,8 @@ bool SqlitePrefsStore::Prepare(std::string& why) {
     why = "the database is damaged: " + check;
     return false;
   }
+  // Still before the journal switch below, the first write to the file.
+  if (!CheckSchema(db_, why)) return false;
   std::string mode;
   if (ExecFirst(db_, "PRAGMA journal_mode=WAL", mode) != SQLITE_OK) {
     why = sqlite3_errmsg(db_);

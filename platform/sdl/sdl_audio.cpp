@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <unordered_map>
 
 #include "engine/log/log.h"
@@ -51,8 +52,31 @@ struct SdlMixer::State {
   }
 };
 
+namespace {
+
+// Whether the machine has anything to play on. Asking ALSA on a machine
+// without sound cards makes the library print a page of complaints.
+bool SoundDeviceLikely() {
+#if defined(__linux__) && !defined(__ANDROID__)
+  if (SDL_getenv("SDL_AUDIODRIVER") || SDL_getenv("PULSE_SERVER")) return true;
+  std::error_code ignored;
+  if (std::filesystem::exists("/dev/snd", ignored)) return true;
+  const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+  return runtime && (std::filesystem::exists(std::filesystem::path(runtime) / "pulse" / "native", ignored) ||
+                     std::filesystem::exists(std::filesystem::path(runtime) / "pipewire-0", ignored));
+#else
+  return true;
+#endif
+}
+
+}  // namespace
+
 SdlMixer::SdlMixer() : state_(std::make_unique<State>()) {
   State& s = *state_;
+  if (!SoundDeviceLikely()) {
+    Engine::Log::Warning("SdlMixer: no audio device -> no sound card or sound server found; playing silently");
+    return;
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Engine::Log::Warning(std::string("SdlMixer: no audio -> ") + SDL_GetError());
     return;

@@ -77,11 +77,14 @@ struct SdlDraw::State {
   std::unordered_map<std::string, CachedTexture> textures;
   std::uint64_t frame = 0;
 
-  CachedTexture* Cached(const std::string& key, SDL_Surface* (*make)(const State&, const void*), const void* arg) {
+  // The texture under `key`, made from `make()` (a fresh surface, or null
+  // for a failure that is remembered) the first time.
+  template <class Make>
+  CachedTexture* Cached(const std::string& key, Make&& make) {
     auto it = textures.find(key);
     if (it == textures.end()) {
       CachedTexture entry;
-      if (SDL_Surface* surface = make(*this, arg)) {
+      if (SDL_Surface* surface = make()) {
         entry.texture = SDL_CreateTextureFromSurface(def.renderer, surface);
         entry.width = surface->w;
         entry.height = surface->h;
@@ -151,18 +154,8 @@ struct SdlDraw::State {
     }
     const int w = std::max(1, static_cast<int>(std::lround(wPix)));
     const int h = std::max(1, static_cast<int>(std::lround(hPix)));
-    struct Arg {
-      const std::string* name;
-      int w, h;
-    } arg{&item.image, w, h};
     const std::string key = "i:" + item.image + ':' + std::to_string(w) + 'x' + std::to_string(h);
-    CachedTexture* tex = Cached(
-        key,
-        [](const State& s, const void* a) {
-          const auto* in = static_cast<const Arg*>(a);
-          return s.def.images->Rasterise(*in->name, in->w, in->h);
-        },
-        &arg);
+    CachedTexture* tex = Cached(key, [&] { return def.images->Rasterise(item.image, w, h); });
     if (!tex) return;  // a missing image draws nothing; the warning was written once
     const float u0 = uv.x, u1 = uv.x + spanU;
     const float v0 = 1.f - uv.y, v1 = 1.f - (uv.y + spanV);
@@ -172,18 +165,9 @@ struct SdlDraw::State {
   void DrawText(const UI::DrawItem& item, const SDL_FRect& box, float pixelsPerUnit) {
     if (!def.fonts || item.text.empty()) return;
     const int size = std::max(1, static_cast<int>(std::lround(static_cast<float>(item.fontSize) * pixelsPerUnit)));
-    struct Arg {
-      const std::string* text;
-      int size;
-    } arg{&item.text, size};
-    const std::string key = "t:" + std::to_string(size) + ':' + item.text;
-    CachedTexture* tex = Cached(
-        key,
-        [](const State& s, const void* a) {
-          const auto* in = static_cast<const Arg*>(a);
-          return s.def.fonts->Render(*in->text, in->size);
-        },
-        &arg);
+    const bool bold = item.fontStyle == UI::UIFontStyle::Bold;
+    const std::string key = (bold ? "tb:" : "t:") + std::to_string(size) + ':' + item.text;
+    CachedTexture* tex = Cached(key, [&] { return def.fonts->Render(item.text, size, bold); });
     if (!tex) return;
     const float tw = static_cast<float>(tex->width), th = static_cast<float>(tex->height);
     // The run is placed by its alignment inside its box; whole pixels keep
@@ -206,18 +190,8 @@ struct SdlDraw::State {
     const int tileW = std::max(1, static_cast<int>(std::lround(design.x * scale)));
     const int tileH = std::max(1, static_cast<int>(std::lround(design.y * scale)));
     const float top = std::round((H - static_cast<float>(tileH)) * 0.5f), bottom = top + static_cast<float>(tileH);
-    struct Arg {
-      const std::string* name;
-      int w, h;
-    } arg{&def.backdropImage, tileW, tileH};
     const std::string key = "i:" + def.backdropImage + ':' + std::to_string(tileW) + 'x' + std::to_string(tileH);
-    CachedTexture* tex = Cached(
-        key,
-        [](const State& st, const void* a) {
-          const auto* in = static_cast<const Arg*>(a);
-          return st.def.images->Rasterise(*in->name, in->w, in->h);
-        },
-        &arg);
+    CachedTexture* tex = Cached(key, [&] { return def.images->Rasterise(def.backdropImage, tileW, tileH); });
     if (!tex) return;
     const SDL_Color white{255, 255, 255, 255};
     // Tiles side by side from the centred one, at the design area's scale,
@@ -345,7 +319,7 @@ std::uint64_t SdlDraw::Fingerprint(const UI::UIDrawList& list) {
     Mix(h, std::hash<std::string>{}(item.image));
     Mix(h, std::hash<std::string>{}(item.text));
     Mix(h, static_cast<std::uint64_t>(item.fontSize));
-    Mix(h, static_cast<std::uint64_t>(item.align));
+    Mix(h, static_cast<std::uint64_t>(item.align) | (static_cast<std::uint64_t>(item.fontStyle) << 8));
     Mix(h, item.clipped ? 1u : 0u);
     if (item.clipped) {
       MixFloat(h, item.clip.x);

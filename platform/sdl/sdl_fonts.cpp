@@ -19,29 +19,44 @@ constexpr int kMaxSize = 512;
 
 struct SdlFonts::State {
   std::string file;
+  std::string boldFile;
   bool initialised = false;
   bool ok = false;
+  bool boldOk = false;
+  // Keyed by size, negative for bold.
   mutable std::unordered_map<int, TTF_Font*> fonts;
 
-  TTF_Font* At(int size) const {
+  TTF_Font* At(int size, bool bold = false) const {
     size = std::clamp(size, kMinSize, kMaxSize);
-    auto it = fonts.find(size);
+    bold = bold && boldOk;
+    const int key = bold ? -size : size;
+    auto it = fonts.find(key);
     if (it != fonts.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(file.c_str(), size);
-    if (!font) Engine::Log::Error("SdlFonts: cannot open " + file + " -> " + TTF_GetError());
-    fonts.emplace(size, font);
+    const std::string& path = bold ? boldFile : file;
+    TTF_Font* font = TTF_OpenFont(path.c_str(), size);
+    if (!font) Engine::Log::Error("SdlFonts: cannot open " + path + " -> " + TTF_GetError());
+    fonts.emplace(key, font);
     return font;
   }
 };
 
-SdlFonts::SdlFonts(std::string fontFile) : state_(std::make_unique<State>()) {
+SdlFonts::SdlFonts(std::string fontFile, std::string boldFontFile) : state_(std::make_unique<State>()) {
   state_->file = std::move(fontFile);
+  state_->boldFile = std::move(boldFontFile);
   if (TTF_Init() != 0) {
     Engine::Log::Error(std::string("SdlFonts: TTF_Init() -> ") + TTF_GetError());
     return;
   }
   state_->initialised = true;
   state_->ok = state_->At(30) != nullptr;
+  if (state_->ok && !state_->boldFile.empty()) {
+    if (TTF_Font* probe = TTF_OpenFont(state_->boldFile.c_str(), 30)) {
+      TTF_CloseFont(probe);
+      state_->boldOk = true;
+    } else {
+      Engine::Log::Warning("SdlFonts: no bold font " + state_->boldFile + "; bold text is drawn regular");
+    }
+  }
 }
 
 SdlFonts::~SdlFonts() {
@@ -53,8 +68,8 @@ SdlFonts::~SdlFonts() {
 
 bool SdlFonts::Ok() const { return state_->ok; }
 
-float SdlFonts::TextWidth(std::string_view text, int pixelSize) const {
-  TTF_Font* font = state_->ok ? state_->At(pixelSize) : nullptr;
+float SdlFonts::TextWidth(std::string_view text, int pixelSize, bool bold) const {
+  TTF_Font* font = state_->ok ? state_->At(pixelSize, bold) : nullptr;
   if (!font || text.empty()) return 0.f;
   int w = 0, h = 0;
   const std::string line(text);
@@ -67,8 +82,8 @@ float SdlFonts::LineHeight(int pixelSize) const {
   return font ? static_cast<float>(TTF_FontHeight(font)) : static_cast<float>(pixelSize);
 }
 
-SDL_Surface* SdlFonts::Render(std::string_view text, int pixelSize) const {
-  TTF_Font* font = state_->ok ? state_->At(pixelSize) : nullptr;
+SDL_Surface* SdlFonts::Render(std::string_view text, int pixelSize, bool bold) const {
+  TTF_Font* font = state_->ok ? state_->At(pixelSize, bold) : nullptr;
   if (!font || text.empty()) return nullptr;
   const std::string line(text);
   SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});

@@ -13,21 +13,23 @@ namespace Platform {
 class SdlFonts {
  public:
   static constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  static constexpr const char* kDefaultBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
   // Initialises SDL_ttf; Ok() is false (and one error line written) when
-  // the library or the font file cannot be opened.
-  explicit SdlFonts(std::string fontFile = kDefaultFont);
+  // the library or the regular font cannot be opened. Without the bold
+  // file, bold text uses the regular font.
+  explicit SdlFonts(std::string fontFile = kDefaultFont, std::string boldFontFile = kDefaultBoldFont);
   ~SdlFonts();
   SdlFonts(const SdlFonts&) = delete;
   SdlFonts& operator=(const SdlFonts&) = delete;
 
   bool Ok() const;
   // One line at a font size in pixels (design units at scale 1).
-  float TextWidth(std::string_view text, int pixelSize) const;
+  float TextWidth(std::string_view text, int pixelSize, bool bold = false) const;
   float LineHeight(int pixelSize) const;
   // White text with straight alpha; null for empty text or a failure. The
   // caller frees it.
-  SDL_Surface* Render(std::string_view text, int pixelSize) const;
+  SDL_Surface* Render(std::string_view text, int pixelSize, bool bold = false) const;
 
  private:
   struct State;

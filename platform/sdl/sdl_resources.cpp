@@ -3,7 +3,7 @@
 
 namespace Platform {
 
-SdlResources::SdlResources(std::filesystem::path artFolder, std::string fontFile)
-    : fonts_(std::move(fontFile)), images_(std::move(artFolder)) {}
+SdlResources::SdlResources(std::filesystem::path artFolder, std::string fontFile, std::string boldFontFile)
+    : fonts_(std::move(fontFile), std::move(boldFontFile)), images_(std::move(artFolder)) {}
 
 }  // namespace Platform

@@ -14,13 +14,17 @@ namespace Platform {
 
 class SdlResources : public UI::UIResources {
  public:
-  explicit SdlResources(std::filesystem::path artFolder, std::string fontFile = SdlFonts::kDefaultFont);
+  explicit SdlResources(std::filesystem::path artFolder, std::string fontFile = SdlFonts::kDefaultFont,
+                        std::string boldFontFile = SdlFonts::kDefaultBoldFont);
   SdlResources(const SdlResources&) = delete;
   SdlResources& operator=(const SdlResources&) = delete;
 
   Engine::Vector2 ImageSize(std::string_view name) const override { return images_.DesignSize(name); }
   float TextWidth(std::string_view text, int fontSize) const override { return fonts_.TextWidth(text, fontSize); }
   float LineHeight(int fontSize) const override { return fonts_.LineHeight(fontSize); }
+  float StyledTextWidth(std::string_view text, int fontSize, UI::UIFontStyle style) const override {
+    return fonts_.TextWidth(text, fontSize, style == UI::UIFontStyle::Bold);
+  }
   UI::UIBorder ImageBorder(std::string_view name) const override {
     const SliceBorder b = images_.Border(name);
     return {b.left, b.top, b.right, b.bottom};

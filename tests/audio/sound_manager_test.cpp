@@ -24,6 +24,7 @@ using Engine::RecordingMixer;
 using Engine::SceneObject;
 using TestSupport::LogCapture;
 using SoundType = SoundManager::SoundType;
+using Strings = std::vector<std::string>;
 
 constexpr const char* kSoundKey = "LocalPrefs/Sound";
 
@@ -86,6 +87,22 @@ TEST_F(SoundManagerTest, FreshStartLeavesBothUnmutedAndStoresTheCategoryTwice) {
   EXPECT_EQ(saves, 2);
 }
 
+TEST_F(SoundManagerTest, AManagerWiredUnderAnInactiveRootStartsWhenTheRootWakes) {
+  SceneObject& scenery = scene->CreateObject({.name = "Scene", .active = false});
+  SceneObject& root = scenery.AddChild({.name = "Sound"});
+  SceneObject& bgm = root.AddChild({.name = "BGM"});
+  bgm.AddComponent<AudioSource>().SetLoop(true);
+  SoundManager& sound = root.AddComponent<SoundManager>(SoundManager::Def{
+      .bgmRoot = bgm.GetHandle(), .fxOnceRoot = root.AddChild({.name = "FXOnce"}).GetHandle(),
+      .fxLoopRoot = root.AddChild({.name = "FXLoop"}).GetHandle()});
+  EXPECT_TRUE(sound.OnceFXAudios().empty());
+  EXPECT_FALSE(Engine::Prefs().HasKey(kSoundKey));
+  scenery.SetActive(true);
+  EXPECT_EQ(sound.OnceFXAudios().size(), 5u);
+  EXPECT_EQ(sound.BGMAudio(), bgm.GetComponent<AudioSource>());
+  EXPECT_EQ(Stored(), SoundJson(false, false));
+}
+
 TEST_F(SoundManagerTest, StoredMutesAreAppliedWhenTheManagerWakes) {
   const struct {
     bool bgm, fx;
@@ -129,6 +146,18 @@ TEST_F(SoundManagerTest, PoolsAreBuiltOnceUnderTheirRootsWithTwoDigitNames) {
   EXPECT_EQ(sound.BGMAudio(), sound.BGMRoot()->GetComponent<AudioSource>());
   EXPECT_TRUE(sound.m_dicBGM().empty());
   EXPECT_TRUE(sound.m_dicFX().empty());
+}
+
+TEST_F(SoundManagerTest, EmptyPoolsPlayNothingAndSayWhyForLoops) {
+  SoundManager& sound = Wire({.m_iOnceFXPoolSize = 0, .m_iLoopFXPoolSize = -1});
+  sound.AddFX("btnClick1", click);
+  EXPECT_TRUE(sound.OnceFXAudios().empty());
+  EXPECT_TRUE(sound.LoopFXAudios().empty());
+  LogCapture log;
+  sound.PlaySound(SoundType::FX, "btnClick1", false);
+  sound.PlaySound(SoundType::FX, "btnClick1", true);
+  EXPECT_EQ(log.Texts(), Strings{"CSoundManager: Can't play loop FX sound. Usable audio clip not found."});
+  EXPECT_TRUE(Mixer().PlayedClips().empty());
 }
 
 TEST_F(SoundManagerTest, OneShotsTakeThePoolInTurnAndTheSixthCutsOffTheFirst) {

@@ -13,6 +13,8 @@
 
 namespace {
 
+using namespace GameData;
+
 using TestSupport::LogCapture;
 using GameLevel = ConfigManager::GameLevel;
 

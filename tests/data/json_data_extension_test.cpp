@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace GameData;
+
 using TestSupport::LogCapture;
 using T = JsonFieldType;
 using V = JsonFieldValue;

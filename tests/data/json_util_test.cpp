@@ -13,6 +13,8 @@
 
 namespace {
 
+using namespace GameData;
+
 using TestSupport::LogCapture;
 
 const std::string kFailedCast = "JsonUtil: TryGetValue() -> 잘못된 캐스팅.";

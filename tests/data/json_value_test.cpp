@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace GameData;
+
 TEST(JsonValue, NumberKindsFollowHowTheNumberIsWritten) {
   const std::vector<std::pair<const char*, JsonKind>> cases = {
       {"5", JsonKind::Int},
@@ -49,9 +51,10 @@ TEST(JsonValue, TextThatIsNotJsonGivesNone) {
   for (const char* text : {"", "{", "[1,]", "{\"a\":}", "tru", "01", "'a'", "[1] x", "1e400"}) {
     EXPECT_FALSE(ParseJson(text).has_value()) << text;
   }
-  // Deep nesting is parsed without running out of stack.
+  // Deep nesting, when a caller allows it, is parsed without running out of
+  // stack.
   std::string deep = std::string(100000, '[') + std::string(100000, ']');
-  EXPECT_TRUE(ParseJson(deep).has_value());
+  EXPECT_TRUE(ParseJson(deep, nullptr, 100000).has_value());
 }
 
 TEST(JsonValue, TextForms) {
@@ -89,6 +92,101 @@ TEST(JsonValue, DoublesAreWrittenShortestAndAsDoubles) {
   EXPECT_EQ(FloatJson(3.0f), "3.0");
   EXPECT_EQ(DoubleJson(std::numeric_limits<double>::infinity()), "null");
   EXPECT_EQ(DoubleJson(std::nan("")), "null");
+}
+
+TEST(JsonValue, DoublesAreFixedForExponentsMinusFiveToFourteen) {
+  struct Case {
+    double value;
+    const char* text;  // DoubleText, the text form a field conversion reads
+    const char* json;  // DoubleJson, the record JSON form
+  };
+  const Case cases[] = {
+      {100000.0, "100000", "100000.0"},
+      {1e14, "100000000000000", "100000000000000.0"},
+      {-1e14, "-100000000000000", "-100000000000000.0"},
+      {123456789012345.0, "123456789012345", "123456789012345.0"},
+      {1e15, "1E+15", "1E+15"},
+      {1234567890123456.0, "1.234567890123456E+15", "1.234567890123456E+15"},
+      {0.0001, "0.0001", "0.0001"},
+      {0.00001, "0.00001", "0.00001"},
+      {0.000012, "0.000012", "0.000012"},
+      {0.000001, "1E-06", "1E-06"},
+      {2.5e-8, "2.5E-08", "2.5E-08"},
+      {0.0, "0", "0.0"},
+      {1e300, "1E+300", "1E+300"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DoubleText(c.value), c.text) << c.text;
+    EXPECT_EQ(DoubleJson(c.value), c.json) << c.text;
+    auto back = ParseJson(c.json);
+    ASSERT_TRUE(back) << c.json;
+    EXPECT_EQ(back->get<double>(), c.value) << c.json;
+  }
+  EXPECT_EQ(FloatText(100000.0f), "100000");
+  EXPECT_EQ(FloatText(1e-6f), "1E-06");
+  // The text form of a stored whole double is what an integer field reads.
+  EXPECT_EQ(TextForm(*ParseJson("100000.0")), "100000");
+  EXPECT_EQ(TextForm(*ParseJson("1e14")), "100000000000000");
+}
+
+TEST(JsonValue, NestingIsLimitedWhereTextIsTakenIn) {
+  auto nested = [](int depth, char open, char close) {
+    return std::string(static_cast<std::size_t>(depth), open) +
+           std::string(static_cast<std::size_t>(depth), close);
+  };
+  struct Case {
+    std::string text;
+    bool within;
+  };
+  const std::vector<Case> cases = {
+      {"7", true},
+      {"[]", true},
+      {nested(kMaxJsonDepth, '[', ']'), true},
+      {nested(kMaxJsonDepth + 1, '[', ']'), false},
+      {std::string(kMaxJsonDepth + 1, '{'), false},
+      // Only structure counts: brackets inside strings, escaped quotes too.
+      {"[\"" + std::string(1000, '[') + "\"]", true},
+      {"[\"\\\"" + std::string(1000, '{') + "\"]", true},
+      {"[\"\\\\\"" + nested(kMaxJsonDepth, '[', ']') + "]", false},
+      // Closing brackets never let a later level through.
+      {"]]]]" + nested(kMaxJsonDepth + 1, '[', ']'), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(JsonNestingWithin(c.text), c.within) << c.text.substr(0, 40);
+    JsonFault fault = JsonFault::NotJson;
+    auto parsed = ParseJson(c.text, &fault);
+    if (!c.within) {
+      EXPECT_FALSE(parsed);
+      EXPECT_EQ(fault, JsonFault::TooDeep) << c.text.substr(0, 40);
+    }
+  }
+  EXPECT_TRUE(ParseJson(nested(kMaxJsonDepth, '[', ']')));
+  JsonFault fault = JsonFault::TooDeep;
+  EXPECT_FALSE(ParseJson("[1,", &fault));
+  EXPECT_EQ(fault, JsonFault::NotJson);
+  EXPECT_EQ(JsonFaultText(JsonFault::NotJson), "not JSON");
+  EXPECT_EQ(JsonFaultText(JsonFault::TooDeep), "nested deeper than 128 levels");
+  EXPECT_TRUE(JsonNestingWithin(nested(3, '[', ']'), 3));
+  EXPECT_FALSE(JsonNestingWithin(nested(4, '[', ']'), 3));
+}
+
+TEST(JsonValue, TextFormOfContainersIsTheLibrarysCompactJson) {
+  for (const char* json : {
+           R"({})",
+           R"([])",
+           R"([[],{},[[]]])",
+           R"({"b":[1,2.5,-3,"x",null,true,{"c":{}}],"a":"q\"\\\n","키":1e20})",
+           R"([{"z":1,"a":[0.1,100000.0,5000000000,-0.0]},"\u0001\u00ff"])",
+       }) {
+    auto value = ParseJson(json);
+    ASSERT_TRUE(value) << json;
+    EXPECT_EQ(TextForm(*value), value->dump(-1, ' ', false, JsonValue::error_handler_t::replace))
+        << json;
+  }
+  // Invalid UTF-8 in a key or string becomes U+FFFD, as in StringJson.
+  JsonValue bad = JsonValue::object();
+  bad["k\xFF"] = std::vector<std::string>{"v\xFF"};
+  EXPECT_EQ(TextForm(bad), "{\"k\xEF\xBF\xBD\":[\"v\xEF\xBF\xBD\"]}");
 }
 
 TEST(JsonValue, StringsAreEscapedAndKeepUtf8) {

@@ -12,7 +12,8 @@ using Data::LevelData;
 
 TEST(LevelFile, ReadsTheOneMapFile) {
   LevelData level(0);
-  ASSERT_TRUE(Data::LoadLevelText("easy_level", R"([{"level": 2, "map": [2020, 3211]}])", level));
+  ASSERT_TRUE(
+      GameData::LoadLevelText("easy_level", R"([{"level": 2, "map": [2020, 3211]}])", level));
   ASSERT_EQ(level.lstMapList_.size(), 1u);
   const Data::MapModel& map = level.lstMapList_[0];
   EXPECT_EQ(map.minCompleteCnt_, 2);
@@ -36,11 +37,11 @@ TEST(LevelFile, ReadsTheOneMapFile) {
 TEST(LevelFile, SkippedBlocksKeepTheirNeighboursIds) {
   LevelData level(1);
   // 2111 overlaps the main block, 2550 leaves the board; both are left out.
-  ASSERT_TRUE(Data::LoadLevelText(
-      "normal_level",
-      R"([{"level": 3, "map": [2020], "note": "extra members are ignored"},
+  ASSERT_TRUE(
+      GameData::LoadLevelText("normal_level",
+                              R"([{"level": 3, "map": [2020], "note": "extra members are ignored"},
           {"map": [2020, 2111, 3211, 2550, 2401], "level": 5}])",
-      level));
+                              level));
   ASSERT_EQ(level.lstMapList_.size(), 2u);
   const Data::MapModel& map = level.lstMapList_[1];
   EXPECT_EQ(map.mapIndex_, 1);
@@ -52,7 +53,7 @@ TEST(LevelFile, SkippedBlocksKeepTheirNeighboursIds) {
 
 TEST(LevelFile, EmptyArrayGivesALevelWithoutMaps) {
   LevelData level(3);
-  EXPECT_TRUE(Data::LoadLevelText("random_level", "[]", level));
+  EXPECT_TRUE(GameData::LoadLevelText("random_level", "[]", level));
   EXPECT_TRUE(level.lstMapList_.empty());
 }
 
@@ -80,7 +81,7 @@ TEST(LevelFile, RefusesTextThatIsNotALevelFile) {
   for (const Case& c : cases) {
     LevelData level(2);
     TestSupport::LogCapture log;
-    EXPECT_FALSE(Data::LoadLevelText("hard_level", c.text, level)) << c.text;
+    EXPECT_FALSE(GameData::LoadLevelText("hard_level", c.text, level)) << c.text;
     EXPECT_TRUE(level.lstMapList_.empty()) << c.text;
     ASSERT_EQ(log.Lines().size(), 1u) << c.text;
     EXPECT_EQ(log.Lines()[0].type, Engine::LogType::Error);
@@ -89,8 +90,9 @@ TEST(LevelFile, RefusesTextThatIsNotALevelFile) {
 }
 
 TEST(LevelFile, AcceptsTheWholeInt32Range) {
-  std::vector<Data::LevelFileMap> maps;
-  ASSERT_TRUE(Data::ParseLevelFile("x", R"([{"level": -2147483648, "map": [2147483647]}])", maps));
+  std::vector<GameData::LevelFileMap> maps;
+  ASSERT_TRUE(
+      GameData::ParseLevelFile("x", R"([{"level": -2147483648, "map": [2147483647]}])", maps));
   EXPECT_EQ(maps[0].level, -2147483648);
   EXPECT_EQ(maps[0].map[0], 2147483647);
 }

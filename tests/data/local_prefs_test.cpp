@@ -17,6 +17,8 @@
 
 namespace {
 
+using namespace GameData;
+
 using TestSupport::LogCapture;
 using GameInfo = LocalPrefs::GameInfo;
 using Sound = LocalPrefs::Sound;

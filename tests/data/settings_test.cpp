@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "data/json_value.h"
 #include "engine/front_ends.h"
 #include "engine/log/log.h"
 #include "tests/support/log_capture.h"
@@ -127,10 +128,12 @@ TEST(GameSettingsTest, NestingBeyondTheLimitIsRefusedUnreadButBracesInStringsDoN
   const std::string deep = std::string(100000, '[') + std::string(100000, ']');
   EXPECT_FALSE(GameSettings::ApplyText(s, deep, "deep.json"));
   ASSERT_EQ(log.Lines().size(), 1u);
-  EXPECT_EQ(log.Lines()[0].text, "GameSettings: deep.json -> nested deeper than 32 levels; its values are not used.");
-  // Exactly at the limit the text is read (and refused for its shape only).
+  EXPECT_EQ(log.Lines()[0].text, "GameSettings: deep.json -> nested deeper than " +
+                                     std::to_string(GameData::kMaxJsonDepth) + " levels; its values are not used.");
+  // Exactly at the limit the text is read: an unknown key, skipped.
   log.Clear();
-  const std::string atLimit = "{\"x\":" + std::string(31, '[') + std::string(31, ']') + "}";
+  const int inner = GameData::kMaxJsonDepth - 1;
+  const std::string atLimit = "{\"x\":" + std::string(inner, '[') + std::string(inner, ']') + "}";
   EXPECT_TRUE(GameSettings::ApplyText(s, atLimit, "limit.json"));
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_EQ(log.Lines()[0].type, LogType::Warning);

@@ -30,7 +30,7 @@ Data::LevelData Load(const std::string& name) {
   std::stringstream text;
   text << in.rdbuf();
   Data::LevelData level(0);
-  EXPECT_TRUE(Data::LoadLevelText(name, text.str(), level));
+  EXPECT_TRUE(GameData::LoadLevelText(name, text.str(), level));
   return level;
 }
 

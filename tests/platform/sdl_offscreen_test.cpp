@@ -10,8 +10,10 @@
 #include <string>
 
 #include "engine/scene.h"
+#include "platform/sdl/sdl_draw.h"
 #include "platform/sdl/sdl_resources.h"
 #include "tests/support/temp_dir.h"
+#include "ui/ui_draw_list.h"
 #include "ui/ui_label.h"
 #include "ui/ui_overlay.h"
 #include "ui/ui_panel.h"
@@ -163,6 +165,9 @@ TEST_F(OffscreenTest, TextIsDrawnInsideItsLabelAndTheOverlayInScreenPixels) {
   Add<UI::UILabel>(*panel, "Moves", {0, 0, 0},
                    UI::UILabelDef{.widget = {.width = 400, .height = 100, .color = {1, 1, 1, 1}},
                                   .text = "MOVES 12", .fontSize = 64});
+  Add<UI::UILabel>(*panel, "BoldMoves", {0, -200, 0},
+                   UI::UILabelDef{.widget = {.width = 400, .height = 100, .color = {1, 1, 1, 1}},
+                                  .text = "MOVES 12", .fontSize = 64, .fontStyle = UI::UIFontStyle::Bold});
   panel->AddChild({.name = "Fps"}).AddComponent<Corner>();
   Draw();
   auto lit = [&](int x0, int y0, int x1, int y1) {
@@ -181,9 +186,33 @@ TEST_F(OffscreenTest, TextIsDrawnInsideItsLabelAndTheOverlayInScreenPixels) {
   // The text's ink stays within its measured width about the centre.
   EXPECT_EQ(lit(0, 590, 360 - static_cast<int>(width / 2) - 2, 690), 0);
   EXPECT_EQ(lit(360 + static_cast<int>(width / 2) + 2, 590, 720, 690), 0);
+  // Bold: wider by the metrics, more ink on the screen.
+  EXPECT_GT(resources->StyledTextWidth("MOVES 12", 64, UI::UIFontStyle::Bold), width * 1.05f);
+  EXPECT_EQ(resources->StyledTextWidth("MOVES 12", 64, UI::UIFontStyle::Regular), width);
+  EXPECT_GT(lit(100, 790, 620, 890), lit(100, 590, 620, 690) * 11 / 10);
   // The overlay's line starts at the top-left corner of the screen.
   EXPECT_GT(lit(0, 0, 360, 50), 300);
   EXPECT_EQ(lit(400, 0, 720, 50), 0);
+}
+
+TEST_F(OffscreenTest, TheFingerprintChangesExactlyWhenTheFrameWould) {
+  auto& sprite = Add<UI::UISprite>(*panel, "S", {}, UI::UISpriteDef{.widget = {.width = 100, .height = 100}, .image = "strip"});
+  auto fingerprint = [&] {
+    UI::UIDrawList list;
+    list.Build(*scene);
+    return Platform::SdlDraw::Fingerprint(list);
+  };
+  const auto still = fingerprint();
+  EXPECT_EQ(fingerprint(), still);
+  sprite.SetAlpha(0.9f);
+  const auto faded = fingerprint();
+  EXPECT_NE(faded, still);
+  sprite.Object().SetLocalPosition({1, 0, 0});
+  EXPECT_NE(fingerprint(), faded);
+  sprite.Object().SetLocalPosition({});
+  EXPECT_EQ(fingerprint(), faded);
+  sprite.SetUVRect({0, 0, 0.5f, 1});
+  EXPECT_NE(fingerprint(), faded);
 }
 
 TEST_F(OffscreenTest, TheSurfaceIsWrittenAsAPngAndAMissingImageDrawsNothing) {

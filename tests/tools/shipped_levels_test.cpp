@@ -28,12 +28,12 @@ constexpr Shipped kFiles[] = {
     {"random_level", 1000, 4, 99, false},
 };
 
-std::vector<Data::LevelFileMap> Load(const char* name) {
+std::vector<GameData::LevelFileMap> Load(const char* name) {
   std::ifstream in(std::string(GRIDLOCK_SOURCE_DIR) + "/assets/levels/" + name + ".json");
   std::ostringstream text;
   text << in.rdbuf();
-  std::vector<Data::LevelFileMap> maps;
-  EXPECT_TRUE(Data::ParseLevelFile(name, text.str(), maps)) << name;
+  std::vector<GameData::LevelFileMap> maps;
+  EXPECT_TRUE(GameData::ParseLevelFile(name, text.str(), maps)) << name;
   return maps;
 }
 
@@ -94,7 +94,7 @@ TEST(ShippedLevels, SolverMatchesTheOracle) {
   int compared = 0, withGrowth = 0;
   for (const Shipped& file : kFiles) {
     Data::LevelData level(0);
-    Data::SetLevelData(Load(file.name), level);
+    GameData::SetLevelData(Load(file.name), level);
     for (std::size_t i = 0; i < level.lstMapList_.size(); i += 9) {
       const Data::MapModel& map = level.lstMapList_[i];
       TestSupport::LogCapture log;

@@ -130,7 +130,27 @@ TEST_F(DrawListTest, LabelWrapsAlignsAndTakesMetricsFromTheInstalledProvider) {
   sprite.MakePixelPerfect();
   EXPECT_EQ(sprite.Width(), 220);
   EXPECT_EQ(sprite.Height(), 110);
+  // A bold label measures (and wraps) with the provider's bold widths and
+  // says so in its items.
+  class Bold : public UI::FixedMetricsResources {
+   public:
+    float StyledTextWidth(std::string_view text, int size, UI::UIFontStyle style) const override {
+      return TextWidth(text, size) * (style == UI::UIFontStyle::Bold ? 2.f : 1.f);
+    }
+  } bold;
+  UI::UIResources::Install(&bold);
+  EXPECT_THAT(label.Lines(), ElementsAre("one two", "three", "four"));
+  label.SetFontStyle(UI::UIFontStyle::Bold);
+  EXPECT_THAT(label.Lines(), ElementsAre("one", "two", "three", "four"));
+  label.SetText("12");
+  UI::UIDrawList boldList;
+  boldList.Build(scene);
+  ASSERT_FALSE(boldList.Items().empty());
+  EXPECT_EQ(boldList.Items().front().fontStyle, UI::UIFontStyle::Bold);
+  EXPECT_EQ(boldList.Items().front().rect.width, 40.f);
   UI::UIResources::Install(nullptr);
+  label.SetFontStyle(UI::UIFontStyle::Regular);
+  label.SetText("one two three\nfour");
   EXPECT_THAT(label.Lines(), ElementsAre("one two", "three", "four"));
 }
 
@@ -157,6 +177,11 @@ TEST_F(DrawListTest, SourceRectanglesShowPartOfTheImageAndABarCropsItsImage) {
   for (const auto& item : list.Items()) got.push_back(UV(item));
   EXPECT_THAT(got, ElementsAre("Half [0 0 100 100] uv[0.5 0 0.5 1] at 200x100",
                                "Bar [0 -100 60 20] uv[0 0 0.3 1] at 200x20"));
+  // A scaled object draws (and so rasterises) its image at the scaled size.
+  bar.Object().SetLocalScale({2, 0.5f, 1});
+  list.Build(scene);
+  ASSERT_EQ(list.Items().size(), 2u);
+  EXPECT_EQ(UV(list.Items()[1]), "Bar [0 -100 120 10] uv[0 0 0.3 1] at 400x10");
 }
 
 TEST_F(DrawListTest, SlicedSpriteKeepsItsCornersAndStretchesItsMiddle) {

@@ -155,7 +155,18 @@ TEST_F(SqliteStoreTest, WaitsForAnotherWritersLock) {
 struct BrokenFileCase {
   const char* label;
   std::string (*make)(const fs::path& file);
+  const char* reason = nullptr;  // part of the line, where it is the store's own
 };
+
+// A database in SQLite's default rollback journal, made by another program.
+std::string MakeForeignDatabase(const fs::path& file, const char* sql) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+  EXPECT_FALSE(fs::exists(file.string() + "-journal"));
+  return ReadFile(file);
+}
 
 // Page 2 of a database with several pages is its table's root; overwriting
 // it leaves a file SQLite recognises but can't trust.
@@ -180,6 +191,37 @@ TEST(PrefsFallback, BrokenFileGivesMemoryStoreAndIsLeftAlone) {
          return text;
        }},
       {"damaged database", MakeDamagedDatabase},
+      {"prefs table with other columns",
+       [](const fs::path& file) {
+         return MakeForeignDatabase(
+             file,
+             "CREATE TABLE prefs (key TEXT PRIMARY KEY, value TEXT, changed INTEGER);"
+             "INSERT INTO prefs VALUES ('hintCnt', '5', 1);");
+       },
+       "other columns"},
+      {"prefs table without its key",
+       [](const fs::path& file) {
+         return MakeForeignDatabase(file,
+                                    "CREATE TABLE prefs (key TEXT NOT NULL, value TEXT NOT NULL);");
+       },
+       "other columns"},
+      {"prefs as a view",
+       [](const fs::path& file) {
+         return MakeForeignDatabase(
+             file,
+             "CREATE TABLE settings (k TEXT, v TEXT);"
+             "CREATE VIEW prefs AS SELECT k AS key, v AS value FROM settings;");
+       },
+       "is a view"},
+      {"prefs table with a trigger",
+       [](const fs::path& file) {
+         return MakeForeignDatabase(
+             file,
+             "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT "
+             "ROWID;"
+             "CREATE TRIGGER forget AFTER INSERT ON prefs BEGIN DELETE FROM prefs; END;");
+       },
+       "trigger"},
   };
   for (const auto& c : cases) {
     TempDir dir("prefs_broken");
@@ -192,6 +234,9 @@ TEST(PrefsFallback, BrokenFileGivesMemoryStoreAndIsLeftAlone) {
     EXPECT_EQ(log.Lines()[0].type, Engine::LogType::Error);
     EXPECT_NE(log.Lines()[0].text.find(file.string()), std::string::npos) << log.Lines()[0].text;
     EXPECT_NE(log.Lines()[0].text.find("in memory"), std::string::npos) << log.Lines()[0].text;
+    if (c.reason != nullptr) {
+      EXPECT_NE(log.Lines()[0].text.find(c.reason), std::string::npos) << log.Lines()[0].text;
+    }
     // Still a working store for the rest of the run...
     EXPECT_TRUE(store->SetText("hintCnt", "5")) << c.label;
     EXPECT_EQ(store->GetText("hintCnt"), "5") << c.label;
@@ -200,6 +245,21 @@ TEST(PrefsFallback, BrokenFileGivesMemoryStoreAndIsLeftAlone) {
     EXPECT_EQ(ReadFile(file), before) << c.label;
     EXPECT_FALSE(fs::exists(file.string() + "-wal")) << c.label;
   }
+}
+
+TEST(PrefsFallback, TheStoresOwnTableInAnotherJournalIsUsed) {
+  TempDir dir("prefs_rollback");
+  fs::path file = dir / "prefs.sqlite3";
+  MakeForeignDatabase(file,
+                      "CREATE TABLE notes (a);"
+                      "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);"
+                      "INSERT INTO prefs VALUES ('hintCnt', '5');");
+  LogCapture log;
+  auto store = OpenSqlite(file);
+  ASSERT_TRUE(store);
+  EXPECT_EQ(store->GetText("hintCnt"), "5");
+  EXPECT_TRUE(store->SetText("playCnt", "1"));
+  EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST(PrefsFallback, FolderThatCantBeMadeGivesMemoryStore) {

@@ -1,0 +1,78 @@
+// Fuzz target: the stored categories' load. The input's lines are the stored
+// texts of "LocalPrefs/GameInfo", "LocalPrefs/Sound" and the level records
+// "easy", in that order; a key whose line is missing is not stored.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/local_prefs.h"
+#include "engine/prefs/memory_prefs_store.h"
+#include "engine/prefs/prefs_store.h"
+#include "fuzz/fuzz_check.h"
+#include "model/level_data.h"
+
+namespace {
+
+constexpr std::string_view kKeys[] = {"LocalPrefs/GameInfo", "LocalPrefs/Sound", "easy"};
+constexpr std::size_t kMapCount = 4;
+
+// After a save, loading the saved text gives back the same text.
+template <class Category>
+void CheckSavedTextIsStable(const std::shared_ptr<Category>& category, std::string_view key) {
+  category->Save();
+  auto saved = Engine::Prefs().GetText(key);
+  FUZZ_CHECK(saved.has_value());
+  auto again = LocalPrefs::GetCategory<Category>();
+  FUZZ_CHECK(again == category);
+  again->Save();
+  FUZZ_CHECK(Engine::Prefs().GetText(key) == saved);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  FuzzSupport::QuietLog();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  Engine::SetPrefsStore(std::make_unique<Engine::MemoryPrefsStore>());
+  LocalPrefs::Init();
+  for (std::string_view key : kKeys) {
+    if (input.empty()) break;
+    auto end = input.find('\n');
+    Engine::Prefs().SetText(key, input.substr(0, end));
+    input = end == std::string_view::npos ? std::string_view() : input.substr(end + 1);
+  }
+
+  auto info = LocalPrefs::GetCategory<LocalPrefs::GameInfo>();
+  FUZZ_CHECK(info != nullptr);
+  FUZZ_CHECK(!info->bFirstInit);  // whatever was stored, the first start has run
+  CheckSavedTextIsStable(info, kKeys[0]);
+
+  auto sound = LocalPrefs::GetCategory<LocalPrefs::Sound>();
+  FUZZ_CHECK(sound != nullptr);
+  CheckSavedTextIsStable(sound, kKeys[1]);
+
+  auto records = LocalPrefs::GetCategory<LocalPrefs::UserRecord>();
+  FUZZ_CHECK(records != nullptr);
+  Data::LevelData level(0);
+  level.lstMapList_.resize(kMapCount);
+  for (std::size_t i = 0; i < kMapCount; ++i) level.lstMapList_[i].userRecord_ = -1;
+  records->LoadUserRecord(kKeys[2], level);
+  std::vector<int> loaded;
+  for (const auto& map : level.lstMapList_) loaded.push_back(map.userRecord_);
+  records->SaveUserRecord(kKeys[2], level);
+  for (auto& map : level.lstMapList_) map.userRecord_ = 0;
+  records->LoadUserRecord(kKeys[2], level);
+  for (std::size_t i = 0; i < kMapCount; ++i) {
+    FUZZ_CHECK(level.lstMapList_[i].userRecord_ == loaded[i]);
+  }
+
+  Engine::SetPrefsStore(nullptr);
+  return 0;
+}
