@@ -324,7 +324,6 @@ GameMainView& BuildGameMain(SceneObject& root, GameResultPopupDialog& result) {
   const Button hint = MakeButton(o, {.name = "btnHint", .at = {0.f, Y(1144.f), 0.f}, .width = 170, .height = 230,
                                      .depth = 4, .icon = "icon_hint", .caption = "Hint", .captionSize = 32,
                                      .plate = "btn_plate_ok"});
-  if (hint.caption) hint.caption->SetColor(kWhite);
   view.btnHint_ = hint.object->GetHandle();
   // The hint count badge (hidden by the game; kept for its label).
   SceneObject& badge = hint.object->AddChild({.name = "HintBadge", .position = {62.f, 92.f, 0.f}});

@@ -62,6 +62,8 @@ void GameManager::Update() {
 void GameManager::DeliverBackKey() {
   const std::vector<UI::UIPanel*> panels = UI::UIPanel::ActivePanels(GetScene());
   for (auto it = panels.rbegin(); it != panels.rend(); ++it) {
+    // A full-screen advertisement in front takes the back key itself.
+    if ((*it)->Depth() >= AdSdk::kInterstitialPanelDepth) return;
     if (ViewBase* view = (*it)->Object().GetComponent<ViewBase>()) {
       view->OnBackProgress();
       return;
@@ -99,17 +101,17 @@ void GameManager::_LoadLevelInfo() {
   for (int level = 0; level < kLevelCount; ++level) {
     Data::LevelData levelData(level);
     const std::optional<std::string> text = Engine::LoadTextResource(kLevelFiles[level]);
-    std::vector<Data::LevelFileMap> maps;
+    std::vector<GameData::LevelFileMap> maps;
     // A missing or refused file was reported in one line; the level is
     // left without maps and the game goes on.
-    if (text && Data::ParseLevelFile(kLevelFiles[level], *text, maps)) SetLevelData(maps, levelData);
+    if (text && GameData::ParseLevelFile(kLevelFiles[level], *text, maps)) SetLevelData(maps, levelData);
     if (records) records->LoadUserRecord(LevelName(static_cast<Level>(level)), levelData);
     lstLevelData_.push_back(std::move(levelData));
   }
 }
 
-void GameManager::SetLevelData(const std::vector<Data::LevelFileMap>& jsonConfigData, Data::LevelData& levelData) {
-  Data::SetLevelData(jsonConfigData, levelData);
+void GameManager::SetLevelData(const std::vector<GameData::LevelFileMap>& jsonConfigData, Data::LevelData& levelData) {
+  GameData::SetLevelData(jsonConfigData, levelData);
 }
 
 int GameManager::MapCount(Level level) const {

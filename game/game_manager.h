@@ -61,7 +61,7 @@ class GameManager : public Engine::Component {
   CommonPopupDialog* GetCommonPopupDialog() const;
 
   void _LoadLevelInfo();
-  static void SetLevelData(const std::vector<Data::LevelFileMap>& jsonConfigData, Data::LevelData& levelData);
+  static void SetLevelData(const std::vector<GameData::LevelFileMap>& jsonConfigData, Data::LevelData& levelData);
   // A map index of the random level, uniform over its maps; 0 without maps.
   int GetRandomLevelIndex();
   // The maps of a level (0 for a level that is not loaded).

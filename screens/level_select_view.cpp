@@ -62,7 +62,11 @@ void MapScrollViewItem::SetMapScollViewItem(int _index, const Data::MapModel& _m
 
 void MapScrollViewBetterList::onRefreshItem(Engine::SceneObject& item, Data::MapModel*& data) {
   MapScrollViewItem* shown = item.GetComponent<MapScrollViewItem>();
-  if (shown && data) shown->SetData(*data);
+  if (!shown || !data) return;
+  shown->SetData(*data);
+  // Named after the map it shows now, so a map's item can be found by name
+  // ("map1") however the pool recycles them.
+  item.SetName("map" + std::to_string(data->mapIndex_ + 1));
 }
 
 void LevelSelectView::BackProgress() {
