@@ -19,7 +19,10 @@ class GridlockScript : public ::testing::Test {
  protected:
   TestSupport::CommandOutcome Play(const std::string& script, const std::string& extra = "") {
     std::ofstream(dir / "play.script") << script;
-    return TestSupport::RunCommand(std::string(GRIDLOCK_BINARY) + " --headless --size 360x640 --data-dir " +
+    // The leak checker's list of the suppressions it used would add lines
+    // of its own to stderr.
+    return TestSupport::RunCommand("LSAN_OPTIONS=\"${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0\" " +
+                                       std::string(GRIDLOCK_BINARY) + " --headless --size 360x640 --data-dir " +
                                        Quoted((dir / "data").string()) + " --script " +
                                        Quoted((dir / "play.script").string()) + " " + extra,
                                    dir.Path());
@@ -64,7 +67,8 @@ TEST_F(GridlockScript, ABadScriptIsOneErrorLineAndExitTwo) {
     EXPECT_NE(run.err.find(c.inError), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
   }
-  const auto missing = TestSupport::RunCommand(std::string(GRIDLOCK_BINARY) + " --headless --log-level off --script " +
+  const auto missing = TestSupport::RunCommand("LSAN_OPTIONS=\"${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0\" " +
+                                                   std::string(GRIDLOCK_BINARY) + " --headless --log-level off --script " +
                                                    Quoted((dir / "nowhere.script").string()),
                                                dir.Path());
   EXPECT_EQ(missing.status, 2);

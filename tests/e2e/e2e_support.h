@@ -137,7 +137,7 @@ inline Data::LevelData ShippedLevel(const std::string& name, int index) {
   std::stringstream text;
   text << in.rdbuf();
   Data::LevelData level(index);
-  EXPECT_TRUE(Data::LoadLevelText(name, text.str(), level)) << name;
+  EXPECT_TRUE(GameData::LoadLevelText(name, text.str(), level)) << name;
   return level;
 }
 
