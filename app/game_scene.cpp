@@ -376,7 +376,7 @@ CommonPopupDialog& BuildCommon(SceneObject& root) {
   SceneObject& o = root.AddChild({.name = "CommonPopupDialog"});
   Panel(o, kCommonDepth);
   Dim(o, "Dim", 0);
-  Sliced(o, "Card", {0.f, 20.f, 0.f}, 620, 520, 1, "popup_frame");
+  Sliced(o, "Card", {0.f, 40.f, 0.f}, 620, 460, 1, "popup_frame");
   auto& popup = o.AddComponent<CommonPopupDialog>();
   popup.titleLabel_ = H(Label(o, "titleLabel", {0.f, 210.f, 0.f}, 540, 60, 2, "", 50, kInk));
   popup.mainContentLabel_ = H(Label(o, "mainContentLabel", {0.f, 110.f, 0.f}, 540, 120, 2, "", 38, kInk, true));
@@ -387,7 +387,6 @@ CommonPopupDialog& BuildCommon(SceneObject& root) {
                                      .depth = 3, .plate = "btn_plate_ok", .faceScale = 2.f, .text = "OK", .textSize = 40});
   const Button cancel = MakeButton(row, {.name = "cancelBtn", .at = CommonPopupDialog::kCancelPosition, .width = 240,
                                          .height = 110, .depth = 3, .faceScale = 2.f, .text = "Cancel", .textSize = 40});
-  if (ok.text) ok.text->SetColor(kWhite);
   popup.okBtn_ = ok.object->GetHandle();
   popup.cancelBtn_ = cancel.object->GetHandle();
   popup.okLabel_ = H(*ok.text);
@@ -443,7 +442,6 @@ OptionPopupDialog& BuildOptions(SceneObject& root) {
   Toggle(o, "sfxToggle", -70.f, "Effects", "icon_sound_off", "icon_sound_on", popup.sfxToggle_);
   const Button ok = MakeButton(o, {.name = "okBtn", .at = {0.f, -225.f, 0.f}, .width = 260, .height = 110, .depth = 3,
                                    .plate = "btn_plate_ok", .text = "OK", .textSize = 40});
-  if (ok.text) ok.text->SetColor(kWhite);
   popup.okBtn_ = ok.object->GetHandle();
   return popup;
 }
@@ -467,7 +465,6 @@ MoreGamesDialog& BuildMoreGames(SceneObject& root) {
   }
   const Button ok = MakeButton(o, {.name = "okBtn", .at = {0.f, -330.f, 0.f}, .width = 260, .height = 110, .depth = 3,
                                    .plate = "btn_plate_ok", .text = "OK", .textSize = 40});
-  if (ok.text) ok.text->SetColor(kWhite);
   popup.okBtn_ = ok.object->GetHandle();
   return popup;
 }

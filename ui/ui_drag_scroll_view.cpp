@@ -1,5 +1,5 @@
-// Forwarding of an item's press, drags and wheel turns to its scroll view.
-// Only fingers and the left mouse button drag it.
+// Forwarding of an item's press and drags to its scroll view. Only fingers
+// and the left mouse button scroll.
 #include "ui/ui_drag_scroll_view.h"
 
 #include "engine/input.h"
@@ -31,10 +31,6 @@ void UIDragScrollView::OnPress(const UIEvent& event, bool pressed) {
 void UIDragScrollView::OnDrag(const UIEvent& event) {
   if (!Scrolls(event.touchId)) return;
   if (UIScrollView* view = Resolve()) view->Drag(event);
-}
-
-void UIDragScrollView::OnScroll(const UIEvent&, Engine::Vector2 notches) {
-  if (UIScrollView* view = Resolve()) view->Scroll(notches);
 }
 
 }  // namespace UI

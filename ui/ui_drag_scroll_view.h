@@ -19,7 +19,6 @@ class UIDragScrollView : public Engine::Component, public UIEventReceiver {
 
   void OnPress(const UIEvent& event, bool pressed) override;
   void OnDrag(const UIEvent& event) override;
-  void OnScroll(const UIEvent& event, Engine::Vector2 notches) override;
 
  private:
   UIScrollView* Resolve();

@@ -36,9 +36,6 @@ class UIEventReceiver {
   virtual void OnDragStart(const UIEvent& /*event*/) {}
   virtual void OnDrag(const UIEvent& /*event*/) {}
   virtual void OnDragEnd(const UIEvent& /*event*/) {}
-  // A mouse wheel turned over the object: notches, positive y up, positive
-  // x right.
-  virtual void OnScroll(const UIEvent& /*event*/, Engine::Vector2 /*notches*/) {}
 };
 
 }  // namespace UI

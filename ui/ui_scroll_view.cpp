@@ -178,31 +178,6 @@ void UIScrollView::Drag(const UIEvent& event) {
   if (restricted && def_.dragEffect != UIDragEffect::MomentumAndSpring) RestrictWithinBounds(true);
 }
 
-void UIScrollView::Coast(Vector2 notches) {
-  if (!IsActiveAndEnabled() || pressed_ || def_.scrollWheelFactor == 0.f) return;
-  InvalidateBounds();
-  if (!ShouldMove()) return;
-  // Turning up shows what lies above: the content moves down.
-  Vector3 push{-notches.x, -notches.y, 0.f};
-  if (CanMoveHorizontally() && !CanMoveVertically() && notches.x == 0.f) push.x = notches.y;
-  push = Mask(push) * def_.scrollWheelFactor;
-  if (push.x == 0.f && push.y == 0.f) return;
-  DisableSpring();
-  if (def_.dragEffect == UIDragEffect::None) {
-    MoveRelative(push);
-    UIPanel* panel = Panel();
-    if (def_.restrictWithinPanel && panel && panel->IsClipped()) RestrictWithinBounds(true);
-    return;
-  }
-  // The coast of a speed v is v / k, so this speed travels `push`. A turn
-  // against the coast first stops it, so the wheel reverses at once.
-  const float k = def_.dampenStrength > 0.f ? def_.dampenStrength : 1.f;
-  if (push.x * momentum_.x < 0.f) momentum_.x = 0.f;
-  if (push.y * momentum_.y < 0.f) momentum_.y = 0.f;
-  momentum_ = momentum_ + push * k;
-  moving_ = true;
-}
-
 void UIScrollView::MoveRelative(Vector3 relative) {
   if (UIPanel* panel = Panel()) {
     panel->MoveContent(relative);

@@ -40,9 +40,6 @@ struct UIScrollViewDef {
   float dampenStrength = 9.f;
   // Design units the content moves per wheel notch; 0 ignores the wheel.
   float wheelStep = 60.f;
-  // How far one notch of Coast() carries the content, in local units: the
-  // coast of the push it gives. 0 ignores it.
-  float scrollWheelFactor = 120.f;
 };
 
 class UIScrollView : public Engine::Component {
@@ -106,12 +103,6 @@ class UIScrollView : public Engine::Component {
   // brings in the movement the camera held back below its drag threshold.
   void Press(const UIEvent& event, bool pressed);
   void Drag(const UIEvent& event);
-  // A wheel turn given as a push along the movement that coasts and,
-  // restricted, springs back at an end like a fling. A view that only moves
-  // sideways takes the plain wheel as well (up towards its start). Ignored
-  // while a finger holds the view.
-  void Coast(Engine::Vector2 notches);
-
   // A mouse wheel (or touchpad) turn over the view, in notches: positive y
   // brings earlier (higher) content into view, positive x later (further
   // right) content. Ignored while pressed or when the content need not

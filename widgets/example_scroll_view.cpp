@@ -23,7 +23,8 @@ constexpr UI::UIColor kPlateEdge{0.84f, 0.80f, 0.72f, 1.f};
 constexpr UI::UIColor kText{0.133f, 0.133f, 0.133f, 1.f};  // #222
 constexpr UI::UIColor kNumber{0.f, 0.447f, 0.698f, 1.f};   // #0072B2
 constexpr UI::UIColor kWhite{1.f, 1.f, 1.f, 1.f};
-constexpr UI::UIColor kTrack{1.f, 1.f, 1.f, 0.18f};
+// Opaque: the bar fades as a group, which sets every widget's alpha alike.
+constexpr UI::UIColor kTrack{0.37f, 0.42f, 0.48f, 1.f};
 constexpr UI::UIColor kThumb{1.f, 0.784f, 0.239f, 1.f};  // #FFC83D
 
 // Short enough that an item's refresh copies them without allocating.

@@ -292,36 +292,4 @@ TEST_F(ScrollViewTest, SpringArrivesFarFromTheOrigin) {
   EXPECT_EQ(finished, 1);
 }
 
-// One wheel notch scrolls the factor's distance on the view's axis, as a
-// coast; up at the top springs back; a held finger keeps the wheel out.
-TEST_F(ScrollViewTest, WheelNotchesCoastTheirDistanceAndSpringBackAtAnEnd) {
-  struct Case {
-    Vector2 notches;
-    float restY;
-  };
-  const Case cases[] = {{{0.f, -1.f}, 120.f}, {{0.f, -2.f}, 360.f}, {{0.f, 1.f}, 240.f}, {{3.f, 0.f}, 240.f},
-                        {{0.f, 4.f}, 0.f}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.notches.y);
-    view->Coast(c.notches);
-    ASSERT_TRUE(runner.RunUntil([&] { return view->CurrentMomentum() == Vector3{} && !Springing(); }, 600));
-    EXPECT_NEAR(Y(), c.restY, 0.5f);
-    EXPECT_EQ(panel.Object().LocalPosition().x, 0.f);
-  }
-  EXPECT_EQ(clicks, 0);
-  Down(0, {0, 0});
-  Frame();
-  view->Coast({0.f, -1.f});
-  Frame(30);
-  EXPECT_NEAR(Y(), 0.f, 0.5f);
-  Up(0, {0, 0});
-  Frame();
-  // Sideways only: the plain wheel turns it too, up towards its start.
-  view->SetMovement(UI::UIMovement::Horizontal);
-  view->SetRestrictWithinPanel(false);
-  view->Coast({0.f, 1.f});
-  ASSERT_TRUE(runner.RunUntil([&] { return view->CurrentMomentum() == Vector3{}; }, 600));
-  EXPECT_NEAR(panel.Object().LocalPosition().x, 120.f, 0.5f);
-}
-
 }  // namespace

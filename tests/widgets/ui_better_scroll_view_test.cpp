@@ -15,6 +15,7 @@ namespace {
 using ListTest::Entry;
 using ListTest::ListShape;
 using ListTest::TestList;
+using Engine::Vector3;
 
 class BetterScrollViewTest : public ListTest::ListFixture<> {
  protected:
@@ -209,6 +210,15 @@ TEST_F(BetterScrollViewTest, ManyChangesInOneFrameCostOneRelayout) {
   EXPECT_EQ(list->refreshes - refreshesAtRest, list->MaxBasketCount());
   EXPECT_EQ(*list->getListItem(0), Entry(-1));
   ExpectShowsItsEntries("after the changes");
+  // A frame later the container takes a tiny random depth, so the toolkit
+  // draws the pooled items anew; it stays at the list's origin.
+  Container().Object().SetLocalPosition({0.f, 0.f, 5.f});
+  Frame();
+  const Vector3 at = Container().Object().LocalPosition();
+  EXPECT_EQ(at.x, 0.f);
+  EXPECT_EQ(at.y, 0.f);
+  EXPECT_GE(at.z, 0.f);
+  EXPECT_LT(at.z, 0.1f);
   Frame(3);
   EXPECT_EQ(list->RelayoutCount(), 2);
 }
