@@ -13,7 +13,10 @@
 #include "board/block_item.h"
 #include "board/board_controller.h"
 #include "engine/headless_runner.h"
+#include "engine/headless_backend.h"
 #include "engine/input.h"
+#include "engine/paths/data_dir.h"
+#include "tests/support/temp_dir.h"
 #include "engine/prefs/memory_prefs_store.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/random.h"
@@ -41,6 +44,8 @@ class GameFixture : public ::testing::Test {
   // Builds the scene and runs the start-up frames.
   void Start(const std::filesystem::path& assets = std::filesystem::path(GRIDLOCK_SOURCE_DIR) / "assets") {
     Engine::SetAssetsDirOverride(assets);
+    // Analytics and anything else that writes files stay in the test's folder.
+    Engine::SetDataDirOverride(dataDir.Path());
     auto store = std::make_unique<Engine::MemoryPrefsStore>();
     prefs = store.get();
     Engine::SetPrefsStore(std::move(store));
@@ -55,6 +60,7 @@ class GameFixture : public ::testing::Test {
     scene.reset();
     Engine::SetPrefsStore(nullptr);
     Engine::SetAssetsDirOverride({});
+    Engine::SetDataDirOverride({});
   }
 
   void Frames(int n = 1) { runner->RunFrames(n); }
@@ -142,6 +148,9 @@ class GameFixture : public ::testing::Test {
     Seconds(0.8);
   }
 
+  const std::vector<std::string>& OpenedURLs() { return scene->Headless()->OpenedURLs(); }
+
+  TestSupport::TempDir dataDir{"game_fixture_data"};
   Engine::MemoryPrefsStore* prefs = nullptr;
   std::unique_ptr<Engine::Scene> scene;
   std::unique_ptr<Engine::HeadlessRunner> runner;
