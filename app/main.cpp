@@ -10,6 +10,8 @@
 #include <string>
 
 #include "app/game_scene.h"
+#include "app/game_state.h"
+#include "app/script_runner.h"
 #include "data/settings.h"
 #include "engine/resources/text_resource.h"
 #include "engine/front_ends.h"
@@ -32,6 +34,7 @@ struct Options {
   bool headless = false;
   int frames = -1;
   std::string screenshot;
+  std::string script;
   std::string size = "540x960";
   std::string settings;
   bool exampleList = false;
@@ -61,6 +64,14 @@ std::filesystem::path AssetsFolder(const std::string& given) {
   return GRIDLOCK_SOURCE_ASSETS;
 }
 
+// Plays the script on the scene; the error line, if any, goes to stderr.
+int PlayScript(const Options& options, App::ScriptHost host) {
+  App::ScriptRunner runner(std::move(host));
+  const int status = runner.RunFile(options.script);
+  if (status != App::ScriptRunner::kOk) std::cerr << "gridlock: " << runner.Error() << "\n";
+  return status;
+}
+
 // Asks the scene to quit and runs the frames its quit calls need.
 void Finish(Engine::Scene& scene, const std::function<void()>& frame) {
   Engine::Application::Quit();
@@ -79,9 +90,17 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets, int
     App::BuildGameScene(scene);
   }
   Engine::HeadlessRunner runner(scene);
-  runner.RunFrames(options.frames < 0 ? 1 : options.frames);
   int status = 0;
-  if (!options.screenshot.empty() && !offscreen.SavePng(options.screenshot)) status = 1;
+  if (!options.script.empty()) {
+    const App::GameManagerState game(scene);
+    status = PlayScript(options, {.scene = &scene,
+                                  .runFrame = [&] { runner.RunFrames(1); },
+                                  .screenshot = [&](const std::string& file) { return offscreen.SavePng(file); },
+                                  .game = &game});
+  } else {
+    runner.RunFrames(options.frames < 0 ? 1 : options.frames);
+  }
+  if (!options.screenshot.empty() && !offscreen.SavePng(options.screenshot) && status == 0) status = 1;
   Finish(scene, [&] { runner.RunFrames(1); });
   return status;
 }
@@ -114,9 +133,17 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, int w
   } else {
     App::BuildGameScene(scene, {.music = music.value_or(nullptr), .click = click.value_or(nullptr)});
   }
-  window.Run(scene, options.frames);
   int status = 0;
-  if (!options.screenshot.empty() && !window.SaveScreenshot(options.screenshot)) status = 1;
+  if (!options.script.empty()) {
+    const App::GameManagerState game(scene);
+    status = PlayScript(options, {.scene = &scene,
+                                  .runFrame = [&] { window.Run(scene, 1); },
+                                  .screenshot = [&](const std::string& file) { return window.SaveScreenshot(file); },
+                                  .game = &game});
+  } else {
+    window.Run(scene, options.frames);
+  }
+  if (!options.screenshot.empty() && !window.SaveScreenshot(options.screenshot) && status == 0) status = 1;
   if (!scene.LoopEnded()) Finish(scene, [&] { window.Run(scene, 1); });
   return status;
 }
@@ -131,7 +158,12 @@ int main(int argc, char** argv) {
   app.add_option("--log-level", options.logLevel, "stderr log level: info, warning, error or off")
       ->check(CLI::IsMember({"info", "warning", "error", "off"}));
   app.add_flag("--headless", options.headless, "no window: draw offscreen (for screenshots)");
-  app.add_option("--frames", options.frames, "run this many frames, then quit")->check(CLI::NonNegativeNumber);
+  auto* frames =
+      app.add_option("--frames", options.frames, "run this many frames, then quit")->check(CLI::NonNegativeNumber);
+  app.add_option("--script", options.script,
+                 "play the commands of FILE (tap, press, release, drag, key back, wait, frames, screenshot, dump, "
+                 "quit), then quit")
+      ->excludes(frames);
   app.add_option("--screenshot", options.screenshot, "write the screen as PNG after the last frame");
   app.add_flag("--example-list", options.exampleList, "show the sample list screen (3,000 entries) instead of the game");
   app.add_option("--size", options.size, "window or offscreen size in pixels, WxH")->capture_default_str();

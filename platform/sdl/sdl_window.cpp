@@ -35,6 +35,9 @@ struct SdlWindow::State {
   long presented = 0;
   long skipped = 0;
   double refreshRate = 60.0;
+  // The real clock at the previous frame, kept across Run calls so that a
+  // caller stepping one frame at a time still gets real-clock steps.
+  Uint64 lastCounter = 0;
 
   void ReadSizes() {
     int ww = 0, wh = 0;
@@ -153,7 +156,8 @@ int SdlWindow::Run(Engine::Scene& scene, int maxFrames) {
   State& s = *state_;
   if (!Ok()) return 0;
   const Uint64 frequency = SDL_GetPerformanceFrequency();
-  Uint64 last = SDL_GetPerformanceCounter();
+  if (s.lastCounter == 0) s.lastCounter = SDL_GetPerformanceCounter();
+  Uint64& last = s.lastCounter;
   int frames = 0;
   while (!scene.LoopEnded() && (maxFrames < 0 || frames < maxFrames)) {
     const Uint64 frameStart = SDL_GetPerformanceCounter();

@@ -62,7 +62,8 @@ class SdlWindow : public Engine::Backend {
   // Steps the scene on the real clock until its loop ends (closing the
   // window asks the application to quit and keeps stepping until the quit
   // calls ran) or `maxFrames` frames ran (negative: no limit). Returns the
-  // frames run.
+  // frames run. The clock carries over from one call to the next, so a
+  // caller may step one frame at a time.
   int Run(Engine::Scene& scene, int maxFrames = -1);
   // Frames presented and frames skipped as unchanged, since opening.
   long FramesPresented() const;

@@ -1,0 +1,22 @@
+// Reading the game manager and the game screen for scene dumps.
+#include "app/game_state.h"
+
+#include "engine/scene.h"
+#include "game/game_main_view.h"
+#include "game/game_manager.h"
+
+namespace App {
+
+std::optional<GameSnapshot> GameManagerState::Snapshot() const {
+  // Looked up each time: the dump must not keep an object the scene may
+  // have destroyed.
+  const GameManager* manager = scene_.FindObjectOfType<GameManager>(true);
+  if (!manager) return std::nullopt;
+  const GameMainView* view = manager->gameMainScene_.Get();
+  return GameSnapshot{.gameState = static_cast<int>(manager->gameState_),
+                      .selectedLevel = static_cast<int>(manager->selectedLevel_),
+                      .selectedMapIndex = manager->selectedMapIndex_,
+                      .moveCnt = view ? view->moveCnt_ : 0};
+}
+
+}  // namespace App

@@ -1,0 +1,415 @@
+// Tests of scripted play on a small scene of buttons, a label, a sprite and
+// a draggable block: taps by path, tail and point, ambiguity, the dump,
+// malformed lines and exit codes, and a drag's distance and timing.
+#include "app/script_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/scene_dump.h"
+#include "engine/front_ends.h"
+#include "engine/headless_runner.h"
+#include "engine/scene.h"
+#include "tests/support/temp_dir.h"
+#include "ui/box_collider.h"
+#include "ui/ui_button.h"
+#include "ui/ui_camera.h"
+#include "ui/ui_event_listener.h"
+#include "ui/ui_label.h"
+#include "ui/ui_panel.h"
+#include "ui/ui_root.h"
+#include "ui/ui_sprite.h"
+
+namespace {
+
+using Engine::SceneObject;
+using Engine::Vector2;
+
+// Counts the frames in which the back key went down.
+class BackKeyWatcher : public Engine::Component {
+ public:
+  int presses = 0;
+
+ protected:
+  void Update() override {
+    if (Engine::Input::BackKeyDown()) ++presses;
+  }
+};
+
+// What the draggable block heard, frame by frame.
+struct DragLog {
+  std::uint64_t pressFrame = 0;
+  std::uint64_t releaseFrame = 0;
+  std::vector<std::uint64_t> dragFrames;
+  Vector2 dragSum{};
+  Vector2 totalAtRelease{};
+  Vector2 releasePixel{};
+  double pressTime = 0.0;
+  double lastDragTime = 0.0;
+};
+
+class FixedGame : public App::GameStateProvider {
+ public:
+  std::optional<App::GameSnapshot> Snapshot() const override {
+    return App::GameSnapshot{.gameState = 2, .selectedLevel = 1, .selectedMapIndex = 41, .moveCnt = 7};
+  }
+};
+
+struct SceneSize {
+  int width;
+  int height;
+};
+
+class ScriptScene : public ::testing::TestWithParam<SceneSize> {
+ protected:
+  explicit ScriptScene(SceneSize size = {720, 1280})
+      : scene_({.screenWidth = size.width, .screenHeight = size.height}), frames_(scene_) {
+    SceneObject& root = scene_.CreateObject({.name = "UIRoot"});
+    root.AddComponent<UI::UIRoot>();
+    root.AddChild({.name = "Camera"}).AddComponent<UI::UICamera>();
+    watcher_ = &root.AddComponent<BackKeyWatcher>();
+    SceneObject& menu = root.AddChild({.name = "Menu"});
+    menu.AddComponent<UI::UIPanel>();
+    // Centre-origin, y-up positions; the comments give the top-left,
+    // y-down rectangles the script sees.
+    Button(menu, "btnPlay", {0.f, 300.f}, 200, 100);             // 260, 290, 200 x 100
+    Button(menu.AddChild({.name = "Sub"}), "btnHint", {-200.f, -300.f}, 120, 80);  // 100, 900
+    Button(root.AddChild({.name = "Other"}), "btnHint", {200.f, -300.f}, 120, 80);  // 500, 900
+    SceneObject& hidden = Button(menu, "btnHidden", {0.f, 0.f}, 100, 100);
+    hidden.SetActive(false);
+    menu.AddChild({.name = "title", .position = {0.f, 500.f, 0.f}})
+        .AddComponent<UI::UILabel>(UI::UILabelDef{.widget = {.width = 400, .height = 60}, .text = "Hello"});
+
+    SceneObject& board = root.AddChild({.name = "Board"});
+    board.AddComponent<UI::UIPanel>(UI::UIPanelDef{.depth = 1});
+    SceneObject& block = board.AddChild({.name = "block1", .position = {-100.f, 100.f, 0.f}});
+    block.AddComponent<UI::UISprite>(
+        UI::UISpriteDef{.widget = {.width = 220, .height = 110, .color = {1.f, 1.f, 1.f, 0.5f}}, .image = "car"});
+    block.AddComponent<UI::BoxCollider>().FitToWidget();
+    auto& listener = UI::UIEventListener::Get(block);
+    listener.onPress = [this](SceneObject&, bool pressed) {
+      const auto& clock = scene_.Clock();
+      if (pressed) {
+        drag_.pressFrame = clock.FrameCount();
+        drag_.pressTime = clock.Now();
+      } else {
+        drag_.releaseFrame = clock.FrameCount();
+        drag_.totalAtRelease = UI::UICamera::CurrentTouch()->totalDelta;
+        drag_.releasePixel = UI::UICamera::CurrentTouch()->pos;
+      }
+    };
+    listener.onDrag = [this](SceneObject&, Vector2 delta) {
+      drag_.dragFrames.push_back(scene_.Clock().FrameCount());
+      drag_.dragSum = drag_.dragSum + delta;
+      drag_.lastDragTime = scene_.Clock().Now();
+    };
+  }
+
+  SceneObject& Button(SceneObject& parent, const std::string& name, Vector2 at, int w, int h) {
+    SceneObject& object = parent.AddChild({.name = name, .position = {at.x, at.y, 0.f}});
+    object.AddComponent<UI::UISprite>(UI::UISpriteDef{.widget = {.width = w, .height = h}, .image = "button"});
+    object.AddComponent<UI::BoxCollider>().FitToWidget();
+    object.AddComponent<UI::UIButton>().onClick.Add([this, path = App::ObjectPath(object)] { ++clicks_[path]; });
+    return object;
+  }
+
+  int Play(const std::string& text, const App::GameStateProvider* game = nullptr) {
+    runner_ = std::make_unique<App::ScriptRunner>(
+        App::ScriptHost{.scene = &scene_, .runFrame = [this] { frames_.RunFrames(1); }, .game = game});
+    return runner_->RunText(text, "test.script");
+  }
+  const std::string& Error() const { return runner_->Error(); }
+  int Clicks(const std::string& path) { return clicks_[path]; }
+
+  Engine::Scene scene_;
+  Engine::HeadlessRunner frames_;
+  std::unique_ptr<App::ScriptRunner> runner_;
+  std::map<std::string, int> clicks_;
+  BackKeyWatcher* watcher_ = nullptr;
+  DragLog drag_;
+  TestSupport::TempDir dir_{"script_runner"};
+};
+
+// The same script must land on the same buttons whatever the screen's size
+// and shape: the script speaks design units, the touches screen pixels.
+class ScriptTaps : public ScriptScene {
+ protected:
+  ScriptTaps() : ScriptScene(GetParam()) {}
+};
+
+TEST_P(ScriptTaps, PathsTailsAndPointsHitTheirButtons) {
+  ASSERT_EQ(Play("tap UIRoot/Menu/btnPlay\n"
+                 "tap Sub/btnHint   # a tail that names one object\n"
+                 "tap Other/btnHint\n"
+                 "tap Other/btnHint\n"
+                 "tap 360,340       # the centre of btnPlay\n"
+                 "tap 10,10         # nothing there\n"),
+            App::ScriptRunner::kOk)
+      << Error();
+  EXPECT_EQ(Clicks("UIRoot/Menu/btnPlay"), 2);
+  EXPECT_EQ(Clicks("UIRoot/Menu/Sub/btnHint"), 1);
+  EXPECT_EQ(Clicks("UIRoot/Other/btnHint"), 2);
+  // A tap is a press frame and a release frame.
+  EXPECT_EQ(runner_->FramesRun(), 12);
+}
+
+TEST_P(ScriptTaps, TouchPointsRoundTripThroughScreenPixels) {
+  for (const Vector2 design : {Vector2{0.f, 0.f}, Vector2{360.f, 640.f}, Vector2{720.f, 1280.f}, Vector2{100.f, 900.f}}) {
+    const Vector2 back = App::PixelToDesign(scene_, App::DesignToPixel(scene_, design));
+    EXPECT_NEAR(back.x, design.x, 1e-3f);
+    EXPECT_NEAR(back.y, design.y, 1e-3f);
+  }
+  // The top-left of the design area is at the top of the screen: high y in
+  // the engine's bottom-left pixel frame.
+  EXPECT_GT(App::DesignToPixel(scene_, {0.f, 0.f}).y, App::DesignToPixel(scene_, {0.f, 1280.f}).y);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenSizes, ScriptTaps,
+                         ::testing::Values(SceneSize{720, 1280}, SceneSize{360, 640}, SceneSize{1000, 1000},
+                                           SceneSize{540, 1300}),
+                         [](const auto& size) {
+                           return std::to_string(size.param.width) + "x" + std::to_string(size.param.height);
+                         });
+
+class ScriptRun : public ScriptScene {};
+
+TEST_F(ScriptRun, TargetsThatNameNoObjectSeveralOrAnInactiveOneStopTheRunWithExitTwo) {
+  struct Case {
+    std::string script;
+    std::vector<std::string> inError;
+  };
+  // The run stops at the bad line: the tap after it never happens.
+  EXPECT_EQ(Play("tap btnPlay\ntap btnHint\ntap btnPlay\n"), App::ScriptRunner::kBadScript);
+  EXPECT_EQ(Clicks("UIRoot/Menu/btnPlay"), 1);
+  // The last case leaves the touch held, so it comes last.
+  const std::vector<Case> cases = {
+      {"tap btnPlay\ntap btnHint\ntap btnPlay\n",
+       {"test.script:2:", "\"btnHint\" names 2 objects", "UIRoot/Menu/Sub/btnHint", "UIRoot/Other/btnHint"}},
+      {"frames 1\n\n# comment\ntap btnNothing\n", {"test.script:4:", "\"btnNothing\" names no object"}},
+      {"press Menu/btnHidden\n", {"test.script:1:", "is not active"}},
+      {"tap nu/btnPlay\n", {"names no object"}},  // a tail is whole names, not parts of one
+      {"drag btnHint 10 0 0.1\n", {"names 2 objects"}},
+      {"release btnPlay\n", {"test.script:1:", "no touch is down"}},
+      {"press btnPlay\ntap btnPlay\n", {"test.script:2:", "still down"}},
+  };
+  for (const Case& c : cases) {
+    clicks_.clear();
+    EXPECT_EQ(Play(c.script), App::ScriptRunner::kBadScript) << c.script;
+    for (const std::string& part : c.inError) EXPECT_NE(Error().find(part), std::string::npos) << Error();
+    EXPECT_EQ(Error().find('\n'), std::string::npos) << "one line: " << Error();
+  }
+}
+
+TEST_F(ScriptRun, MalformedLinesAreRefusedBeforeAnythingRuns) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"tap\n", "tap wants a TARGET"},
+      {"press   # only a comment\n", "press wants a TARGET"},
+      {"drag block1 10 20\n", "drag wants TARGET DX DY SECONDS"},
+      {"drag block1 10 x 0.5\n", "drag wants TARGET DX DY SECONDS"},
+      {"drag block1 10 20 -1\n", "drag wants SECONDS of 0 or more"},
+      {"key front\n", "key knows only \"back\""},
+      {"wait\n", "wait wants SECONDS"},
+      {"wait soon\n", "wait wants SECONDS"},
+      {"wait -2\n", "wait wants SECONDS"},
+      {"frames 2.5\n", "frames wants a whole N"},
+      {"frames -1\n", "frames wants a whole N"},
+      {"screenshot\n", "screenshot wants a FILE"},
+      {"dump  \n", "dump wants a FILE"},
+      {"quit now\n", "quit takes nothing"},
+      {"jump btnPlay\n", "unknown command \"jump\""},
+  };
+  for (const auto& [line, why] : cases) {
+    const std::string script = "tap btnPlay\n# fine so far\n" + line;
+    clicks_.clear();
+    EXPECT_EQ(Play(script), App::ScriptRunner::kBadScript) << line;
+    EXPECT_NE(Error().find("test.script:3: " + why), std::string::npos) << Error();
+    EXPECT_EQ(Clicks("UIRoot/Menu/btnPlay"), 0) << "nothing runs from a malformed script";
+    EXPECT_EQ(runner_->FramesRun(), 0);
+  }
+}
+
+TEST_F(ScriptRun, ParsesCommentsSpacesAndEveryCommand) {
+  std::vector<App::ScriptCommand> commands;
+  std::string error;
+  ASSERT_TRUE(App::ParseScript("  tap  Menu/btnPlay  \r\n"
+                               "# whole-line comment\n"
+                               "drag block1 -110 220.5 0.25 # trailing\n"
+                               "drag 100,900 0 -110 0\n"
+                               "press 1.5,-2\nrelease btnPlay\nkey back\nwait 0.5\nframes 3\n"
+                               "screenshot out dir/shot.png\ndump state.json\nquit",
+                               "s", commands, error))
+      << error;
+  ASSERT_EQ(commands.size(), 11u);
+  using Kind = App::ScriptCommand::Kind;
+  EXPECT_EQ(commands[0].kind, Kind::Tap);
+  EXPECT_EQ(commands[0].target.path, "Menu/btnPlay");
+  EXPECT_EQ(commands[1].line, 3);
+  EXPECT_EQ(commands[1].target.path, "block1");
+  EXPECT_FLOAT_EQ(commands[1].delta.x, -110.f);
+  EXPECT_FLOAT_EQ(commands[1].delta.y, 220.5f);
+  EXPECT_DOUBLE_EQ(commands[1].seconds, 0.25);
+  EXPECT_TRUE(commands[2].target.isPoint);
+  EXPECT_FLOAT_EQ(commands[2].target.point.y, 900.f);
+  EXPECT_TRUE(commands[3].target.isPoint);
+  EXPECT_FLOAT_EQ(commands[3].target.point.y, -2.f);
+  EXPECT_EQ(commands[5].kind, Kind::KeyBack);
+  EXPECT_DOUBLE_EQ(commands[6].seconds, 0.5);
+  EXPECT_EQ(commands[7].frames, 3);
+  EXPECT_EQ(commands[8].file, "out dir/shot.png");
+  EXPECT_EQ(commands[9].kind, Kind::Dump);
+  EXPECT_EQ(commands[10].kind, Kind::Quit);
+  EXPECT_EQ(commands[10].line, 12);
+}
+
+TEST_F(ScriptRun, DragMovesTheWholeDistanceFrameByFrameOverItsSeconds) {
+  ASSERT_EQ(Play("frames 2\ndrag Board/block1 220 -110 0.5\n"), App::ScriptRunner::kOk) << Error();
+  // Press at frame 3, 30 frames of 1/60 s of movement, release on the next.
+  EXPECT_EQ(drag_.pressFrame, 3u);
+  ASSERT_EQ(drag_.dragFrames.size(), 30u);
+  EXPECT_EQ(drag_.dragFrames.front(), 4u);
+  EXPECT_EQ(drag_.dragFrames.back(), 33u);
+  EXPECT_EQ(drag_.releaseFrame, 34u);
+  EXPECT_NEAR(drag_.lastDragTime - drag_.pressTime, 0.5, 1e-6);
+  // Script y runs down, the design plane's up: -110 (up the screen) is
+  // +110 there.
+  EXPECT_NEAR(drag_.dragSum.x, 220.f, 1e-2f);
+  EXPECT_NEAR(drag_.dragSum.y, 110.f, 1e-2f);
+  EXPECT_NEAR(drag_.totalAtRelease.x, 220.f, 1e-2f);
+  EXPECT_NEAR(drag_.totalAtRelease.y, 110.f, 1e-2f);
+  // The block's centre was at 260, 540 (top-left frame): the touch let go
+  // 220 right of it and 110 higher up.
+  const Vector2 end = App::PixelToDesign(scene_, drag_.releasePixel);
+  EXPECT_NEAR(end.x, 480.f, 1e-2f);
+  EXPECT_NEAR(end.y, 430.f, 1e-2f);
+  EXPECT_EQ(Clicks("UIRoot/Menu/btnPlay"), 0);
+}
+
+TEST_F(ScriptRun, AnInstantDragMovesInOneFrame) {
+  ASSERT_EQ(Play("drag block1 -30 0 0\n"), App::ScriptRunner::kOk) << Error();
+  ASSERT_EQ(drag_.dragFrames.size(), 1u);
+  EXPECT_NEAR(drag_.dragSum.x, -30.f, 1e-2f);
+  EXPECT_EQ(drag_.releaseFrame, drag_.pressFrame + 2);
+}
+
+TEST_F(ScriptRun, PressAndReleaseSplitATapAndKeysWaitsAndFramesAdvanceTheClock) {
+  ASSERT_EQ(Play("press btnPlay\nframes 5\nrelease btnPlay\n"), App::ScriptRunner::kOk) << Error();
+  EXPECT_EQ(Clicks("UIRoot/Menu/btnPlay"), 1);
+  // Released elsewhere: the mouse moves there first, and no click.
+  ASSERT_EQ(Play("press btnPlay\nrelease 10,10\n"), App::ScriptRunner::kOk) << Error();
+  EXPECT_EQ(Clicks("UIRoot/Menu/btnPlay"), 1);
+
+  const std::uint64_t before = scene_.Clock().FrameCount();
+  ASSERT_EQ(Play("key back\nwait 0.5\nkey back\nframes 7\nwait 0\n"), App::ScriptRunner::kOk) << Error();
+  EXPECT_EQ(watcher_->presses, 2);
+  EXPECT_EQ(scene_.Clock().FrameCount() - before, 1u + 30u + 1u + 7u);
+  EXPECT_NEAR(runner_->SecondsRun(), 39.0 / 60.0, 1e-6);
+}
+
+TEST_F(ScriptRun, QuitEndsTheLoopAndTheRestIsSkipped) {
+  ASSERT_EQ(Play("tap btnPlay\nquit\ntap btnPlay\ndump " + (dir_ / "late.json").string() + "\n"),
+            App::ScriptRunner::kOk)
+      << Error();
+  EXPECT_TRUE(scene_.LoopEnded());
+  EXPECT_EQ(Clicks("UIRoot/Menu/btnPlay"), 1);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "late.json"));
+}
+
+nlohmann::json ReadJson(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  return nlohmann::json::parse(in);
+}
+
+const nlohmann::json* Entry(const nlohmann::json& dump, const std::string& path) {
+  for (const auto& o : dump["objects"]) {
+    if (o["path"] == path) return &o;
+  }
+  return nullptr;
+}
+
+TEST_F(ScriptRun, DumpWritesFrameTimeGameAndEveryObject) {
+  const auto file = dir_ / "scene.json";
+  FixedGame game;
+  ASSERT_EQ(Play("frames 3\ndump " + file.string() + "\n", &game), App::ScriptRunner::kOk) << Error();
+  const nlohmann::json dump = ReadJson(file);
+  EXPECT_EQ(dump["frame"], 3);
+  EXPECT_NEAR(dump["time"].get<double>(), 3.0 / 60.0, 1e-4);
+  EXPECT_EQ(dump["game"], (nlohmann::json{{"gameState", 2}, {"selectedLevel", 1}, {"selectedMapIndex", 41},
+                                          {"moveCnt", 7}}));
+
+  const nlohmann::json* play = Entry(dump, "UIRoot/Menu/btnPlay");
+  ASSERT_NE(play, nullptr);
+  EXPECT_EQ((*play)["active"], true);
+  EXPECT_EQ((*play)["rect"], (nlohmann::json{260, 290, 200, 100}));
+  EXPECT_EQ((*play)["sprite"], "button");
+  EXPECT_FALSE(play->contains("label"));
+  EXPECT_EQ((*play)["alpha"], 1.0);
+  EXPECT_EQ((*play)["components"], (nlohmann::json{"UISprite", "BoxCollider", "UIButton"}));
+
+  const nlohmann::json* title = Entry(dump, "UIRoot/Menu/title");
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ((*title)["label"], "Hello");
+  EXPECT_EQ((*title)["rect"], (nlohmann::json{160, 110, 400, 60}));
+  EXPECT_FALSE(title->contains("sprite"));
+
+  const nlohmann::json* block = Entry(dump, "UIRoot/Board/block1");
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ((*block)["rect"], (nlohmann::json{150, 485, 220, 110}));
+  EXPECT_EQ((*block)["alpha"], 0.5);
+  EXPECT_EQ((*block)["color"], (nlohmann::json{1.0, 1.0, 1.0, 0.5}));
+
+  const nlohmann::json* hidden = Entry(dump, "UIRoot/Menu/btnHidden");
+  ASSERT_NE(hidden, nullptr);
+  EXPECT_EQ((*hidden)["active"], false);
+
+  // An object without widget or panel: a point rectangle and no alpha.
+  const nlohmann::json* camera = Entry(dump, "UIRoot/Camera");
+  ASSERT_NE(camera, nullptr);
+  EXPECT_EQ((*camera)["rect"], (nlohmann::json{360, 640, 0, 0}));
+  EXPECT_TRUE((*camera)["alpha"].is_null());
+  EXPECT_EQ((*camera)["components"], nlohmann::json{"UICamera"});
+
+  // Tree order, every object once.
+  std::vector<std::string> paths;
+  for (const auto& o : dump["objects"]) paths.push_back(o["path"]);
+  ASSERT_GE(paths.size(), 10u);
+  EXPECT_EQ(paths[0], "UIRoot");
+  EXPECT_EQ(paths[1], "UIRoot/Camera");
+  EXPECT_EQ(paths[2], "UIRoot/Menu");
+}
+
+TEST_F(ScriptRun, DumpWithoutAGameWritesNullAndUnwritableFilesFailWithOne) {
+  const auto file = dir_ / "plain.json";
+  ASSERT_EQ(Play("dump " + file.string() + "\n"), App::ScriptRunner::kOk) << Error();
+  EXPECT_TRUE(ReadJson(file)["game"].is_null());
+
+  EXPECT_EQ(Play("dump " + (dir_ / "no" / "such" / "dir.json").string() + "\n"), App::ScriptRunner::kFailed);
+  EXPECT_NE(Error().find("test.script:1: dump: cannot write"), std::string::npos) << Error();
+  // The scene's own headless backend draws nothing.
+  EXPECT_EQ(Play("screenshot " + (dir_ / "s.png").string() + "\n"), App::ScriptRunner::kFailed);
+  EXPECT_NE(Error().find("screenshot"), std::string::npos) << Error();
+}
+
+TEST_F(ScriptRun, AScriptFileThatCannotBeReadIsABadScript) {
+  runner_ = std::make_unique<App::ScriptRunner>(
+      App::ScriptHost{.scene = &scene_, .runFrame = [this] { frames_.RunFrames(1); }});
+  EXPECT_EQ(runner_->RunFile(dir_ / "missing.script"), App::ScriptRunner::kBadScript);
+  EXPECT_NE(runner_->Error().find("missing.script"), std::string::npos);
+  std::ofstream(dir_ / "ok.script") << "tap btnPlay\n";
+  EXPECT_EQ(runner_->RunFile(dir_ / "ok.script"), App::ScriptRunner::kOk);
+  EXPECT_EQ(Clicks("UIRoot/Menu/btnPlay"), 1);
+}
+
+TEST(ComponentTypeName, DropsNamespacesOfTheClassOnly) {
+  Engine::Scene scene;
+  SceneObject& object = scene.CreateObject({.name = "o"});
+  EXPECT_EQ(App::ComponentTypeName(object.AddComponent<UI::UIButton>()), "UIButton");
+  EXPECT_EQ(App::ComponentTypeName(object.AddComponent<BackKeyWatcher>()), "BackKeyWatcher");
+}
+
+}  // namespace
