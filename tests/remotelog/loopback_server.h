@@ -1,5 +1,6 @@
 // Test helper: a TCP server on 127.0.0.1 (a free port) that accepts one
-// client and reads, closes, sends junk or stops reading, as told.
+// client and reads, closes, sends junk or stops reading, as told; or holds
+// new connections pending until released.
 #pragma once
 
 #include <arpa/inet.h>
@@ -19,7 +20,11 @@
 
 namespace TestSupport {
 
-enum class ServerMode { Read, CloseAtOnce, SendJunk, StopReading };
+// HoldConnects: the accept queue is kept full by a connection of the
+// server's own, so the kernel drops a client's handshake and the client
+// stays connecting until Release() (then the retried handshake succeeds,
+// about a second later, and the server reads).
+enum class ServerMode { Read, CloseAtOnce, SendJunk, StopReading, HoldConnects };
 
 class LoopbackServer {
  public:
@@ -35,22 +40,28 @@ class LoopbackServer {
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = 0;
     ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::listen(listener_, 4);
+    ::listen(listener_, mode_ == ServerMode::HoldConnects ? 0 : 4);
     socklen_t len = sizeof addr;
     ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
     port_ = ntohs(addr.sin_port);
+    if (mode_ == ServerMode::HoldConnects) {
+      filler_ = ::socket(AF_INET, SOCK_STREAM, 0);
+      ::connect(filler_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    }
     thread_ = std::thread([this] { Run(); });
   }
   ~LoopbackServer() {
     stop_ = true;
     thread_.join();
     if (client_ >= 0) ::close(client_);
+    if (filler_ >= 0) ::close(filler_);
     ::close(listener_);
   }
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;
 
   int Port() const { return port_; }
+  void Release() { released_ = true; }
   bool Accepted() const { return accepted_; }
 
   // Waits until at least `count` bytes arrived (or the time is up) and
@@ -81,6 +92,13 @@ class LoopbackServer {
 
  private:
   void Run() {
+    if (mode_ == ServerMode::HoldConnects) {
+      while (!stop_ && !released_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      const int own = ::accept(listener_, nullptr, nullptr);
+      if (own >= 0) ::close(own);
+      ::close(filler_);
+      filler_ = -1;
+    }
     while (!stop_ && client_ < 0) {
       pollfd p{listener_, POLLIN, 0};
       if (::poll(&p, 1, 20) > 0) client_ = ::accept(listener_, nullptr, nullptr);
@@ -115,6 +133,8 @@ class LoopbackServer {
   ServerMode mode_;
   int listener_ = -1;
   int client_ = -1;
+  int filler_ = -1;
+  std::atomic<bool> released_{false};
   int port_ = 0;
   std::atomic<bool> stop_{false};
   std::atomic<bool> accepted_{false};
