@@ -9,7 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "app/board_scene.h"
+#include "app/game_scene.h"
+#include "data/settings.h"
+#include "engine/resources/text_resource.h"
 #include "engine/front_ends.h"
 #include "engine/headless_runner.h"
 #include "engine/log/log.h"
@@ -31,6 +33,7 @@ struct Options {
   int frames = -1;
   std::string screenshot;
   std::string size = "540x960";
+  std::string settings;
   bool exampleList = false;
 };
 
@@ -73,7 +76,7 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets, int
   if (options.exampleList) {
     Widgets::BuildExampleListScene(scene);
   } else {
-    App::BuildBoardScene(scene, {.assets = assets});
+    App::BuildGameScene(scene);
   }
   Engine::HeadlessRunner runner(scene);
   runner.RunFrames(options.frames < 0 ? 1 : options.frames);
@@ -91,6 +94,7 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, int w
   UI::UIResources::Install(scene, &resources);
   // Clips are decoded before the first frame, never on their first play.
   std::optional<Engine::AudioClipRef> music;
+  std::optional<Engine::AudioClipRef> click;
   for (const char* ext : {".ogg", ".wav"}) {
     const std::filesystem::path file = assets / "audio" / (std::string("mainBGM") + ext);
     if (std::filesystem::exists(file)) {
@@ -101,14 +105,14 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, int w
   for (const char* ext : {".ogg", ".wav"}) {
     const std::filesystem::path file = assets / "audio" / (std::string("btnClick1") + ext);
     if (std::filesystem::exists(file)) {
-      window.Sound().LoadClip("btnClick1", file.string());
+      click = window.Sound().LoadClip("btnClick1", file.string());
       break;
     }
   }
   if (options.exampleList) {
     Widgets::BuildExampleListScene(scene);
   } else {
-    App::BuildBoardScene(scene, {.assets = assets, .music = music.value_or(nullptr)});
+    App::BuildGameScene(scene, {.music = music.value_or(nullptr), .click = click.value_or(nullptr)});
   }
   window.Run(scene, options.frames);
   int status = 0;
@@ -131,6 +135,7 @@ int main(int argc, char** argv) {
   app.add_option("--screenshot", options.screenshot, "write the screen as PNG after the last frame");
   app.add_flag("--example-list", options.exampleList, "show the sample list screen (3,000 entries) instead of the game");
   app.add_option("--size", options.size, "window or offscreen size in pixels, WxH")->capture_default_str();
+  app.add_option("--settings", options.settings, "a settings file whose keys override the shipped settings");
   CLI11_PARSE(app, argc, argv);
 
   if (auto level = Engine::Log::ParseLevel(options.logLevel)) {
@@ -145,6 +150,10 @@ int main(int argc, char** argv) {
   }
   if (!options.dataDir.empty()) Engine::SetDataDirOverride(options.dataDir);
   const std::filesystem::path assets = AssetsFolder(options.assets);
+  Engine::SetAssetsDirOverride(assets);
+  // A refused settings text is one line; the game goes on with the rest.
+  GameSettings::Load(options.settings.empty() ? std::nullopt
+                                              : std::optional<std::filesystem::path>(options.settings));
 
   if (options.headless) return RunHeadless(options, assets, w, h);
   std::string why;

@@ -39,23 +39,29 @@ int Verify(const std::vector<std::string>& paths) {
   return report.faults + unreadable > 0 ? 1 : 0;
 }
 
-int Solve(const std::string& path, int onlyIndex, bool json) {
+// Reads and parses a level file for one command; a file that cannot be
+// read or parsed, or an index past its last map, is one line on stderr.
+bool LoadLevelFile(const std::string& path, int onlyIndex, std::vector<GameData::LevelFileMap>& maps) {
   std::string text;
   std::string fault;
   if (!GameData::ReadLevelFile(path, text, fault)) {
     std::cerr << fmt::format("{}: {}\n", path, fault);
-    return 1;
+    return false;
   }
-  std::vector<GameData::LevelFileMap> maps;
   if (!GameData::ParseLevelFile(BaseName(path), text, maps, &fault)) {
     std::cerr << fmt::format("{}: {}\n", BaseName(path), fault);
-    return 1;
+    return false;
   }
   if (onlyIndex >= static_cast<int>(maps.size())) {
-    std::cerr << fmt::format("{}: no map {} (the file has {})\n", BaseName(path), onlyIndex,
-                             maps.size());
-    return 1;
+    std::cerr << fmt::format("{}: no map {} (the file has {})\n", BaseName(path), onlyIndex, maps.size());
+    return false;
   }
+  return true;
+}
+
+int Solve(const std::string& path, int onlyIndex, bool json) {
+  std::vector<GameData::LevelFileMap> maps;
+  if (!LoadLevelFile(path, onlyIndex, maps)) return 1;
   Data::LevelData level(0);
   GameData::SetLevelData(maps, level);
   int unplayable = 0;
@@ -164,21 +170,8 @@ int Generate(const LevelTools::GeneratorOptions& options, const std::string& out
 }
 
 int Render(const std::string& path, int onlyIndex, const std::string& out, int size, const std::string& assets) {
-  std::string text;
-  std::string fault;
-  if (!GameData::ReadLevelFile(path, text, fault)) {
-    std::cerr << fmt::format("{}: {}\n", path, fault);
-    return 1;
-  }
   std::vector<GameData::LevelFileMap> maps;
-  if (!GameData::ParseLevelFile(BaseName(path), text, maps, &fault)) {
-    std::cerr << fmt::format("{}: {}\n", BaseName(path), fault);
-    return 1;
-  }
-  if (onlyIndex >= static_cast<int>(maps.size())) {
-    std::cerr << fmt::format("{}: no map {} (the file has {})\n", BaseName(path), onlyIndex, maps.size());
-    return 1;
-  }
+  if (!LoadLevelFile(path, onlyIndex, maps)) return 1;
   LevelTools::MapRender render({.artFolder = std::filesystem::path(assets) / "art", .size = size});
   const Data::MapModel map = Data::MapFromPacked(maps[static_cast<std::size_t>(onlyIndex)].map);
   if (!render.Ok() || !render.Draw(map) || !render.SavePng(out)) {

@@ -64,6 +64,15 @@ StateSpace& ThreadSpace() {
   return space;
 }
 
+// The first configuration of the explored space at `distance` moves from
+// the exit: the order of States() makes the choice reproducible.
+Key FirstAtDistance(const StateSpace& space, int distance) {
+  for (std::size_t s = 0; s < space.Size(); ++s) {
+    if (space.Distance(s) == distance) return space.States()[s];
+  }
+  return space.States().front();
+}
+
 std::vector<int> BlocksAt(const MapModel& layout, const SearchBoard& board, Key key) {
   std::vector<int> blocks;
   blocks.reserve(layout.lstBlockList_.size());
@@ -290,14 +299,7 @@ std::vector<Candidate> Climb(const GeneratorOptions& options, int chain) {
     }
     int score = space.MaxDistance();
     if (score < currentScore) continue;
-    std::size_t hardest = 0;
-    for (std::size_t s = 0; s < space.Size(); ++s) {
-      if (space.Distance(s) == score) {
-        hardest = s;
-        break;
-      }
-    }
-    Key hardestKey = space.States()[hardest];
+    Key hardestKey = FirstAtDistance(space, score);
     std::vector<int> standingBlocks = BlocksAt(next, board, hardestKey);
     // Stand on the hardest configuration so the next mutation starts there.
     MapModel standing = MapFromPacked(standingBlocks);
@@ -382,14 +384,7 @@ std::vector<Candidate> DeepenFrom(const GeneratorOptions& options, const Generat
     }
     int score = space.MaxDistance();
     if (score + 1 < kDeepenTarget && score < floor) continue;
-    std::size_t hardest = 0;
-    for (std::size_t s = 0; s < space.Size(); ++s) {
-      if (space.Distance(s) == score) {
-        hardest = s;
-        break;
-      }
-    }
-    Key hardestKey = space.States()[hardest];
+    Key hardestKey = FirstAtDistance(space, score);
     std::vector<int> standingBlocks = BlocksAt(next, board, hardestKey);
     // Stand on the essential blocks only: mutations of blocks that do not
     // matter would lead back to the same space again and again.

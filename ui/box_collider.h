@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/handle.h"
+#include "ui/ui_types.h"
 #include "engine/vector.h"
 
 namespace Engine {
@@ -12,6 +14,16 @@ class Scene;
 }
 
 namespace UI {
+
+class BoxCollider;
+
+// What a component on a trigger box's object implements to hear another
+// collider enter the box.
+class UITriggerReceiver {
+ public:
+  virtual ~UITriggerReceiver() = default;
+  virtual void OnTriggerEnter(BoxCollider& other) = 0;
+};
 
 struct BoxColliderDef {
   Engine::Vector3 size{100.f, 100.f, 0.f};
@@ -38,6 +50,11 @@ class BoxCollider : public Engine::Component {
   // Whether the world point, projected along z onto the box, lies inside
   // its x-y extent.
   bool Contains(Engine::Vector3 world) const;
+  // The box's x-y extent in world space.
+  UIRect WorldRect() const;
+  // Whether the two boxes' world x-y extents overlap (touching edges do
+  // not).
+  bool Overlaps(const BoxCollider& other) const;
 
   // The scene's colliders that are active and enabled now, in the order
   // they became so; what hit testing walks instead of the whole tree.
@@ -46,9 +63,15 @@ class BoxCollider : public Engine::Component {
  protected:
   void OnEnable() override;
   void OnDisable() override;
+  // A trigger box tests the live colliders of its own layer each frame and
+  // tells the receivers on its object of each one that newly overlaps it;
+  // one that leaves (or goes inactive) can enter again. Other layers (a
+  // full-screen touch blocker, a popup's dimming) pass unnoticed.
+  void Update() override;
 
  private:
   BoxColliderDef def_;
+  std::vector<Engine::Handle<BoxCollider>> inside_;
 };
 
 }  // namespace UI

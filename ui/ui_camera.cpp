@@ -96,7 +96,8 @@ std::vector<UIHit> UICamera::RaycastAll(Vector2 pixel) const {
   };
   std::vector<Candidate> found;
   for (const BoxCollider* collider : BoxCollider::Live(GetScene())) {
-    if (!collider->IsActiveAndEnabled()) continue;
+    // Trigger boxes sense other colliders; a touch passes through them.
+    if (!collider->IsActiveAndEnabled() || collider->IsTrigger()) continue;
     SceneObject& object = collider->Object();
     if (!HandlesLayer(object.Layer())) continue;
     const Vector3 point{ray.origin.x, ray.origin.y, object.TransformPoint(collider->Center()).z};

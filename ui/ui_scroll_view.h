@@ -103,7 +103,6 @@ class UIScrollView : public Engine::Component {
   // brings in the movement the camera held back below its drag threshold.
   void Press(const UIEvent& event, bool pressed);
   void Drag(const UIEvent& event);
-
   // A mouse wheel (or touchpad) turn over the view, in notches: positive y
   // brings earlier (higher) content into view, positive x later (further
   // right) content. Ignored while pressed or when the content need not

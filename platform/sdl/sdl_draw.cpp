@@ -151,7 +151,12 @@ struct SdlDraw::State {
     src.w = std::min(src.w, tw - src.x);
     src.h = std::min(src.h, th - src.y);
     if (src.w <= 0 || src.h <= 0) return true;  // nothing of the image to show
-    const SDL_FRect dst{p[1].x, p[1].y, p[2].x - p[1].x, p[0].y - p[1].y};
+    // Edges on whole pixels, each rounded on its own: pieces that share an
+    // edge (a nine-slice plate) then meet without a gap or an overlap.
+    const float x0 = std::round(p[1].x), x1 = std::round(p[2].x);
+    const float y0 = std::round(p[1].y), y1 = std::round(p[0].y);
+    if (x1 <= x0 || y1 <= y0) return true;  // thinner than a pixel
+    const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
     SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
     SDL_SetTextureAlphaMod(texture, color.a);
     SDL_RenderCopyF(def.renderer, texture, &src, &dst);

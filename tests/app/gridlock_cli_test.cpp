@@ -67,7 +67,7 @@ TEST_F(GridlockCli, WithoutADisplayItSaysHowToRunInOneLineAndExitsOne) {
   EXPECT_NE(run.err.find("--headless --screenshot FILE"), std::string::npos);
 }
 
-TEST_F(GridlockCli, HeadlessScreenshotShowsTheBoardInTheDesignArea) {
+TEST_F(GridlockCli, HeadlessScreenshotShowsTheTitleInTheDesignArea) {
   const auto png = dir / "board.png";
   const Outcome run = Gridlock("", "--headless --frames 10 --size 270x480 --data-dir '" + (dir / "data").string() +
                                    "' --screenshot '" + png.string() + "'");
@@ -82,10 +82,10 @@ TEST_F(GridlockCli, HeadlessScreenshotShowsTheBoardInTheDesignArea) {
     return std::array<int, 3>{static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
                               static_cast<int>(p & 0xFF)};
   };
-  // At 0.375 pixels a unit the board (720 units) spans the width, centred
-  // 5 units below the middle; an empty top-right cell shows the warm
-  // surface, the corner above the header the cool background.
-  const auto cell = pixel(270 / 2 + static_cast<int>(275 * 0.375), 240 - static_cast<int>((275 - 5) * 0.375));
+  // At 0.375 pixels a unit the design area spans the width; the game opens
+  // on the title, whose warm "Random" plate (design y 945 top-down, 150
+  // units right of the centre) stands out from the cool background.
+  const auto cell = pixel(270 / 2 + static_cast<int>(150 * 0.375), 240 + static_cast<int>((945 - 640) * 0.375));
   EXPECT_GT(cell[0], 180);
   EXPECT_GT(cell[0], cell[2] + 40);
   const auto corner = pixel(2, 2);

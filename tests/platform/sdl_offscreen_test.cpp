@@ -154,6 +154,25 @@ TEST_F(OffscreenTest, ABarCropsItsImageAndASlicedSpriteKeepsItsCorners) {
   EXPECT_TRUE(Near(At(60, -150), {128, 128, 128, 255}));  // the centre stretched to the borders
 }
 
+// A plate's nine pieces meet on whole pixels at any scale: no row or column
+// of the background shows between them.
+TEST_F(OffscreenTest, ASlicedSpriteShowsNoSeamsBetweenItsPiecesWhenScaled) {
+  for (float scale : {0.75f, 0.62f, 1.37f}) {
+    SCOPED_TRACE(scale);
+    SceneObject& holder = panel->AddChild({.name = "Holder", .position = {-200.3f, -100.45f, 0.f}, .scale = {scale, scale, 1.f}});
+    Add<UI::UISlicedSprite>(holder, "Plate", {0, 0, 0},
+                            UI::UISlicedSpriteDef{.sprite = {.widget = {.width = 250, .height = 110,
+                                                                        .pivot = UI::UIPivot::BottomLeft},
+                                                             .image = "plate"}});
+    Draw();
+    const float x0 = -200.3f, y0 = -100.45f, w = 250.f * scale, h = 110.f * scale;
+    for (float x = x0 + 2.f; x < x0 + w - 2.f; x += 1.f) EXPECT_FALSE(Near(At(x, y0 + h * 0.5f), kBlack)) << x;
+    for (float y = y0 + 2.f; y < y0 + h - 2.f; y += 1.f) EXPECT_FALSE(Near(At(x0 + w * 0.5f, y), kBlack)) << y;
+    holder.Destroy();
+    Draw();
+  }
+}
+
 // An image exactly as large as the target reaches every edge pixel: the
 // software renderer once read past the texture here and crashed.
 TEST_F(OffscreenTest, AnImageAsLargeAsTheTargetReachesItsEdgePixels) {

@@ -1,0 +1,525 @@
+// The scene's layout. Positions are design units with the origin at the
+// centre and y up; the comments give the design bands top-down (y down),
+// as the art direction counts them.
+#include "app/game_scene.h"
+
+#include <array>
+#include <string>
+
+#include "app/button_look.h"
+#include "audio/sound_manager.h"
+#include "board/block_item.h"
+#include "board/board_controller.h"
+#include "board/board_view_builder.h"
+#include "board/goal_object_checker.h"
+#include "engine/scene.h"
+#include "game/common_popup_dialog.h"
+#include "game/game_main_view.h"
+#include "game/game_manager.h"
+#include "game/game_result_popup_dialog.h"
+#include "game/option_popup_dialog.h"
+#include "screens/level_select_view.h"
+#include "screens/more_games_dialog.h"
+#include "screens/title_view.h"
+#include "ui/box_collider.h"
+#include "ui/ui_button.h"
+#include "ui/ui_camera.h"
+#include "ui/ui_drag_scroll_view.h"
+#include "ui/ui_label.h"
+#include "ui/ui_panel.h"
+#include "ui/ui_root.h"
+#include "ui/ui_scroll_view.h"
+#include "ui/ui_sliced_sprite.h"
+#include "ui/ui_sprite.h"
+#include "ui/ui_toggle.h"
+
+namespace App {
+
+namespace {
+
+using Engine::SceneObject;
+using Engine::Vector3;
+using UI::UIColor;
+
+// Panel depths: screens at the back, popups in front of them, the common
+// popup in front of the other popups; the ad views stay above 900.
+constexpr int kTitleDepth = 10;
+constexpr int kLevelSelectDepth = 20;
+constexpr int kLevelListDepth = 21;
+constexpr int kGameMainDepth = 30;
+constexpr int kColliderPanelDepth = 40;
+constexpr int kResultDepth = 100;
+constexpr int kOptionDepth = 110;
+constexpr int kMoreGamesDepth = 120;
+constexpr int kCommonDepth = 200;
+
+// The layer of the board's cars and its exit trigger.
+constexpr int kBoardLayer = 8;
+
+constexpr UIColor kInk{0.133f, 0.133f, 0.133f, 1.f};  // #222
+constexpr UIColor kWhite{1.f, 1.f, 1.f, 1.f};
+constexpr UIColor kSoftWhite{0.86f, 0.90f, 0.94f, 1.f};
+constexpr UIColor kGold{1.f, 0.784f, 0.239f, 1.f};  // #FFC83D
+constexpr UIColor kDim{0.f, 0.f, 0.f, 0.5f};
+constexpr UIColor kShadow{0.f, 0.f, 0.f, 0.28f};
+
+// A design-band y (top-down, 0 to 1280) as a scene y.
+constexpr float Y(float designY) { return 640.f - designY; }
+
+template <class T>
+Engine::Handle<T> H(T& c) {
+  return Engine::MakeHandle(c);
+}
+
+UI::UIPanel& Panel(SceneObject& o, int depth) { return o.AddComponent<UI::UIPanel>(UI::UIPanelDef{.depth = depth}); }
+
+UI::UISprite& Sprite(SceneObject& parent, const std::string& name, Vector3 at, int w, int h, int depth,
+                     const std::string& image, UIColor color = kWhite) {
+  SceneObject& o = parent.AddChild({.name = name, .position = at});
+  return o.AddComponent<UI::UISprite>(
+      UI::UISpriteDef{.widget = {.width = w, .height = h, .depth = depth, .color = color}, .image = image});
+}
+
+UI::UISlicedSprite& Sliced(SceneObject& parent, const std::string& name, Vector3 at, int w, int h, int depth,
+                           const std::string& image, UIColor color = kWhite) {
+  SceneObject& o = parent.AddChild({.name = name, .position = at});
+  return o.AddComponent<UI::UISlicedSprite>(UI::UISlicedSpriteDef{
+      .sprite = {.widget = {.width = w, .height = h, .depth = depth, .color = color}, .image = image}});
+}
+
+UI::UILabel& Label(SceneObject& parent, const std::string& name, Vector3 at, int w, int h, int depth,
+                   const std::string& text, int size, UIColor color = kWhite, bool wrap = false) {
+  SceneObject& o = parent.AddChild({.name = name, .position = at});
+  return o.AddComponent<UI::UILabel>(UI::UILabelDef{
+      .widget = {.width = w, .height = h, .depth = depth, .color = color}, .text = text, .fontSize = size, .wrap = wrap});
+}
+
+// Numbers and titles are set in bold.
+UI::UILabel& Bold(UI::UILabel& label) {
+  label.SetFontStyle(UI::UIFontStyle::Bold);
+  return label;
+}
+
+// A full-screen dimming layer that swallows the touches behind a popup.
+SceneObject& Dim(SceneObject& parent, const std::string& name, int depth) {
+  UI::UISprite& s = Sprite(parent, name, {}, 720, 1280, depth, "", kDim);
+  s.Object().AddComponent<UI::BoxCollider>().FitToWidget();
+  return s.Object();
+}
+
+struct ButtonDef {
+  std::string name;
+  Vector3 at{};
+  int width = 120;
+  int height = 120;
+  int depth = 1;
+  std::string icon{};
+  std::string caption{};
+  int captionSize = 30;
+  std::string plate = "btn_plate";
+  // Parents scaled up (the common popup's button row) hand the face back
+  // at its true size.
+  float faceScale = 1.f;
+  // A label on the plate instead of an icon.
+  std::string text{};
+  int textSize = 40;
+};
+
+struct Button {
+  SceneObject* object = nullptr;
+  UI::UILabel* text = nullptr;
+  UI::UILabel* caption = nullptr;
+};
+
+// A plate with an icon (or a text) and an optional caption under it; the
+// object itself takes the touches and shows the pressed look.
+Button MakeButton(SceneObject& parent, const ButtonDef& def) {
+  Button out;
+  SceneObject& o = parent.AddChild({.name = def.name, .position = def.at});
+  out.object = &o;
+  const float inv = 1.f / def.faceScale;
+  o.AddComponent<UI::BoxCollider>(UI::BoxColliderDef{
+      .size = {static_cast<float>(def.width) * inv, static_cast<float>(def.height) * inv, 0.f}});
+  SceneObject& shadow = o.AddChild({.name = "Shadow", .position = {0.f, -6.f * inv, 0.f}, .scale = {inv, inv, 1.f}});
+  shadow.AddComponent<UI::UISlicedSprite>(UI::UISlicedSpriteDef{
+      .sprite = {.widget = {.width = def.width, .height = def.height, .depth = def.depth, .color = kShadow},
+                 .image = def.plate}});
+  SceneObject& face = o.AddChild({.name = "Face", .scale = {inv, inv, 1.f}});
+  auto& plate = face.AddComponent<UI::UISlicedSprite>(UI::UISlicedSpriteDef{
+      .sprite = {.widget = {.width = def.width, .height = def.height, .depth = def.depth + 1}, .image = def.plate}});
+  const float captionRoom = def.caption.empty() ? 0.f : static_cast<float>(def.captionSize) * 0.6f;
+  if (!def.icon.empty()) {
+    const int side = std::min(def.width, def.height) - (def.caption.empty() ? 44 : 58);
+    Sprite(face, "Icon", {0.f, captionRoom * 0.8f, 0.f}, side, side, def.depth + 2, def.icon);
+  }
+  if (!def.text.empty()) {
+    out.text = &Label(face, "Text", {0.f, captionRoom * 0.4f, 0.f}, def.width - 24, def.textSize + 8, def.depth + 2,
+                      def.text, def.textSize, kInk);
+    if (def.textSize >= 40) Bold(*out.text);
+  }
+  if (!def.caption.empty()) {
+    out.caption = &Label(face, "Caption", {0.f, -static_cast<float>(def.height) * 0.5f + captionRoom + 14.f, 0.f},
+                         def.width - 8, def.captionSize + 6, def.depth + 2, def.caption, def.captionSize, kInk);
+  }
+  auto& look = o.AddComponent<ButtonLook>();
+  look.face = face.GetHandle();
+  look.plate = H<UI::UISprite>(plate);
+  look.shadow = shadow.GetHandle();
+  look.pressedImage = "btn_plate_pressed";
+  return out;
+}
+
+std::vector<Engine::Handle<UI::UISprite>> Stars(SceneObject& parent, Vector3 at, int size, int gap, int depth) {
+  std::vector<Engine::Handle<UI::UISprite>> out;
+  SceneObject& row = parent.AddChild({.name = "Stars", .position = at});
+  for (int i = 0; i < 3; ++i) {
+    const float x = static_cast<float>((i - 1) * (size + gap));
+    out.push_back(H(Sprite(row, "star" + std::to_string(i), {x, 0.f, 0.f}, size, size, depth, "star", {0.2f, 0.2f, 0.2f, 1.f})));
+  }
+  return out;
+}
+
+// ---- title ------------------------------------------------------------------
+
+TitleView& BuildTitle(SceneObject& root) {
+  SceneObject& o = root.AddChild({.name = "TitleView"});
+  Panel(o, kTitleDepth);
+  Sprite(o, "Background", {}, 720, 1280, 0, "background");
+  // Logo: design 170 to 400.
+  Sprite(o, "Logo", {0.f, Y(285.f), 0.f}, 560, 192, 1, "logo");
+  Label(o, "Tagline", {0.f, Y(430.f), 0.f}, 640, 44, 1, "Slide the cars. Free the red one.", 32, kSoftWhite);
+  auto& view = o.AddComponent<TitleView>();
+  const std::array<std::pair<const char*, const char*>, 4> levels{
+      {{"easyBtn", "Easy"}, {"normalBtn", "Normal"}, {"hardBtn", "Hard"}, {"randomBtn", "Random"}}};
+  Engine::ObjectHandle* fields[] = {&view.easyBtn_, &view.normalBtn_, &view.hardBtn_, &view.randomBtn_};
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    const Button b = MakeButton(o, {.name = levels[i].first,
+                                    .at = {0.f, Y(540.f + 135.f * static_cast<float>(i)), 0.f},
+                                    .width = 460,
+                                    .height = 112,
+                                    .depth = 2,
+                                    .plate = i == 3 ? "btn_plate_ok" : "btn_plate",
+                                    .text = levels[i].second,
+                                    .textSize = 48});
+    *fields[i] = b.object->GetHandle();
+  }
+  // The small row: design 1085 to 1225.
+  const float rowY = Y(1150.f);
+  view.optionBtn_ = MakeButton(o, {.name = "optionBtn", .at = {-200.f, rowY, 0.f}, .width = 140, .height = 140,
+                                   .depth = 2, .icon = "icon_options", .caption = "Sound", .captionSize = 26})
+                        .object->GetHandle();
+  view.moreGamesBtn_ = MakeButton(o, {.name = "moreGamesBtn", .at = {0.f, rowY, 0.f}, .width = 140, .height = 140,
+                                      .depth = 2, .icon = "icon_more", .caption = "More", .captionSize = 26})
+                           .object->GetHandle();
+  view.promoLinkBtn_ = MakeButton(o, {.name = "promoLinkBtn", .at = {200.f, rowY, 0.f}, .width = 140, .height = 140,
+                                      .depth = 2, .icon = "icon_next", .caption = "Parking", .captionSize = 26})
+                           .object->GetHandle();
+  return view;
+}
+
+// ---- level select -------------------------------------------------------------
+
+Engine::Template MapItemTemplate(int width, int height) {
+  return {.name = "MapScrollViewItem", .build = [width, height](SceneObject& item) {
+            item.AddComponent<UI::BoxCollider>(
+                UI::BoxColliderDef{.size = {static_cast<float>(width - 8), static_cast<float>(height - 8), 0.f}});
+            item.AddComponent<UI::UIDragScrollView>();
+            auto& shown = item.AddComponent<MapScrollViewItem>();
+            SceneObject& face = item.AddChild({.name = "Face"});
+            auto& plate = face.AddComponent<UI::UISlicedSprite>(UI::UISlicedSpriteDef{
+                .sprite = {.widget = {.width = width - 10, .height = height - 8, .depth = 1}, .image = "list_item"}});
+            shown.plate_ = H<UI::UISprite>(plate);
+            shown.nameLabel_ = H(Bold(Label(face, "nameLabel", {0.f, 16.f, 0.f}, width - 20, 44, 2, "", 38, kInk)));
+            shown.descLabel_ = H(Label(face, "descLabel", {0.f, -14.f, 0.f}, width - 16, 24, 2, "", 20, kInk));
+            shown.imgStarList_ = Stars(face, {0.f, -36.f, 0.f}, 20, 4, 2);
+            auto& look = item.AddComponent<ButtonLook>();
+            look.face = face.GetHandle();
+            look.plate = H<UI::UISprite>(plate);
+          }};
+}
+
+LevelSelectView& BuildLevelSelect(SceneObject& root) {
+  SceneObject& o = root.AddChild({.name = "LevelSelectView"});
+  Panel(o, kLevelSelectDepth);
+  Sprite(o, "Background", {}, 720, 1280, 0, "background");
+  auto& view = o.AddComponent<LevelSelectView>();
+  // Header: design 120 to 240.
+  view.backBtn_ = MakeButton(o, {.name = "backBtn", .at = {-280.f, Y(180.f), 0.f}, .width = 112, .height = 112,
+                                 .depth = 2, .icon = "icon_back"})
+                      .object->GetHandle();
+  view.levelNameLabel_ = H(Bold(Label(o, "levelNameLabel", {0.f, Y(180.f), 0.f}, 400, 70, 2, "Easy", 60)));
+  // The list: design 250 to 1150, four maps to a row, 100 high.
+  constexpr int kItemWidth = 160;
+  constexpr int kItemHeight = 100;
+  constexpr int kViewHeight = 900;
+  SceneObject& listObject = o.AddChild({.name = "mapScrollViewBetterList", .position = {0.f, Y(700.f), 0.f}, .active = false});
+  auto& panel = listObject.AddComponent<UI::UIPanel>(UI::UIPanelDef{.depth = kLevelListDepth, .clipping = UI::UIClipping::Clip});
+  panel.SetBaseClipRegion({0.f, 0.f}, {4.f * kItemWidth, static_cast<float>(kViewHeight)});
+  listObject.AddComponent<UI::UIScrollView>(UI::UIScrollViewDef{.movement = UI::UIMovement::Vertical});
+  auto& list = listObject.AddComponent<MapScrollViewBetterList>(Widgets::UIBetterScrollViewDef{
+      .prefabListItem = MapItemTemplate(kItemWidth, kItemHeight),
+      .itemBasketRow = 1,
+      .itemBasketCol = 4,
+      .listItemWidth = kItemWidth,
+      .listItemHeight = kItemHeight});
+  view.mapScrollViewBetterList_ = H(list);
+  // Jumps: design 1165 to 1265.
+  const float jumpY = Y(1215.f);
+  view.prev100Btn_ = MakeButton(o, {.name = "prev100Btn", .at = {-150.f, jumpY, 0.f}, .width = 200, .height = 100,
+                                    .depth = 2, .icon = "icon_jump_up"})
+                         .object->GetHandle();
+  view.next100Btn_ = MakeButton(o, {.name = "next100Btn", .at = {150.f, jumpY, 0.f}, .width = 200, .height = 100,
+                                    .depth = 2, .icon = "icon_jump_down"})
+                         .object->GetHandle();
+  return view;
+}
+
+// ---- game screen ------------------------------------------------------------
+
+Engine::Template BlockItemTemplate() {
+  return {.name = "BlockItem", .build = [](SceneObject& item) {
+            item.AddComponent<UI::UISprite>(UI::UISpriteDef{.widget = {.depth = 3, .pivot = UI::UIPivot::BottomLeft}});
+            item.AddComponent<UI::BoxCollider>();
+            item.AddComponent<BlockItem>();
+          }};
+}
+
+GameMainView& BuildGameMain(SceneObject& root, GameResultPopupDialog& result) {
+  SceneObject& o = root.AddChild({.name = "GameMainView"});
+  Panel(o, kGameMainDepth);
+  Sprite(o, "Background", {}, 720, 1280, 0, "background");
+  auto& view = o.AddComponent<GameMainView>();
+  view.gameResultPopup_ = H(result);
+
+  // Header: design 120 to 290, three columns.
+  SceneObject& header = o.AddChild({.name = "Header"});
+  Sliced(header, "Card", {0.f, Y(205.f), 0.f}, 700, 170, 1, "popup_frame", {1.f, 1.f, 1.f, 0.16f});
+  view.stageLevelNameLabel_ = H(Label(header, "stageLevelNameLabel", {-235.f, Y(160.f), 0.f}, 220, 40, 2, "easy", 34, kSoftWhite));
+  view.stageMapNameLabel_ = H(Bold(Label(header, "stageMapNameLabel", {-235.f, Y(225.f), 0.f}, 220, 76, 2, "1", 68)));
+  Label(header, "MovesCaption", {0.f, Y(150.f), 0.f}, 220, 34, 2, "MOVES", 28, kSoftWhite);
+  view.moveCntLabel_ = H(Bold(Label(header, "moveCntLabel", {0.f, Y(222.f), 0.f}, 220, 92, 2, "0", 84, kGold)));
+  Label(header, "RecordCaption", {235.f, Y(150.f), 0.f}, 220, 34, 2, "BEST / MIN", 28, kSoftWhite);
+  view.recordDescLabel_ = H(Bold(Label(header, "recordDescLabel", {235.f, Y(200.f), 0.f}, 230, 50, 2, "-- / 0", 44)));
+  view.imgStarList_ = Stars(header, {235.f, Y(255.f), 0.f}, 46, 8, 2);
+
+  // Board: design 290 to 1010, the frame exactly the design width.
+  const BoardView::BuiltBoard board = BoardView::BuildBoard(o, {.position = {0.f, Y(650.f), 0.f}, .depth = 2});
+  SceneObject& cells = *board.cells;
+  cells.SetName("BoardController");
+  // The board's own layer: the exit's trigger senses only the cars.
+  cells.SetLayer(kBoardLayer);
+  auto& controller = cells.AddComponent<BoardController>();
+  controller.prefabBlockItem_ = BlockItemTemplate();
+  SceneObject& goal = cells.AddChild({.name = "GoalObjectChecker", .position = {6.5f * 110.f, 2.5f * 110.f, 0.f}});
+  goal.AddComponent<UI::BoxCollider>(UI::BoxColliderDef{.size = {100.f, 100.f, 0.f}, .isTrigger = true});
+  goal.AddComponent<GoalObjectChecker>();
+
+  // Controls: design 1020 to 1270. Left and right pairs of rows around the
+  // large hint button.
+  const float topY = Y(1083.f), bottomY = Y(1205.f);
+  auto small = [&](const char* name, Vector3 at, const char* icon, const char* caption, int width = 120) {
+    return MakeButton(o, {.name = name, .at = at, .width = width, .height = 112, .depth = 4, .icon = icon,
+                          .caption = caption, .captionSize = 24})
+        .object->GetHandle();
+  };
+  view.btnGoToMainMenu_ = small("btnGoToMainMenu", {-290.f, topY, 0.f}, "icon_menu", "Menu");
+  view.btnPrevStage_ = small("btnPrevStage", {-160.f, topY, 0.f}, "icon_prev", "Prev");
+  view.btnUndo_ = small("btnUndo", {-225.f, bottomY, 0.f}, "icon_undo", "Undo", 250);
+  view.btnNextStage_ = small("btnNextStage", {160.f, topY, 0.f}, "icon_next", "Next");
+  view.btnADHint_ = small("btnADHint", {290.f, topY, 0.f}, "icon_more", "Free");
+  view.btnRetry_ = small("btnRetry", {225.f, bottomY, 0.f}, "icon_restart", "Restart", 250);
+  // The nudge: a gold ring behind the hint button.
+  SceneObject& nudge = o.AddChild({.name = "useHint", .position = {0.f, Y(1144.f), 0.f}});
+  nudge.AddComponent<UI::UISlicedSprite>(UI::UISlicedSpriteDef{
+      .sprite = {.widget = {.width = 214, .height = 274, .depth = 3, .color = kGold}, .image = "btn_plate"}});
+  view.useHint_ = nudge.GetHandle();
+  const Button hint = MakeButton(o, {.name = "btnHint", .at = {0.f, Y(1144.f), 0.f}, .width = 170, .height = 230,
+                                     .depth = 4, .icon = "icon_hint", .caption = "Hint", .captionSize = 32,
+                                     .plate = "btn_plate_ok"});
+  view.btnHint_ = hint.object->GetHandle();
+  // The hint count badge (hidden by the game; kept for its label).
+  SceneObject& badge = hint.object->AddChild({.name = "HintBadge", .position = {62.f, 92.f, 0.f}});
+  badge.AddComponent<UI::UISprite>(UI::UISpriteDef{.widget = {.width = 48, .height = 48, .depth = 8, .color = kGold}});
+  view.labelHintCnt_ = H(Label(badge, "labelHintCnt", {}, 48, 34, 9, "", 28, kInk));
+
+  // The restart flash, over everything of the screen.
+  UI::UISprite& flash = Sprite(o, "resetGameEffect", {}, 720, 1280, 50, "", kWhite);
+  flash.Object().SetActive(false);
+  view.resetGameEffect_ = H(flash);
+  // The touch-blocking layer: a panel of its own in front of the screen.
+  SceneObject& blocker = o.AddChild({.name = "colliderPanel", .active = false});
+  Panel(blocker, kColliderPanelDepth);
+  blocker.AddComponent<UI::UIWidget>(UI::UIWidgetDef{.width = 720, .height = 1280});
+  blocker.AddComponent<UI::BoxCollider>().FitToWidget();
+  view.colliderPanel_ = blocker.GetHandle();
+  return view;
+}
+
+// ---- popups -----------------------------------------------------------------
+
+GameResultPopupDialog& BuildResult(SceneObject& root) {
+  SceneObject& o = root.AddChild({.name = "GameResultPopupDialog"});
+  Panel(o, kResultDepth);
+  Dim(o, "Dim", 0);
+  Sliced(o, "Card", {0.f, -10.f, 0.f}, 620, 820, 1, "popup_frame");
+  auto& popup = o.AddComponent<GameResultPopupDialog>();
+  Bold(Label(o, "Title", {0.f, 330.f, 0.f}, 540, 70, 2, "Cleared!", 60, kInk));
+  popup.imgStarList_ = Stars(o, {0.f, 200.f, 0.f}, 120, 16, 2);
+  Label(o, "MovesCaption", {-140.f, 90.f, 0.f}, 240, 36, 2, "Moves", 32, kInk);
+  popup.labelMovecnt_ = H(Bold(Label(o, "labelMovecnt", {-140.f, 20.f, 0.f}, 240, 84, 2, "0", 76, kInk)));
+  Label(o, "MinimumCaption", {140.f, 90.f, 0.f}, 240, 36, 2, "Minimum", 32, kInk);
+  popup.labelPerfectMoveCnt_ = H(Bold(Label(o, "labelPerfectMoveCnt", {140.f, 20.f, 0.f}, 240, 84, 2, "0", 76, kInk)));
+  auto button = [&](const char* name, float x, const char* icon, const char* caption) {
+    SceneObject* b = MakeButton(o, {.name = name, .at = {x, -140.f, 0.f}, .width = 160, .height = 150, .depth = 3,
+                                    .icon = icon, .caption = caption, .captionSize = 28})
+                         .object;
+    return H(b->AddComponent<UI::UIButton>());
+  };
+  popup.mainMenuBtn_ = button("mainMenuBtn", -185.f, "icon_menu", "Menu");
+  popup.retryMenuBtn_ = button("retryMenuBtn", 0.f, "icon_restart", "Retry");
+  popup.nextStageBtn_ = button("nextStageBtn", 185.f, "icon_next", "Next");
+  const Button promo = MakeButton(o, {.name = "promoBannerBtn", .at = {0.f, -315.f, 0.f}, .width = 520, .height = 100,
+                                      .depth = 3, .text = "Try Rail Yard, our train puzzle", .textSize = 30});
+  popup.promoBannerBtn_ = H(promo.object->AddComponent<UI::UIButton>());
+  return popup;
+}
+
+CommonPopupDialog& BuildCommon(SceneObject& root) {
+  SceneObject& o = root.AddChild({.name = "CommonPopupDialog"});
+  Panel(o, kCommonDepth);
+  Dim(o, "Dim", 0);
+  Sliced(o, "Card", {0.f, 40.f, 0.f}, 620, 460, 1, "popup_frame");
+  auto& popup = o.AddComponent<CommonPopupDialog>();
+  popup.titleLabel_ = H(Bold(Label(o, "titleLabel", {0.f, 210.f, 0.f}, 540, 60, 2, "", 50, kInk)));
+  popup.mainContentLabel_ = H(Label(o, "mainContentLabel", {0.f, 110.f, 0.f}, 540, 120, 2, "", 38, kInk, true));
+  // The button row is scaled 2: the popup's button positions (+-77, -65)
+  // then leave a thumb's room between OK and Cancel.
+  SceneObject& row = o.AddChild({.name = "Buttons", .position = {0.f, 40.f, 0.f}, .scale = {2.f, 2.f, 1.f}});
+  const Button ok = MakeButton(row, {.name = "okBtn", .at = CommonPopupDialog::kOkPosition, .width = 240, .height = 110,
+                                     .depth = 3, .plate = "btn_plate_ok", .faceScale = 2.f, .text = "OK", .textSize = 40});
+  const Button cancel = MakeButton(row, {.name = "cancelBtn", .at = CommonPopupDialog::kCancelPosition, .width = 240,
+                                         .height = 110, .depth = 3, .faceScale = 2.f, .text = "Cancel", .textSize = 40});
+  popup.okBtn_ = ok.object->GetHandle();
+  popup.cancelBtn_ = cancel.object->GetHandle();
+  popup.okLabel_ = H(*ok.text);
+  popup.cancelLabel_ = H(*cancel.text);
+  ok.text->Object().SetName("okLabel");
+  cancel.text->Object().SetName("cancelLabel");
+  return popup;
+}
+
+// Shows a switch's "on" face (its lit plate and icon) while it is on; the
+// handlers on the switch belong to the popup, so the look follows the value.
+class SwitchLook : public Engine::Component {
+ public:
+  Engine::Handle<UI::UIToggle> toggle{};
+  std::vector<Engine::Handle<UI::UIWidget>> onWidgets{};
+
+ protected:
+  void Update() override {
+    const UI::UIToggle* t = toggle.Get();
+    if (!t) return;
+    for (const auto& w : onWidgets) {
+      if (UI::UIWidget* widget = w.Get()) widget->SetAlpha(t->Value() ? 1.f : 0.f);
+    }
+  }
+};
+
+void Toggle(SceneObject& parent, const char* name, float y, const char* caption, const char* offIcon,
+            const char* onIcon, Engine::Handle<UI::UIToggle>& field) {
+  Label(parent, std::string(name) + "Caption", {-110.f, y, 0.f}, 260, 50, 2, caption, 42, kInk);
+  const Button b = MakeButton(parent, {.name = name, .at = {150.f, y, 0.f}, .width = 150, .height = 130, .depth = 3,
+                                       .icon = offIcon});
+  SceneObject& face = *b.object->GetComponent<ButtonLook>()->face.Get();
+  auto& lit = Sliced(face, "On", {}, 150, 130, 6, "btn_plate_ok");
+  UI::UISprite& on = Sprite(face, "OnIcon", {}, 86, 86, 7, onIcon);
+  auto& toggle = b.object->AddComponent<UI::UIToggle>(UI::UIToggleDef{.value = true});
+  toggle.SetCheckmark(&lit);
+  auto& look = b.object->AddComponent<SwitchLook>();
+  look.toggle = H(toggle);
+  look.onWidgets = {H<UI::UIWidget>(lit), H<UI::UIWidget>(on)};
+  field = H(toggle);
+}
+
+OptionPopupDialog& BuildOptions(SceneObject& root) {
+  SceneObject& o = root.AddChild({.name = "OptionPopupDialog"});
+  Panel(o, kOptionDepth);
+  SceneObject& dim = Dim(o, "backBG", 0);
+  SceneObject& card = Sliced(o, "Card", {0.f, 0.f, 0.f}, 600, 620, 1, "popup_frame").Object();
+  card.AddComponent<UI::BoxCollider>().FitToWidget();
+  auto& popup = o.AddComponent<OptionPopupDialog>();
+  popup.backBG_ = dim.GetHandle();
+  Bold(Label(o, "Title", {0.f, 230.f, 0.f}, 520, 64, 2, "Sound", 54, kInk));
+  Toggle(o, "bgmToggle", 90.f, "Music", "icon_music_off", "icon_music_on", popup.bgmToggle_);
+  Toggle(o, "sfxToggle", -70.f, "Effects", "icon_sound_off", "icon_sound_on", popup.sfxToggle_);
+  const Button ok = MakeButton(o, {.name = "okBtn", .at = {0.f, -225.f, 0.f}, .width = 260, .height = 110, .depth = 3,
+                                   .plate = "btn_plate_ok", .text = "OK", .textSize = 40});
+  popup.okBtn_ = ok.object->GetHandle();
+  return popup;
+}
+
+MoreGamesDialog& BuildMoreGames(SceneObject& root) {
+  SceneObject& o = root.AddChild({.name = "MoreGamesDialog"});
+  Panel(o, kMoreGamesDepth);
+  SceneObject& dim = Dim(o, "backBG", 0);
+  SceneObject& card = Sliced(o, "Card", {0.f, 0.f, 0.f}, 620, 900, 1, "popup_frame").Object();
+  card.AddComponent<UI::BoxCollider>().FitToWidget();
+  auto& popup = o.AddComponent<MoreGamesDialog>();
+  popup.backBG_ = dim.GetHandle();
+  Bold(Label(o, "Title", {0.f, 370.f, 0.f}, 540, 64, 2, "More Games", 54, kInk));
+  const std::array<std::pair<const char*, const char*>, 3> promos{
+      {{"promoImgBtnA", "Rail Yard"}, {"promoImgBtnB", "Harbour"}, {"promoImgBtnC", "Parking Lot"}}};
+  Engine::Handle<UI::UIButton>* fields[] = {&popup.promoImgBtnA_, &popup.promoImgBtnB_, &popup.promoImgBtnC_};
+  for (std::size_t i = 0; i < promos.size(); ++i) {
+    const Button b = MakeButton(o, {.name = promos[i].first, .at = {0.f, 215.f - 165.f * static_cast<float>(i), 0.f},
+                                    .width = 520, .height = 140, .depth = 3, .text = promos[i].second, .textSize = 44});
+    *fields[i] = H(b.object->AddComponent<UI::UIButton>());
+  }
+  const Button ok = MakeButton(o, {.name = "okBtn", .at = {0.f, -330.f, 0.f}, .width = 260, .height = 110, .depth = 3,
+                                   .plate = "btn_plate_ok", .text = "OK", .textSize = 40});
+  popup.okBtn_ = ok.object->GetHandle();
+  return popup;
+}
+
+}  // namespace
+
+GameManager& BuildGameScene(Engine::Scene& scene, const GameSceneDef& def) {
+  // Everything is built under an inactive root and woken at once at the
+  // end, with every field in place.
+  SceneObject& root = scene.CreateObject({.name = "UIRoot", .active = false});
+  root.AddComponent<UI::UIRoot>();
+  auto& manager = root.AddComponent<GameManager>();
+  root.AddComponent<Deactivator>();
+  root.AddChild({.name = "Camera"}).AddComponent<UI::UICamera>();
+  SceneObject& sound = root.AddChild({.name = "SoundManager"});
+  SceneObject& bgm = sound.AddChild({.name = "BGM"});
+  bgm.AddComponent<Engine::AudioSource>().SetLoop(true);
+  SceneObject& once = sound.AddChild({.name = "FXOnce"});
+  SceneObject& loop = sound.AddChild({.name = "FXLoop"});
+  sound.AddComponent<SoundManager>(
+      SoundManager::Def{.bgmRoot = bgm.GetHandle(), .fxOnceRoot = once.GetHandle(), .fxLoopRoot = loop.GetHandle()});
+
+  TitleView& title = BuildTitle(root);
+  LevelSelectView& select = BuildLevelSelect(root);
+  GameResultPopupDialog& result = BuildResult(root);
+  GameMainView& main = BuildGameMain(root, result);
+  OptionPopupDialog& options = BuildOptions(root);
+  MoreGamesDialog& more = BuildMoreGames(root);
+  CommonPopupDialog& common = BuildCommon(root);
+
+  manager.startScene_ = H(title);
+  manager.levelSelectScene_ = H(select);
+  manager.gameMainScene_ = H(main);
+  manager.mainBGM_ = def.music ? def.music : Engine::MakeClip({.name = "mainBGM"});
+  manager.btnClikFX_ = def.click ? def.click : Engine::MakeClip({.name = "btnClick1"});
+  manager.commonPopupDialog_ = H(common);
+  manager.optionPopupDialog_ = H(options);
+  manager.moreGamesDialog_ = H(more);
+
+  root.SetActive(true);
+  // The list wakes with its screen; it lays itself out once shown.
+  select.mapScrollViewBetterList_->Object().SetActive(true);
+  return manager;
+}
+
+}  // namespace App

@@ -1,0 +1,163 @@
+// Press, drag and release of a block, its layout and its animated move.
+#include "board/block_item.h"
+
+#include <cmath>
+
+#include "audio/sound_manager.h"
+#include "board/board_controller.h"
+#include "board/board_view_builder.h"
+#include "board/utility.h"
+#include "engine/front_ends.h"
+#include "engine/input.h"
+#include "engine/scene_object.h"
+#include "game/game_main_view.h"
+#include "game/game_manager.h"
+#include "ui/box_collider.h"
+#include "ui/ui_camera.h"
+#include "ui/ui_sprite.h"
+
+namespace {
+
+GameMainView* MainView() {
+  GameManager* manager = GameManager::Instance();
+  return manager ? manager->gameMainScene_.Get() : nullptr;
+}
+
+bool Vertical(const Data::Block& block) { return block.type_ == Data::Block::Type::Vertical; }
+
+// To the nearest integer, an exact half to the even neighbour.
+int RoundHalfEven(float value) {
+  const float lower = std::floor(value);
+  const float diff = value - lower;
+  int n = static_cast<int>(lower);
+  if (diff > 0.5f || (diff == 0.5f && n % 2 != 0)) ++n;
+  return n;
+}
+
+}  // namespace
+
+void BlockItem::Awake() {
+  if (auto* sprite = Object().GetComponent<UI::UISprite>()) ui2dSprite_ = Engine::MakeHandle(*sprite);
+}
+
+std::string BlockItem::GetSprite() const {
+  if (!blockData_) return {};
+  const Data::Block& b = *blockData_;
+  std::string family;
+  if (Vertical(b)) {
+    family = b.len_ == 2 ? prefabSedan_v : prefabLimousine_v;
+  } else if (b.isMainObject_) {
+    return prefabMain_h;
+  } else {
+    family = b.len_ == 2 ? prefabSedan_h : prefabLimousine_h;
+  }
+  // A family name ends in "_" and takes the colour the id picks.
+  if (!family.empty() && family.back() == '_') {
+    int variant = (b.id_ - 1) % BoardView::kVariants;
+    if (variant < 0) variant += BoardView::kVariants;
+    family += std::to_string(variant);
+  }
+  return family;
+}
+
+Engine::Vector3 BlockItem::CellOrigin() const {
+  if (!blockData_) return {};
+  return {static_cast<float>(blockData_->x() * WIDTH), static_cast<float>(blockData_->y() * HEIGHT), 0.f};
+}
+
+bool BlockItem::InitBlockItem(Data::Block& _block) {
+  blockData_ = &_block;
+  Object().SetLocalPosition(CellOrigin());
+  if (!ui2dSprite_) {
+    if (auto* sprite = Object().GetComponent<UI::UISprite>()) ui2dSprite_ = Engine::MakeHandle(*sprite);
+  }
+  if (UI::UISprite* sprite = ui2dSprite_.Get()) {
+    const bool vertical = Vertical(_block);
+    sprite->SetPivot(UI::UIPivot::BottomLeft);
+    sprite->SetDimensions(vertical ? WIDTH : _block.len_ * WIDTH, vertical ? _block.len_ * HEIGHT : HEIGHT);
+    sprite->SetImage(GetSprite());
+  }
+  if (auto* collider = Object().GetComponent<UI::BoxCollider>()) collider->FitToWidget();
+  return true;
+}
+
+bool BlockItem::AcceptsTouch(int touchId) const {
+  if (touchId == Engine::kRightMouse || touchId == Engine::kMiddleMouse) return false;
+  const float scale = Engine::Time::TimeScale();
+  if (scale != 0.f && scale < 0.01f) return false;
+  return IsActiveAndEnabled() && Object().ActiveInHierarchy();
+}
+
+void BlockItem::OnPress(const UI::UIEvent& event, bool pressed) {
+  if (!AcceptsTouch(event.touchId) || !blockData_) return;
+  BoardController* board = BoardController::gs_inst.Get();
+  if (pressed) {
+    if (mPressed) return;
+    mPressed = true;
+    mTouchID = event.touchId;
+    UI::UICamera* camera = event.camera ? event.camera : UI::UICamera::Current();
+    if (!camera || !board) return;
+    mPlane = UI::Plane(camera->BackDirection(), event.point);
+    const UI::Ray ray = camera->ScreenPointToRay(event.screenPosition);
+    float enter = 0.f;
+    if (mPlane.Raycast(ray, enter)) {
+      mStartOffset = board->Object().InverseTransformPoint(ray.GetPoint(enter)) - Object().LocalPosition();
+    }
+    return;
+  }
+  if (!mPressed || event.touchId != mTouchID) return;
+  mPressed = false;
+  const Engine::Vector3 offset = Object().LocalPosition() - CellOrigin();
+  const float along = Vertical(*blockData_) ? offset.y : offset.x;
+  MoveBlock(RoundHalfEven(along / static_cast<float>(WIDTH)), false);
+}
+
+void BlockItem::OnDrag(const UI::UIEvent& event) {
+  if (!mPressed || event.touchId != mTouchID || !IsActiveAndEnabled() || !Object().ActiveInHierarchy()) return;
+  if (event.touch) event.touch->clickNotification = UI::ClickNotification::BasedOnDelta;
+  UI::UICamera* camera = event.camera ? event.camera : UI::UICamera::Current();
+  if (!camera) return;
+  const UI::Ray ray = camera->ScreenPointToRay(event.screenPosition);
+  float enter = 0.f;
+  if (mPlane.Raycast(ray, enter)) Move(ray.GetPoint(enter));
+}
+
+void BlockItem::Move(Engine::Vector3 worldPos) {
+  BoardController* board = BoardController::gs_inst.Get();
+  if (!board || !blockData_) return;
+  const Engine::Vector3 origin = CellOrigin();
+  const Engine::Vector3 p = board->Object().InverseTransformPoint(worldPos) - mStartOffset - origin;
+  const bool vertical = Vertical(*blockData_);
+  const float along = vertical ? p.y : p.x;
+  const float allowed = board->GetMoveablePosition(*this, along / static_cast<float>(WIDTH)) * static_cast<float>(WIDTH);
+  Object().SetLocalPosition(vertical ? Engine::Vector3{origin.x, origin.y + allowed, 0.f}
+                                     : Engine::Vector3{origin.x + allowed, origin.y, 0.f});
+}
+
+void BlockItem::MoveBlock(int moveVal, bool isUndo) {
+  if (!blockData_) return;
+  blockData_->Move(moveVal);
+  Engine::Vector3 target = CellOrigin();
+  GameMainView* view = MainView();
+  if (blockData_->isMainObject_ && blockData_->x() == 4) {
+    target = {static_cast<float>(6 * WIDTH), static_cast<float>(blockData_->y() * HEIGHT), 0.f};
+    if (view) view->SetColliderPannel(true);
+    Utility::MoveTo(Object(), Object().LocalPosition(), target, 0.f, kExitSeconds, [] {
+      if (GameMainView* v = MainView()) {
+        v->SetColliderPannel(false);
+        v->GameEndResult();
+      }
+    });
+  } else {
+    Utility::MoveTo(Object(), Object().LocalPosition(), target, 0.f, kSnapSeconds);
+  }
+  if (moveVal == 0) return;
+  if (SoundManager* sound = SoundManager::gs_oInstance()) sound->PlaySound(SoundManager::SoundType::FX, "btnClick1", false);
+  if (!view) return;
+  if (isUndo) {
+    view->AddMoveCnt(-1);
+  } else {
+    view->AddMoveCnt(1);
+    view->AddMoveBlockHistory(blockData_->id_, moveVal);
+  }
+}

@@ -1,0 +1,264 @@
+// The in-game screen's wiring, attempts, counting, undo, hint, nudge,
+// stepping and the settling of a solved map.
+#include "game/game_main_view.h"
+
+#include <algorithm>
+#include <string>
+
+#include "ads/google_ad_manager.h"
+#include "board/board_controller.h"
+#include "board/utility.h"
+#include "data/settings.h"
+#include "engine/analytics.h"
+#include "engine/front_ends.h"
+#include "engine/scene.h"
+#include "game/common_popup_dialog.h"
+#include "game/game_manager.h"
+#include "game/game_result_popup_dialog.h"
+#include "ui/ui_event_listener.h"
+#include "ui/ui_label.h"
+#include "ui/ui_sprite.h"
+
+namespace {
+
+void OnClick(const Engine::ObjectHandle& button, std::function<void(Engine::SceneObject&)> fn) {
+  if (Engine::SceneObject* o = button.Get()) UI::UIEventListener::Get(*o).onClick = std::move(fn);
+}
+
+void SetLabel(const Engine::Handle<UI::UILabel>& label, const std::string& text) {
+  if (UI::UILabel* l = label.Get()) l->SetText(text);
+}
+
+std::string RecordLine(const Data::MapModel& map) {
+  const std::string record = map.userRecord_ != 0 ? std::to_string(map.userRecord_) : "--";
+  return record + " / " + std::to_string(map.minCompleteCnt_);
+}
+
+}  // namespace
+
+void GameMainView::Start() {
+  MessageRoutingManager::gs_oInstance()->AddEventListener(MessageIDDefine::Name(MessageIDDefine::Type::HintCntChange),
+                                                          MessageRoutingManager::Callback(*this, &GameMainView::OnChangeHintCnt));
+}
+
+bool GameMainView::InitGameMainView() {
+  if (UI::UILabel* label = labelHintCnt_.Get()) {
+    if (Engine::SceneObject* badge = label->Object().Parent()) badge->SetActive(false);
+  }
+  const Engine::Handle<GameMainView> self = Engine::MakeHandle(*this);
+  OnClick(btnGoToMainMenu_, [self](Engine::SceneObject&) {
+    PlayClickFX();
+    if (GameMainView* v = self.Get()) v->bIsGameEnd_ = true;
+  });
+  OnClick(btnADHint_, [](Engine::SceneObject&) { Engine::Analytics::CustomEvent("HintAD"); });
+  OnClick(btnHint_, [self](Engine::SceneObject&) {
+    if (GameMainView* v = self.Get()) v->UseHint();
+  });
+  OnClick(btnPrevStage_, [self](Engine::SceneObject& o) {
+    if (GameMainView* v = self.Get()) v->OnPrevStage(o);
+  });
+  OnClick(btnNextStage_, [self](Engine::SceneObject& o) {
+    if (GameMainView* v = self.Get()) v->OnNextStage(o);
+  });
+  OnClick(btnUndo_, [self](Engine::SceneObject&) {
+    if (GameMainView* v = self.Get()) v->Undo();
+  });
+  OnClick(btnRetry_, [self](Engine::SceneObject&) {
+    PlayClickFX();
+    if (GameMainView* v = self.Get()) v->ResetGame(true);
+  });
+  if (GameResultPopupDialog* popup = gameResultPopup_.Get()) popup->Close();
+  return true;
+}
+
+void GameMainView::ShowIn() {
+  if (Object().ActiveSelf()) return;
+  Object().SetActive(true);
+  Utility::MoveTo(Object(), {1600.f, 0.f, 0.f}, {0.f, 0.f, 0.f}, 0.f, kSlideSeconds);
+}
+
+void GameMainView::ShowOut() {
+  if (!Object().ActiveSelf()) return;
+  const Engine::ObjectHandle self = Object().GetHandle();
+  Utility::MoveTo(Object(), {0.f, 0.f, 0.f}, {1600.f, 0.f, 0.f}, 0.f, kSlideSeconds, [self] {
+    if (Engine::SceneObject* o = self.Get()) o->SetActive(false);
+  });
+}
+
+Engine::Routine GameMainView::GameMainFSM(CoroutineResultRef coResult) {
+  ResetGame(false);
+  while (!bIsGameEnd_) co_await Engine::NextFrame{};
+  CancelInvoke();
+  coResult->errorCode = 0;
+}
+
+void GameMainView::RefreshHintCnt() {
+  GameManager* manager = GameManager::Instance();
+  const int hints = manager && manager->localPrefsGameInfoCache_ ? manager->localPrefsGameInfoCache_->hintCnt : 0;
+  SetLabel(labelHintCnt_, hints == 0 ? "+" : std::to_string(hints));
+}
+
+void GameMainView::ResetGame(bool withEffect) {
+  if (GoogleADManager* ads = GoogleADManager::gs_oInstance()) ads->PopupShow(false);
+  GameManager* manager = GameManager::Instance();
+  Data::MapModel* map = manager ? manager->GetCurrentMapModel() : nullptr;
+  HideUseHint();
+  if (map) {
+    const Engine::Handle<GameMainView> self = Engine::MakeHandle(*this);
+    Invoke(kShowUseHint, static_cast<float>(map->minCompleteCnt_) * kNudgeSecondsPerMove, [self] {
+      if (GameMainView* v = self.Get()) v->ShowUseHint();
+    });
+  }
+  bIsGameEnd_ = false;
+  bGameOver_ = false;
+  if (GameResultPopupDialog* popup = gameResultPopup_.Get()) popup->Close();
+  moveCnt_ = 0;
+  SetLabel(moveCntLabel_, "0");
+  lstMoveBlockHistory_.clear();
+  RefreshHintCnt();
+  SetLabel(recordDescLabel_, map ? RecordLine(*map) : "-- / --");
+  if (manager) {
+    SetLabel(stageLevelNameLabel_, std::string(GameManager::LevelName(manager->selectedLevel_)));
+    SetLabel(stageMapNameLabel_, std::to_string(manager->selectedMapIndex_ + 1));
+  }
+  if (BoardController* board = BoardController::gs_inst.Get()) board->InitBoardController();
+  SetColliderPannel(false);
+  SetStarImg(map ? GameManager::GetStarCnt(map->userRecord_, map->minCompleteCnt_) : 0);
+  if (withEffect) {
+    if (UI::UISprite* flash = resetGameEffect_.Get()) {
+      flash->Object().SetActive(true);
+      flash->SetAlpha(0.8f);
+      const Engine::ObjectHandle flashObject = flash->Object().GetHandle();
+      Utility::AlphaTo(*flash, 0.8f, 0.1f, 0.2f, 0.3f, [flashObject] {
+        if (Engine::SceneObject* o = flashObject.Get()) o->SetActive(false);
+      });
+    }
+  }
+}
+
+int GameMainView::AddMoveCnt(int addVal) {
+  moveCnt_ = std::max(0, moveCnt_ + addVal);
+  SetLabel(moveCntLabel_, std::to_string(moveCnt_));
+  GameManager* manager = GameManager::Instance();
+  const Data::MapModel* map = manager ? manager->GetCurrentMapModel() : nullptr;
+  const Engine::SceneObject* nudge = useHint_.Get();
+  if (!bShowUseHint_ && !bGameOver_ && map && moveCnt_ > 2 * map->minCompleteCnt_ &&
+      !(nudge && nudge->ActiveInHierarchy())) {
+    HideUseHint();
+    ShowUseHint();
+  }
+  return moveCnt_;
+}
+
+void GameMainView::AddMoveBlockHistory(int _blockId, int _moveVal) {
+  lstMoveBlockHistory_.push_back(Data::MoveHistory{.blockId_ = _blockId, .moveVal_ = _moveVal});
+}
+
+void GameMainView::SetColliderPannel(bool _active) {
+  if (Engine::SceneObject* panel = colliderPanel_.Get()) panel->SetActive(_active);
+}
+
+void GameMainView::Undo() {
+  if (lstMoveBlockHistory_.empty()) return;
+  const Data::MoveHistory last = lstMoveBlockHistory_.back();
+  lstMoveBlockHistory_.pop_back();
+  if (BoardController* board = BoardController::gs_inst.Get()) board->MoveBlock(last.blockId_, -last.moveVal_, true);
+}
+
+void GameMainView::UseHint() {
+  HideUseHint();
+  PlayClickFX();
+  RefreshHintCnt();
+  GameManager* manager = GameManager::Instance();
+  if (manager && manager->localPrefsGameInfoCache_) manager->localPrefsGameInfoCache_->Save();
+  bShowUseHint_ = true;
+  if (GoogleADManager* ads = GoogleADManager::gs_oInstance()) ads->VideoBannerShow(false);
+  if (BoardController* board = BoardController::gs_inst.Get()) {
+    // Started on this view, so it stops when the screen is put away.
+    hintRoutine_ = StartRoutine(board->ShowBestPractice());
+  }
+}
+
+void GameMainView::ShowUseHint() {
+  if (Engine::SceneObject* nudge = useHint_.Get()) nudge->SetActive(true);
+  bShowUseHint_ = true;
+}
+
+void GameMainView::HideUseHint() {
+  if (Engine::SceneObject* nudge = useHint_.Get()) nudge->SetActive(false);
+  CancelInvoke(kShowUseHint);
+}
+
+void GameMainView::StepStage(int addVal) {
+  PlayClickFX();
+  const Engine::Handle<GameMainView> self = Engine::MakeHandle(*this);
+  auto step = [self, addVal] {
+    GameMainView* v = self.Get();
+    GameManager* manager = GameManager::Instance();
+    if (v && manager && manager->AddSelectedMapIndex(addVal)) v->ResetGame(false);
+  };
+  if (moveCnt_ == 0) {
+    step();
+    return;
+  }
+  GameManager* manager = GameManager::Instance();
+  CommonPopupDialog* popup = manager ? manager->GetCommonPopupDialog() : nullptr;
+  if (!popup) return;
+  popup->Open().SetTitle("Notice").SetOKBtn("OK", step).SetCancelBtn("Cancel", nullptr).SetMainContent("Stage Change??");
+}
+
+void GameMainView::OnPrevStage(Engine::SceneObject&) { StepStage(-1); }
+void GameMainView::OnNextStage(Engine::SceneObject&) { StepStage(1); }
+
+void GameMainView::OnChangeHintCnt(const MessageRoutingManager::MessageArg&) { RefreshHintCnt(); }
+
+void GameMainView::OnBackProgress() {
+  PlayClickFX();
+  bIsGameEnd_ = true;
+}
+
+void GameMainView::SetStarImg(int starCnt) {
+  for (std::size_t i = 0; i < imgStarList_.size(); ++i) {
+    if (UI::UISprite* star = imgStarList_[i].Get()) {
+      star->SetColor(static_cast<int>(i) < starCnt ? UI::UIColor{1.f, 1.f, 1.f, 1.f} : UI::UIColor{0.2f, 0.2f, 0.2f, 1.f});
+    }
+  }
+}
+
+void GameMainView::GameEndResult() {
+  if (GoogleADManager* ads = GoogleADManager::gs_oInstance()) ads->PopupShow(true);
+  bGameOver_ = true;
+  GameManager* manager = GameManager::Instance();
+  Data::MapModel* map = manager ? manager->GetCurrentMapModel() : nullptr;
+  if (!manager || !map) return;
+  GameResultPopupDialog* popup = gameResultPopup_.Get();
+  if (popup) {
+    popup->Open();
+    SetLabel(popup->labelMovecnt_, std::to_string(moveCnt_));
+    SetLabel(popup->labelPerfectMoveCnt_, std::to_string(map->minCompleteCnt_));
+  }
+  if (map->userRecord_ == 0 || moveCnt_ < map->userRecord_) {
+    map->userRecord_ = moveCnt_;
+    manager->SaveGameData();
+  }
+  auto& info = manager->localPrefsGameInfoCache_;
+  if (info) {
+    info->playCnt += 1;
+    if (!info->bRating && info->playCnt >= 25) {
+      info->bRating = true;
+      if (CommonPopupDialog* common = manager->GetCommonPopupDialog()) {
+        common->Open()
+            .SetTitle("Notice")
+            .SetOKBtn("OK", [] { Engine::Application::OpenURL(GameSettings::Current().reviewStorePage); })
+            .SetCancelBtn("Cancel", nullptr)
+            .SetMainContent("Go to Review!\nEnjoy Game!");
+      }
+    }
+    if (info->playCnt % 3 == 0) {
+      Engine::Analytics::CustomEvent("GameCntAD");
+      if (GoogleADManager* ads = GoogleADManager::gs_oInstance()) ads->VideoBannerShow(false);
+    }
+    info->Save();
+  }
+  if (popup) popup->SetStarImg(GameManager::GetStarCnt(moveCnt_, map->minCompleteCnt_));
+}

@@ -1,0 +1,81 @@
+// The in-game screen: the board framed by the move counter, the record line,
+// the level and map labels and the record's stars, with the buttons to
+// leave, hint, undo, restart and step maps; it counts moves, keeps the undo
+// history, nudges towards the hint and settles a solved map.
+#pragma once
+
+#include <vector>
+
+#include "engine/handle.h"
+#include "engine/routine.h"
+#include "engine/scene_object.h"
+#include "game/message_routing_manager.h"
+#include "game/view_base.h"
+#include "model/level_data.h"
+
+namespace UI {
+class UILabel;
+class UISprite;
+}
+class GameResultPopupDialog;
+
+class GameMainView : public ViewBase {
+ public:
+  static constexpr float kSlideSeconds = 0.3f;
+  static constexpr float kNudgeSecondsPerMove = 10.f;
+  static constexpr const char* kShowUseHint = "ShowUseHint";
+
+  bool bIsGameEnd_ = false;
+  Engine::ObjectHandle btnGoToMainMenu_{};
+  Engine::ObjectHandle btnHint_{};
+  Engine::ObjectHandle btnADHint_{};
+  Engine::Handle<UI::UILabel> labelHintCnt_{};
+  Engine::ObjectHandle btnUndo_{};
+  Engine::ObjectHandle btnRetry_{};
+  Engine::Handle<UI::UILabel> moveCntLabel_{};
+  Engine::Handle<UI::UILabel> recordDescLabel_{};
+  Engine::Handle<UI::UILabel> stageLevelNameLabel_{};
+  Engine::Handle<UI::UILabel> stageMapNameLabel_{};
+  Engine::ObjectHandle colliderPanel_{};
+  Engine::ObjectHandle btnPrevStage_{};
+  Engine::ObjectHandle btnNextStage_{};
+  Engine::Handle<GameResultPopupDialog> gameResultPopup_{};
+  std::vector<Engine::Handle<UI::UISprite>> imgStarList_{};
+  Engine::Handle<UI::UISprite> resetGameEffect_{};
+  Engine::ObjectHandle useHint_{};
+  bool bShowUseHint_ = false;
+  bool bGameOver_ = false;
+  int moveCnt_ = 0;
+  std::vector<Data::MoveHistory> lstMoveBlockHistory_{};
+
+  bool InitGameMainView();
+  void ShowIn();
+  void ShowOut();
+  Engine::Routine GameMainFSM(CoroutineResultRef coResult);
+  void ResetGame(bool withEffect);
+  int AddMoveCnt(int addVal);
+  void AddMoveBlockHistory(int _blockId, int _moveVal);
+  void SetColliderPannel(bool _active);
+  void GameEndResult();
+  void SetStarImg(int starCnt);
+  void ShowUseHint();
+  void HideUseHint();
+  void OnPrevStage(Engine::SceneObject& prevBtn);
+  void OnNextStage(Engine::SceneObject& nextBtn);
+  void OnChangeHintCnt(const MessageRoutingManager::MessageArg& arg);
+  void SetGameEnd() { bIsGameEnd_ = true; }
+  void OnBackProgress() override;
+  // The undo button's and the hint button's actions.
+  void Undo();
+  void UseHint();
+  // The running hint playback, empty when none runs.
+  const Engine::RoutineHandle& HintPlayback() const { return hintRoutine_; }
+
+ protected:
+  void Start() override;
+
+ private:
+  void StepStage(int addVal);
+  void RefreshHintCnt();
+  Engine::RoutineHandle hintRoutine_{};
+};

@@ -1,0 +1,79 @@
+// The root of the game's scene: the loaded levels, the player's selection,
+// the screens and shared popups, the start-up, the screen state machine and
+// the back key.
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "data/level_file.h"
+#include "data/local_prefs.h"
+#include "engine/audio_clip.h"
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/routine.h"
+#include "model/level_data.h"
+#include "model/map_model.h"
+
+class TitleView;
+class LevelSelectView;
+class GameMainView;
+class CommonPopupDialog;
+class OptionPopupDialog;
+class MoreGamesDialog;
+
+class GameManager : public Engine::Component {
+ public:
+  enum class Level { easy = 0, normal = 1, hard = 2, random = 3 };
+  enum class GameState { Title = 0, LevelSelect = 1, InGame = 2 };
+  static constexpr int kLevelCount = 4;
+
+  // The level's enumerator name: its stored records' key and its label.
+  static std::string_view LevelName(Level level);
+
+  // The scene's game manager (cached); never makes one.
+  static GameManager* Instance();
+
+  Engine::Handle<TitleView> startScene_{};
+  Engine::Handle<LevelSelectView> levelSelectScene_{};
+  Engine::Handle<GameMainView> gameMainScene_{};
+  Engine::AudioClipRef mainBGM_{};
+  Engine::AudioClipRef btnClikFX_{};
+  std::vector<Data::LevelData> lstLevelData_{};
+  Level selectedLevel_ = Level::easy;
+  int selectedMapIndex_ = 0;
+  Engine::Handle<CommonPopupDialog> commonPopupDialog_{};
+  Engine::Handle<OptionPopupDialog> optionPopupDialog_{};
+  Engine::Handle<MoreGamesDialog> moreGamesDialog_{};
+  GameState gameState_ = GameState::Title;
+  std::shared_ptr<LocalPrefs::GameInfo> localPrefsGameInfoCache_{};
+
+  bool InitializeGameManager();
+  // The stored map of the selection, not a copy. Null (one error line) when
+  // the selection names no map: a level left without maps by a refused
+  // file has none to show.
+  Data::MapModel* GetCurrentMapModel();
+  bool AddSelectedMapIndex(int addVal);
+  static int GetStarCnt(int moveCnt, int perfectMoveCnt);
+  void SaveGameData();
+  bool IsInGameState() const { return gameState_ == GameState::InGame; }
+  CommonPopupDialog* GetCommonPopupDialog() const;
+
+  void _LoadLevelInfo();
+  static void SetLevelData(const std::vector<GameData::LevelFileMap>& jsonConfigData, Data::LevelData& levelData);
+  // A map index of the random level, uniform over its maps; 0 without maps.
+  int GetRandomLevelIndex();
+  // The maps of a level (0 for a level that is not loaded).
+  int MapCount(Level level) const;
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+ private:
+  Engine::Routine GameManagerMainFSM();
+  void DeliverBackKey();
+  static inline Engine::Handle<GameManager> s_instance_{};
+};

@@ -1,0 +1,80 @@
+// The result popup's buttons, stars and back key.
+#include "game/game_result_popup_dialog.h"
+
+#include "data/settings.h"
+#include "engine/analytics.h"
+#include "engine/front_ends.h"
+#include "game/game_main_view.h"
+#include "game/game_manager.h"
+#include "ui/ui_button.h"
+#include "ui/ui_sprite.h"
+
+namespace {
+
+GameMainView* MainView() {
+  GameManager* manager = GameManager::Instance();
+  return manager ? manager->gameMainScene_.Get() : nullptr;
+}
+
+}  // namespace
+
+GameResultPopupDialog& GameResultPopupDialog::Open() {
+  Object().SetActive(true);
+  return *this;
+}
+
+GameResultPopupDialog& GameResultPopupDialog::Close() {
+  Object().SetActive(false);
+  return *this;
+}
+
+void GameResultPopupDialog::Start() {
+  const Engine::Handle<GameResultPopupDialog> self = Engine::MakeHandle(*this);
+  if (UI::UIButton* b = mainMenuBtn_.Get()) b->onClick.Add([self] {
+      if (auto* p = self.Get()) p->OnClickMainMenu();
+    });
+  if (UI::UIButton* b = retryMenuBtn_.Get()) b->onClick.Add([self] {
+      if (auto* p = self.Get()) p->OnClickRetry();
+    });
+  if (UI::UIButton* b = nextStageBtn_.Get()) b->onClick.Add([self] {
+      if (auto* p = self.Get()) p->OnClickNextStage();
+    });
+  if (UI::UIButton* b = promoBannerBtn_.Get()) {
+    b->onClick.Clear();
+    b->onClick.Add([] {
+      const GameSettings::Promotion& promo = GameSettings::Current().resultPromotion;
+      Engine::Analytics::CustomEvent(promo.eventName);
+      Engine::Application::OpenURL(promo.storePage);
+    });
+  }
+}
+
+void GameResultPopupDialog::SetStarImg(int starCnt) {
+  for (std::size_t i = 0; i < imgStarList_.size(); ++i) {
+    if (UI::UISprite* star = imgStarList_[i].Get()) {
+      star->SetColor(static_cast<int>(i) < starCnt ? UI::UIColor{1.f, 1.f, 1.f, 1.f} : UI::UIColor{0.f, 0.f, 0.f, 1.f});
+    }
+  }
+}
+
+void GameResultPopupDialog::OnClickMainMenu() {
+  PlayClickFX();
+  if (GameMainView* view = MainView()) view->bIsGameEnd_ = true;
+  Close();
+}
+
+void GameResultPopupDialog::OnClickRetry() {
+  PlayClickFX();
+  if (GameMainView* view = MainView()) view->ResetGame(true);
+  Close();
+}
+
+void GameResultPopupDialog::OnClickNextStage() {
+  PlayClickFX();
+  GameManager* manager = GameManager::Instance();
+  if (!manager || !manager->AddSelectedMapIndex(1)) return;
+  if (GameMainView* view = MainView()) view->ResetGame(true);
+  Close();
+}
+
+void GameResultPopupDialog::OnBackProgress() { OnClickMainMenu(); }

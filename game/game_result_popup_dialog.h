@@ -1,0 +1,36 @@
+// The popup of a solved map: its moves, the minimum and the stars earned,
+// and the ways on (menu, retry, next map) with a promotion banner.
+#pragma once
+
+#include <vector>
+
+#include "engine/handle.h"
+#include "game/view_base.h"
+
+namespace UI {
+class UIButton;
+class UILabel;
+class UISprite;
+}
+
+class GameResultPopupDialog : public ViewBase {
+ public:
+  Engine::Handle<UI::UILabel> labelMovecnt_{};
+  Engine::Handle<UI::UILabel> labelPerfectMoveCnt_{};
+  std::vector<Engine::Handle<UI::UISprite>> imgStarList_{};
+  Engine::Handle<UI::UIButton> mainMenuBtn_{};
+  Engine::Handle<UI::UIButton> retryMenuBtn_{};
+  Engine::Handle<UI::UIButton> nextStageBtn_{};
+  Engine::Handle<UI::UIButton> promoBannerBtn_{};
+
+  GameResultPopupDialog& Open();
+  GameResultPopupDialog& Close();
+  void SetStarImg(int starCnt);
+  void OnClickMainMenu();
+  void OnClickRetry();
+  void OnClickNextStage();
+  void OnBackProgress() override;
+
+ protected:
+  void Start() override;
+};

@@ -1,0 +1,27 @@
+// The sound options popup: a music switch and an effects switch over the
+// sound manager's stored mute settings.
+#pragma once
+
+#include "engine/handle.h"
+#include "engine/scene_object.h"
+#include "game/view_base.h"
+
+namespace UI {
+class UIToggle;
+}
+
+class OptionPopupDialog : public ViewBase {
+ public:
+  Engine::Handle<UI::UIToggle> bgmToggle_{};
+  Engine::Handle<UI::UIToggle> sfxToggle_{};
+  Engine::ObjectHandle okBtn_{};
+  Engine::ObjectHandle backBG_{};
+
+  OptionPopupDialog& Open();
+  OptionPopupDialog& Close();
+  void Reset();
+  void OnBackProgress() override;
+
+ protected:
+  void Awake() override { Reset(); }
+};

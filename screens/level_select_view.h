@@ -1,0 +1,63 @@
+// The map selection screen of one level: its name, the scrolling list of
+// its maps with their records and stars, back, and the two list jumps.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/handle.h"
+#include "engine/routine.h"
+#include "engine/scene_object.h"
+#include "game/view_base.h"
+#include "model/map_model.h"
+#include "widgets/ui_better_scroll_view.h"
+
+namespace UI {
+class UILabel;
+class UISprite;
+}
+
+// The component on each list item: one map's number, record line and stars.
+class MapScrollViewItem : public Engine::Component {
+ public:
+  Engine::Handle<UI::UILabel> nameLabel_{};
+  Engine::Handle<UI::UILabel> descLabel_{};
+  int index_ = 0;
+  std::vector<Engine::Handle<UI::UISprite>> imgStarList_{};
+  // The plate, which shows a solved map apart from an unsolved one.
+  Engine::Handle<UI::UISprite> plate_{};
+
+  void SetData(const Data::MapModel& _mapModel);
+  void SetStarImg(int starCnt);
+  void SetMapScollViewItem(int _index, const Data::MapModel& _mapModel, std::function<void(int)> onSelectCallback);
+};
+
+// The list of a level's maps; the entries are the game manager's own maps.
+class MapScrollViewBetterList : public Widgets::UIBetterScrollView<Data::MapModel*> {
+ public:
+  using Widgets::UIBetterScrollView<Data::MapModel*>::UIBetterScrollView;
+  void onRefreshItem(Engine::SceneObject& item, Data::MapModel*& data) override;
+};
+
+class LevelSelectView : public ViewBase {
+ public:
+  static constexpr float kSlideX = 1600.f;
+  static constexpr float kSlideDelay = 0.2f;
+  static constexpr float kSlideSeconds = 0.3f;
+  static constexpr int kJump = 2500;
+
+  Engine::Handle<UI::UILabel> levelNameLabel_{};
+  Engine::ObjectHandle backBtn_{};
+  Engine::ObjectHandle prev100Btn_{};
+  Engine::ObjectHandle next100Btn_{};
+  Engine::Handle<MapScrollViewBetterList> mapScrollViewBetterList_{};
+  int selectMapIndex_ = -1;
+  bool bBackProgress_ = false;
+
+  void ShowIn(bool bNeedMove);
+  void ShowOut(bool bNeedMove);
+  Engine::Routine LevelSelectViewMainFSM(CoroutineResultRef coResult, bool bInit);
+  void BackProgress();
+  void OnBackProgress() override { BackProgress(); }
+  void OnSelectMap(int mapIndex) { selectMapIndex_ = mapIndex; }
+};

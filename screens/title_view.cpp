@@ -1,0 +1,75 @@
+// The title screen's buttons, its waiting routine and its slides.
+#include "screens/title_view.h"
+
+#include "ads/google_ad_manager.h"
+#include "board/utility.h"
+#include "data/settings.h"
+#include "engine/analytics.h"
+#include "engine/front_ends.h"
+#include "game/game_manager.h"
+#include "game/option_popup_dialog.h"
+#include "screens/more_games_dialog.h"
+#include "ui/ui_event_listener.h"
+
+namespace {
+
+void OnClick(const Engine::ObjectHandle& button, std::function<void(Engine::SceneObject&)> fn) {
+  if (Engine::SceneObject* o = button.Get()) UI::UIEventListener::Get(*o).onClick = std::move(fn);
+}
+
+}  // namespace
+
+void TitleView::Choose(int level) {
+  PlayClickFX();
+  bPress_ = true;
+  pressResult_ = level;
+}
+
+bool TitleView::InitTitleView() {
+  const Engine::Handle<TitleView> self = Engine::MakeHandle(*this);
+  const Engine::ObjectHandle* levels[] = {&easyBtn_, &normalBtn_, &hardBtn_, &randomBtn_};
+  for (int level = 0; level < 4; ++level) {
+    OnClick(*levels[level], [self, level](Engine::SceneObject&) {
+      if (TitleView* v = self.Get()) v->Choose(level);
+    });
+  }
+  OnClick(optionBtn_, [](Engine::SceneObject&) {
+    PlayClickFX();
+    GameManager* manager = GameManager::Instance();
+    if (OptionPopupDialog* popup = manager ? manager->optionPopupDialog_.Get() : nullptr) popup->Open();
+  });
+  OnClick(moreGamesBtn_, [](Engine::SceneObject&) {
+    PlayClickFX();
+    GameManager* manager = GameManager::Instance();
+    if (MoreGamesDialog* popup = manager ? manager->moreGamesDialog_.Get() : nullptr) popup->Open();
+    Engine::Analytics::CustomEvent("OpenMoreGamePopup");
+  });
+  OnClick(promoLinkBtn_, [](Engine::SceneObject&) {
+    const GameSettings::Promotion& promo = GameSettings::Current().titlePromotion;
+    Engine::Analytics::CustomEvent(promo.eventName);
+    Engine::Application::OpenURL(promo.storePage);
+  });
+  return true;
+}
+
+void TitleView::ShowIn() {
+  if (GoogleADManager* ads = GoogleADManager::gs_oInstance()) ads->PopupShow(true);
+  Object().SetActive(true);
+  Utility::MoveTo(Object(), {kSlideX, 0.f, 0.f}, {0.f, 0.f, 0.f}, kSlideDelay, kSlideSeconds);
+}
+
+void TitleView::ShowOut() {
+  if (!Object().ActiveInHierarchy()) return;
+  const Engine::ObjectHandle self = Object().GetHandle();
+  Utility::MoveTo(Object(), {0.f, 0.f, 0.f}, {kSlideX, 0.f, 0.f}, kSlideDelay, kSlideSeconds, [self] {
+    GameManager* manager = GameManager::Instance();
+    Engine::SceneObject* o = self.Get();
+    if (o && manager && manager->gameState_ != GameManager::GameState::Title) o->SetActive(false);
+  });
+}
+
+Engine::Routine TitleView::WaitUntilPressStart(CoroutineResultRef coResult) {
+  bPress_ = false;
+  while (!bPress_) co_await Engine::NextFrame{};
+  coResult->errorCode = pressResult_;
+}

@@ -1,0 +1,33 @@
+// The title screen: a button per difficulty level, the options, more-games
+// and promotion buttons; its routine waits for a level choice.
+#pragma once
+
+#include "engine/handle.h"
+#include "engine/routine.h"
+#include "engine/scene_object.h"
+#include "game/view_base.h"
+
+class TitleView : public ViewBase {
+ public:
+  static constexpr float kSlideX = -1600.f;
+  static constexpr float kSlideDelay = 0.2f;
+  static constexpr float kSlideSeconds = 0.3f;
+
+  Engine::ObjectHandle easyBtn_{};
+  Engine::ObjectHandle normalBtn_{};
+  Engine::ObjectHandle hardBtn_{};
+  Engine::ObjectHandle randomBtn_{};
+  Engine::ObjectHandle optionBtn_{};
+  Engine::ObjectHandle moreGamesBtn_{};
+  Engine::ObjectHandle promoLinkBtn_{};
+  bool bPress_ = false;
+  int pressResult_ = 0;
+
+  bool InitTitleView();
+  void ShowIn();
+  void ShowOut();
+  Engine::Routine WaitUntilPressStart(CoroutineResultRef coResult);
+
+ private:
+  void Choose(int level);
+};

@@ -1,0 +1,174 @@
+// The board controller and its block items in the game scene: drag limits,
+// images and sizes, moves by id, rebuilds, the hint's edge cases and the
+// exit's trigger.
+#include "board/board_controller.h"
+
+#include "board/block_item.h"
+#include "game/common_popup_dialog.h"
+#include "model/map_model.h"
+#include "tests/game/game_fixture.h"
+#include "tests/support/log_capture.h"
+#include "board/board_view_builder.h"
+#include "ui/ui_camera.h"
+#include "ui/ui_sprite.h"
+
+namespace GameTest {
+namespace {
+
+class BoardTest : public GameFixture {
+ protected:
+  // Into map 1 of easy, then the working map replaced by `packed`, with its
+  // items rebuilt from it.
+  BoardController& Board(std::vector<int> packed) {
+    Start();
+    OpenMap("easyBtn", 0);
+    Data::MapModel& stored = *manager->GetCurrentMapModel();
+    stored.lstBlockList_ = Data::MapFromPacked(packed).lstBlockList_;
+    BoardController& board = *BoardController::gs_inst.Get();
+    board.InitBoardController();
+    Frames();
+    return board;
+  }
+};
+
+TEST_F(BoardTest, TheDragLimitStopsAtTheLastFreeCellAndTheEdge) {
+  // Block 1: horizontal car at (0, 0); block 2 blocks column 2 of row 0.
+  // Main car at (4, 2) against the right edge.
+  BoardController& board = Board({2420, 2000, 2201});
+  const BlockItem& car = *Item(1);
+  struct Case {
+    float drag, allowed;
+  };
+  // The next cell blocked (and the board's edge to the left).
+  const Case cases[] = {{0.4f, 0.f}, {0.7f, 0.f}, {0.f, 0.f}, {-0.4f, 0.f}};
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(board.GetMoveablePosition(car, c.drag), c.allowed) << c.drag;
+  // With the next cell free and the one after it blocked.
+  BoardController& again = Board({2420, 2000, 2301});
+  const BlockItem& car2 = *Item(1);
+  const Case free1[] = {{0.7f, 0.7f}, {1.0f, 1.0f}, {1.3f, 1.0f}, {2.2f, 1.0f}};
+  for (const Case& c : free1) EXPECT_FLOAT_EQ(again.GetMoveablePosition(car2, c.drag), c.allowed) << c.drag;
+  EXPECT_FLOAT_EQ(again.GetMoveablePosition(*Item(0), 0.6f), 0.f);  // column 4, length 2: the edge
+}
+
+TEST_F(BoardTest, EachBlockGetsItsImageAndSizeAndTheRebuildLeavesOneItemPerBlock) {
+  BoardController& board = Board({2020, 3211, 2541, 3040});
+  struct Case {
+    int id;
+    std::string image;
+    int w, h;
+  };
+  const Case cases[] = {{0, "car_main_h", 220, 110}, {1, "truck_v_0", 110, 330}, {2, "car_v_1", 110, 220},
+                        {3, "truck_h_2", 330, 110}};
+  for (const Case& c : cases) {
+    const UI::UISprite* sprite = Item(c.id)->ui2dSprite_.Get();
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->Image(), c.image);
+    EXPECT_EQ(sprite->Image(), BoardView::BlockImage(*Item(c.id)->blockData_));
+    EXPECT_EQ(sprite->Width(), c.w);
+    EXPECT_EQ(sprite->Height(), c.h);
+    EXPECT_EQ(Item(c.id)->Object().Name(), "block" + std::to_string(c.id));
+  }
+  // An item the dictionary forgot goes too.
+  board.dicBlockItemList_.erase(2);
+  board.InitBoardController();
+  board.InitBoardController();  // twice in a frame: each old item destroyed once
+  Frames();
+  EXPECT_EQ(board.Object().GetComponentsInChildren<BlockItem>().size(), 4u);
+  EXPECT_EQ(board.dicBlockItemList_.size(), 4u);
+}
+
+TEST_F(BoardTest, MovesByIdUndoAndTheStoredMapStaysAsItWas) {
+  BoardController& board = Board({2020, 3211});
+  TestSupport::LogCapture log;
+  EXPECT_FALSE(board.MoveBlock(9, 1, false));
+  EXPECT_TRUE(log.Contains("MoveBlock fail. 9"));
+  EXPECT_TRUE(board.MoveBlock(1, 2, false));
+  Seconds(0.2);
+  EXPECT_EQ(Item(1)->blockData_->y(), 3);
+  EXPECT_EQ(Main().moveCnt_, 1);
+  EXPECT_EQ(manager->GetCurrentMapModel()->lstBlockList_[1].y(), 1);
+  EXPECT_EQ(Item(1)->Object().LocalPosition().y, 330.f);
+  EXPECT_TRUE(board.MoveBlock(1, -2, true));
+  EXPECT_EQ(Main().moveCnt_, 0);
+  EXPECT_TRUE(Main().lstMoveBlockHistory_.size() == 1u);
+}
+
+TEST_F(BoardTest, AHintOnTheWorkedExampleMovesTheTruckUpTwoAndASecondHintIsRefused) {
+  Board({2020, 3211});
+  TestSupport::LogCapture log;
+  Main().UseHint();
+  EXPECT_TRUE(Common().Object().ActiveSelf());
+  EXPECT_EQ(LabelText("titleLabel"), "Waiting");
+  EXPECT_EQ(LabelText("mainContentLabel"), "Find Path...");
+  Main().UseHint();
+  EXPECT_TRUE(log.Contains("Already Progress"));
+  Frames(2);
+  EXPECT_FALSE(Common().Object().ActiveSelf());
+  Seconds(0.7);
+  EXPECT_EQ(Main().moveCnt_, 0);
+  Seconds(0.3);
+  EXPECT_EQ(Main().moveCnt_, 1);
+  EXPECT_EQ(Item(1)->blockData_->y(), 3);
+  EXPECT_EQ(Item(0)->blockData_->x(), 0);
+  Seconds(0.5);
+  EXPECT_FALSE(Main().colliderPanel_->ActiveSelf());
+}
+
+TEST_F(BoardTest, AHintWithTheWayAlreadyClearMovesNothing) {
+  BoardController& board = Board({2020, 3531});
+  Main().UseHint();
+  Frames(3);
+  EXPECT_FALSE(Common().Object().ActiveSelf());
+  EXPECT_FALSE(board.bBestPractice_);
+  EXPECT_FALSE(Main().colliderPanel_->ActiveSelf());
+  EXPECT_EQ(Main().moveCnt_, 0);
+}
+
+TEST_F(BoardTest, TheMainCarLeavesBehindTheBlockingLayerAndTheExitTriggerNotesIt) {
+  Board({2220, 3011});
+  TestSupport::LogCapture log;
+  DragBlock(0, 2.f);
+  EXPECT_EQ(Main().moveCnt_, 1);
+  EXPECT_TRUE(Main().colliderPanel_->ActiveSelf());
+  Tap("btnUndo");  // swallowed by the layer
+  EXPECT_EQ(Main().moveCnt_, 1);
+  Seconds(0.4);
+  EXPECT_FALSE(Main().colliderPanel_->ActiveSelf());
+  EXPECT_TRUE(Main().bGameOver_);
+  EXPECT_EQ(Item(0)->Object().LocalPosition().x, 660.f);
+  EXPECT_TRUE(log.Contains("collisionEnter block0"));
+  // The blocking layer raised over the whole screen is no car.
+  EXPECT_FALSE(log.Contains("collisionEnter colliderPanel"));
+  // The trigger is never hit by a touch.
+  const auto hits = scene->FindObjectOfType<UI::UICamera>()->RaycastAll(Pixel(Centre(*Find("GoalObjectChecker"))));
+  for (const UI::UIHit& hit : hits) EXPECT_NE(hit.object->Name(), "GoalObjectChecker");
+}
+
+TEST_F(BoardTest, RightAndMiddleMouseButtonsAndASecondFingerDoNotMoveABlock) {
+  Board({2020, 3211});
+  BlockItem& truck = *Item(1);
+  const Engine::Vector3 corner = truck.Object().Position();
+  const Vector2 at{corner.x + 55.f, corner.y + 55.f};
+  for (int id : {Engine::kRightMouse, Engine::kMiddleMouse}) {
+    scene->Input().Inject(Engine::InputEvent::TouchDown(id, Pixel(at)));
+    Frames();
+    EXPECT_FALSE(truck.mPressed) << id;
+    scene->Input().Inject(Engine::InputEvent::TouchUp(id, Pixel(at)));
+    Frames();
+  }
+  scene->Input().Inject(Engine::InputEvent::TouchDown(0, Pixel(at)));
+  Frames();
+  scene->Input().Inject(Engine::InputEvent::TouchDown(1, Pixel(at)));
+  Frames();
+  EXPECT_EQ(truck.mTouchID, 0);
+  scene->Input().Inject(Engine::InputEvent::TouchUp(1, Pixel(at)));
+  Frames();
+  EXPECT_TRUE(truck.mPressed);
+  scene->Input().Inject(Engine::InputEvent::TouchUp(0, Pixel(at)));
+  Frames();
+  EXPECT_FALSE(truck.mPressed);
+  EXPECT_EQ(Main().moveCnt_, 0);
+}
+
+}  // namespace
+}  // namespace GameTest

@@ -1,0 +1,306 @@
+// The game manager, the game screen and the popups, played through the
+// whole scene: touches through the UI camera and the back key.
+#include <fstream>
+
+#include "tests/game/game_fixture.h"
+#include "game/game_result_popup_dialog.h"
+#include "model/branch_and_bound.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
+
+namespace GameTest {
+namespace {
+
+TEST(GameManagerStars, TheStarRuleWithItsSinglePrecisionBound) {
+  struct Case {
+    int moves, minimum, stars;
+  };
+  const Case cases[] = {{0, 5, 0},   {4, 5, 3},   {5, 5, 3},   {6, 5, 2},   {7, 5, 1},   {9, 7, 2},
+                        {10, 7, 1},  {1, 0, 1},   {31, 25, 2}, {32, 25, 1}, {55, 45, 2}, {61, 50, 2},
+                        {62, 50, 1}, {15, 12, 2}, {16, 12, 1}, {-3, 4, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(GameManager::GetStarCnt(c.moves, c.minimum), c.stars) << c.moves << " / " << c.minimum;
+  }
+}
+
+class GameFlow : public GameFixture {};
+
+TEST_F(GameFlow, StartUpClosesThePopupsShowsTheTitleAndStoresTheFirstStart) {
+  Start();
+  EXPECT_EQ(manager->gameState_, GameManager::GameState::Title);
+  EXPECT_FALSE(Common().Object().ActiveSelf());
+  EXPECT_TRUE(manager->startScene_->Object().ActiveSelf());
+  EXPECT_FALSE(Main().Object().ActiveSelf());
+  ASSERT_EQ(manager->lstLevelData_.size(), 4u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(manager->lstLevelData_[static_cast<std::size_t>(i)].level_, i);
+  ASSERT_TRUE(prefs->HasKey("LocalPrefs/GameInfo"));
+  EXPECT_NE(prefs->GetText("LocalPrefs/GameInfo")->find("\"hintCnt\":5"), std::string::npos);
+}
+
+TEST_F(GameFlow, AMapSolvedByDragsIsRecordedShownAndSaved) {
+  Start();
+  OpenMap("easyBtn", 0);
+  ASSERT_EQ(manager->gameState_, GameManager::GameState::InGame);
+  const Data::MapModel& map = *manager->GetCurrentMapModel();
+  EXPECT_EQ(LabelText("stageLevelNameLabel"), "easy");
+  EXPECT_EQ(LabelText("stageMapNameLabel"), "1");
+  EXPECT_EQ(LabelText("recordDescLabel"), "-- / " + std::to_string(map.minCompleteCnt_));
+  // One item per block, named after its id, under the board controller.
+  BoardController* board = BoardController::gs_inst.Get();
+  ASSERT_NE(board, nullptr);
+  EXPECT_EQ(board->dicBlockItemList_.size(), map.lstBlockList_.size());
+  for (const Data::Block& b : map.lstBlockList_) EXPECT_NE(Find("BoardController/block" + std::to_string(b.id_)), nullptr);
+
+  Data::BranchAndBound search;
+  ASSERT_TRUE(search.FindPath(map));
+  const std::vector<Data::Path> moves = search.result_->bestPathList_;
+  const std::string start = map.GetHashString();
+  for (const Data::Path& m : moves) DragBlock(m.blockId_, static_cast<float>(m.moveVal_));
+  EXPECT_EQ(Main().moveCnt_, static_cast<int>(moves.size()));
+  EXPECT_EQ(map.GetHashString(), start) << "the stored map never moves";
+  EXPECT_NE(board->mapModel_->GetHashString(), start);
+  // The last slide: the main block to column 4, then out.
+  const int toExit = 4 - board->mapModel_->lstBlockList_.front().x();
+  DragBlock(0, static_cast<float>(toExit));
+  Seconds(0.5);
+  const int total = static_cast<int>(moves.size()) + 1;
+  GameResultPopupDialog& result = *Main().gameResultPopup_.Get();
+  ASSERT_TRUE(result.Object().ActiveSelf());
+  EXPECT_EQ(LabelText("labelMovecnt"), std::to_string(total));
+  EXPECT_EQ(LabelText("labelPerfectMoveCnt"), std::to_string(map.minCompleteCnt_));
+  EXPECT_EQ(map.userRecord_, total);
+  EXPECT_EQ(prefs->GetText("easy")->substr(0, 3), "[" + std::to_string(total) + ",");
+  EXPECT_EQ(manager->localPrefsGameInfoCache_->playCnt, 1);
+
+  // Menu: back to the list, whose first item now shows the record.
+  Tap("mainMenuBtn");
+  Seconds(1.0);
+  EXPECT_EQ(manager->gameState_, GameManager::GameState::LevelSelect);
+  EXPECT_EQ(LabelText("map1/Face/descLabel"), std::to_string(total) + " / " + std::to_string(map.minCompleteCnt_));
+}
+
+TEST_F(GameFlow, DragsSnapToTheNearestCellHalfToEvenAndUndoTakesAMoveBack) {
+  Start();
+  OpenMap("easyBtn", 0);
+  BoardController* board = BoardController::gs_inst.Get();
+  ASSERT_NE(board, nullptr);
+  // Find a block with room for a move of one cell either way.
+  int id = -1;
+  int dir = 0;
+  for (const Data::Block& b : board->mapModel_->lstBlockList_) {
+    for (int d : {1, -1}) {
+      Data::Block copy = b;
+      copy.Move(d);
+      if (id < 0 && board->mapModel_->IsAbleLocateBlock(copy)) {
+        id = b.id_;
+        dir = d;
+      }
+    }
+  }
+  ASSERT_GE(id, 0);
+  const Data::Block& block = board->mapModel_->lstBlockList_[static_cast<std::size_t>(id)];
+  const int x0 = block.x(), y0 = block.y();
+  DragBlock(id, 0.5f * static_cast<float>(dir));  // an exact half goes to 0
+  EXPECT_EQ(Main().moveCnt_, 0);
+  EXPECT_TRUE(Main().lstMoveBlockHistory_.empty());
+  DragBlock(id, 0.7f * static_cast<float>(dir));
+  EXPECT_EQ(Main().moveCnt_, 1);
+  EXPECT_EQ(LabelText("moveCntLabel"), "1");
+  ASSERT_EQ(Main().lstMoveBlockHistory_.size(), 1u);
+  EXPECT_EQ(Main().lstMoveBlockHistory_[0].moveVal_, dir);
+  Tap("btnUndo");
+  Seconds(0.3);
+  EXPECT_EQ(block.x(), x0);
+  EXPECT_EQ(block.y(), y0);
+  EXPECT_EQ(Main().moveCnt_, 0);
+  EXPECT_TRUE(Main().lstMoveBlockHistory_.empty());
+  Tap("btnUndo");  // nothing left: nothing happens, never below 0
+  EXPECT_EQ(LabelText("moveCntLabel"), "0");
+}
+
+TEST_F(GameFlow, StepsAskBeforeLeavingAMapWithMovesAndStopAtTheEnds) {
+  Start();
+  OpenMap("easyBtn", 0);
+  Tap("btnPrevStage");  // first map, no moves: nothing, no popup
+  EXPECT_EQ(manager->selectedMapIndex_, 0);
+  EXPECT_FALSE(Common().Object().ActiveSelf());
+  Tap("btnNextStage");
+  EXPECT_EQ(manager->selectedMapIndex_, 1);
+  EXPECT_EQ(LabelText("stageMapNameLabel"), "2");
+  Main().AddMoveCnt(1);
+  Tap("btnNextStage");
+  ASSERT_TRUE(Common().Object().ActiveSelf());
+  EXPECT_EQ(LabelText("mainContentLabel"), "Stage Change??");
+  // Back key reaches the popup in front, not the game screen.
+  BackKey();
+  EXPECT_FALSE(Common().Object().ActiveSelf());
+  EXPECT_FALSE(Main().bIsGameEnd_);
+  EXPECT_EQ(manager->selectedMapIndex_, 1);
+  Tap("btnNextStage");
+  Tap("okBtn");
+  EXPECT_EQ(manager->selectedMapIndex_, 2);
+  EXPECT_EQ(Main().moveCnt_, 0);
+  manager->selectedMapIndex_ = manager->MapCount(GameManager::Level::easy) - 1;
+  EXPECT_FALSE(manager->AddSelectedMapIndex(1));
+  EXPECT_EQ(manager->selectedMapIndex_, manager->MapCount(GameManager::Level::easy) - 1);
+}
+
+TEST_F(GameFlow, TheBackKeyWalksFromTheGameToTheListToTheTitleToTheQuitConfirmation) {
+  Start();
+  OpenMap("easyBtn", 0);
+  BackKey();
+  Seconds(1.0);
+  EXPECT_EQ(manager->gameState_, GameManager::GameState::LevelSelect);
+  BackKey();
+  Seconds(1.0);
+  EXPECT_EQ(manager->gameState_, GameManager::GameState::Title);
+  BackKey();
+  ASSERT_TRUE(Common().Object().ActiveSelf());
+  EXPECT_EQ(LabelText("titleLabel"), "Quit");
+  EXPECT_EQ(LabelText("mainContentLabel"), "Exit Game?");
+  EXPECT_EQ(Common().okBtn_->LocalPosition(), CommonPopupDialog::kOkPosition);
+  EXPECT_EQ(Common().cancelBtn_->LocalPosition(), CommonPopupDialog::kCancelPosition);
+  BackKey();
+  EXPECT_FALSE(Common().Object().ActiveSelf());
+  EXPECT_FALSE(scene->QuitRequested());
+  BackKey();
+  Tap("okBtn");
+  EXPECT_TRUE(scene->LoopEnded() || scene->QuitRequested());
+}
+
+TEST_F(GameFlow, TheWaitingPopupIgnoresTheBackKeyAndASingleButtonSitsCentred) {
+  Start();
+  Common().Open().SetTitle("Waiting").SetMainContent("Find Path...");
+  Frames();
+  BackKey();
+  EXPECT_TRUE(Common().Object().ActiveSelf());
+  Common().SetOKBtn("OK", nullptr);
+  EXPECT_EQ(Common().okBtn_->LocalPosition(), CommonPopupDialog::kSinglePosition);
+  Common().SetCancelBtn("Cancel", nullptr);
+  EXPECT_EQ(Common().okBtn_->LocalPosition(), CommonPopupDialog::kOkPosition);
+}
+
+TEST_F(GameFlow, AHintPlaysTheSolverMovesThatCountAndUndo) {
+  Start();
+  OpenMap("easyBtn", 0);
+  Data::BranchAndBound search;
+  ASSERT_TRUE(search.FindPath(*manager->GetCurrentMapModel()));
+  const auto moves = search.result_->bestPathList_;
+  TestSupport::LogCapture log;
+  Tap("btnHint");
+  EXPECT_TRUE(Main().colliderPanel_->ActiveSelf());
+  Tap("btnHint");  // swallowed by the blocking layer: no second playback
+  EXPECT_FALSE(log.Contains("Already Progress"));
+  Seconds(0.8 * static_cast<double>(moves.size()) + 0.5);
+  EXPECT_EQ(Main().moveCnt_, static_cast<int>(moves.size()));
+  EXPECT_FALSE(Main().colliderPanel_->ActiveSelf());
+  EXPECT_FALSE(BoardController::gs_inst->bBestPractice_);
+  // Every hint asks for an interstitial: its back key closes it, and only
+  // it; then the undos reach the board.
+  ASSERT_TRUE(Exists("closeBtn"));
+  BackKey();
+  EXPECT_FALSE(Exists("closeBtn"));
+  EXPECT_FALSE(Main().bIsGameEnd_);
+  for (std::size_t i = 0; i < moves.size(); ++i) {
+    Tap("btnUndo");
+    Seconds(0.2);
+  }
+  EXPECT_EQ(Main().moveCnt_, 0);
+}
+
+TEST_F(GameFlow, ARestartFlashesAndBringsTheStartBack) {
+  Start();
+  OpenMap("easyBtn", 0);
+  Main().AddMoveCnt(3);
+  Tap("btnRetry");
+  EXPECT_TRUE(Main().resetGameEffect_->Object().ActiveSelf());
+  EXPECT_NEAR(Main().resetGameEffect_->Alpha(), 0.8f, 0.01f);
+  EXPECT_EQ(Main().moveCnt_, 0);
+  Seconds(0.6);
+  EXPECT_FALSE(Main().resetGameEffect_->Object().ActiveSelf());
+}
+
+// A level whose file was refused has no maps: nothing may read its map 0.
+TEST_F(GameFlow, ALevelWithoutMapsIsNeverIndexed) {
+  TestSupport::TempDir dir("game_flow_empty_level");
+  const auto source = std::filesystem::path(GRIDLOCK_SOURCE_DIR) / "assets";
+  std::filesystem::create_directories(dir.Path() / "levels");
+  for (const char* name : {"easy_level.json", "normal_level.json", "hard_level.json"}) {
+    std::filesystem::copy_file(source / "levels" / name, dir.Path() / "levels" / name);
+  }
+  std::ofstream(dir.Path() / "levels" / "random_level.json") << "[{\"level\": 2, \"map\": [2020, \"x\"]}]";
+  std::filesystem::copy_file(source / "settings.json", dir.Path() / "settings.json");
+  TestSupport::LogCapture log;
+  Start(dir.Path());
+  ASSERT_EQ(manager->MapCount(GameManager::Level::random), 0);
+  EXPECT_EQ(manager->GetRandomLevelIndex(), 0);
+  manager->selectedLevel_ = GameManager::Level::random;
+  manager->selectedMapIndex_ = 0;
+  EXPECT_EQ(manager->GetCurrentMapModel(), nullptr);
+  EXPECT_FALSE(manager->AddSelectedMapIndex(1));
+  EXPECT_FALSE(manager->AddSelectedMapIndex(-1));
+  Tap("randomBtn");
+  Seconds(1.0);
+  EXPECT_EQ(manager->gameState_, GameManager::GameState::Title);
+  EXPECT_FALSE(Main().Object().ActiveSelf());
+  EXPECT_TRUE(log.Contains("GameManager: the random level has no maps"));
+}
+
+TEST_F(GameFlow, TheRandomLevelGoesStraightIntoPlayStepsToOtherMapsAndReturnsToTheTitle) {
+  Start();
+  Tap("randomBtn");
+  Seconds(1.0);
+  ASSERT_EQ(manager->gameState_, GameManager::GameState::InGame);
+  EXPECT_EQ(LabelText("stageLevelNameLabel"), "random");
+  for (int i = 0; i < 5; ++i) {
+    const int before = manager->selectedMapIndex_;
+    Tap(i % 2 ? "btnPrevStage" : "btnNextStage");
+    EXPECT_NE(manager->selectedMapIndex_, before);
+  }
+  Tap("btnGoToMainMenu");
+  Seconds(1.0);
+  EXPECT_EQ(manager->gameState_, GameManager::GameState::Title);
+  EXPECT_FALSE(manager->levelSelectScene_->Object().ActiveSelf());
+}
+
+TEST_F(GameFlow, TheOptionsSwitchesMuteAtOnceAndAreStored) {
+  Start();
+  Tap("optionBtn");
+  ASSERT_TRUE(manager->optionPopupDialog_->Object().ActiveSelf());
+  Tap("bgmToggle");
+  EXPECT_TRUE(SoundManager::gs_oInstance()->gs_bBGMMute());
+  EXPECT_NE(prefs->GetText("LocalPrefs/Sound")->find("\"m_bBGMMute\":true"), std::string::npos);
+  BackKey();
+  EXPECT_FALSE(manager->optionPopupDialog_->Object().ActiveSelf());
+  Tap("optionBtn");
+  EXPECT_FALSE(manager->optionPopupDialog_->bgmToggle_->Value());
+  Tap("okBtn");
+  EXPECT_FALSE(manager->optionPopupDialog_->Object().ActiveSelf());
+  EXPECT_TRUE(SoundManager::gs_oInstance()->gs_bBGMMute());
+}
+
+TEST_F(GameFlow, TheHintCountLabelFollowsTheBusAndTheBadgeStaysHidden) {
+  // The bus outlives scenes (earlier tests' screens registered too; their
+  // handlers call nothing once those screens are gone).
+  const std::size_t before = MessageRoutingManager::gs_oInstance()->ListenerCount("HintCntChange");
+  Start();
+  OpenMap("easyBtn", 0);
+  GameMainView& view = Main();
+  EXPECT_EQ(view.labelHintCnt_->Text(), "5");
+  EXPECT_FALSE(view.labelHintCnt_->Object().ActiveInHierarchy());
+  manager->localPrefsGameInfoCache_->hintCnt = 0;
+  MessageRoutingManager::gs_oInstance()->DispatchEvent("HintCntChange", {});
+  EXPECT_EQ(view.labelHintCnt_->Text(), "+");
+  // Registered once, when the screen first started.
+  EXPECT_EQ(MessageRoutingManager::gs_oInstance()->ListenerCount("HintCntChange"), before + 1);
+  Tap("btnNextStage");
+  Tap("btnGoToMainMenu");
+  Seconds(1.0);
+  Tap("map1");  // the screen starts again: no second registration
+  Seconds(0.8);
+  ASSERT_EQ(manager->gameState_, GameManager::GameState::InGame);
+  EXPECT_EQ(MessageRoutingManager::gs_oInstance()->ListenerCount("HintCntChange"), before + 1);
+}
+
+}  // namespace
+}  // namespace GameTest

@@ -1,0 +1,230 @@
+// The title, the level select list and the more-games popup, in the game
+// scene: their routines' edge cases, the list's items and jumps, the
+// popups' buttons.
+#include <algorithm>
+
+#include "app/button_look.h"
+#include "data/settings.h"
+#include "game/game_result_popup_dialog.h"
+#include "screens/level_select_view.h"
+#include "screens/more_games_dialog.h"
+#include "screens/title_view.h"
+#include "tests/game/game_fixture.h"
+#include "tests/support/log_capture.h"
+#include "ui/ui_sprite.h"
+
+namespace GameTest {
+namespace {
+
+class ScreensTest : public GameFixture {
+ protected:
+  TitleView& Title() { return *manager->startScene_.Get(); }
+  LevelSelectView& Select() { return *manager->levelSelectScene_.Get(); }
+  static int Clicks(const TestSupport::LogCapture& log) {
+    const auto texts = log.Texts();
+    return static_cast<int>(std::count(texts.begin(), texts.end(), "CSoundManager: PlaySound() -> btnClick1 (OneShot)"));
+  }
+};
+
+TEST_F(ScreensTest, TwoLevelChoicesInOneFrameDeliverTheSecond) {
+  Start();
+  SceneObject& easy = *Find("easyBtn");
+  SceneObject& hard = *Find("hardBtn");
+  scene->Input().Inject(Engine::InputEvent::TouchDown(0, Pixel(Centre(easy))));
+  scene->Input().Inject(Engine::InputEvent::TouchDown(1, Pixel(Centre(hard))));
+  Frames();
+  scene->Input().Inject(Engine::InputEvent::TouchUp(0, Pixel(Centre(easy))));
+  scene->Input().Inject(Engine::InputEvent::TouchUp(1, Pixel(Centre(hard))));
+  Frames(2);
+  EXPECT_EQ(manager->selectedLevel_, GameManager::Level::hard);
+  Seconds(0.8);
+  EXPECT_EQ(LabelText("levelNameLabel"), "Hard");
+}
+
+TEST_F(ScreensTest, TheTitleSlidesOutOnlyWhenShownAndStaysWhenTheGameReturnsToIt) {
+  Start();
+  // Shown again while visible: the slide starts over from the left.
+  Title().ShowIn();
+  EXPECT_EQ(Title().Object().LocalPosition().x, TitleView::kSlideX);
+  Seconds(0.6);
+  EXPECT_EQ(Title().Object().LocalPosition().x, 0.f);
+  // The game is still on the title when a slide-out ends: the title stays
+  // active (out of sight, ready to slide back).
+  Title().ShowOut();
+  Seconds(0.6);
+  EXPECT_TRUE(Title().Object().ActiveSelf());
+  EXPECT_EQ(Title().Object().LocalPosition().x, TitleView::kSlideX);
+  // On the list the title is put away; a slide-out then does nothing.
+  Title().ShowIn();
+  Seconds(0.6);
+  Tap("easyBtn");
+  Seconds(0.8);
+  ASSERT_EQ(manager->gameState_, GameManager::GameState::LevelSelect);
+  EXPECT_FALSE(Title().Object().ActiveSelf());
+  const std::size_t tweens = scene->TweenCount();
+  Title().ShowOut();
+  EXPECT_EQ(scene->TweenCount(), tweens);
+}
+
+TEST_F(ScreensTest, ListItemsShowNumberRecordAndStarsAndSolvedOnesStandApart) {
+  Start();
+  auto& maps = manager->lstLevelData_[0].lstMapList_;
+  ASSERT_GT(maps.size(), 3u);
+  maps[1].minCompleteCnt_ = 7;
+  maps[1].userRecord_ = 0;
+  maps[2].minCompleteCnt_ = 7;
+  maps[2].userRecord_ = 9;
+  Tap("easyBtn");
+  Seconds(0.8);
+  EXPECT_EQ(LabelText("map1/Face/nameLabel"), "1");
+  EXPECT_EQ(LabelText("map2/Face/descLabel"), "-- / 7");
+  EXPECT_EQ(LabelText("map3/Face/descLabel"), "9 / 7");
+  const MapScrollViewItem& unsolved = *Find("map2")->GetComponent<MapScrollViewItem>();
+  const MapScrollViewItem& solved = *Find("map3")->GetComponent<MapScrollViewItem>();
+  for (const auto& star : unsolved.imgStarList_) EXPECT_EQ(star->Color(), (UI::UIColor{0.f, 0.f, 0.f, 1.f}));
+  // 9 against 7: the two-star bound is 9.
+  EXPECT_EQ(solved.imgStarList_[1]->Color(), (UI::UIColor{1.f, 1.f, 1.f, 1.f}));
+  EXPECT_EQ(solved.imgStarList_[2]->Color(), (UI::UIColor{0.f, 0.f, 0.f, 1.f}));
+  EXPECT_NE(unsolved.plate_->Image(), solved.plate_->Image());
+}
+
+TEST_F(ScreensTest, TheJumpsMoveAHundredMapsAndStopAtTheEnds) {
+  Start();
+  Tap("easyBtn");
+  Seconds(0.8);
+  MapScrollViewBetterList& list = *Select().mapScrollViewBetterList_.Get();
+  ASSERT_TRUE(list.isEnableScroll());
+  Tap("prev100Btn");  // at the top already
+  Frames(2);
+  EXPECT_EQ(static_cast<int>(list.getScrollPos()), 0);
+  Tap("next100Btn");
+  Frames(2);
+  EXPECT_EQ(static_cast<int>(list.getScrollPos()), std::min(LevelSelectView::kJump, list.ScrollBottomPos()));
+  EXPECT_TRUE(Exists("map101") || list.ScrollBottomPos() < LevelSelectView::kJump);
+  for (int i = 0; i < 40; ++i) Tap("next100Btn");
+  Frames(2);
+  EXPECT_EQ(static_cast<int>(list.getScrollPos()), list.ScrollBottomPos());
+  Tap("prev100Btn");
+  Frames(2);
+  EXPECT_EQ(static_cast<int>(list.getScrollPos()), list.ScrollBottomPos() - LevelSelectView::kJump);
+}
+
+TEST_F(ScreensTest, BackOnTheListEndsItsRoutineWithMinusOneAFrameLater) {
+  Start();
+  Tap("easyBtn");
+  Seconds(0.8);
+  auto result = std::make_shared<CoroutineResult>();
+  result->errorCode = 99;
+  // The game manager's own routine is waiting; a second one shows the
+  // delivery on its own.
+  auto routine = Select().StartRoutine(Select().LevelSelectViewMainFSM(result, false));
+  Select().BackProgress();
+  Frames();
+  EXPECT_EQ(result->errorCode, -1);
+  EXPECT_TRUE(routine.IsRunning());
+  Frames();
+  EXPECT_FALSE(routine.IsRunning());
+}
+
+TEST_F(ScreensTest, TheMoreGamesPopupClosesWithOneClickAndOpensEachStorePageOnce) {
+  Start();
+  MoreGamesDialog& popup = *manager->moreGamesDialog_.Get();
+  for (const char* closer : {"MoreGamesDialog/okBtn", "backBG", "back key"}) {
+    SCOPED_TRACE(closer);
+    Tap("moreGamesBtn");
+    ASSERT_TRUE(popup.Object().ActiveSelf());
+    TestSupport::LogCapture log;
+    if (std::string(closer) == "back key") {
+      BackKey();
+    } else if (std::string(closer) == "backBG") {
+      Tap(Vector2{0.f, 560.f});  // above the card
+    } else {
+      Tap(closer);
+    }
+    EXPECT_FALSE(popup.Object().ActiveSelf());
+    EXPECT_EQ(Clicks(log), 1);
+  }
+  popup.Open();
+  popup.Open();
+  Frames();
+  Tap("promoImgBtnB");
+  ASSERT_EQ(OpenedURLs().size(), 1u);
+  EXPECT_EQ(OpenedURLs()[0], GameSettings::Current().moreGamesPromotions[1].storePage);
+  EXPECT_TRUE(popup.Object().ActiveSelf());
+}
+
+TEST_F(ScreensTest, TheResultPopupStaysOnTheLastMapAndTheBackKeyLeavesTheMap) {
+  Start();
+  OpenMap("easyBtn", 0);
+  manager->selectedMapIndex_ = manager->MapCount(GameManager::Level::easy) - 1;
+  Main().ResetGame(false);
+  Main().GameEndResult();
+  Frames();
+  GameResultPopupDialog& result = *Main().gameResultPopup_.Get();
+  TestSupport::LogCapture log;
+  Tap("nextStageBtn");
+  EXPECT_TRUE(result.Object().ActiveSelf());
+  EXPECT_EQ(Clicks(log), 1);
+  BackKey();
+  EXPECT_FALSE(result.Object().ActiveSelf());
+  Seconds(1.0);
+  EXPECT_EQ(manager->gameState_, GameManager::GameState::LevelSelect);
+}
+
+TEST_F(ScreensTest, TheRatingPromptComesOnceAtTheTwentyFifthSolveAndEveryThirdAsksForAnInterstitial) {
+  Start();
+  OpenMap("easyBtn", 0);
+  manager->localPrefsGameInfoCache_->playCnt = 23;
+  Main().GameEndResult();  // 24: a multiple of 3, no prompt yet
+  EXPECT_FALSE(Common().Object().ActiveSelf());
+  ASSERT_TRUE(Exists("closeBtn"));
+  Tap("closeBtn");
+  EXPECT_FALSE(Exists("closeBtn"));
+  Seconds(1.0);  // the next one loads
+  Main().GameEndResult();  // 25: the prompt
+  EXPECT_TRUE(Common().Object().ActiveSelf());
+  EXPECT_EQ(LabelText("mainContentLabel"), "Go to Review!\nEnjoy Game!");
+  EXPECT_TRUE(manager->localPrefsGameInfoCache_->bRating);
+  EXPECT_FALSE(Exists("closeBtn"));
+  Common().Close();
+  Main().GameEndResult();  // 26: no prompt
+  EXPECT_FALSE(Common().Object().ActiveSelf());
+  EXPECT_EQ(manager->localPrefsGameInfoCache_->playCnt, 26);
+  Main().GameEndResult();  // 27: a multiple of 3
+  EXPECT_TRUE(Exists("closeBtn"));
+  EXPECT_NE(prefs->GetText("LocalPrefs/GameInfo")->find("\"playCnt\":27"), std::string::npos);
+}
+
+// Every button of every screen and popup shows the pressed look while held.
+TEST_F(ScreensTest, EveryButtonSinksAndDarkensWhileHeld) {
+  Start();
+  std::vector<App::ButtonLook*> looks = scene->FindObjectsOfType<App::ButtonLook>(true);
+  ASSERT_GT(looks.size(), 30u);
+  for (const char* name : {"easyBtn", "optionBtn", "promoLinkBtn"}) {
+    SCOPED_TRACE(name);
+    SceneObject& button = *Find(name);
+    App::ButtonLook& look = *button.GetComponent<App::ButtonLook>();
+    const float y = look.face->LocalPosition().y;
+    const std::string image = look.plate->Image();
+    scene->Input().Inject(Engine::InputEvent::TouchDown(0, Pixel(Centre(button))));
+    Frames();
+    EXPECT_TRUE(look.IsPressedLook());
+    EXPECT_EQ(look.face->LocalPosition().y, y - App::ButtonLook::kSink);
+    EXPECT_EQ(look.plate->Image(), "btn_plate_pressed");
+    EXPECT_FALSE(look.shadow->ActiveSelf());
+    // Slid off and released elsewhere: no click, the look comes back.
+    scene->Input().Inject(Engine::InputEvent::TouchMove(0, Pixel({-340.f, -620.f})));
+    Frames();
+    scene->Input().Inject(Engine::InputEvent::TouchUp(0, Pixel({-340.f, -620.f})));
+    Frames();
+    EXPECT_FALSE(look.IsPressedLook());
+    EXPECT_EQ(look.face->LocalPosition().y, y);
+    EXPECT_EQ(look.plate->Image(), image);
+    EXPECT_TRUE(look.shadow->ActiveSelf());
+  }
+  EXPECT_FALSE(manager->optionPopupDialog_->Object().ActiveSelf());
+  EXPECT_TRUE(OpenedURLs().empty());
+}
+
+}  // namespace
+}  // namespace GameTest
