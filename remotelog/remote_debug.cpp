@@ -10,6 +10,8 @@
 
 #include "engine/main_thread.h"
 #include "engine/scene_object.h"
+#include "game/common_popup_dialog.h"
+#include "game/game_manager.h"
 #include "remotelog/connector.h"
 
 namespace {
@@ -51,11 +53,23 @@ void Enqueue(ForwarderState& s, std::string_view text) {
   s.logMsgQueue_.emplace_back(text);
 }
 
+// The game manager's common popup, when the scene has one.
+void OpenCommonPopup(const std::string& title, const std::string& content, const std::string& okLabel,
+                     std::function<void()> onOk) {
+  GameManager* manager = GameManager::Instance();
+  CommonPopupDialog* popup = manager ? manager->GetCommonPopupDialog() : nullptr;
+  if (!popup) return;
+  popup->Open().SetTitle(title).SetMainContent(content).SetOKBtn(okLabel, std::move(onOk));
+}
+
 void OpenPopup(ForwarderState& s, const std::string& title, const std::string& content,
                std::function<void()> onOk) {
-  if (!s.popup) return;
   try {
-    s.popup(title, content, "OK", std::move(onOk));
+    if (s.popup) {
+      s.popup(title, content, "OK", std::move(onOk));
+    } else {
+      OpenCommonPopup(title, content, "OK", std::move(onOk));
+    }
   } catch (const std::exception& e) {
     Engine::Log::Warning(std::string("RemoteDebug: HandleException() -> the popup failed: ") + e.what());
   } catch (...) {

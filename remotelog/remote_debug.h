@@ -23,9 +23,9 @@ class RemoteDebug : public Engine::Component {
   // Lines kept while not connected; beyond this the oldest go.
   static constexpr std::size_t kMaxQueuedLines = 1000;
 
-  // Opens the common popup with a title, a content and one OK button
-  // whose action (possibly empty) runs when it is tapped. The scene wires
-  // it to the game's popup.
+  // Opens a popup with a title, a content and one OK button whose action
+  // (possibly empty) runs when it is tapped. Without one set, the game
+  // manager's common popup is used.
   using PopupOpener = std::function<void(const std::string& title, const std::string& content,
                                          const std::string& okLabel, std::function<void()> onOk)>;
 
