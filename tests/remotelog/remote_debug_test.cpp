@@ -17,6 +17,7 @@
 #include "engine/scene.h"
 #include "remotelog/connector.h"
 #include "tests/remotelog/loopback_server.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -219,6 +220,35 @@ TEST_F(RemoteDebugTest, AServerThatStopsReadingDoesNotStopTheFrames) {
   EXPECT_FALSE(RemoteDebug::LogConnector()->IsConnected());
   EXPECT_GT(RemoteDebug::QueuedCount(), 0u);
   EXPECT_LE(RemoteDebug::QueuedCount(), RemoteDebug::kMaxQueuedLines);
+}
+
+TEST_F(RemoteDebugTest, AFailedSendIsOneLocalWarningAndNeverForwarded) {
+  LoopbackServer server(ServerMode::StopReading);
+  AddForwarder(true, "127.0.0.1", server.Port());
+  ASSERT_TRUE(WaitConnected());
+  RemoteDebug::LogConnector()->SetSendTimeout(std::chrono::milliseconds(100));
+  // Lines from another thread are sent from the frame's drain, outside any
+  // log hook, so the warning reaches the other hooks: this capture sees it.
+  std::thread worker([] {
+    for (int i = 0; i < 300; ++i) Log::Info(std::string(30000, 'w'));
+  });
+  worker.join();
+  TestSupport::LogCapture log;
+  runner_.RunFrames(2);
+  ASSERT_TRUE(RemoteDebug::SendingStopped());
+  int warnings = 0;
+  for (const auto& line : log.Lines()) {
+    if (line.text.starts_with("RemoteDebug: SendLog() -> ")) {
+      ++warnings;
+      EXPECT_EQ(line.type, Engine::LogType::Warning);
+      EXPECT_TRUE(line.text.ends_with("; log lines are no longer sent to the log server.")) << line.text;
+    }
+  }
+  EXPECT_EQ(warnings, 1);
+  // Every line after the failure waits in the queue; the warning is not one of them.
+  const std::size_t queued = RemoteDebug::QueuedCount();
+  Log::Info("later");
+  EXPECT_EQ(RemoteDebug::QueuedCount(), std::min(queued + 1, RemoteDebug::kMaxQueuedLines));
 }
 
 }  // namespace
