@@ -12,12 +12,15 @@
 #include "board/board_controller.h"
 #include "board/board_view_builder.h"
 #include "board/goal_object_checker.h"
+#include "data/settings.h"
+#include "diagnostics/fps_display.h"
 #include "engine/scene.h"
 #include "game/common_popup_dialog.h"
 #include "game/game_main_view.h"
 #include "game/game_manager.h"
 #include "game/game_result_popup_dialog.h"
 #include "game/option_popup_dialog.h"
+#include "remotelog/remote_debug.h"
 #include "screens/level_select_view.h"
 #include "screens/more_games_dialog.h"
 #include "screens/title_view.h"
@@ -484,6 +487,16 @@ MoreGamesDialog& BuildMoreGames(SceneObject& root) {
 }  // namespace
 
 GameManager& BuildGameScene(Engine::Scene& scene, const GameSceneDef& def) {
+  const GameSettings& settings = GameSettings::Current();
+  // The forwarder wakes before the game, so it hears the start-up lines.
+  SceneObject& debug = scene.CreateObject({.name = "RemoteDebug", .active = false});
+  auto& forwarder = debug.AddComponent<RemoteDebug>();
+  forwarder.bUse_ = settings.remoteLog.use;
+  forwarder.logServerIP_ = settings.remoteLog.ip;
+  forwarder.logServerPort_ = settings.remoteLog.port;
+  debug.SetActive(true);
+  if (settings.showFps) scene.CreateObject({.name = "FPSDisplay"}).AddComponent<FPSDisplay>();
+
   // Everything is built under an inactive root and woken at once at the
   // end, with every field in place.
   SceneObject& root = scene.CreateObject({.name = "UIRoot", .active = false});

@@ -22,6 +22,7 @@
 #include "platform/sdl/sdl_offscreen.h"
 #include "platform/sdl/sdl_resources.h"
 #include "platform/sdl/sdl_window.h"
+#include "remotelog/remote_debug.h"
 #include "ui/ui_resources.h"
 #include "widgets/example_scroll_view.h"
 
@@ -37,6 +38,8 @@ struct Options {
   std::string script;
   std::string size = "540x960";
   std::string settings;
+  std::string remoteLog;
+  bool fps = false;
   bool exampleList = false;
 };
 
@@ -54,6 +57,30 @@ bool ParseSize(const std::string& text, int& w, int& h) {
     return false;
   }
   return w >= 16 && h >= 16 && w <= 16384 && h <= 16384;
+}
+
+// "HOST:PORT" with a numeric IPv4 host and a port from 1 to 65535.
+bool ParseRemoteLog(const std::string& text, std::string& host, int& port) {
+  const auto colon = text.rfind(':');
+  if (colon == std::string::npos) return false;
+  host = text.substr(0, colon);
+  int parts = 0;
+  std::size_t at = 0;
+  while (at <= host.size()) {
+    const std::size_t dot = std::min(host.find('.', at), host.size());
+    const std::string part = host.substr(at, dot - at);
+    if (part.empty() || part.size() > 3 || part.find_first_not_of("0123456789") != std::string::npos ||
+        std::stoi(part) > 255)
+      return false;
+    ++parts;
+    at = dot + 1;
+  }
+  const std::string portText = text.substr(colon + 1);
+  if (parts != 4 || portText.empty() || portText.size() > 5 ||
+      portText.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  port = std::stoi(portText);
+  return port >= 1 && port <= 65535;
 }
 
 std::filesystem::path AssetsFolder(const std::string& given) {
@@ -148,6 +175,8 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, int w
   return status;
 }
 
+int Run(const Options& options, const std::filesystem::path& assets, int w, int h);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -168,6 +197,8 @@ int main(int argc, char** argv) {
   app.add_flag("--example-list", options.exampleList, "show the sample list screen (3,000 entries) instead of the game");
   app.add_option("--size", options.size, "window or offscreen size in pixels, WxH")->capture_default_str();
   app.add_option("--settings", options.settings, "a settings file whose keys override the shipped settings");
+  app.add_option("--remote-log", options.remoteLog, "forward the log to gridlock-logserver at HOST:PORT (numeric IPv4)");
+  app.add_flag("--fps", options.fps, "show the frame time and rate in the top-left corner");
   CLI11_PARSE(app, argc, argv);
 
   if (auto level = Engine::Log::ParseLevel(options.logLevel)) {
@@ -187,6 +218,27 @@ int main(int argc, char** argv) {
   GameSettings::Load(options.settings.empty() ? std::nullopt
                                               : std::optional<std::filesystem::path>(options.settings));
 
+  std::string remoteHost;
+  int remotePort = 0;
+  if (!options.remoteLog.empty() && !ParseRemoteLog(options.remoteLog, remoteHost, remotePort)) {
+    std::cerr << "gridlock: --remote-log wants HOST:PORT with a numeric IPv4 host, for example 127.0.0.1:9000\n";
+    return 2;
+  }
+  if (!options.remoteLog.empty() || options.fps) {
+    GameSettings settings = GameSettings::Current();
+    if (!options.remoteLog.empty()) settings.remoteLog = {.use = true, .ip = remoteHost, .port = remotePort};
+    if (options.fps) settings.showFps = true;
+    GameSettings::SetCurrent(settings);
+  }
+  const int status = Run(options, assets, w, h);
+  // The forwarder's connection ends before the program's statics do.
+  RemoteDebug::Shutdown();
+  return status;
+}
+
+namespace {
+
+int Run(const Options& options, const std::filesystem::path& assets, int w, int h) {
   if (options.headless) return RunHeadless(options, assets, w, h);
   std::string why;
   if (!Platform::SdlWindow::DisplayAvailable(&why)) {
@@ -196,3 +248,5 @@ int main(int argc, char** argv) {
   }
   return RunWindow(options, assets, w, h);
 }
+
+}  // namespace

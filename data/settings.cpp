@@ -55,12 +55,52 @@ auto Field(S& s, std::size_t index) -> decltype(&s.bannerAdUnitId) {
   return fields[index];
 }
 
+// The diagnostics keys, which may be left out of the shipped settings:
+// switches, the server's address and its port.
+enum class Kind { Boolean, Text, Port };
+struct TypedKey {
+  std::string_view path;
+  Kind kind;
+};
+constexpr TypedKey kTypedKeys[] = {
+    {"remoteLog.use", Kind::Boolean},
+    {"remoteLog.ip", Kind::Text},
+    {"remoteLog.port", Kind::Port},
+    {"diagnostics.fps", Kind::Boolean},
+};
+
+void ApplyTyped(GameSettings& s, std::string_view path, const Json& value) {
+  if (path == "remoteLog.use") s.remoteLog.use = value.get<bool>();
+  if (path == "remoteLog.ip") s.remoteLog.ip = value.get<std::string>();
+  if (path == "remoteLog.port") s.remoteLog.port = value.get<int>();
+  if (path == "diagnostics.fps") s.showFps = value.get<bool>();
+}
+
+std::optional<std::string> TypeFault(std::string_view path, Kind kind, const Json& value) {
+  const std::string name = "\"" + std::string(path) + "\"";
+  switch (kind) {
+    case Kind::Boolean:
+      if (!value.is_boolean()) return name + " must be true or false";
+      break;
+    case Kind::Text:
+      if (!value.is_string()) return name + " must be a string";
+      break;
+    case Kind::Port:
+      if (!value.is_number_integer() || value.get<long long>() < 0 || value.get<long long>() > 65535)
+        return name + " must be a port number from 0 to 65535";
+      break;
+  }
+  return std::nullopt;
+}
+
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 // Whether `path` (dotted) names a key of the table or an object on the way
 // to one.
 bool IsKnownPath(const std::string& path, bool& isObject) {
-  for (std::string_view key : kKeys) {
+  std::vector<std::string_view> all(kKeys.begin(), kKeys.end());
+  for (const TypedKey& typed : kTypedKeys) all.push_back(typed.path);
+  for (std::string_view key : all) {
     if (key == path) {
       isObject = false;
       return true;
@@ -84,9 +124,15 @@ std::optional<std::string> CheckTree(const Json& node, const std::string& prefix
       unknown.push_back(path);
       continue;
     }
+    const TypedKey* typed = nullptr;
+    for (const TypedKey& key : kTypedKeys) {
+      if (key.path == path) typed = &key;
+    }
     if (wantsObject) {
       if (!value.is_object()) return Quoted(path) + " must be an object";
       if (auto fault = CheckTree(value, path, unknown)) return fault;
+    } else if (typed) {
+      if (auto fault = TypeFault(typed->path, typed->kind, value)) return fault;
     } else if (!value.is_string()) {
       return Quoted(path) + " must be a string";
     }
@@ -151,6 +197,9 @@ bool GameSettings::ApplyText(GameSettings& settings, std::string_view text, std:
   }
   for (std::size_t i = 0; i < kKeyCount; ++i) {
     if (const Json* value = FindPath(root, kKeys[i])) *Field(settings, i) = value->get<std::string>();
+  }
+  for (const TypedKey& typed : kTypedKeys) {
+    if (const Json* value = FindPath(root, typed.path)) ApplyTyped(settings, typed.path, *value);
   }
   return true;
 }

@@ -1,5 +1,5 @@
-// The game's settings: the ad unit identifiers, the store pages and the
-// analytics event names, read from the "settings" resource and overridden
+// The game's settings: the ad unit identifiers, the store pages, the
+// analytics event names and the diagnostics switches, read from the "settings" resource and overridden
 // key by key by a file given on the command line.
 #pragma once
 
@@ -28,6 +28,16 @@ class GameSettings {
   // The more-games popup's buttons A, B, C ("promotions.moreGamesA" ...).
   std::array<Promotion, 3> moreGamesPromotions;
 
+  // Forwarding the log to a developer's log server; off unless switched on.
+  struct RemoteLog {
+    bool use = false;  // "remoteLog.use"
+    std::string ip;    // "remoteLog.ip", a numeric IPv4 address
+    int port = 0;      // "remoteLog.port", 0 to 65535
+    friend bool operator==(const RemoteLog&, const RemoteLog&) = default;
+  };
+  RemoteLog remoteLog;
+  bool showFps = false;  // "diagnostics.fps": the frame-time overlay
+
   friend bool operator==(const GameSettings&, const GameSettings&) = default;
 
   // A settings file larger than this is refused unread.
@@ -53,7 +63,8 @@ class GameSettings {
   // error line.
   static bool ApplyFile(GameSettings& settings, const std::filesystem::path& file);
 
-  // Every key, for tools and tests: the dotted path and its value.
+  // Every text key, for tools and tests: the dotted path and its value.
+  // The switches and the port are not texts and are not listed here.
   static constexpr std::size_t kKeyCount = 13;
   static const std::array<std::string_view, kKeyCount>& Keys();
   const std::string* Find(std::string_view key) const;

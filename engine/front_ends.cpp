@@ -61,6 +61,10 @@ float Time::UnscaledDeltaTime() {
   const Scene* scene = RunningScene("Time");
   return scene ? scene->Clock().UnscaledDeltaTime() : 0.f;
 }
+float Time::RealDeltaTime() {
+  const Scene* scene = RunningScene("Time");
+  return scene ? scene->Clock().RealDeltaTime() : 0.f;
+}
 float Time::TimeScale() {
   const Scene* scene = RunningScene("Time");
   return scene ? scene->Clock().TimeScale() : 1.f;

@@ -37,6 +37,8 @@ class Time {
   static double NowPrecise();
   static float DeltaTime();
   static float UnscaledDeltaTime();
+  // The frame's real duration, not capped by the loop.
+  static float RealDeltaTime();
   static float TimeScale();
   static void SetTimeScale(float scale);
   static std::uint64_t FrameCount();

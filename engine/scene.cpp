@@ -8,6 +8,7 @@
 
 #include "engine/headless_backend.h"
 #include "engine/log/log.h"
+#include "engine/main_thread.h"
 
 namespace Engine {
 namespace {
@@ -39,6 +40,7 @@ Scene::Scene(SceneDef def)
       root_(new SceneObject(*this, *this, nullptr, ObjectDef{.name = "<scene>"})) {
   root_->activeInHierarchy_ = true;
   LiveScenes().push_back(this);
+  MainThread::Adopt();
 }
 
 Scene::~Scene() {
@@ -509,7 +511,7 @@ void Scene::RunTweens() {
 
 // ---- the frame -----------------------------------------------------------
 
-void Scene::RunFrame(double unscaledStep) {
+void Scene::RunFrame(double unscaledStep, double realStep) {
   if (loopEnded_) return;
   if (step_ != Step::Idle) {
     Log::Error("Scene: RunFrame() -> already inside a frame");
@@ -517,9 +519,12 @@ void Scene::RunFrame(double unscaledStep) {
   }
   Scene* const outer = g_inFrame;
   g_inFrame = this;
-  time_.BeginFrame(unscaledStep);
+  time_.BeginFrame(unscaledStep, realStep);
   step_ = Step::Input;
   input_.BeginFrame();
+  // Work other threads handed over runs here, before any frame call, so
+  // it sees the same frame as every component.
+  MainThread::RunPosted();
   step_ = Step::Update;
   RunStarts();
   RunUpdates();

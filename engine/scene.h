@@ -76,8 +76,11 @@ class Scene final : private detail::RoutineScheduler, private detail::SceneHost 
 
   // One frame: input, frame calls (Start first where due), routines, timed
   // calls, tweens, end-of-frame routines, quit calls when quitting,
-  // deferred destruction, audio, then the backend's draw.
-  void RunFrame(double unscaledStep);
+  // deferred destruction, audio, then the backend's draw. Calls posted to
+  // the main thread run right after input. `realStep` is the time that
+  // really passed when the loop handed a shorter step (negative: the same
+  // as the step).
+  void RunFrame(double unscaledStep, double realStep = -1.0);
   bool LoopEnded() const { return loopEnded_; }
   void RequestQuit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }

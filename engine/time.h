@@ -14,17 +14,22 @@ class TimeState {
   double Now() const { return time_; }
   float DeltaTime() const { return deltaTime_; }
   float UnscaledDeltaTime() const { return unscaledDeltaTime_; }
+  // The wall time the frame took, before the loop's cap on a long step
+  // (what a frame-time display shows); equal to the step when uncapped.
+  float RealDeltaTime() const { return realDeltaTime_; }
   float TimeScale() const { return timeScale_; }
   // Negative scales are taken as 0: game time never runs backwards.
   void SetTimeScale(float scale) { timeScale_ = scale > 0.f ? scale : 0.f; }
   std::uint64_t FrameCount() const { return frameCount_; }
 
-  void BeginFrame(double unscaledStep);
+  // A negative `realStep` means the step itself.
+  void BeginFrame(double unscaledStep, double realStep = -1.0);
 
  private:
   double time_ = 0.0;
   float deltaTime_ = 0.f;
   float unscaledDeltaTime_ = 0.f;
+  float realDeltaTime_ = 0.f;
   float timeScale_ = 1.f;
   std::uint64_t frameCount_ = 0;
 };

@@ -227,12 +227,13 @@ int SdlWindow::Run(Engine::Scene& scene, int maxFrames) {
       any = SDL_PollEvent(&event) != 0;
     }
     const Uint64 now = SDL_GetPerformanceCounter();
-    const double step = std::min(kMaxStep, static_cast<double>(now - last) / static_cast<double>(frequency));
+    const double real = static_cast<double>(now - last) / static_cast<double>(frequency);
+    const double step = std::min(kMaxStep, real);
     last = now;
     // A hidden window keeps its state: no frames until it is back, unless
     // the application is on its way out.
     if ((s.minimised || s.hidden) && !scene.QuitRequested()) continue;
-    scene.RunFrame(step);
+    scene.RunFrame(step, real);
     ++frames;
     // Where presenting does not wait for the display (Xvfb, vsync off), cap
     // the rate at the display's so a moving screen does not spin.

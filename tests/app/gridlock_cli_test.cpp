@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -12,7 +13,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "tests/remotelog/loopback_server.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -65,6 +68,27 @@ TEST_F(GridlockCli, WithoutADisplayItSaysHowToRunInOneLineAndExitsOne) {
   EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;  // exactly one line
   EXPECT_NE(run.err.find("xvfb-run"), std::string::npos);
   EXPECT_NE(run.err.find("--headless --screenshot FILE"), std::string::npos);
+}
+
+TEST_F(GridlockCli, RemoteLogSendsTheGamesLinesToTheServerGiven) {
+  for (const char* bad : {"localhost:9000", "127.0.0.1", "127.0.0.1:0", "127.0.0.1:70000", "1.2.3:80", "1.2.3.256:80"}) {
+    SCOPED_TRACE(bad);
+    const Outcome run = Gridlock("", std::string("--headless --frames 1 --remote-log ") + bad);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("--remote-log wants HOST:PORT"), std::string::npos) << run.err;
+  }
+  TestSupport::LoopbackServer server;
+  const Outcome run = Gridlock("", "--headless --fps --frames 20 --size 270x480 --data-dir '" +
+                                       (dir / "data").string() + "' --remote-log 127.0.0.1:" +
+                                       std::to_string(server.Port()));
+  ASSERT_EQ(run.status, 0) << run.err;
+  // The last line the game writes before it quits arrives as it happened.
+  const TestSupport::Frame quit{0xFFFFFF, "Application: Quit()"};
+  std::vector<TestSupport::Frame> frames;
+  EXPECT_TRUE(TestSupport::WaitUntil([&] {
+    frames = TestSupport::ParseFrames(server.Bytes());
+    return std::find(frames.begin(), frames.end(), quit) != frames.end();
+  })) << frames.size() << " frames";
 }
 
 TEST_F(GridlockCli, HeadlessScreenshotShowsTheTitleInTheDesignArea) {

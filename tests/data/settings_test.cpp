@@ -198,4 +198,37 @@ TEST(GameSettingsTest, SetCurrentReplacesWhatTheGameReads) {
   EXPECT_EQ(GameSettings().Find("no.such.key"), nullptr);
 }
 
+TEST(GameSettingsTest, TheRemoteLogAndTheOverlayAreOffUnlessSwitchedOn) {
+  const GameSettings shipped = Shipped();
+  EXPECT_FALSE(shipped.remoteLog.use);
+  EXPECT_EQ(shipped.remoteLog.ip, "");
+  EXPECT_EQ(shipped.remoteLog.port, 0);
+  EXPECT_FALSE(shipped.showFps);
+
+  GameSettings s;
+  EXPECT_TRUE(GameSettings::ApplyText(
+      s, R"({"remoteLog": {"use": true, "ip": "192.168.1.20", "port": 9000}, "diagnostics": {"fps": true}})", "test"));
+  EXPECT_EQ(s.remoteLog, (GameSettings::RemoteLog{.use = true, .ip = "192.168.1.20", .port = 9000}));
+  EXPECT_TRUE(s.showFps);
+
+  struct Case {
+    const char* text;
+    const char* why;
+  };
+  for (const Case& c : {Case{R"({"remoteLog": {"port": 70000}})", "\"remoteLog.port\" must be a port number"},
+                        Case{R"({"remoteLog": {"port": -1}})", "\"remoteLog.port\" must be a port number"},
+                        Case{R"({"remoteLog": {"port": "9000"}})", "\"remoteLog.port\" must be a port number"},
+                        Case{R"({"remoteLog": {"use": "yes"}})", "\"remoteLog.use\" must be true or false"},
+                        Case{R"({"remoteLog": {"ip": 10}})", "\"remoteLog.ip\" must be a string"},
+                        Case{R"({"diagnostics": {"fps": 1}})", "\"diagnostics.fps\" must be true or false"}}) {
+    SCOPED_TRACE(c.text);
+    GameSettings before = s;
+    LogCapture log;
+    EXPECT_FALSE(GameSettings::ApplyText(s, c.text, "test"));
+    EXPECT_EQ(s, before);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].text.find(c.why), std::string::npos) << log.Lines()[0].text;
+  }
+}
+
 }  // namespace
