@@ -90,14 +90,17 @@ void LocalPrefs::LocalPrefsContainer::Load() {
   m_oJson.reset();
   if (text) {
     JsonFault fault = JsonFault::NotJson;
-    m_oJson = ParseJson(*text, &fault);
-    if (m_oJson) {
+    auto parsed = ParseJson(*text, &fault);
+    if (parsed && parsed->is_object()) {
+      m_oJson = std::move(parsed);
       Engine::Log::Info("LocalPrefsContainer: Load() -> " + *text);
     } else {
       // Treated as missing; the text stays until this category is saved.
+      // JSON that is no object would fill no field and say nothing.
       Engine::Log::Warning("LocalPrefsContainer: Load() -> " + key +
-                           (fault == JsonFault::TooDeep ? " is " + JsonFaultText(fault)
-                                                        : std::string(" does not hold JSON")) +
+                           (parsed                         ? std::string(" does not hold a JSON object")
+                            : fault == JsonFault::TooDeep ? " is " + JsonFaultText(fault)
+                                                          : std::string(" does not hold JSON")) +
                            "; using the current values.");
     }
   }
@@ -181,12 +184,15 @@ void LocalPrefs::UserRecord::LoadUserRecord(std::string_view _level, Data::Level
     }
   }
   if (!usable) {
-    // Treated as missing; the text stays until this level is saved.
+    // Treated as missing, and stored anew from the level's records at once:
+    // the game saves a level only when a record improves, so a bad text
+    // would otherwise be reported again at every start.
     Engine::Log::Warning("UserRecord: LoadUserRecord() -> " + std::string(_level) +
                          (!parsed && fault == JsonFault::TooDeep
                               ? " is " + JsonFaultText(fault)
                               : std::string(" does not hold an array of 32-bit integers")) +
                          "; records unchanged.");
+    SaveUserRecord(_level, levelData);
     return;
   }
   m_oJson = std::move(parsed);

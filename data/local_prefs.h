@@ -143,7 +143,8 @@ class LocalPrefs::UserRecord : public LocalPrefs::Category<UserRecord> {
 
   // Map i takes stored record i, for as many as both have. A missing key,
   // or stored text that is not an array of 32-bit integers (one warning),
-  // leaves every record as it was.
+  // leaves every record as it was; such a text is replaced at once by the
+  // level's records.
   void LoadUserRecord(std::string_view _level, Data::LevelData& levelData);
   // One integer per map, in map order: "[0,14,9,0]".
   void SaveUserRecord(std::string_view _level, const Data::LevelData& levelData);

@@ -141,6 +141,25 @@ TEST_F(LocalPrefsTest, SoundIsNotSavedByLoadingAndSavesItsRecordForm) {
   EXPECT_EQ(log.Texts(), std::vector<std::string>{kSaveLine + text});
 }
 
+TEST_F(LocalPrefsTest, StoredJsonThatIsNoObjectIsReportedOnceAndFillsNoField) {
+  auto sound = LocalPrefs::GetCategory<Sound>();
+  for (const char* text : {"[true,true]", "\"muted\"", "7", "true", "null", "[]"}) {
+    sound->m_bFXMute = true;
+    sound->m_fBGMVol = 0.5;
+    Store().SetText(kSoundKey, text);
+    LogCapture log;
+    EXPECT_EQ(LocalPrefs::GetCategory<Sound>(), sound);
+    ASSERT_EQ(log.Lines().size(), 1u) << text;
+    EXPECT_EQ(log.Lines()[0].type, Engine::LogType::Warning) << text;
+    EXPECT_EQ(log.Lines()[0].text,
+              "LocalPrefsContainer: Load() -> LocalPrefs/Sound does not hold a JSON object; using the "
+              "current values.")
+        << text;
+    EXPECT_TRUE(sound->m_bFXMute) << text;
+    EXPECT_EQ(sound->m_fBGMVol, 0.5) << text;
+  }
+}
+
 TEST_F(LocalPrefsTest, StoredValuesThatDontFitTheirField) {
   Store().SetText(kSoundKey,
                   R"({"m_fBGMVol":null,"m_fFXVol":"loud","m_bBGMMute":"TRUE","m_bFXMute":1})");
@@ -269,7 +288,11 @@ TEST_F(UserRecordTest, UnusableTextCountsAsMissingWithOneWarning) {
     ASSERT_EQ(log.Lines().size(), 1u) << text;
     EXPECT_EQ(log.Lines()[0].type, Engine::LogType::Warning);
     EXPECT_NE(log.Lines()[0].text.find("hard"), std::string::npos);
-    EXPECT_EQ(Store().GetText("hard"), text);
+    // Stored anew from the records, so the next start is clean.
+    EXPECT_EQ(Store().GetText("hard"), "[20,21,22,23]") << text;
+    LogCapture again;
+    records_->LoadUserRecord("hard", level_);
+    EXPECT_TRUE(again.Lines().empty()) << text;
   }
 }
 

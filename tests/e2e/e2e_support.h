@@ -197,7 +197,7 @@ class GameTest : public ::testing::Test {
     }
     const auto file = dir_ / ("play" + std::to_string(++runs_) + ".script");
     std::ofstream(file) << text;
-    const auto run = TestSupport::RunCommand(std::string(GRIDLOCK_BINARY) + " --headless --size 180x320 --log-level off" +
+    const auto run = TestSupport::RunCommand(std::string(GRIDLOCK_BINARY) + " --headless --size 180x320 --log-level " + logLevel_ +
                                                  " --data-dir " + TestSupport::Quoted(DataDir().string()) +
                                                  " --script " + TestSupport::Quoted(file.string()) + extraArgs_,
                                              dir_.Path());
@@ -250,6 +250,8 @@ class GameTest : public ::testing::Test {
 
   TestSupport::TempDir dir_{"e2e"};
   int runs_ = 0;
+  // The stderr log level of every run.
+  std::string logLevel_ = "off";
   // Added to every command line, after a space.
   std::string extraArgs_;
 };
