@@ -14,6 +14,7 @@
 #include "ui/box_collider.h"
 #include "ui/ui_label.h"
 #include "ui/ui_panel.h"
+#include "ui/ui_sliced_sprite.h"
 #include "ui/ui_sprite.h"
 
 namespace AdSdk {
@@ -153,38 +154,42 @@ void InterstitialAd::Build() {
       .widget = {.width = Engine::kDesignWidth, .height = static_cast<int>(height), .color = {0.09f, 0.15f, 0.19f, 0.94f}}});
   backdrop.AddComponent<UI::BoxCollider>().FitToWidget();
 
+  // A nine-sliced card keeps its corners round at this size; the badge and
+  // the close button sit inside them.
   Engine::SceneObject& card = root.AddChild({.name = "card"});
-  card.AddComponent<UI::UISprite>(
-      UI::UISpriteDef{.widget = {.width = 600, .height = 760, .depth = 1}, .image = "popup_frame"});
+  card.AddComponent<UI::UISlicedSprite>(UI::UISlicedSpriteDef{
+      .sprite = {.widget = {.width = 600, .height = 760, .depth = 1}, .image = "popup_frame"}});
 
-  Engine::SceneObject& logo = card.AddChild({.name = "logo", .position = {0.f, 180.f, 0.f}});
-  logo.AddComponent<UI::UISprite>(UI::UISpriteDef{.widget = {.width = 480, .height = 165, .depth = 2}, .image = "logo"});
+  // The house ad promotes another title of ours.
+  Engine::SceneObject& logo = card.AddChild({.name = "logo", .position = {0.f, 150.f, 0.f}});
+  logo.AddComponent<UI::UISprite>(
+      UI::UISpriteDef{.widget = {.width = 480, .height = 200, .depth = 2}, .image = "promo_railyard"});
 
   Engine::SceneObject& headline = card.AddChild({.name = "headline", .position = {0.f, -10.f, 0.f}});
   headline.AddComponent<UI::UILabel>(UI::UILabelDef{
-      .widget = {.width = 520, .height = 50, .depth = 3, .color = kInk}, .text = "Thanks for playing!", .fontSize = 40});
+      .widget = {.width = 520, .height = 50, .depth = 3, .color = kInk}, .text = "Our new puzzle", .fontSize = 40});
 
   Engine::SceneObject& body = card.AddChild({.name = "body", .position = {0.f, -90.f, 0.f}});
   body.AddComponent<UI::UILabel>(UI::UILabelDef{.widget = {.width = 480, .height = 110, .depth = 3, .color = kInk},
-                                                .text = "Take a breath, then slide the next car home.",
+                                                .text = "Shunt the wagons and clear the line. Free to play.",
                                                 .fontSize = 30,
                                                 .wrap = true});
 
-  Engine::SceneObject& closeBtn = card.AddChild({.name = kCloseButtonName, .position = {236.f, 316.f, 0.f}});
+  Engine::SceneObject& closeBtn = card.AddChild({.name = kCloseButtonName, .position = {218.f, 300.f, 0.f}});
   closeBtn.AddComponent<UI::UISprite>(
-      UI::UISpriteDef{.widget = {.width = 96, .height = 96, .depth = 4}, .image = "btn_plate"});
+      UI::UISpriteDef{.widget = {.width = 88, .height = 88, .depth = 4}, .image = "btn_plate"});
   closeBtn.AddComponent<UI::BoxCollider>().FitToWidget();
   auto& touch = closeBtn.AddComponent<detail::AdTouchTarget>();
   touch.pressedImage = "btn_plate_pressed";
   touch.onClick = close;
   Engine::SceneObject& icon = closeBtn.AddChild({.name = "icon"});
-  icon.AddComponent<UI::UISprite>(UI::UISpriteDef{.widget = {.width = 60, .height = 60, .depth = 5}, .image = "icon_cancel"});
+  icon.AddComponent<UI::UISprite>(UI::UISpriteDef{.widget = {.width = 56, .height = 56, .depth = 5}, .image = "icon_cancel"});
 
-  Engine::SceneObject& badge = card.AddChild({.name = "adBadge", .position = {-214.f, 300.f, 0.f}});
+  Engine::SceneObject& badge = card.AddChild({.name = "adBadge", .position = {-222.f, 312.f, 0.f}});
   badge.AddComponent<UI::UISprite>(
-      UI::UISpriteDef{.widget = {.width = 48, .height = 26, .depth = 4, .color = {1.f, 0.784f, 0.239f, 1.f}}});
+      UI::UISpriteDef{.widget = {.width = 56, .height = 32, .depth = 4, .color = {1.f, 0.784f, 0.239f, 1.f}}});
   badge.AddComponent<UI::UILabel>(UI::UILabelDef{
-      .widget = {.width = 48, .height = 26, .depth = 5, .color = kInk}, .text = "Ad", .fontSize = 18});
+      .widget = {.width = 56, .height = 32, .depth = 5, .color = kInk}, .text = "Ad", .fontSize = 22});
 
   // A big target for the thumb that does what the corner button does.
   Engine::SceneObject& continueBtn = card.AddChild({.name = kContinueButtonName, .position = {0.f, -250.f, 0.f}});

@@ -50,6 +50,8 @@ constexpr int kTitleDepth = 10;
 constexpr int kLevelSelectDepth = 20;
 constexpr int kLevelListDepth = 21;
 constexpr int kGameMainDepth = 30;
+constexpr int kBoardDepth = 31;
+constexpr int kFlashDepth = 35;
 constexpr int kColliderPanelDepth = 40;
 constexpr int kResultDepth = 100;
 constexpr int kOptionDepth = 110;
@@ -230,11 +232,14 @@ Engine::Template MapItemTemplate(int width, int height) {
             auto& shown = item.AddComponent<MapScrollViewItem>();
             SceneObject& face = item.AddChild({.name = "Face"});
             auto& plate = face.AddComponent<UI::UISlicedSprite>(UI::UISlicedSpriteDef{
-                .sprite = {.widget = {.width = width - 10, .height = height - 8, .depth = 1}, .image = "list_item"}});
+                .sprite = {.widget = {.width = width - 10, .height = height - 2, .depth = 1}, .image = "list_item"}});
             shown.plate_ = H<UI::UISprite>(plate);
-            shown.nameLabel_ = H(Bold(Label(face, "nameLabel", {0.f, 16.f, 0.f}, width - 20, 44, 2, "", 38, kInk)));
-            shown.descLabel_ = H(Label(face, "descLabel", {0.f, -14.f, 0.f}, width - 16, 24, 2, "", 20, kInk));
-            shown.imgStarList_ = Stars(face, {0.f, -36.f, 0.f}, 20, 4, 2);
+            // Inside the 92-high plate: the number, the record line, then
+            // the stars in their tray, all clear of the plate's edges.
+            shown.nameLabel_ = H(Bold(Label(face, "nameLabel", {0.f, 25.f, 0.f}, width - 56, 38, 2, "", 34, kInk)));
+            shown.descLabel_ = H(Label(face, "descLabel", {0.f, -3.f, 0.f}, width - 20, 28, 2, "", 24, kInk));
+            Sliced(face, "StarTray", {0.f, -28.f, 0.f}, 66, 22, 2, "star_tray");
+            shown.imgStarList_ = Stars(face, {0.f, -28.f, 0.f}, 18, 2, 3);
             auto& look = item.AddComponent<ButtonLook>();
             look.face = face.GetHandle();
             look.plate = H<UI::UISprite>(plate);
@@ -302,8 +307,9 @@ GameMainView& BuildGameMain(SceneObject& root, GameResultPopupDialog& result) {
   Label(header, "MovesCaption", {0.f, Y(150.f), 0.f}, 220, 34, 2, "MOVES", 28, kSoftWhite);
   view.moveCntLabel_ = H(Bold(Label(header, "moveCntLabel", {0.f, Y(222.f), 0.f}, 220, 92, 2, "0", 84, kGold)));
   Label(header, "RecordCaption", {235.f, Y(150.f), 0.f}, 220, 34, 2, "BEST / MIN", 28, kSoftWhite);
-  view.recordDescLabel_ = H(Bold(Label(header, "recordDescLabel", {235.f, Y(200.f), 0.f}, 230, 50, 2, "-- / 0", 44)));
-  view.imgStarList_ = Stars(header, {235.f, Y(255.f), 0.f}, 46, 8, 2);
+  view.recordDescLabel_ = H(Bold(Label(header, "recordDescLabel", {235.f, Y(194.f), 0.f}, 230, 50, 2, "-- / 0", 44)));
+  Sliced(header, "StarTray", {235.f, Y(248.f), 0.f}, 164, 52, 2, "star_tray");
+  view.imgStarList_ = Stars(header, {235.f, Y(248.f), 0.f}, 42, 8, 3);
 
   // Board: design 290 to 1010, the frame exactly the design width.
   const BoardView::BuiltBoard board = BoardView::BuildBoard(o, {.position = {0.f, Y(650.f), 0.f}, .depth = 2});
@@ -311,6 +317,10 @@ GameMainView& BuildGameMain(SceneObject& root, GameResultPopupDialog& result) {
   cells.SetName("BoardController");
   // The board's own layer: the exit's trigger senses only the cars.
   cells.SetLayer(kBoardLayer);
+  // The cars are clipped to the cells, so the red car leaving through the
+  // exit is gone once it is out instead of leaving its tail in the frame.
+  auto& boardPanel = cells.AddComponent<UI::UIPanel>(UI::UIPanelDef{.depth = kBoardDepth, .clipping = UI::UIClipping::Clip});
+  boardPanel.SetBaseClipRegion({330.f, 330.f}, {660.f, 660.f});
   auto& controller = cells.AddComponent<BoardController>();
   controller.prefabBlockItem_ = BlockItemTemplate();
   SceneObject& goal = cells.AddChild({.name = "GoalObjectChecker", .position = {6.5f * 110.f, 2.5f * 110.f, 0.f}});
@@ -345,8 +355,9 @@ GameMainView& BuildGameMain(SceneObject& root, GameResultPopupDialog& result) {
   badge.AddComponent<UI::UISprite>(UI::UISpriteDef{.widget = {.width = 48, .height = 48, .depth = 8, .color = kGold}});
   view.labelHintCnt_ = H(Label(badge, "labelHintCnt", {}, 48, 34, 9, "", 28, kInk));
 
-  // The restart flash, over everything of the screen.
-  UI::UISprite& flash = Sprite(o, "resetGameEffect", {}, 720, 1280, 50, "", kWhite);
+  // The restart flash, over everything of the screen, the board's cars too.
+  UI::UISprite& flash = Sprite(o, "resetGameEffect", {}, 720, 1280, 0, "", kWhite);
+  Panel(flash.Object(), kFlashDepth);
   flash.Object().SetActive(false);
   view.resetGameEffect_ = H(flash);
   // The touch-blocking layer: a panel of its own in front of the screen.
@@ -367,7 +378,8 @@ GameResultPopupDialog& BuildResult(SceneObject& root) {
   Sliced(o, "Card", {0.f, -10.f, 0.f}, 620, 820, 1, "popup_frame");
   auto& popup = o.AddComponent<GameResultPopupDialog>();
   Bold(Label(o, "Title", {0.f, 330.f, 0.f}, 540, 70, 2, "Cleared!", 60, kInk));
-  popup.imgStarList_ = Stars(o, {0.f, 200.f, 0.f}, 120, 16, 2);
+  Sliced(o, "StarTray", {0.f, 200.f, 0.f}, 440, 148, 2, "star_tray");
+  popup.imgStarList_ = Stars(o, {0.f, 200.f, 0.f}, 120, 16, 3);
   Label(o, "MovesCaption", {-140.f, 90.f, 0.f}, 240, 36, 2, "Moves", 32, kInk);
   popup.labelMovecnt_ = H(Bold(Label(o, "labelMovecnt", {-140.f, 20.f, 0.f}, 240, 84, 2, "0", 76, kInk)));
   Label(o, "MinimumCaption", {140.f, 90.f, 0.f}, 240, 36, 2, "Minimum", 32, kInk);
@@ -391,10 +403,11 @@ CommonPopupDialog& BuildCommon(SceneObject& root) {
   SceneObject& o = root.AddChild({.name = "CommonPopupDialog"});
   Panel(o, kCommonDepth);
   Dim(o, "Dim", 0);
-  Sliced(o, "Card", {0.f, 40.f, 0.f}, 620, 460, 1, "popup_frame");
+  // The card hugs its text (up to two lines) and the button row.
+  Sliced(o, "Card", {0.f, 20.f, 0.f}, 620, 400, 1, "popup_frame");
   auto& popup = o.AddComponent<CommonPopupDialog>();
-  popup.titleLabel_ = H(Bold(Label(o, "titleLabel", {0.f, 210.f, 0.f}, 540, 60, 2, "", 50, kInk)));
-  popup.mainContentLabel_ = H(Label(o, "mainContentLabel", {0.f, 110.f, 0.f}, 540, 120, 2, "", 38, kInk, true));
+  popup.titleLabel_ = H(Bold(Label(o, "titleLabel", {0.f, 172.f, 0.f}, 540, 60, 2, "", 50, kInk)));
+  popup.mainContentLabel_ = H(Label(o, "mainContentLabel", {0.f, 72.f, 0.f}, 540, 100, 2, "", 38, kInk, true));
   // The button row is scaled 2: the popup's button positions (+-77, -65)
   // then leave a thumb's room between OK and Cancel.
   SceneObject& row = o.AddChild({.name = "Buttons", .position = {0.f, 40.f, 0.f}, .scale = {2.f, 2.f, 1.f}});

@@ -91,7 +91,9 @@ DESCRIPTIONS = {
     "btn_plate_ok.svg": "the plate of the stronger OK button (nine-slice)",
     "list_item.svg": "a level-select tile of an unsolved map (nine-slice)",
     "list_item_solved.svg": "a level-select tile of a solved map (nine-slice)",
-    "banner.svg": "the strip shown in the banner slot",
+    "banner.svg": "the strip shown in the banner slot: it promotes Rail Yard, our train puzzle",
+    "promo_railyard.svg": "the interstitial's picture of Rail Yard, our train puzzle",
+    "star_tray.svg": "the dark tray the record stars sit in (nine-slice)",
 }
 
 
@@ -402,12 +404,16 @@ def plate(name, colours, pressed=False):
 
 
 def list_items():
+    # Unsolved: plain paper. Solved: a green plate with a strong edge and a
+    # check badge, told apart at a glance and not by hue alone.
     w, h = 160, 100
-    for name, fill, edge, solved in (("list_item.svg", PAPER, "#E2D1B2", False),
-                                     ("list_item_solved.svg", "#DDF1E2", "#2E8B57", True)):
-        out = shadow(4, 3, 152, 88, 18, dy=4, strength=1.2)
-        out += rrect(4, 3, 152, 88, 18, fill)
-        out += rrect(4, 3, 152, 88, 18, "none", f' stroke="{edge}" stroke-width="{4 if solved else 2}"')
+    for name, fill, edge, solved in (("list_item.svg", PAPER, "#D9C7A6", False),
+                                     ("list_item_solved.svg", "#BFE6C8", "#23784A", True)):
+        # the card fills the tile but for a thin shadow, so its text and
+        # stars have room inside it
+        out = shadow(4, 2, 152, 92, 18, dy=3, strength=1.2)
+        out += rrect(4, 2, 152, 92, 18, fill)
+        out += rrect(4, 2, 152, 92, 18, "none", f' stroke="{edge}" stroke-width="{5 if solved else 2}"')
         if solved:
             # a check badge in the top right corner slice
             out += f'<circle cx="138" cy="21" r="12" fill="#1F7A47"/>\n'
@@ -416,30 +422,66 @@ def list_items():
         write(name, w, h, out, border=(34, 34, 34, 40))
 
 
+def star_tray():
+    # A dark pill: lit stars glow on it, unlit (dark) ones read as empty
+    # slots instead of heavy black shapes on a light card.
+    w, h = 64, 32
+    out = rrect(1, 1, 62, 30, 15, "#2B3A47")
+    out += rrect(1, 1, 62, 30, 15, "none", ' stroke="#1C2832" stroke-width="2"')
+    write("star_tray.svg", w, h, out, border=(15, 15, 15, 15))
+
+
+def rail_mark(x, y, s):
+    """Rail Yard's mark: a green engine on a track, drawn in a 100 x 60 box."""
+    out = f'<g transform="translate({x:g},{y:g}) scale({s:g})">'
+    out += '<rect x="0" y="50" width="100" height="5" rx="2" fill="#5A4632"/>'
+    for k in range(6):
+        out += f'<rect x="{4 + k * 17}" y="47" width="7" height="11" rx="1.5" fill="#8A6A48"/>'
+    out += '<rect x="8" y="18" width="56" height="28" rx="6" fill="#1F8A5B"/>'
+    out += '<rect x="46" y="4" width="26" height="42" rx="5" fill="#176B46"/>'
+    out += '<rect x="51" y="10" width="16" height="12" rx="3" fill="#CFE8F2"/>'
+    out += '<rect x="18" y="6" width="10" height="14" rx="2" fill="#2B3A47"/>'
+    out += '<rect x="72" y="26" width="22" height="20" rx="4" fill="#E69F00"/>'
+    for cx in (20, 40, 62, 84):
+        out += f'<circle cx="{cx}" cy="47" r="7" fill="#2B3A47"/><circle cx="{cx}" cy="47" r="2.5" fill="#D9E6EC"/>'
+    out += '</g>\n'
+    return out
+
+
+def promo_railyard():
+    w, h = 480, 200
+    defs = vshade("sky", "#CFE8F2", "#EAF4F0")
+    out = rrect(0, 0, w, h, 28, "url(#sky)")
+    out += rrect(0, 130, w, 70, 28, "#A7D49B")
+    out += rrect(0, 130, w, 30, 0, "#A7D49B")
+    out += rrect(0, 0, w, h, 28, "none", ' stroke="#B9D3C4" stroke-width="3"')
+    out += rail_mark(28, 80, 1.7)
+    out += (f'<text x="206" y="96" font-family="{FONT}" font-weight="bold" font-size="46" '
+            f'fill="{INK}">Rail Yard</text>\n')
+    out += (f'<text x="208" y="132" font-family="{FONT}" font-size="26" fill="#2E4A3A">'
+            f'the train puzzle</text>\n')
+    write("promo_railyard.svg", w, h, out, defs)
+
+
 def banner():
+    # The offline ad strip promotes another title of ours, never this game.
     w, h = 720, 110
-    defs = vshade("ban", "#20394A", "#1A2F3C")
+    defs = vshade("ban", "#1E3B30", "#183026")
     out = f'<rect width="{w}" height="{h}" fill="url(#ban)"/>\n'
     out += f'<rect y="{h - 3}" width="{w}" height="3" fill="#FFC83D"/>\n'
-    # the brand mark: a small board tile with the red car heading for the way out
-    out += rrect(22, 17, 76, 76, 16, "#EBD4A8")
-    out += rrect(22, 17, 76, 76, 16, "none", ' stroke="#7A4E31" stroke-width="5"')
-    cw, ch, cb, cd = car(2 * CELL, False, MAIN_RED, "none", main=True)
-    cb = cb.replace("url(#shade)", MAIN_RED)
-    out += f'<g transform="translate(29,43) scale(0.26)">{cb}</g>\n'
-    out += (f'<path d="M86 47 l8 8 l-8 8" fill="none" stroke="#B01E31" stroke-width="4" '
-            f'stroke-linecap="round" stroke-linejoin="round"/>\n')
+    out += rrect(22, 17, 76, 76, 16, "#CFE8F2")
+    out += rrect(22, 17, 76, 76, 16, "none", ' stroke="#23784A" stroke-width="4"')
+    out += rail_mark(27, 33, 0.66)
     out += (f'<text x="122" y="52" font-family="{FONT}" font-weight="bold" font-size="34" '
-            f'fill="#FFFFFF">Gridlock</text>\n')
-    out += (f'<text x="122" y="88" font-family="{FONT}" font-size="24" fill="#D9E6EC">'
-            f'More puzzles to untangle</text>\n')
+            f'fill="#FFFFFF">Rail Yard</text>\n')
+    out += (f'<text x="122" y="88" font-family="{FONT}" font-size="24" fill="#D9ECE2">'
+            f'Shunt the wagons, clear the line</text>\n')
     out += rrect(560, 28, 136, 54, 27, "#FFC83D")
     out += (f'<text x="628" y="64" font-family="{FONT}" font-weight="bold" font-size="26" '
             f'text-anchor="middle" fill="{INK}">Play</text>\n')
     write("banner.svg", w, h, out, defs)
 
 
-# ---------------------------------------------------------------- icons (96 x 96, one colour)
 def stroke(d, wdt=10):
     return (f'<path d="{d}" fill="none" stroke="{INK}" stroke-width="{wdt}" '
             f'stroke-linecap="round" stroke-linejoin="round"/>\n')
@@ -523,6 +565,8 @@ def main():
     plate("btn_plate_pressed.svg", PLATE_DOWN, pressed=True)
     plate("btn_plate_ok.svg", PLATE_OK)
     list_items()
+    star_tray()
+    promo_railyard()
     banner()
     icons()
     with open(os.path.join(HERE, "manifest.json"), "w") as f:

@@ -1,6 +1,8 @@
 // The game manager, the game screen and the popups, played through the
 // whole scene: touches through the UI camera and the back key.
+#include <algorithm>
 #include <fstream>
+#include <optional>
 
 #include "tests/game/game_fixture.h"
 #include "game/game_result_popup_dialog.h"
@@ -300,6 +302,137 @@ TEST_F(GameFlow, TheHintCountLabelFollowsTheBusAndTheBadgeStaysHidden) {
   Seconds(0.8);
   ASSERT_EQ(manager->gameState_, GameManager::GameState::InGame);
   EXPECT_EQ(MessageRoutingManager::gs_oInstance()->ListenerCount("HintCntChange"), before + 1);
+}
+
+// The nudge towards the hint button: by moves only until the first nudge of
+// the screen's life, by time after every restart, the timer outliving a solve.
+TEST_F(GameFlow, TheHintNudgeComesAfterTwiceTheMinimumInMovesOrTenSecondsAMove) {
+  Start();
+  OpenMap("easyBtn", 0);
+  GameMainView& view = Main();
+  Data::MapModel& map = manager->lstLevelData_[0].lstMapList_[0];
+  map.minCompleteCnt_ = 6;
+  view.ResetGame(false);
+  auto nudged = [&] { return view.useHint_->ActiveSelf(); };
+  EXPECT_FALSE(nudged());
+  for (int move = 1; move <= 12; ++move) {
+    view.AddMoveCnt(1);
+    EXPECT_FALSE(nudged()) << "move " << move;
+  }
+  view.AddMoveCnt(1);  // 13 > 2 x 6
+  EXPECT_TRUE(nudged());
+  EXPECT_TRUE(view.bShowUseHint_);
+
+  // A restart hides it; the move rule is spent for this screen's life.
+  view.ResetGame(false);
+  EXPECT_FALSE(nudged());
+  for (int move = 1; move <= 20; ++move) view.AddMoveCnt(1);
+  EXPECT_FALSE(nudged());
+
+  // The timer: 6 x 10 s after the attempt starts. A restart half way
+  // starts it over.
+  view.ResetGame(false);
+  Seconds(30.0);
+  view.ResetGame(false);
+  Seconds(59.5);
+  EXPECT_FALSE(nudged());
+  Seconds(1.0);
+  EXPECT_TRUE(nudged());
+
+  // Solving does not stop it: only the next restart does.
+  view.ResetGame(false);
+  Seconds(10.0);
+  view.GameEndResult();
+  Seconds(49.5);
+  EXPECT_FALSE(nudged());
+  Seconds(1.0);
+  EXPECT_TRUE(nudged());
+  view.ResetGame(false);
+  Seconds(59.5);
+  EXPECT_FALSE(nudged());
+}
+
+TEST_F(GameFlow, TheNudgeTimerEndsWithTheScreensRoutineAndAHintHidesIt) {
+  Start();
+  OpenMap("easyBtn", 0);
+  GameMainView& view = Main();
+  manager->lstLevelData_[0].lstMapList_[0].minCompleteCnt_ = 2;
+  view.ResetGame(false);
+  Seconds(10.0);
+  Tap("btnHint");
+  EXPECT_FALSE(view.useHint_->ActiveSelf());
+  Seconds(15.0);  // the hint cancelled the pending nudge
+  EXPECT_FALSE(view.useHint_->ActiveSelf());
+  // Leaving the map cancels a pending nudge too.
+  view.ResetGame(false);
+  ASSERT_TRUE(view.IsInvoking("ShowUseHint"));
+  view.SetGameEnd();
+  Seconds(1.0);
+  ASSERT_EQ(manager->gameState_, GameManager::GameState::LevelSelect);
+  EXPECT_FALSE(view.IsInvoking("ShowUseHint"));
+}
+
+TEST_F(GameFlow, ARecordIsReplacedOnlyByFewerMoves) {
+  Start();
+  OpenMap("easyBtn", 0);
+  GameMainView& view = Main();
+  Data::MapModel& map = manager->lstLevelData_[0].lstMapList_[0];
+  map.userRecord_ = 9;
+  manager->SaveGameData();
+  const std::optional<std::string> saved = prefs->GetText("easy");
+  ASSERT_TRUE(saved.has_value());
+  ASSERT_EQ(saved->substr(0, 3), "[9,");
+
+  view.ResetGame(false);
+  view.moveCnt_ = 9;  // equal: nothing changes, nothing is written
+  prefs->SetText("easy", "[\"untouched\"]");
+  view.GameEndResult();
+  EXPECT_EQ(map.userRecord_, 9);
+  EXPECT_EQ(prefs->GetText("easy"), std::optional<std::string>("[\"untouched\"]"));
+
+  view.ResetGame(false);
+  view.moveCnt_ = 8;  // one fewer: replaced and saved
+  view.GameEndResult();
+  EXPECT_EQ(map.userRecord_, 8);
+  EXPECT_EQ(prefs->GetText("easy")->substr(0, 3), "[8,");
+  view.ResetGame(false);
+  EXPECT_EQ(LabelText("recordDescLabel"), "8 / " + std::to_string(map.minCompleteCnt_));
+}
+
+// The click of the very change that mutes the effects is asked for, and
+// goes unheard; the one that unmutes them is heard.
+TEST_F(GameFlow, TheEffectsSwitchesOwnClickFollowsTheMuteJustSet) {
+  Start();
+  SoundManager& sound = *SoundManager::gs_oInstance();
+  // The pooled sources live under the once-only root, which the mute
+  // deactivates: a muted click finds no source and starts nothing.
+  auto audible = [&] {
+    for (Engine::AudioSource* source : sound.OnceFXAudios()) {
+      if (source && source->Object().ActiveInHierarchy()) return true;
+    }
+    return false;
+  };
+  auto oneShots = [](const TestSupport::LogCapture& log) {
+    const auto texts = log.Texts();
+    return std::count(texts.begin(), texts.end(), "CSoundManager: PlaySound() -> btnClick1 (OneShot)");
+  };
+  Tap("optionBtn");
+  ASSERT_TRUE(audible());
+  {
+    TestSupport::LogCapture log;
+    Tap("sfxToggle");
+    EXPECT_TRUE(sound.gs_bFXMute());
+    EXPECT_EQ(oneShots(log), 0);
+    EXPECT_FALSE(audible());
+  }
+  EXPECT_NE(prefs->GetText("LocalPrefs/Sound")->find("\"m_bFXMute\":true"), std::string::npos);
+  {
+    TestSupport::LogCapture log;
+    Tap("sfxToggle");
+    EXPECT_FALSE(sound.gs_bFXMute());
+    EXPECT_EQ(oneShots(log), 1);
+    EXPECT_TRUE(audible());
+  }
 }
 
 }  // namespace

@@ -2,9 +2,15 @@
 // scene: their routines' edge cases, the list's items and jumps, the
 // popups' buttons.
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "app/button_look.h"
 #include "data/settings.h"
+#include "engine/analytics.h"
 #include "game/game_result_popup_dialog.h"
 #include "screens/level_select_view.h"
 #include "screens/more_games_dialog.h"
@@ -193,6 +199,74 @@ TEST_F(ScreensTest, TheRatingPromptComesOnceAtTheTwentyFifthSolveAndEveryThirdAs
   Main().GameEndResult();  // 27: a multiple of 3
   EXPECT_TRUE(Exists("closeBtn"));
   EXPECT_NE(prefs->GetText("LocalPrefs/GameInfo")->find("\"playCnt\":27"), std::string::npos);
+}
+
+// The events written to the analytics file, in order.
+std::vector<std::string> AnalyticsEvents(const std::filesystem::path& dataDir) {
+  std::vector<std::string> out;
+  std::ifstream file(dataDir / Engine::Analytics::kFileName);
+  for (std::string line; std::getline(file, line);) {
+    if (!line.empty()) out.push_back(nlohmann::json::parse(line).at("event").get<std::string>());
+  }
+  return out;
+}
+
+TEST_F(ScreensTest, ThePromotionsOfTheTitleAndTheResultOpenTheirPagesAndRecordTheirEvents) {
+  Start();
+  const GameSettings& settings = GameSettings::Current();
+  ASSERT_NE(settings.titlePromotion.storePage, settings.resultPromotion.storePage);
+  {
+    TestSupport::LogCapture log;
+    Tap("promoLinkBtn");
+    EXPECT_EQ(Clicks(log), 0) << "the title's promotion makes no click";
+  }
+  ASSERT_EQ(OpenedURLs().size(), 1u);
+  EXPECT_EQ(OpenedURLs()[0], settings.titlePromotion.storePage);
+  EXPECT_EQ(AnalyticsEvents(dataDir.Path()), std::vector<std::string>{settings.titlePromotion.eventName});
+  EXPECT_EQ(manager->gameState_, GameManager::GameState::Title) << "and chooses no level";
+
+  OpenMap("easyBtn", 0);
+  Main().GameEndResult();
+  Frames();
+  Tap("promoBannerBtn");
+  ASSERT_EQ(OpenedURLs().size(), 2u);
+  EXPECT_EQ(OpenedURLs()[1], settings.resultPromotion.storePage);
+  const auto events = AnalyticsEvents(dataDir.Path());
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back(), settings.resultPromotion.eventName);
+  EXPECT_TRUE(Main().gameResultPopup_->Object().ActiveSelf()) << "the popup stays";
+  // Opened again, the banner still has one handler: one page per click.
+  Main().ResetGame(false);
+  Main().GameEndResult();
+  Frames();
+  Tap("promoBannerBtn");
+  EXPECT_EQ(OpenedURLs().size(), 3u);
+}
+
+TEST_F(ScreensTest, TheSecondItemSetUpShowsTheIndexAsGivenAndCallsBackOnClick) {
+  Start();
+  auto& maps = manager->lstLevelData_[0].lstMapList_;
+  maps[0].minCompleteCnt_ = 7;
+  maps[0].userRecord_ = 9;
+  Tap("easyBtn");
+  Seconds(0.8);
+  SceneObject& object = *Find("map1");
+  MapScrollViewItem& item = *object.GetComponent<MapScrollViewItem>();
+  std::vector<int> chosen;
+  item.SetMapScollViewItem(12, maps[0], [&chosen](int index) { chosen.push_back(index); });
+  EXPECT_EQ(item.index_, 12);
+  EXPECT_EQ(item.nameLabel_->Text(), "12");
+  EXPECT_EQ(item.descLabel_->Text(), "-- / --");
+  // 9 against 7: two stars.
+  EXPECT_EQ(item.imgStarList_[1]->Color(), (UI::UIColor{1.f, 1.f, 1.f, 1.f}));
+  EXPECT_EQ(item.imgStarList_[2]->Color(), (UI::UIColor{0.f, 0.f, 0.f, 1.f}));
+  TestSupport::LogCapture log;
+  Tap(Centre(object));
+  EXPECT_EQ(chosen, std::vector<int>{12});
+  EXPECT_EQ(Clicks(log), 1);
+  EXPECT_EQ(Select().selectMapIndex_, -1) << "the callback, not the screen, takes the choice";
+  Seconds(0.5);
+  EXPECT_EQ(manager->gameState_, GameManager::GameState::LevelSelect);
 }
 
 // Every button of every screen and popup shows the pressed look while held.
