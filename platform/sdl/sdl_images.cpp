@@ -17,7 +17,7 @@ struct SdlImages::Entry {
   bool tried = false;
   RsvgHandle* handle = nullptr;
   Engine::Vector2 size{};
-  SliceBorder border{};
+  UI::UIBorder border{};
   bool sizeFromManifest = false;
 };
 
@@ -35,7 +35,7 @@ float Number(const nlohmann::json& j, const char* key) {
 
 // A manifest entry: "size" [w, h] (or "width" and "height") and an optional
 // "border" {left, top, right, bottom} (or [left, top, right, bottom]).
-void ReadEntry(const nlohmann::json& j, Engine::Vector2& size, SliceBorder& border, bool& hasSize) {
+void ReadEntry(const nlohmann::json& j, Engine::Vector2& size, UI::UIBorder& border, bool& hasSize) {
   if (!j.is_object()) return;
   if (auto it = j.find("size"); it != j.end() && it->is_array() && it->size() == 2 && (*it)[0].is_number() &&
                                 (*it)[1].is_number()) {
@@ -122,9 +122,9 @@ Engine::Vector2 SdlImages::DesignSize(std::string_view name) const {
   return entry ? entry->size : Engine::Vector2{};
 }
 
-SliceBorder SdlImages::Border(std::string_view name) const {
+UI::UIBorder SdlImages::Border(std::string_view name) const {
   const Entry* entry = Find(name);
-  return entry ? entry->border : SliceBorder{};
+  return entry ? entry->border : UI::UIBorder{};
 }
 
 SDL_Surface* SdlImages::Rasterise(std::string_view name, int width, int height) const {

@@ -10,19 +10,11 @@
 #include <unordered_map>
 
 #include "engine/vector.h"
+#include "ui/ui_types.h"
 
 struct SDL_Surface;
 
 namespace Platform {
-
-// Nine-slice borders in design units.
-struct SliceBorder {
-  float left = 0.f;
-  float top = 0.f;
-  float right = 0.f;
-  float bottom = 0.f;
-  bool Empty() const { return left <= 0.f && top <= 0.f && right <= 0.f && bottom <= 0.f; }
-};
 
 class SdlImages {
  public:
@@ -38,7 +30,8 @@ class SdlImages {
   // there is no such image.
   Engine::Vector2 DesignSize(std::string_view name) const;
   // Nine-slice borders in design units; all zero when the image has none.
-  SliceBorder Border(std::string_view name) const;
+  // Nine-slice borders in design units; zero for an image without them.
+  UI::UIBorder Border(std::string_view name) const;
   // A fresh ARGB surface (straight alpha) of exactly width x height pixels
   // with the whole image scaled onto it; null, with one warning per image,
   // when the image cannot be read. The caller frees it.

@@ -26,8 +26,7 @@ class SdlResources : public UI::UIResources {
     return fonts_.TextWidth(text, fontSize, style == UI::UIFontStyle::Bold);
   }
   UI::UIBorder ImageBorder(std::string_view name) const override {
-    const SliceBorder b = images_.Border(name);
-    return {b.left, b.top, b.right, b.bottom};
+    return images_.Border(name);
   }
 
   const SdlFonts& Fonts() const { return fonts_; }
