@@ -3,13 +3,13 @@
 // bottom-left, high-DPI scaled), and SDL's mouse/touch copies counted once.
 #include "platform/sdl/sdl_input.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "engine/headless_runner.h"
 #include "engine/scene.h"
+#include "platform/sdl/sdl_synthetic_events.h"
 
 namespace {
 
@@ -18,39 +18,7 @@ using Engine::TouchPhase;
 using Engine::Vector2;
 using Kind = Engine::InputEvent::Kind;
 
-SDL_Event Button(Uint32 type, Uint8 button, int x, int y, Uint32 which = 0) {
-  SDL_Event e{};
-  e.type = type;
-  e.button.button = button;
-  e.button.x = x;
-  e.button.y = y;
-  e.button.which = which;
-  return e;
-}
-SDL_Event Motion(int x, int y, Uint32 which = 0) {
-  SDL_Event e{};
-  e.type = SDL_MOUSEMOTION;
-  e.motion.x = x;
-  e.motion.y = y;
-  e.motion.which = which;
-  return e;
-}
-SDL_Event Finger(Uint32 type, SDL_TouchID touch, SDL_FingerID finger, float x, float y) {
-  SDL_Event e{};
-  e.type = type;
-  e.tfinger.touchId = touch;
-  e.tfinger.fingerId = finger;
-  e.tfinger.x = x;
-  e.tfinger.y = y;
-  return e;
-}
-SDL_Event KeyDown(SDL_Keycode key, bool repeat = false) {
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.keysym.sym = key;
-  e.key.repeat = repeat ? 1 : 0;
-  return e;
-}
+using namespace Platform::SyntheticEvents;
 
 // A 540 x 960 point window with a 1080 x 1920 pixel drawable (high DPI).
 class SdlInputTest : public ::testing::Test {
@@ -143,15 +111,8 @@ TEST_F(SdlInputTest, CopiesBetweenMouseAndTouchAreCountedOnce) {
 }
 
 TEST_F(SdlInputTest, KeysWheelAndOtherEvents) {
-  SDL_Event wheel{};
-  wheel.type = SDL_MOUSEWHEEL;
-  wheel.wheel.preciseY = -1.5f;
-  wheel.wheel.mouseX = 270;
-  wheel.wheel.mouseY = 480;
-  SDL_Event flipped = wheel;
-  flipped.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
   auto out = Feed({KeyDown(SDLK_ESCAPE), KeyDown(SDLK_AC_BACK), KeyDown(SDLK_ESCAPE, true), KeyDown(SDLK_a),
-                   KeyDown(SDLK_RETURN), wheel, flipped});
+                   KeyDown(SDLK_RETURN), Wheel(-1.5f, 270, 480), Wheel(-1.5f, 270, 480, true)});
   ASSERT_EQ(out.size(), 5u);
   EXPECT_EQ(out[0].key, Engine::Key::Escape);
   EXPECT_EQ(out[1].key, Engine::Key::Back);
@@ -161,10 +122,8 @@ TEST_F(SdlInputTest, KeysWheelAndOtherEvents) {
   EXPECT_EQ(out[3].scroll, (Vector2{0, -1.5f}));
   EXPECT_EQ(out[4].scroll, (Vector2{0, 1.5f}));
 
-  SDL_Event quit{};
-  quit.type = SDL_QUIT;
   std::vector<InputEvent> none;
-  EXPECT_FALSE(input.Translate(quit, none));
+  EXPECT_FALSE(input.Translate(OfType(SDL_QUIT), none));
   EXPECT_TRUE(none.empty());
 }
 
