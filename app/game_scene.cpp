@@ -112,6 +112,23 @@ SceneObject& Dim(SceneObject& parent, const std::string& name, int depth) {
   return s.Object();
 }
 
+// A popup's own object: its panel at `depth`, the dimming layer (named as
+// the popup's field calls it) and the card. A card that takes touches keeps
+// taps on it from reaching the layer behind, which closes the popup.
+struct PopupFrame {
+  SceneObject& object;
+  SceneObject& dim;
+};
+PopupFrame BuildPopupFrame(SceneObject& root, const std::string& name, int depth, const std::string& dimName,
+                           Vector3 cardAt, int cardWidth, int cardHeight, bool cardTakesTouches) {
+  SceneObject& o = root.AddChild({.name = name});
+  Panel(o, depth);
+  SceneObject& dim = Dim(o, dimName, 0);
+  SceneObject& card = Sliced(o, "Card", cardAt, cardWidth, cardHeight, 1, "popup_frame").Object();
+  if (cardTakesTouches) card.AddComponent<UI::BoxCollider>().FitToWidget();
+  return {o, dim};
+}
+
 struct ButtonDef {
   std::string name;
   Vector3 at{};
@@ -372,10 +389,8 @@ GameMainView& BuildGameMain(SceneObject& root, GameResultPopupDialog& result) {
 // ---- popups -----------------------------------------------------------------
 
 GameResultPopupDialog& BuildResult(SceneObject& root) {
-  SceneObject& o = root.AddChild({.name = "GameResultPopupDialog"});
-  Panel(o, kResultDepth);
-  Dim(o, "Dim", 0);
-  Sliced(o, "Card", {0.f, -10.f, 0.f}, 620, 820, 1, "popup_frame");
+  SceneObject& o =
+      BuildPopupFrame(root, "GameResultPopupDialog", kResultDepth, "Dim", {0.f, -10.f, 0.f}, 620, 820, false).object;
   auto& popup = o.AddComponent<GameResultPopupDialog>();
   Bold(Label(o, "Title", {0.f, 330.f, 0.f}, 540, 70, 2, "Cleared!", 60, kInk));
   Sliced(o, "StarTray", {0.f, 200.f, 0.f}, 440, 148, 2, "star_tray");
@@ -400,11 +415,9 @@ GameResultPopupDialog& BuildResult(SceneObject& root) {
 }
 
 CommonPopupDialog& BuildCommon(SceneObject& root) {
-  SceneObject& o = root.AddChild({.name = "CommonPopupDialog"});
-  Panel(o, kCommonDepth);
-  Dim(o, "Dim", 0);
   // The card hugs its text (up to two lines) and the button row.
-  Sliced(o, "Card", {0.f, 20.f, 0.f}, 620, 400, 1, "popup_frame");
+  SceneObject& o =
+      BuildPopupFrame(root, "CommonPopupDialog", kCommonDepth, "Dim", {0.f, 20.f, 0.f}, 620, 400, false).object;
   auto& popup = o.AddComponent<CommonPopupDialog>();
   popup.titleLabel_ = H(Bold(Label(o, "titleLabel", {0.f, 172.f, 0.f}, 540, 60, 2, "", 50, kInk)));
   popup.mainContentLabel_ = H(Label(o, "mainContentLabel", {0.f, 72.f, 0.f}, 540, 100, 2, "", 38, kInk, true));
@@ -458,13 +471,10 @@ void Toggle(SceneObject& parent, const char* name, float y, const char* caption,
 }
 
 OptionPopupDialog& BuildOptions(SceneObject& root) {
-  SceneObject& o = root.AddChild({.name = "OptionPopupDialog"});
-  Panel(o, kOptionDepth);
-  SceneObject& dim = Dim(o, "backBG", 0);
-  SceneObject& card = Sliced(o, "Card", {0.f, 0.f, 0.f}, 600, 620, 1, "popup_frame").Object();
-  card.AddComponent<UI::BoxCollider>().FitToWidget();
+  const PopupFrame frame = BuildPopupFrame(root, "OptionPopupDialog", kOptionDepth, "backBG", {}, 600, 620, true);
+  SceneObject& o = frame.object;
   auto& popup = o.AddComponent<OptionPopupDialog>();
-  popup.backBG_ = dim.GetHandle();
+  popup.backBG_ = frame.dim.GetHandle();
   Bold(Label(o, "Title", {0.f, 230.f, 0.f}, 520, 64, 2, "Sound", 54, kInk));
   Toggle(o, "bgmToggle", 90.f, "Music", "icon_music_off", "icon_music_on", popup.bgmToggle_);
   Toggle(o, "sfxToggle", -70.f, "Effects", "icon_sound_off", "icon_sound_on", popup.sfxToggle_);
@@ -475,13 +485,10 @@ OptionPopupDialog& BuildOptions(SceneObject& root) {
 }
 
 MoreGamesDialog& BuildMoreGames(SceneObject& root) {
-  SceneObject& o = root.AddChild({.name = "MoreGamesDialog"});
-  Panel(o, kMoreGamesDepth);
-  SceneObject& dim = Dim(o, "backBG", 0);
-  SceneObject& card = Sliced(o, "Card", {0.f, 0.f, 0.f}, 620, 900, 1, "popup_frame").Object();
-  card.AddComponent<UI::BoxCollider>().FitToWidget();
+  const PopupFrame frame = BuildPopupFrame(root, "MoreGamesDialog", kMoreGamesDepth, "backBG", {}, 620, 900, true);
+  SceneObject& o = frame.object;
   auto& popup = o.AddComponent<MoreGamesDialog>();
-  popup.backBG_ = dim.GetHandle();
+  popup.backBG_ = frame.dim.GetHandle();
   Bold(Label(o, "Title", {0.f, 370.f, 0.f}, 540, 64, 2, "More Games", 54, kInk));
   const std::array<std::pair<const char*, const char*>, 3> promos{
       {{"promoImgBtnA", "Rail Yard"}, {"promoImgBtnB", "Harbour"}, {"promoImgBtnC", "Parking Lot"}}};
