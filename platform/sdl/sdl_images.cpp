@@ -5,11 +5,9 @@
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/log/log.h"
+#include "ui/ui_image_manifest.h"
 
 namespace Platform {
 
@@ -26,58 +24,14 @@ struct SdlImages::State {
   mutable std::unordered_map<std::string, Entry> entries;
 };
 
-namespace {
-
-float Number(const nlohmann::json& j, const char* key) {
-  auto it = j.find(key);
-  return it != j.end() && it->is_number() ? it->get<float>() : 0.f;
-}
-
-// A manifest entry: "size" [w, h] (or "width" and "height") and an optional
-// "border" {left, top, right, bottom} (or [left, top, right, bottom]).
-void ReadEntry(const nlohmann::json& j, Engine::Vector2& size, UI::UIBorder& border, bool& hasSize) {
-  if (!j.is_object()) return;
-  if (auto it = j.find("size"); it != j.end() && it->is_array() && it->size() == 2 && (*it)[0].is_number() &&
-                                (*it)[1].is_number()) {
-    size = {(*it)[0].get<float>(), (*it)[1].get<float>()};
-  } else {
-    size = {Number(j, "width"), Number(j, "height")};
-  }
-  hasSize = size.x > 0.f && size.y > 0.f;
-  for (const char* key : {"border", "slice", "borders"}) {
-    auto it = j.find(key);
-    if (it == j.end()) continue;
-    if (it->is_object()) {
-      border = {Number(*it, "left"), Number(*it, "top"), Number(*it, "right"), Number(*it, "bottom")};
-    } else if (it->is_array() && it->size() == 4) {
-      float v[4] = {};
-      for (std::size_t i = 0; i < 4; ++i) v[i] = (*it)[i].is_number() ? (*it)[i].get<float>() : 0.f;
-      border = {v[0], v[1], v[2], v[3]};
-    }
-    break;
-  }
-}
-
-}  // namespace
-
 SdlImages::SdlImages(std::filesystem::path folder) : state_(std::make_unique<State>()) {
   state_->folder = std::move(folder);
-  const std::filesystem::path manifest = state_->folder / "manifest.json";
-  std::ifstream in(manifest);
-  if (!in) return;
-  std::stringstream text;
-  text << in.rdbuf();
-  nlohmann::json root = nlohmann::json::parse(text.str(), nullptr, false);
-  if (root.is_discarded() || !root.is_object()) {
-    Engine::Log::Warning("SdlImages: manifest.json -> not a JSON object");
-    return;
-  }
-  const nlohmann::json& images = root.contains("images") && root["images"].is_object() ? root["images"] : root;
-  for (const auto& [key, value] : images.items()) {
-    std::string name = key;
-    if (name.size() > 4 && name.ends_with(".svg")) name.resize(name.size() - 4);
+  const UI::UIImageManifest manifest = UI::UIImageManifest::Read(state_->folder, "SdlImages");
+  for (const auto& [name, info] : manifest.Images()) {
     Entry entry;
-    ReadEntry(value, entry.size, entry.border, entry.sizeFromManifest);
+    entry.size = info.size;
+    entry.border = info.border;
+    entry.sizeFromManifest = info.HasSize();
     state_->entries[name] = entry;
   }
 }
