@@ -1,0 +1,108 @@
+// gridlock in the browser: the same game scene on the page's canvas. The
+// page has the assets in its file system (/assets), the web font and the
+// decoded art before this runs. Quitting brings the title back: a page
+// cannot close itself.
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/game_scene.h"
+#include "app/game_state.h"
+#include "app/scene_dump.h"
+#include "app/script_runner.h"
+#include "data/settings.h"
+#include "engine/log/log.h"
+#include "engine/resources/text_resource.h"
+#include "engine/prefs/prefs_store.h"
+#include "engine/scene.h"
+#include "platform/web/web_page.h"
+#include "platform/web/web_prefs_store.h"
+#include "platform/web/web_resources.h"
+#include "ui/ui_resources.h"
+
+namespace {
+
+const std::filesystem::path kAssets = "/assets";
+
+// Everything the page's frames use; it lives until the page goes.
+struct WebGame {
+  Platform::WebResources resources{kAssets / "art"};
+  Platform::WebPage page{{.resources = &resources, .backdropImage = "background"}};
+  std::optional<Engine::AudioClipRef> music;
+  std::optional<Engine::AudioClipRef> click;
+  std::unique_ptr<Engine::Scene> scene;
+  std::unique_ptr<App::GameManagerState> state;
+  std::unique_ptr<App::ScriptRunner> script;
+  bool announced = false;
+
+  std::optional<Engine::AudioClipRef> Clip(const char* name) {
+    for (const char* ext : {".ogg", ".wav"}) {
+      const std::filesystem::path file = kAssets / "audio" / (std::string(name) + ext);
+      if (std::filesystem::exists(file)) return page.Sound().LoadClip(name, file.string());
+    }
+    return std::nullopt;
+  }
+
+  void NewScene() {
+    script.reset();
+    state.reset();
+    page.SetScene(nullptr);
+    scene.reset();
+    scene = std::make_unique<Engine::Scene>(
+        Engine::SceneDef{.backend = &page, .screenWidth = page.PixelWidth(), .screenHeight = page.PixelHeight()});
+    UI::UIResources::Install(*scene, &resources);
+    App::BuildGameScene(*scene, {.music = music.value_or(nullptr), .click = click.value_or(nullptr)});
+    state = std::make_unique<App::GameManagerState>(*scene);
+    page.SetScene(scene.get());
+  }
+
+  void RunScript(const std::string& text) {
+    if (script && script->Running()) {
+      page.ScriptDone(App::ScriptRunner::kBadScript, "script: another script is still playing");
+      return;
+    }
+    script = std::make_unique<App::ScriptRunner>(App::ScriptHost{
+        .scene = scene.get(),
+        .screenshot = [this](const std::string& file) { return page.Screenshot(file); },
+        .game = state.get()});
+    if (script->Begin(text, "page") != App::ScriptRunner::kOk || !script->Step()) Finish();
+  }
+
+  void Finish() {
+    page.ScriptDone(script->Result(), script->Error());
+  }
+
+  void AfterFrame() {
+    if (!announced) {
+      announced = true;
+      page.AnnounceReady();
+    }
+    if (script && script->Running() && !script->Step()) Finish();
+  }
+};
+
+WebGame* g_game = nullptr;
+
+}  // namespace
+
+int main() {
+  Engine::Log::SetStderrLevel(Engine::LogLevel::Warning);
+  Engine::SetAssetsDirOverride(kAssets);
+  Engine::SetPrefsStore(Platform::WebPrefsStore::Open());
+  GameSettings::Load(std::nullopt);
+
+  g_game = new WebGame();
+  WebGame& game = *g_game;
+  game.music = game.Clip("mainBGM");
+  game.click = game.Clip("btnClick1");
+  game.page.SetHooks({
+      .afterFrame = [&game] { game.AfterFrame(); },
+      .loopEnded = [&game] { game.NewScene(); },
+      .runScript = [&game](const std::string& text) { game.RunScript(text); },
+      .designToPixel = [&game](Engine::Vector2 design) { return App::DesignToPixel(*game.scene, design); },
+  });
+  game.NewScene();
+  game.page.Run();
+  return 0;
+}

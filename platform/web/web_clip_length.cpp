@@ -1,0 +1,64 @@
+// Reading clip lengths from Ogg and WAVE headers.
+#include "platform/web/web_clip_length.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Platform {
+
+namespace {
+
+std::uint64_t Little(std::span<const std::uint8_t> b, std::size_t at, std::size_t bytes) {
+  std::uint64_t v = 0;
+  for (std::size_t i = 0; i < bytes; ++i) v |= static_cast<std::uint64_t>(b[at + i]) << (8 * i);
+  return v;
+}
+
+bool Has(std::span<const std::uint8_t> b, std::size_t at, const char* tag) {
+  const std::size_t n = std::strlen(tag);
+  return at + n <= b.size() && std::memcmp(b.data() + at, tag, n) == 0;
+}
+
+float OggSeconds(std::span<const std::uint8_t> b) {
+  // The first page carries the identification header: "\x01vorbis",
+  // version (4 bytes), channels (1), rate (4).
+  const std::size_t segments = b.size() > 27 ? b[26] : 0;
+  const std::size_t packet = 27 + segments;
+  if (!Has(b, packet, "\x01vorbis") || packet + 16 > b.size()) return 0.f;
+  const std::uint64_t rate = Little(b, packet + 12, 4);
+  if (rate == 0) return 0.f;
+  // The last page's granule position is the stream's sample count.
+  for (std::size_t at = b.size() >= 27 ? b.size() - 27 : 0;; --at) {
+    if (Has(b, at, "OggS")) {
+      const std::uint64_t samples = Little(b, at + 6, 8);
+      if (samples == ~0ull) return 0.f;
+      return static_cast<float>(static_cast<double>(samples) / static_cast<double>(rate));
+    }
+    if (at == 0) return 0.f;
+  }
+}
+
+float WavSeconds(std::span<const std::uint8_t> b) {
+  std::uint64_t byteRate = 0;
+  for (std::size_t at = 12; at + 8 <= b.size();) {
+    const std::uint64_t size = Little(b, at + 4, 4);
+    if (Has(b, at, "fmt ") && at + 20 <= b.size()) byteRate = Little(b, at + 16, 4);
+    if (Has(b, at, "data")) {
+      if (byteRate == 0) return 0.f;
+      const std::uint64_t bytes = std::min<std::uint64_t>(size, b.size() - at - 8);
+      return static_cast<float>(static_cast<double>(bytes) / static_cast<double>(byteRate));
+    }
+    at += 8 + size + (size & 1);
+  }
+  return 0.f;
+}
+
+}  // namespace
+
+float ClipSeconds(std::span<const std::uint8_t> bytes) {
+  if (Has(bytes, 0, "OggS")) return OggSeconds(bytes);
+  if (Has(bytes, 0, "RIFF") && Has(bytes, 8, "WAVE")) return WavSeconds(bytes);
+  return 0.f;
+}
+
+}  // namespace Platform

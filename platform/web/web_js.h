@@ -1,0 +1,50 @@
+// The page's functions the game calls (web_*.js) and the game's functions
+// the page calls, in one place. Only platform/web/ includes this.
+#pragma once
+
+#include <cstddef>
+
+extern "C" {
+
+// web_draw.js
+void gridlock_web_draw_init();
+void gridlock_web_string(int id, const char* text);
+void gridlock_web_forget_strings();
+void gridlock_web_draw(const float* commands, int count);
+double gridlock_web_text_width(const char* text, int px, int bold);
+double gridlock_web_line_height(int px);
+void gridlock_web_image_size(const char* name, float* out);
+
+// web_page.js
+void gridlock_web_canvas_fit(int* width, int* height);
+int gridlock_web_hidden();
+void gridlock_web_open_url(const char* url);
+int gridlock_web_screenshot(const char* name);
+void gridlock_web_ready();
+void gridlock_web_script_done(int status, const char* error);
+void gridlock_web_frame_time(double ms);
+void gridlock_web_input_install();
+
+// web_audio.js
+int gridlock_web_audio_init();
+void gridlock_web_audio_load(int clip, const char* path);
+void gridlock_web_audio_play(double voice, int clip, int loop, double volume);
+void gridlock_web_audio_stop(double voice, double fadeSeconds);
+void gridlock_web_audio_volume(double voice, double volume);
+int gridlock_web_audio_playing(double voice);
+void gridlock_web_audio_pause(int paused);
+
+// web_store.js: a returned or written text pointer is the caller's to free;
+// 0 is no text.
+char* gridlock_web_store_probe();
+char* gridlock_web_store_get(const char* key, char** error);
+char* gridlock_web_store_set(const char* key, const char* value, std::size_t length);
+char* gridlock_web_store_delete(const char* key);
+
+// Called by the page (web_page.cpp).
+void gridlock_web_pointer(int phase, int pointerId, int mouse, int buttons, float x, float y);
+void gridlock_web_wheel(float x, float y, float dx, float dy);
+void gridlock_web_key(int key);
+void gridlock_web_run_script(const char* text);
+int gridlock_web_design_to_client(float x, float y, float* out);
+}

@@ -1,0 +1,56 @@
+// The page side of the store: the browser's localStorage, every key under
+// the store's prefix. Each call answers at once; a failure leaves its
+// reason for the game's error line.
+mergeInto(LibraryManager.library, {
+  $gridlockStoreText__deps: ['malloc'],
+  $gridlockStoreText: function (text) {
+    var size = lengthBytesUTF8(text) + 1;
+    var ptr = _malloc(size);
+    stringToUTF8(text, ptr, size);
+    return ptr;
+  },
+
+  gridlock_web_store_probe__deps: ['$gridlockStoreText'],
+  gridlock_web_store_probe: function () {
+    try {
+      var probe = 'gridlock-probe';
+      window.localStorage.setItem(probe, '1');
+      window.localStorage.removeItem(probe);
+      if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function () {});
+      return 0;
+    } catch (e) {
+      return gridlockStoreText(String(e && e.message || e));
+    }
+  },
+
+  gridlock_web_store_get__deps: ['$gridlockStoreText'],
+  gridlock_web_store_get: function (keyPtr, errorOut) {
+    try {
+      var value = window.localStorage.getItem(UTF8ToString(keyPtr));
+      return value === null ? 0 : gridlockStoreText(value);
+    } catch (e) {
+      HEAP32[errorOut >> 2] = gridlockStoreText(String(e && e.message || e));
+      return 0;
+    }
+  },
+
+  gridlock_web_store_set__deps: ['$gridlockStoreText'],
+  gridlock_web_store_set: function (keyPtr, valuePtr, valueLength) {
+    try {
+      window.localStorage.setItem(UTF8ToString(keyPtr), UTF8ToString(valuePtr, valueLength));
+      return 0;
+    } catch (e) {
+      return gridlockStoreText(String(e && e.message || e));
+    }
+  },
+
+  gridlock_web_store_delete__deps: ['$gridlockStoreText'],
+  gridlock_web_store_delete: function (keyPtr) {
+    try {
+      window.localStorage.removeItem(UTF8ToString(keyPtr));
+      return 0;
+    } catch (e) {
+      return gridlockStoreText(String(e && e.message || e));
+    }
+  },
+});
