@@ -174,38 +174,95 @@ int ScriptRunner::RunFile(const std::filesystem::path& file) {
 }
 
 int ScriptRunner::RunText(std::string_view text, std::string_view name) {
-  name_ = std::string(name);
-  std::vector<ScriptCommand> commands;
-  if (!ParseScript(text, name, commands, error_)) return kBadScript;
-  return Run(commands);
+  if (const int code = Begin(text, name); code != kOk) return code;
+  return Drive();
 }
 
 int ScriptRunner::Run(const std::vector<ScriptCommand>& commands) {
-  error_.clear();
-  if (!host_.scene || !host_.runFrame) {
+  if (const int code = Begin(commands); code != kOk) return code;
+  return Drive();
+}
+
+int ScriptRunner::Drive() {
+  if (!host_.runFrame) {
     error_ = "script: nothing to run it on";
+    Finish(kFailed);
     return kFailed;
   }
-  for (const ScriptCommand& command : commands) {
-    if (host_.scene->LoopEnded()) {
+  while (Step()) host_.runFrame();
+  return result_;
+}
+
+int ScriptRunner::Begin(std::string_view text, std::string_view name) {
+  name_ = std::string(name);
+  std::vector<ScriptCommand> commands;
+  if (!ParseScript(text, name, commands, error_)) {
+    Finish(kBadScript);
+    return kBadScript;
+  }
+  return Begin(std::move(commands));
+}
+
+int ScriptRunner::Begin(std::vector<ScriptCommand> commands) {
+  error_.clear();
+  if (!host_.scene) {
+    error_ = "script: nothing to run it on";
+    Finish(kFailed);
+    return kFailed;
+  }
+  commands_ = std::move(commands);
+  next_ = 0;
+  phase_ = 0;
+  framePending_ = false;
+  running_ = true;
+  result_ = kOk;
+  return kOk;
+}
+
+bool ScriptRunner::Step() {
+  if (!running_) return false;
+  if (framePending_) {
+    framePending_ = false;
+    ++framesRun_;
+    secondsRun_ += host_.scene->Clock().UnscaledDeltaTime();
+  }
+  while (next_ < commands_.size()) {
+    const ScriptCommand& command = commands_[next_];
+    if (phase_ == 0 && host_.scene->LoopEnded()) {
       Engine::Log::Info(name_ + ":" + std::to_string(command.line) +
                         ": the game has ended; the rest of the script does not run");
-      return kOk;
+      return Finish(kOk);
     }
-    if (const int code = Execute(command); code != kOk) return code;
+    const int code = Continue(command);
+    if (code == kNextFrame) {
+      framePending_ = true;
+      return true;
+    }
+    if (code != kOk) return Finish(code);
+    ++next_;
+    phase_ = 0;
   }
-  return kOk;
+  return Finish(kOk);
+}
+
+bool ScriptRunner::Finish(int code) {
+  result_ = code;
+  running_ = false;
+  framePending_ = false;
+  commands_.clear();
+  next_ = 0;
+  phase_ = 0;
+  return false;
+}
+
+int ScriptRunner::Await(int phase) {
+  phase_ = phase;
+  return kNextFrame;
 }
 
 int ScriptRunner::Fail(int code, const ScriptCommand& command, const std::string& why) {
   error_ = name_ + ":" + std::to_string(command.line) + ": " + CommandName(command.kind) + ": " + why;
   return code;
-}
-
-void ScriptRunner::Frame() {
-  host_.runFrame();
-  ++framesRun_;
-  secondsRun_ += host_.scene->Clock().UnscaledDeltaTime();
 }
 
 void ScriptRunner::Inject(Engine::InputEvent::Kind kind, Engine::Vector2 design) {
@@ -245,80 +302,94 @@ bool ScriptRunner::Resolve(const ScriptCommand& command, Engine::Vector2& design
   return true;
 }
 
-int ScriptRunner::Drag(const ScriptCommand& command, Engine::Vector2 from) {
+// After the press frame (phase 1) each move is placed where the finger is
+// at the time of the frame that will see it: that frame's step is taken to
+// be the last one (exact with fixed steps, close on the real clock). Phase
+// 2: a move's frame has run; 3: the release's.
+int ScriptRunner::ContinueDrag(const ScriptCommand& command) {
   using EventKind = Engine::InputEvent::Kind;
-  Inject(EventKind::TouchDown, from);
-  Frame();
-  // Each move is placed where the finger is at the time of the frame that
-  // will see it: that frame's step is taken to be the last one (exact with
-  // fixed steps, close on the real clock).
-  double elapsed = 0.0;
-  while (true) {
-    if (host_.scene->LoopEnded()) return kOk;
-    double step = host_.scene->Clock().UnscaledDeltaTime();
-    if (step <= 0.0) step = 1.0 / 60.0;
-    double fraction = command.seconds <= 0.0 ? 1.0 : (elapsed + step) / command.seconds;
-    if (fraction > 1.0 - 1e-6) fraction = 1.0;
-    Inject(EventKind::TouchMove, from + command.delta * static_cast<float>(fraction));
-    const double before = secondsRun_;
-    Frame();
-    elapsed += secondsRun_ - before;
-    if (fraction >= 1.0) break;
+  if (phase_ == 3) return kOk;
+  if (phase_ == 2) {
+    elapsed_ += secondsRun_ - before_;
+    if (fraction_ >= 1.0) {
+      Inject(EventKind::TouchUp, at_ + command.delta);
+      return Await(3);
+    }
   }
-  Inject(EventKind::TouchUp, from + command.delta);
-  Frame();
-  return kOk;
+  if (host_.scene->LoopEnded()) return kOk;
+  double step = host_.scene->Clock().UnscaledDeltaTime();
+  if (step <= 0.0) step = 1.0 / 60.0;
+  fraction_ = command.seconds <= 0.0 ? 1.0 : (elapsed_ + step) / command.seconds;
+  if (fraction_ > 1.0 - 1e-6) fraction_ = 1.0;
+  Inject(EventKind::TouchMove, at_ + command.delta * static_cast<float>(fraction_));
+  before_ = secondsRun_;
+  return Await(2);
 }
 
-int ScriptRunner::Execute(const ScriptCommand& command) {
+int ScriptRunner::Continue(const ScriptCommand& command) {
   using EventKind = Engine::InputEvent::Kind;
   Engine::Scene& scene = *host_.scene;
-  Engine::Vector2 at{};
   switch (command.kind) {
     case Kind::Tap:
     case Kind::Press:
     case Kind::Drag:
-      if (touchDown_) return Fail(kBadScript, command, "the touch is still down from a press; release it first");
-      if (!Resolve(command, at)) return kBadScript;
-      if (command.kind == Kind::Drag) return Drag(command, at);
-      Inject(EventKind::TouchDown, at);
-      Frame();
+      if (phase_ == 0) {
+        if (touchDown_) return Fail(kBadScript, command, "the touch is still down from a press; release it first");
+        if (!Resolve(command, at_)) return kBadScript;
+        elapsed_ = 0.0;
+        Inject(EventKind::TouchDown, at_);
+        return Await(1);
+      }
+      if (command.kind == Kind::Drag) return ContinueDrag(command);
       if (command.kind == Kind::Press) {
         touchDown_ = true;
-        held_ = at;
+        held_ = at_;
         return kOk;
       }
-      Inject(EventKind::TouchUp, at);
-      Frame();
+      if (phase_ == 1) {
+        Inject(EventKind::TouchUp, at_);
+        return Await(2);
+      }
       return kOk;
     case Kind::Release:
-      if (!touchDown_) return Fail(kBadScript, command, "no touch is down; press first");
-      if (!Resolve(command, at)) return kBadScript;
-      if (at.x != held_.x || at.y != held_.y) {
-        // A mouse moves to where it lets go.
-        Inject(EventKind::TouchMove, at);
-        Frame();
+      if (phase_ == 0) {
+        if (!touchDown_) return Fail(kBadScript, command, "no touch is down; press first");
+        if (!Resolve(command, at_)) return kBadScript;
+        if (at_.x != held_.x || at_.y != held_.y) {
+          // A mouse moves to where it lets go.
+          Inject(EventKind::TouchMove, at_);
+          return Await(1);
+        }
       }
-      Inject(EventKind::TouchUp, at);
-      Frame();
+      if (phase_ <= 1) {
+        Inject(EventKind::TouchUp, at_);
+        return Await(2);
+      }
       touchDown_ = false;
       return kOk;
     case Kind::KeyBack:
-      scene.Input().Inject(Engine::InputEvent::KeyDown(Engine::Key::Escape));
-      Frame();
+      if (phase_ == 0) {
+        scene.Input().Inject(Engine::InputEvent::KeyDown(Engine::Key::Escape));
+        return Await(1);
+      }
       return kOk;
-    case Kind::Wait: {
-      const double until = secondsRun_ + command.seconds - 1e-6;
-      while (secondsRun_ < until && !scene.LoopEnded()) Frame();
+    case Kind::Wait:
+      if (phase_ == 0) until_ = secondsRun_ + command.seconds - 1e-6;
+      if (secondsRun_ < until_ && !scene.LoopEnded()) return Await(1);
       return kOk;
-    }
     case Kind::Frames:
-      for (int i = 0; i < command.frames && !scene.LoopEnded(); ++i) Frame();
+      if (phase_ == 0) count_ = 0;
+      if (count_ < command.frames && !scene.LoopEnded()) {
+        ++count_;
+        return Await(1);
+      }
       return kOk;
     case Kind::Screenshot:
-      if (!host_.screenshot) return Fail(kFailed, command, "this backend draws nothing to take a screenshot of");
-      // Before the first frame nothing has been drawn yet.
-      if (framesRun_ == 0) Frame();
+      if (phase_ == 0) {
+        if (!host_.screenshot) return Fail(kFailed, command, "this backend draws nothing to take a screenshot of");
+        // Before the first frame nothing has been drawn yet.
+        if (framesRun_ == 0) return Await(1);
+      }
       if (!host_.screenshot(command.file)) return Fail(kFailed, command, "cannot write " + command.file);
       return kOk;
     case Kind::Dump: {
@@ -328,9 +399,15 @@ int ScriptRunner::Execute(const ScriptCommand& command) {
       return kOk;
     }
     case Kind::Quit:
-      Engine::Application::Quit();
+      if (phase_ == 0) {
+        Engine::Application::Quit();
+        count_ = 0;
+      }
       // The quit calls run at the end of a frame; a few frames is plenty.
-      for (int i = 0; i < 10 && !scene.LoopEnded(); ++i) Frame();
+      if (count_ < 10 && !scene.LoopEnded()) {
+        ++count_;
+        return Await(1);
+      }
       return kOk;
   }
   return kOk;

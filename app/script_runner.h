@@ -68,12 +68,36 @@ class ScriptRunner {
 
   explicit ScriptRunner(ScriptHost host);
 
-  // Runs the commands in order. When the game ends on its own (a quit
-  // confirmed in the game) the rest is skipped and the run counts as done.
+  // Runs the commands in order, calling the host's runFrame whenever a
+  // frame must pass. When the game ends on its own (a quit confirmed in the
+  // game) the rest is skipped and the run counts as done.
   int Run(const std::vector<ScriptCommand>& commands);
   // Parses and runs; nothing runs when a line is malformed.
   int RunText(std::string_view text, std::string_view name = "script");
   int RunFile(const std::filesystem::path& file);
+
+  // Stepping, for a host that owns the loop (one callback a frame that must
+  // return): Begin, then Step once before the first frame and once after
+  // every frame the host ran, until Step says false. The host's runFrame is
+  // not used and may be null. Run is this same loop with runFrame between
+  // the steps, so both ways inject the same events at the same frames.
+  //
+  // Parses and takes the commands; kOk, or kBadScript with Error() set and
+  // nothing to run. A script not yet done is dropped, and a frame it asked
+  // for goes uncounted.
+  int Begin(std::string_view text, std::string_view name = "script");
+  // The same for commands already parsed (the runner keeps its own copy);
+  // kFailed when the host has no scene.
+  int Begin(std::vector<ScriptCommand> commands);
+  // Counts the frame the host just ran (none on the first call), then runs
+  // the script on until it needs another frame: true, run exactly one frame
+  // and call again. False once the script is done, and on every call after;
+  // Result() then holds the exit code and Error() the line.
+  bool Step();
+  // Between a Begin that took a script and the Step that finished it.
+  bool Running() const { return running_; }
+  // The exit code of the last script, once it is no longer running.
+  int Result() const { return result_; }
 
   // The one line that says why the run failed; empty after a good run.
   const std::string& Error() const { return error_; }
@@ -82,14 +106,23 @@ class ScriptRunner {
   double SecondsRun() const { return secondsRun_; }
 
  private:
-  int Execute(const ScriptCommand& command);
+  // What Continue returns while the command waits for the next frame.
+  static constexpr int kNextFrame = -1;
+
+  // Carries the current command on from where its last frame left it: kOk
+  // once it is done, kNextFrame when it needs a frame, else the failure.
+  int Continue(const ScriptCommand& command);
+  int ContinueDrag(const ScriptCommand& command);
+  // The command resumes at `phase` after the next frame.
+  int Await(int phase);
+  bool Finish(int code);
+  // Drives a begun script with the host's runFrame.
+  int Drive();
   int Fail(int code, const ScriptCommand& command, const std::string& why);
   // False (with the error set) when the target names no object, several,
   // or one that is not active.
   bool Resolve(const ScriptCommand& command, Engine::Vector2& design);
-  void Frame();
   void Inject(Engine::InputEvent::Kind kind, Engine::Vector2 design);
-  int Drag(const ScriptCommand& command, Engine::Vector2 from);
 
   ScriptHost host_;
   std::string name_ = "script";
@@ -98,6 +131,22 @@ class ScriptRunner {
   Engine::Vector2 held_{};
   int framesRun_ = 0;
   double secondsRun_ = 0.0;
+
+  // The script being stepped, and where in it the runner is.
+  std::vector<ScriptCommand> commands_;
+  std::size_t next_ = 0;
+  bool running_ = false;
+  bool framePending_ = false;
+  int result_ = kOk;
+  // Where the current command is: 0 before it starts, then a point after
+  // one of its frames; and what it carries from frame to frame.
+  int phase_ = 0;
+  Engine::Vector2 at_{};
+  double elapsed_ = 0.0;   // drag: seconds since the press frame
+  double fraction_ = 0.0;  // drag: of the distance, at the last move
+  double before_ = 0.0;    // drag: seconds run before the last move's frame
+  double until_ = 0.0;     // wait: seconds run at which it is over
+  int count_ = 0;          // frames, quit: frames run so far
 };
 
 }  // namespace App

@@ -1,6 +1,7 @@
 // Tests of scripted play on a small scene of buttons, a label, a sprite and
 // a draggable block: taps by path, tail and point, ambiguity, the dump,
-// malformed lines and exit codes, and a drag's distance and timing.
+// malformed lines and exit codes, a drag's distance and timing, and the
+// same scripts stepped one frame at a time by a host that owns the loop.
 #include "app/script_runner.h"
 
 #include <gtest/gtest.h>
@@ -66,14 +67,47 @@ struct SceneSize {
   int height;
 };
 
-class ScriptScene : public ::testing::TestWithParam<SceneSize> {
+// Writes down, frame by frame, the touches and keys the scene saw.
+class InputRecorder : public Engine::Component {
+ public:
+  std::vector<std::string> seen;
+
  protected:
-  explicit ScriptScene(SceneSize size = {720, 1280})
+  void Update() override {
+    const std::string frame = "frame " + std::to_string(Engine::Time::FrameCount()) + ": ";
+    for (const Engine::Touch& touch : Engine::Input::Touches()) {
+      std::ostringstream line;
+      line << frame << "touch " << touch.id << " phase " << static_cast<int>(touch.phase) << " at "
+           << touch.position.x << ',' << touch.position.y;
+      seen.push_back(line.str());
+    }
+    if (Engine::Input::BackKeyDown()) seen.push_back(frame + "back");
+  }
+};
+
+// Ends the game in the given frame, as a confirmed quit in the game would.
+class QuitInFrame : public Engine::Component {
+ public:
+  std::uint64_t frame = 0;
+
+ protected:
+  void Update() override {
+    if (frame != 0 && Engine::Time::FrameCount() == frame) Engine::Application::Quit();
+  }
+};
+
+// The small scene the scripts play on, with what its objects heard.
+class PlayWorld {
+ public:
+  explicit PlayWorld(SceneSize size = {720, 1280})
       : scene_({.screenWidth = size.width, .screenHeight = size.height}), frames_(scene_) {
     SceneObject& root = scene_.CreateObject({.name = "UIRoot"});
+    root_ = &root;
     root.AddComponent<UI::UIRoot>();
     root.AddChild({.name = "Camera"}).AddComponent<UI::UICamera>();
     watcher_ = &root.AddComponent<BackKeyWatcher>();
+    recorder_ = &root.AddComponent<InputRecorder>();
+    quitter_ = &root.AddComponent<QuitInFrame>();
     SceneObject& menu = root.AddChild({.name = "Menu"});
     menu.AddComponent<UI::UIPanel>();
     // Centre-origin, y-up positions; the comments give the top-left,
@@ -110,6 +144,8 @@ class ScriptScene : public ::testing::TestWithParam<SceneSize> {
       drag_.lastDragTime = scene_.Clock().Now();
     };
   }
+  PlayWorld(const PlayWorld&) = delete;
+  PlayWorld& operator=(const PlayWorld&) = delete;
 
   SceneObject& Button(SceneObject& parent, const std::string& name, Vector2 at, int w, int h) {
     SceneObject& object = parent.AddChild({.name = name, .position = {at.x, at.y, 0.f}});
@@ -118,6 +154,21 @@ class ScriptScene : public ::testing::TestWithParam<SceneSize> {
     object.AddComponent<UI::UIButton>().onClick.Add([this, path = App::ObjectPath(object)] { ++clicks_[path]; });
     return object;
   }
+  int Clicks(const std::string& path) { return clicks_[path]; }
+
+  Engine::Scene scene_;
+  Engine::HeadlessRunner frames_;
+  std::map<std::string, int> clicks_;
+  SceneObject* root_ = nullptr;
+  BackKeyWatcher* watcher_ = nullptr;
+  InputRecorder* recorder_ = nullptr;
+  QuitInFrame* quitter_ = nullptr;
+  DragLog drag_;
+};
+
+class ScriptScene : public ::testing::TestWithParam<SceneSize>, public PlayWorld {
+ protected:
+  explicit ScriptScene(SceneSize size = {720, 1280}) : PlayWorld(size) {}
 
   int Play(const std::string& text, const App::GameStateProvider* game = nullptr) {
     runner_ = std::make_unique<App::ScriptRunner>(
@@ -125,14 +176,8 @@ class ScriptScene : public ::testing::TestWithParam<SceneSize> {
     return runner_->RunText(text, "test.script");
   }
   const std::string& Error() const { return runner_->Error(); }
-  int Clicks(const std::string& path) { return clicks_[path]; }
 
-  Engine::Scene scene_;
-  Engine::HeadlessRunner frames_;
   std::unique_ptr<App::ScriptRunner> runner_;
-  std::map<std::string, int> clicks_;
-  BackKeyWatcher* watcher_ = nullptr;
-  DragLog drag_;
   TestSupport::TempDir dir_{"script_runner"};
 };
 
@@ -403,6 +448,252 @@ TEST_F(ScriptRun, AScriptFileThatCannotBeReadIsABadScript) {
   std::ofstream(dir_ / "ok.script") << "tap btnPlay\n";
   EXPECT_EQ(runner_->RunFile(dir_ / "ok.script"), App::ScriptRunner::kOk);
   EXPECT_EQ(Clicks("UIRoot/Menu/btnPlay"), 1);
+}
+
+// All a run leaves behind that the two ways of driving a script must agree on.
+struct Outcome {
+  int code = -1;
+  std::string error;
+  int framesRun = 0;
+  double secondsRun = 0.0;
+  std::uint64_t sceneFrames = 0;
+  bool ended = false;
+  std::vector<std::string> seen;  // touches, keys and screenshots, by frame
+  std::map<std::string, int> clicks;
+  std::vector<std::uint64_t> dragFrames;
+  Vector2 dragSum{};
+  std::string dump;  // what the script's dump wrote, if it ran
+};
+
+struct BothWaysCase {
+  std::string name{};
+  std::string script{};  // "@" stands for the dump file
+  std::uint64_t quitInFrame = 0;  // the game ends itself in this frame; 0: never
+  int code = App::ScriptRunner::kOk;
+  std::string inError{};  // empty: no error
+  int frames = 0;
+  bool ended = false;
+  int playClicks = 0;
+};
+
+enum class Drive { Run, Step };
+
+// Plays the case on a fresh scene: with Run (the runner calls runFrame), or
+// with Begin and Step while the host runs each frame itself (no runFrame).
+Outcome PlayCase(Drive drive, const BothWaysCase& c, const std::filesystem::path& dumpFile) {
+  PlayWorld world;
+  world.quitter_->frame = c.quitInFrame;
+  world.Button(*world.root_, "btnQuit", {200.f, 300.f}, 100, 80)  // 510, 300, 100 x 80
+      .GetComponent<UI::UIButton>()
+      ->onClick.Add([] { Engine::Application::Quit(); });
+  std::string script = c.script;
+  if (const auto at = script.find('@'); at != std::string::npos) script.replace(at, 1, dumpFile.string());
+
+  App::ScriptHost host{.scene = &world.scene_, .screenshot = [&world](const std::string& file) {
+                         world.recorder_->seen.push_back("frame " + std::to_string(world.scene_.Clock().FrameCount()) +
+                                                         ": screenshot " + file);
+                         return file != "unwritable.png";
+                       }};
+  Outcome out;
+  if (drive == Drive::Run) host.runFrame = [&world] { world.frames_.RunFrames(1); };
+  App::ScriptRunner runner(host);
+  if (drive == Drive::Run) {
+    out.code = runner.RunText(script, "test.script");
+  } else {
+    out.code = runner.Begin(script, "test.script");
+    int hostFrames = 0;
+    if (out.code == App::ScriptRunner::kOk) {
+      while (runner.Step()) {
+        EXPECT_TRUE(runner.Running());
+        hostFrames += world.frames_.RunFrames(1);
+      }
+      out.code = runner.Result();
+    }
+    EXPECT_FALSE(runner.Running()) << c.name;
+    EXPECT_EQ(runner.Result(), out.code) << c.name;
+    // Done stays done: no more frames asked for, none counted.
+    EXPECT_FALSE(runner.Step()) << c.name;
+    EXPECT_FALSE(runner.Step()) << c.name;
+    EXPECT_EQ(runner.FramesRun(), hostFrames) << c.name;
+  }
+  out.error = runner.Error();
+  out.framesRun = runner.FramesRun();
+  out.secondsRun = runner.SecondsRun();
+  out.sceneFrames = world.scene_.Clock().FrameCount();
+  out.ended = world.scene_.LoopEnded();
+  out.seen = world.recorder_->seen;
+  out.clicks = world.clicks_;
+  out.dragFrames = world.drag_.dragFrames;
+  out.dragSum = world.drag_.dragSum;
+  if (std::ifstream in(dumpFile); in) {
+    std::stringstream text;
+    text << in.rdbuf();
+    out.dump = text.str();
+  }
+  std::filesystem::remove(dumpFile);
+  return out;
+}
+
+TEST(ScriptStepping, DrivenFromOutsideAScriptDoesExactlyWhatRunDoes) {
+  using Runner = App::ScriptRunner;
+  const std::vector<BothWaysCase> cases = {
+      {.name = "every command",
+       .script = "frames 2\ntap btnPlay\ndrag Board/block1 220 -110 0.5\npress btnPlay\nwait 0.25\n"
+                 "release 10,10\nkey back\nwait 0\nframes 3\ndump @\n",
+       // 2, a tap's 2, the drag's press, 30 moves and release, a press,
+       // 15 waiting, a move and release, the key, 3.
+       .frames = 58,
+       .playClicks = 1},
+      {.name = "a bad target midway",
+       .script = "tap btnPlay\nframes 3\ntap btnHint\ntap btnPlay\n",
+       .code = Runner::kBadScript,
+       .inError = "test.script:3: tap: \"btnHint\" names 2 objects",
+       .frames = 5,
+       .playClicks = 1},
+      {.name = "the touch still down",
+       .script = "press btnPlay\nframes 2\ntap btnPlay\n",
+       .code = Runner::kBadScript,
+       .inError = "test.script:3: tap: the touch is still down",
+       .frames = 3},
+      {.name = "a malformed line",
+       .script = "tap btnPlay\nwait soon\n",
+       .code = Runner::kBadScript,
+       .inError = "test.script:2: wait wants SECONDS"},
+      {.name = "the script quits",
+       .script = "tap btnPlay\nquit\ntap btnPlay\ndump @\n",
+       .frames = 3,
+       .ended = true,
+       .playClicks = 1},
+      {.name = "a quit in the game",
+       .script = "frames 1\ntap btnQuit\ntap btnPlay\n",
+       .frames = 3,
+       .ended = true},
+      {.name = "the game ends mid-drag",
+       .script = "drag block1 100 0 1\ntap btnPlay\n",
+       .quitInFrame = 10,
+       .frames = 10,
+       .ended = true},
+      {.name = "the game ends mid-wait",
+       .script = "wait 1\ntap btnPlay\n",
+       .quitInFrame = 5,
+       .frames = 5,
+       .ended = true},
+      {.name = "screenshots, the first after one frame",
+       .script = "screenshot first.png\nframes 2\nscreenshot unwritable.png\ntap btnPlay\n",
+       .code = Runner::kFailed,
+       .inError = "test.script:3: screenshot: cannot write unwritable.png",
+       .frames = 3},
+  };
+  const TestSupport::TempDir dir{"script_stepping"};
+  for (const BothWaysCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome looped = PlayCase(Drive::Run, c, dir / "dump.json");
+    const Outcome stepped = PlayCase(Drive::Step, c, dir / "dump.json");
+
+    EXPECT_EQ(looped.code, c.code);
+    if (c.inError.empty()) {
+      EXPECT_EQ(looped.error, "");
+    } else {
+      EXPECT_NE(looped.error.find(c.inError), std::string::npos) << looped.error;
+    }
+    EXPECT_EQ(looped.framesRun, c.frames);
+    EXPECT_EQ(looped.sceneFrames, static_cast<std::uint64_t>(c.frames));
+    EXPECT_EQ(looped.ended, c.ended);
+    const auto play = looped.clicks.find("UIRoot/Menu/btnPlay");
+    EXPECT_EQ(play == looped.clicks.end() ? 0 : play->second, c.playClicks);
+    if (c.frames == 0) {
+      EXPECT_TRUE(looped.seen.empty());
+    }
+
+    EXPECT_EQ(stepped.code, looped.code);
+    EXPECT_EQ(stepped.error, looped.error);
+    EXPECT_EQ(stepped.framesRun, looped.framesRun);
+    EXPECT_EQ(stepped.secondsRun, looped.secondsRun);
+    EXPECT_EQ(stepped.sceneFrames, looped.sceneFrames);
+    EXPECT_EQ(stepped.ended, looped.ended);
+    EXPECT_EQ(stepped.seen, looped.seen);
+    EXPECT_EQ(stepped.clicks, looped.clicks);
+    EXPECT_EQ(stepped.dragFrames, looped.dragFrames);
+    EXPECT_EQ(stepped.dragSum.x, looped.dragSum.x);
+    EXPECT_EQ(stepped.dragSum.y, looped.dragSum.y);
+    EXPECT_EQ(stepped.dump, looped.dump);
+  }
+}
+
+TEST(ScriptStepping, TheRecordedInputTellsApartTouchesOnePixelApart) {
+  // The comparison above is only worth something if what is recorded
+  // differs when the input does, even where the clicks agree.
+  const TestSupport::TempDir dir{"script_stepping"};
+  const Outcome a = PlayCase(Drive::Run, {.name = "a", .script = "tap btnPlay\n"}, dir / "dump.json");
+  const Outcome b = PlayCase(Drive::Step, {.name = "b", .script = "tap 361,340\n"}, dir / "dump.json");
+  EXPECT_EQ(a.framesRun, b.framesRun);
+  EXPECT_EQ(a.clicks, b.clicks);
+  EXPECT_NE(a.seen, b.seen);
+}
+
+TEST(ScriptStepping, StepCountsTheHostsFramesTakesItsOwnCommandsAndBeginStartsAfresh) {
+  using Runner = App::ScriptRunner;
+  PlayWorld world;
+  Runner runner({.scene = &world.scene_});
+  auto finish = [&] {
+    while (runner.Step()) world.frames_.RunFrames(1);
+    return runner.Result();
+  };
+
+  // The first step comes before any frame and counts none.
+  ASSERT_EQ(runner.Begin("frames 2\n"), Runner::kOk);
+  EXPECT_TRUE(runner.Running());
+  EXPECT_TRUE(runner.Step());
+  EXPECT_EQ(runner.FramesRun(), 0);
+  world.frames_.RunFrames(1);
+  EXPECT_TRUE(runner.Step());
+  EXPECT_EQ(runner.FramesRun(), 1);
+  EXPECT_NEAR(runner.SecondsRun(), 1.0 / 60.0, 1e-9);
+  world.frames_.RunFrames(1);
+  EXPECT_FALSE(runner.Step());
+  EXPECT_EQ(runner.FramesRun(), 2);
+  EXPECT_EQ(runner.Result(), Runner::kOk);
+
+  // Commands handed over are the runner's own: the caller's may go.
+  {
+    std::vector<App::ScriptCommand> commands;
+    std::string error;
+    ASSERT_TRUE(App::ParseScript("tap btnPlay\ntap Other/btnHint\n", "mine", commands, error)) << error;
+    ASSERT_EQ(runner.Begin(commands), Runner::kOk);
+  }
+  EXPECT_EQ(finish(), Runner::kOk);
+  EXPECT_EQ(world.Clicks("UIRoot/Menu/btnPlay"), 1);
+  EXPECT_EQ(world.Clicks("UIRoot/Other/btnHint"), 1);
+  EXPECT_EQ(runner.FramesRun(), 6);
+
+  // A new Begin drops the unfinished script, and the frame the host ran for
+  // it goes uncounted; a malformed one leaves nothing running.
+  ASSERT_EQ(runner.Begin("frames 50\n"), Runner::kOk);
+  EXPECT_TRUE(runner.Step());
+  world.frames_.RunFrames(1);
+  ASSERT_EQ(runner.Begin("tap btnPlay\n"), Runner::kOk);
+  EXPECT_EQ(finish(), Runner::kOk);
+  EXPECT_EQ(world.Clicks("UIRoot/Menu/btnPlay"), 2);
+  EXPECT_EQ(runner.FramesRun(), 8);
+  ASSERT_EQ(runner.Begin("frames 50\n"), Runner::kOk);
+  EXPECT_EQ(runner.Begin("frames 1\njump\n", "bad.script"), Runner::kBadScript);
+  EXPECT_FALSE(runner.Running());
+  EXPECT_FALSE(runner.Step());
+  EXPECT_EQ(runner.Result(), Runner::kBadScript);
+  EXPECT_NE(runner.Error().find("bad.script:2: unknown command \"jump\""), std::string::npos) << runner.Error();
+  EXPECT_EQ(runner.FramesRun(), 8);
+
+  // Stepping needs a scene; Run needs runFrame as well.
+  Runner nowhere({});
+  EXPECT_EQ(nowhere.Begin("frames 1\n"), Runner::kFailed);
+  EXPECT_NE(nowhere.Error().find("nothing to run it on"), std::string::npos);
+  EXPECT_FALSE(nowhere.Step());
+  const std::uint64_t before = world.scene_.Clock().FrameCount();
+  Runner noFrames({.scene = &world.scene_});
+  EXPECT_EQ(noFrames.RunText("frames 1\n"), Runner::kFailed);
+  EXPECT_NE(noFrames.Error().find("nothing to run it on"), std::string::npos);
+  EXPECT_FALSE(noFrames.Running());
+  EXPECT_EQ(world.scene_.Clock().FrameCount(), before);
 }
 
 TEST(ComponentTypeName, DropsNamespacesOfTheClassOnly) {
