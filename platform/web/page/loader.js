@@ -1,0 +1,183 @@
+// Starts the game on the page: downloads the wasm and the packed assets
+// with a progress bar, loads the DejaVu web font, decodes the SVG art from
+// the packed files, then runs the game. Also the page's own calls for
+// scripted play and measurements (window.gridlock).
+(function () {
+  'use strict';
+  var download = window.GRIDLOCK_DOWNLOAD || {};
+  var loading = document.getElementById('loading');
+  var progress = document.getElementById('progress');
+  var message = document.getElementById('message');
+  var got = {wasm: 0, data: 0, fonts: 0};
+  var failed = false;
+
+  function showProgress() {
+    var total = (download.wasm || 1) + (download.data || 1) + (download.fonts || 1);
+    var done = got.wasm + got.data + got.fonts;
+    progress.style.width = Math.min(100, (100 * done) / total).toFixed(1) + '%';
+  }
+
+  function fail(why) {
+    if (failed) return;
+    failed = true;
+    loading.classList.add('failed');
+    loading.classList.remove('done');
+    message.textContent = 'Gridlock could not start: ' + why;
+    console.error('gridlock: ' + why);
+  }
+
+  // A file fetched with its progress counted under `part`.
+  function fetchCounted(url, part) {
+    return fetch(url).then(function (response) {
+      if (!response.ok) throw new Error(url + ': HTTP ' + response.status);
+      if (!response.body || !response.body.getReader) return response.arrayBuffer();
+      var reader = response.body.getReader();
+      var chunks = [];
+      var size = 0;
+      function next() {
+        return reader.read().then(function (step) {
+          if (step.done) {
+            var all = new Uint8Array(size);
+            var at = 0;
+            chunks.forEach(function (c) { all.set(c, at); at += c.length; });
+            return all.buffer;
+          }
+          chunks.push(step.value);
+          size += step.value.length;
+          got[part] += step.value.length;
+          showProgress();
+          return next();
+        });
+      }
+      return next();
+    });
+  }
+
+  var fonts = Promise.all([
+    ['fonts/DejaVuSans.ttf', 'normal'],
+    ['fonts/DejaVuSans-Bold.ttf', 'bold'],
+  ].map(function (f) {
+    return fetchCounted(f[0], 'fonts').then(function (bytes) {
+      var face = new FontFace('GridlockSans', bytes, {weight: f[1]});
+      return face.load().then(function (loaded) { document.fonts.add(loaded); });
+    });
+  }));
+
+  // Every SVG of the art folder as a decoded image, by name.
+  function decodeArt(FS) {
+    var folder = '/assets/art';
+    var art = {};
+    var names = FS.readdir(folder).filter(function (n) { return /\.svg$/.test(n); });
+    return Promise.all(names.map(function (file) {
+      var blob = new Blob([FS.readFile(folder + '/' + file)], {type: 'image/svg+xml'});
+      var img = new Image();
+      img.src = URL.createObjectURL(blob);
+      return img.decode().then(function () { art[file.slice(0, -4)] = img; }, function () {
+        console.warn('gridlock: cannot decode image ' + file);
+      });
+    })).then(function () { return art; });
+  }
+
+  var readyResolve;
+  var scriptWaiting = null;
+  var frameTimes = [];
+  var started = performance.now();
+
+  var api = window.gridlock = {
+    // Resolves when the game's first frame is on the canvas.
+    ready: new Promise(function (resolve) { readyResolve = resolve; }),
+    // Screenshots taken by scripts, as PNG data addresses, by name.
+    files: {},
+    timing: {},
+    // Plays a script of the game's commands (tap, press, release, drag,
+    // key back, wait, frames, screenshot, dump, quit); resolves with
+    // {status, error} when it is done (status 0: it ran through).
+    runScript: function (text) {
+      return api.ready.then(function () {
+        if (scriptWaiting) return {status: 2, error: 'script: another script is still playing'};
+        return new Promise(function (resolve) {
+          scriptWaiting = resolve;
+          Module.ccall('gridlock_web_run_script', null, ['string'], [String(text)]);
+        });
+      });
+    },
+    // A text file the game wrote (a script's dump), or null.
+    readFile: function (path) {
+      try { return Module.FS.readFile(path, {encoding: 'utf8'}); } catch (e) { return null; }
+    },
+    // Where a design point (720 x 1280, top-left origin) is on the page.
+    designToClient: function (x, y) {
+      var out = Module._malloc(8);
+      try {
+        if (!Module._gridlock_web_design_to_client(x, y, out)) return null;
+        var px = Module.HEAPF32[out >> 2], py = Module.HEAPF32[(out >> 2) + 1];
+        var canvas = Module.canvas, r = canvas.getBoundingClientRect();
+        return {x: r.left + (px * r.width) / canvas.width, y: r.top + (py * r.height) / canvas.height};
+      } finally {
+        Module._free(out);
+      }
+    },
+    // The game's work per frame (stepping and drawing), in milliseconds,
+    // over the frames since the last reset.
+    frameStats: function (reset) {
+      var t = frameTimes.slice().sort(function (a, b) { return a - b; });
+      var sum = t.reduce(function (s, v) { return s + v; }, 0);
+      var stats = {
+        frames: t.length,
+        meanMs: t.length ? sum / t.length : 0,
+        p95Ms: t.length ? t[Math.min(t.length - 1, Math.floor(t.length * 0.95))] : 0,
+        maxMs: t.length ? t[t.length - 1] : 0,
+      };
+      if (reset) frameTimes = [];
+      return stats;
+    },
+  };
+
+  var Module = window.Module = {
+    canvas: document.getElementById('canvas'),
+    noInitialRun: true,
+    print: function (text) { console.log(text); },
+    // The game's log: error lines as errors, the rest as warnings.
+    printErr: function (text) {
+      if (/^\[(error|assert|exception)\]/.test(text)) console.error(text); else console.warn(text);
+    },
+    setStatus: function (text) {
+      var m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || '');
+      if (m) { got.data = Number(m[1]); showProgress(); }
+    },
+    instantiateWasm: function (imports, receive) {
+      fetchCounted('gridlock.wasm', 'wasm')
+        .then(function (bytes) { return WebAssembly.instantiate(bytes, imports); })
+        .then(function (result) { receive(result.instance, result.module); }, function (e) { fail(String(e && e.message || e)); });
+      return {};
+    },
+    onRuntimeInitialized: function () {
+      Promise.all([fonts, decodeArt(Module.FS)]).then(function (results) {
+        Module.gridlockArt = results[1];
+        api.timing.loadedMs = performance.now() - started;
+        Module.callMain([]);
+      }, function (e) { fail(String(e && e.message || e)); });
+    },
+    onAbort: function (what) { fail(String(what)); },
+    gridlockPage: {
+      ready: function () {
+        api.timing.readyMs = performance.now();
+        loading.classList.add('done');
+        readyResolve();
+        // A script in the address (?script=...) plays once the game is up.
+        var script = new URLSearchParams(location.search).get('script');
+        if (script) api.runScript(script).then(function (r) { api.lastScript = r; });
+      },
+      scriptDone: function (status, error) {
+        var resolve = scriptWaiting;
+        scriptWaiting = null;
+        if (resolve) resolve({status: status, error: error});
+      },
+      frameTime: function (ms) {
+        frameTimes.push(ms);
+        if (frameTimes.length > 100000) frameTimes.shift();
+      },
+    },
+  };
+  window.addEventListener('error', function (e) { if (!api.timing.readyMs) fail(String(e.message)); });
+})();
