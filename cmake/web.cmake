@@ -23,7 +23,7 @@ foreach(entry nlohmann asio asio.hpp fmt)
   file(CREATE_LINK ${GRIDLOCK_HOST_INCLUDE_DIR}/${entry} ${GRIDLOCK_WEB_INCLUDE_DIR}/${entry} SYMBOLIC)
 endforeach()
 
-# gridlock_web_package(NAME VERSION [DEFINITIONS ...])
+# gridlock_web_package(NAME TARGET VERSION [DEFINITIONS ...])
 # A package file for find_package(NAME) whose target NAME::NAME is the
 # headers in the build's own folder.
 function(gridlock_web_package name target version)
@@ -48,13 +48,16 @@ endif()
   set(${name}_DIR ${dir} CACHE PATH "" FORCE)
 endfunction()
 
-file(STRINGS ${GRIDLOCK_HOST_INCLUDE_DIR}/nlohmann/json.hpp json_major REGEX "#define NLOHMANN_JSON_VERSION_MAJOR ")
-string(REGEX MATCH "[0-9]+" json_major "${json_major}")
-gridlock_web_package(nlohmann_json nlohmann_json::nlohmann_json ${json_major})
+gridlock_web_package(nlohmann_json nlohmann_json::nlohmann_json 3)
 # fmt's compiled part comes in through its header.
 gridlock_web_package(fmt fmt::fmt 9 DEFINITIONS FMT_HEADER_ONLY)
 # asio is included directly (see remotelog/).
 include_directories(SYSTEM ${GRIDLOCK_WEB_INCLUDE_DIR})
+
+# Clang 14 with libc++ 14 finds the coroutine library under std::experimental
+# only (see engine/coroutine.h) and says at every coroutine that a later
+# clang will want the std:: names; this toolchain has no other form.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 
 # Without this, emscripten turns every throw into an abort; the engine
 # catches what a routine or a component throws and logs it, as on the
