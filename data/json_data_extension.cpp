@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "engine/log/log.h"
+#include "engine/numbers/number_text.h"
 
 using GameData::JsonFieldType;
 using GameData::JsonFieldValue;
@@ -34,15 +35,13 @@ bool ParseNumber(std::string_view text, N& out) {
   text = TrimBlanks(text);
   if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
   if (text.empty()) return false;
-  const char* end = text.data() + text.size();
-  std::from_chars_result result;
   if constexpr (std::is_floating_point_v<N>) {
-    result = std::from_chars(text.data(), end, out, std::chars_format::general);
-    if (result.ec == std::errc() && !std::isfinite(out)) return false;
+    return Engine::ParseFiniteNumber(text, out);
   } else {
-    result = std::from_chars(text.data(), end, out, 10);
+    const char* end = text.data() + text.size();
+    const std::from_chars_result result = std::from_chars(text.data(), end, out, 10);
+    return result.ec == std::errc() && result.ptr == end;
   }
-  return result.ec == std::errc() && result.ptr == end;
 }
 
 template <class I>

@@ -1,11 +1,12 @@
 // Parsing with the game's number kinds, and the text forms of values.
 #include "data/json_value.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
+
+#include "engine/numbers/number_text.h"
 
 namespace GameData {
 namespace {
@@ -47,26 +48,14 @@ constexpr int kHighestFixedExponent = 14;
 
 template <class F>
 std::string ShortestText(F value) {
-  char buffer[64];  // fixed notation is used only where it stays short
-  char* const end = buffer + sizeof buffer;
-  if (!std::isfinite(value)) {
-    auto result = std::to_chars(buffer, end, value);
-    return std::string(buffer, result.ptr);
+  if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
+  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+  const Engine::ShortestDecimal decimal = Engine::ShortestDigits(value);
+  // Zero is written "0" (exponent 0), as the fixed range includes it.
+  if (decimal.exponent < kLowestFixedExponent || decimal.exponent > kHighestFixedExponent) {
+    return UpperExponent(Engine::ScientificText(decimal));
   }
-  auto scientific = std::to_chars(buffer, end, value, std::chars_format::scientific);
-  std::string_view text(buffer, static_cast<std::size_t>(scientific.ptr - buffer));
-  int exponent = 0;
-  auto mark = text.find('e');
-  if (mark != std::string_view::npos) {
-    std::string_view digits = text.substr(mark + 1);
-    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-    std::from_chars(digits.data(), digits.data() + digits.size(), exponent);
-  }
-  if (exponent < kLowestFixedExponent || exponent > kHighestFixedExponent) {
-    return UpperExponent(std::string(text));
-  }
-  auto fixed = std::to_chars(buffer, end, value, std::chars_format::fixed);
-  return std::string(buffer, fixed.ptr);
+  return Engine::FixedText(value);
 }
 
 std::string ScalarJson(const JsonValue& value) {

@@ -3,10 +3,11 @@
 // another routine's end, or a condition).
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <memory>
+
+#include "engine/coroutine.h"
 
 namespace Engine {
 
@@ -27,15 +28,15 @@ class Routine {
   struct promise_type {
     detail::RoutineSlot* slot = nullptr;
     Routine get_return_object() {
-      return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+      return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
     }
-    std::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
     // Suspended at the end so the scheduler, not the coroutine, frees it.
-    std::suspend_always final_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
   };
-  using CoroutineHandle = std::coroutine_handle<promise_type>;
+  using CoroutineHandle = coro::coroutine_handle<promise_type>;
 
   Routine(Routine&& other) noexcept : handle_(other.handle_) { other.handle_ = {}; }
   Routine& operator=(Routine&& other) noexcept;

@@ -38,7 +38,17 @@ bool CallGuarded(F&& call) {
 
 }  // namespace
 
+// A browser page can open no TCP connection, and the browser build has no
+// threads: there the connector starts no worker and refuses every Connect(),
+// so turning the remote log on costs one warning line.
+#if defined(__EMSCRIPTEN__)
+constexpr bool kHasTransport = false;
+#else
+constexpr bool kHasTransport = true;
+#endif
+
 Connector::Connector() : work_(asio::make_work_guard(io_)) {
+  if (!kHasTransport) return;
   worker_ = std::thread([this] {
     for (;;) {
       try {
@@ -90,6 +100,10 @@ int Connector::GetRemotePort() const {
 }
 
 bool Connector::Connect(const std::string& ip, int port) {
+  if (!kHasTransport) {
+    Engine::Log::Warning("Connector: Connect() -> this build can't open a TCP connection; the remote log stays off.");
+    return false;
+  }
   std::error_code parseError;
   const asio::ip::address_v4 address = asio::ip::make_address_v4(ip, parseError);
   if (parseError) {

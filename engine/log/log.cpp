@@ -1,7 +1,14 @@
 // The log's hook list, stderr threshold and stack capture.
 #include "engine/log/log.h"
 
+// The C library's frame walker exists on the desktop; a browser's WebAssembly
+// build has none, and its exception lines say so instead of a trace.
+#if __has_include(<execinfo.h>)
 #include <execinfo.h>
+#define GRIDLOCK_HAS_BACKTRACE 1
+#else
+#define GRIDLOCK_HAS_BACKTRACE 0
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -126,6 +133,10 @@ void Log::ApplyEnvironmentLevel() {
 }
 
 std::string Log::CurrentStackTrace(int skipFrames) {
+#if !GRIDLOCK_HAS_BACKTRACE
+  (void)skipFrames;
+  return std::string(kNoStackTrace);
+#else
   void* frames[64];
   int count = backtrace(frames, 64);
   std::unique_ptr<char*, decltype(&std::free)> symbols(backtrace_symbols(frames, count),
@@ -137,6 +148,7 @@ std::string Log::CurrentStackTrace(int skipFrames) {
     out.append(symbols.get()[i]);
   }
   return out;
+#endif
 }
 
 std::string_view Log::TypeName(LogType type) {

@@ -42,7 +42,11 @@ class Log {
   // Applies GRIDLOCK_LOG_LEVEL from the environment when it is set and valid.
   static void ApplyEnvironmentLevel();
 
-  // The calling thread's stack, one frame a line, for exception lines.
+  // What CurrentStackTrace() gives where the platform can't walk the stack.
+  static constexpr std::string_view kNoStackTrace = "(no stack trace available)";
+
+  // The calling thread's stack, one frame a line, for exception lines;
+  // kNoStackTrace on a platform without a frame walker (the browser).
   static std::string CurrentStackTrace(int skipFrames = 1);
 
   static std::string_view TypeName(LogType type);

@@ -2,8 +2,11 @@
 // and the fallback when the database file can't be used.
 #pragma once
 
+#include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/prefs/prefs_store.h"
 
@@ -19,5 +22,9 @@ class MemoryPrefsStore : public PrefsStore {
  private:
   std::map<std::string, std::string, std::less<>> values_;
 };
+
+// The store OpenPrefsStore() gives when `file` can't be used: an in-memory
+// one, after one error line naming the file and `why`.
+std::unique_ptr<PrefsStore> MemoryPrefsFallback(const std::filesystem::path& file, std::string_view why);
 
 }  // namespace Engine

@@ -27,6 +27,8 @@ std::filesystem::path DefaultPrefsFile();
 // The store in `file`, created with its folder when missing. When the file
 // can't be opened or is not a database, an in-memory store and one error
 // line naming the file and the reason; the file itself is left untouched.
+// A build without SQLite (the browser) always gives that in-memory store and
+// line: its platform sets the game's store with SetPrefsStore() instead.
 std::unique_ptr<PrefsStore> OpenPrefsStore(const std::filesystem::path& file);
 
 // The game's store, opened from DefaultPrefsFile() on first use.

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace {
@@ -127,6 +131,47 @@ TEST(JsonValue, DoublesAreFixedForExponentsMinusFiveToFourteen) {
   // The text form of a stored whole double is what an integer field reads.
   EXPECT_EQ(TextForm(*ParseJson("100000.0")), "100000");
   EXPECT_EQ(TextForm(*ParseJson("1e14")), "100000000000000");
+}
+
+// The text the form had when it was written with <charconv>: stored values
+// and shipped files hold it, so it must not change by one character.
+template <class F>
+std::string CharconvText(F value) {
+  char buffer[64];
+  char* const end = buffer + sizeof buffer;
+  if (!std::isfinite(value)) return std::string(buffer, std::to_chars(buffer, end, value).ptr);
+  const auto scientific = std::to_chars(buffer, end, value, std::chars_format::scientific);
+  std::string text(buffer, scientific.ptr);
+  const int exponent = std::stoi(text.substr(text.find('e') + 1));
+  if (exponent < -5 || exponent > 14) {
+    text[text.find('e')] = 'E';
+    return text;
+  }
+  return std::string(buffer, std::to_chars(buffer, end, value, std::chars_format::fixed).ptr);
+}
+
+TEST(JsonValue, DoubleAndFloatTextAreWhatCharconvWrote) {
+  std::vector<double> doubles = {0.0, -0.0, 5e-324, std::numeric_limits<double>::max(),
+                                 std::numeric_limits<double>::min(), std::numeric_limits<double>::infinity(),
+                                 -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+                                 -std::numeric_limits<double>::quiet_NaN(), 0.1, 1e-5, 9.999999999999999e-6,
+                                 1e14, 99999999999999.98, 999999999999999.9, 1e15, 9007199254740992.0,
+                                 -9007199254740992.0};
+  for (int e = -20; e <= 20; ++e) {
+    const double p = std::pow(10.0, e);
+    doubles.insert(doubles.end(), {p, std::nextafter(p, 0.0), std::nextafter(p, 1e300), -p});
+  }
+  std::mt19937_64 random(5);
+  for (int i = 0; i < 20000; ++i) doubles.push_back(std::bit_cast<double>(random()));
+  // Values in the fixed range, where most stored numbers are.
+  std::uniform_real_distribution<double> exponent(-7, 16);
+  for (int i = 0; i < 20000; ++i) doubles.push_back(std::pow(10.0, exponent(random)));
+  for (double value : doubles) {
+    ASSERT_EQ(DoubleText(value), CharconvText(value)) << std::bit_cast<std::uint64_t>(value);
+    const float narrow = static_cast<float>(value);
+    ASSERT_EQ(FloatText(narrow), CharconvText(narrow)) << std::bit_cast<std::uint32_t>(narrow);
+  }
+  EXPECT_EQ(FloatText(1e14f), "100000000376832");
 }
 
 TEST(JsonValue, NestingIsLimitedWhereTextIsTakenIn) {
