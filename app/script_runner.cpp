@@ -10,6 +10,7 @@
 #include "app/scene_dump.h"
 #include "engine/front_ends.h"
 #include "engine/log/log.h"
+#include "engine/numbers/number_text.h"
 #include "engine/scene.h"
 
 namespace App {
@@ -42,8 +43,7 @@ bool Number(std::string_view text, double& value) {
   text = Trim(text);
   if (text.empty()) return false;
   if (text.front() == '+') text.remove_prefix(1);
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return ec == std::errc() && end == text.data() + text.size() && std::isfinite(value);
+  return Engine::ParseFiniteNumber(text, value);
 }
 
 bool WholeNumber(std::string_view text, int& value) {

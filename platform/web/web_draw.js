@@ -100,7 +100,14 @@ mergeInto(LibraryManager.library, {
     // The alpha-weighted mean colour of one row of a raster.
     function rowMean(entry, y) {
       var w = entry.canvas.width;
-      var d = entry.canvas.getContext('2d').getImageData(0, y, w, 1).data;
+      // One row copied out to a canvas meant for reading back.
+      if (!G.rowCanvas) G.rowCanvas = document.createElement('canvas');
+      G.rowCanvas.width = w;
+      G.rowCanvas.height = 1;
+      var rc = G.rowCanvas.getContext('2d', {willReadFrequently: true});
+      rc.clearRect(0, 0, w, 1);
+      rc.drawImage(entry.canvas, 0, y, w, 1, 0, 0, w, 1);
+      var d = rc.getImageData(0, 0, w, 1).data;
       var s = [0, 0, 0, 0];
       for (var x = 0; x < w; x++) {
         var a = d[x * 4 + 3];
