@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/button_look.h"
+#include "engine/design_size.h"
 #include "audio/sound_manager.h"
 #include "board/block_item.h"
 #include "board/board_controller.h"
@@ -106,8 +107,10 @@ UI::UILabel& Bold(UI::UILabel& label) {
 }
 
 // A full-screen dimming layer that swallows the touches behind a popup.
+// Three design areas each way: a screen of any shape letterboxes the design
+// area, and the bars beside it are dimmed (and closing taps taken) too.
 SceneObject& Dim(SceneObject& parent, const std::string& name, int depth) {
-  UI::UISprite& s = Sprite(parent, name, {}, 720, 1280, depth, "", kDim);
+  UI::UISprite& s = Sprite(parent, name, {}, 3 * Engine::kDesignWidth, 3 * Engine::kDesignHeight, depth, "", kDim);
   s.Object().AddComponent<UI::BoxCollider>().FitToWidget();
   return s.Object();
 }

@@ -81,6 +81,8 @@
   var readyResolve;
   var scriptWaiting = null;
   var frameTimes = [];
+  var frameGaps = [];
+  var lastFrameAt = 0;
   var started = performance.now();
 
   var api = window.gridlock = {
@@ -117,18 +119,23 @@
         Module._free(out);
       }
     },
-    // The game's work per frame (stepping and drawing), in milliseconds,
-    // over the frames since the last reset.
+    // The game's work per frame (stepping and drawing the canvas), in
+    // milliseconds, over the frames since the last reset,
+    // and the time from one frame to the next (the display's pace when the
+    // game keeps up).
     frameStats: function (reset) {
-      var t = frameTimes.slice().sort(function (a, b) { return a - b; });
-      var sum = t.reduce(function (s, v) { return s + v; }, 0);
-      var stats = {
-        frames: t.length,
-        meanMs: t.length ? sum / t.length : 0,
-        p95Ms: t.length ? t[Math.min(t.length - 1, Math.floor(t.length * 0.95))] : 0,
-        maxMs: t.length ? t[t.length - 1] : 0,
-      };
-      if (reset) frameTimes = [];
+      function summary(values) {
+        var t = values.slice().sort(function (a, b) { return a - b; });
+        var sum = t.reduce(function (s, v) { return s + v; }, 0);
+        return {
+          count: t.length,
+          meanMs: t.length ? sum / t.length : 0,
+          p95Ms: t.length ? t[Math.min(t.length - 1, Math.floor(t.length * 0.95))] : 0,
+          maxMs: t.length ? t[t.length - 1] : 0,
+        };
+      }
+      var stats = {work: summary(frameTimes), gap: summary(frameGaps)};
+      if (reset) { frameTimes = []; frameGaps = []; }
       return stats;
     },
   };
@@ -174,8 +181,12 @@
         if (resolve) resolve({status: status, error: error});
       },
       frameTime: function (ms) {
+        var now = performance.now();
         frameTimes.push(ms);
+        if (lastFrameAt) frameGaps.push(now - lastFrameAt);
+        lastFrameAt = now;
         if (frameTimes.length > 100000) frameTimes.shift();
+        if (frameGaps.length > 100000) frameGaps.shift();
       },
     },
   };
