@@ -47,6 +47,8 @@ using OnSendErrorDelegate = std::function<void(Connector& conn, const UserObject
 // completion and the callbacks they call; SendLog blocks the caller's
 // thread for at most SendTimeout(). The flags are atomic, so any thread
 // may read them.
+// The browser build has neither TCP nor threads: there no worker starts and
+// Connect() is one warning line and false.
 class Connector {
  public:
   static constexpr std::uint32_t NGameInfo_CQ_gameLogMessage = 131333;

@@ -94,7 +94,7 @@ ShortestDecimal Shortest(F value) {
   ShortestDecimal out;
   out.negative = std::signbit(value);
   if (value == 0) {
-    out.digits = "0";
+    out.digits.push_back('0');
     return out;
   }
   const F magnitude = std::fabs(value);
@@ -209,7 +209,10 @@ template <class F>
 std::string Fixed(F value) {
   const F magnitude = std::fabs(value);
   if (magnitude < F(1e16) && std::trunc(magnitude) == magnitude) {
-    return (std::signbit(value) ? "-" : "") + std::to_string(static_cast<std::uint64_t>(magnitude));
+    std::string text;
+    if (std::signbit(value)) text.push_back('-');
+    text += std::to_string(static_cast<std::uint64_t>(magnitude));
+    return text;
   }
   return Placed(Shortest(value));
 }
