@@ -230,6 +230,23 @@ async function main() {
     check(desc.startsWith(moves.length + ' / '), `the record survives a reload of the page ("${desc}")`);
     await page.screenshot({path: path.join(out, 'list.png')});
 
+    // The browser's back is the game's back key: from the list to the title.
+    await page.goBack();
+    await sleep(1200);
+    const back = await dump('back');
+    check(object(back, 'TitleView').active === true && back.game.gameState === 0,
+      'the browser\'s back goes from the list to the title');
+    // Quitting cannot close the page: the game starts over at the title.
+    await page.keyboard.press('Escape');
+    await sleep(400);
+    const asked = await dump('asked');
+    check(object(asked, 'CommonPopupDialog').active === true, 'Escape on the title asks whether to quit');
+    await tap(centre(object(asked, 'CommonPopupDialog/Buttons/okBtn')));
+    await sleep(1500);
+    const restarted = await dump('restarted');
+    check(object(restarted, 'TitleView').active === true && !object(restarted, 'CommonPopupDialog').active &&
+      restarted.frame < asked.frame, `after quitting, the game starts anew at the title (frame ${asked.frame} → ${restarted.frame})`);
+
     check(errors.length === 0, 'no error in the console' + (errors.length ? ': ' + errors.join(' | ') : ''));
     console.log(`web e2e: time to the title ${ready.toFixed(0)} ms (after a reload ${reloaded.toFixed(0)} ms)`);
     const ms = (v) => v.toFixed(2) + ' ms';
