@@ -134,7 +134,7 @@ async function main() {
   const {server, url} = await serve();
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'gridlock-chromium-'));
   const flags = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'];
+    '--disable-component-update', '--disable-sync'];
   // Chromium's sandbox does not start as root; nobody else gives it up.
   if (process.getuid?.() === 0) flags.push('--no-sandbox');
   const browser = await puppeteer.launch({executablePath: findBrowser(), headless: true, userDataDir: profile, args: flags});
@@ -185,6 +185,13 @@ async function main() {
 
     await tap(centre(object(title, 'easyBtn')));
     await sleep(1200);
+    const audio = await page.evaluate(() => {
+      const A = window.Module.gridlockAudio;
+      return {state: A.ctx && A.ctx.state, clips: Object.keys(A.buffers).length,
+        voices: Object.values(A.voices).map((v) => ({loop: v.source.loop, seconds: v.source.buffer.duration}))};
+    });
+    check(audio.state === 'running' && audio.clips === 2, `the sound is decoded and running after the first touch (${JSON.stringify(audio)})`);
+    check(audio.voices.some((v) => v.loop && v.seconds > 60), 'the music loops');
     const list = await dump('list');
     const item = list.objects.find((o) => o.active && o.path.includes('LevelSelectView/') &&
       o.path.endsWith('/nameLabel') && o.label === '1');
