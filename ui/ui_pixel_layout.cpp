@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "ui/ui_root.h"
+
 namespace UI {
 
 namespace {
@@ -31,6 +33,12 @@ void MixColor(std::uint64_t& h, const UIColor& c) {
 }
 
 }  // namespace
+
+float TargetPixelsPerUnit(const Engine::Scene& scene, int width, int height) {
+  static const UIRoot fallback;
+  const UIRoot* root = UIRoot::Find(scene);
+  return (root ? *root : fallback).PixelsPerUnit(width, height);
+}
 
 PixelMapping PixelMapping::ForTarget(int width, int height, float pixelsPerUnit) {
   return {static_cast<float>(width) * 0.5f, static_cast<float>(height) * 0.5f, pixelsPerUnit};

@@ -16,7 +16,15 @@
 #include "ui/ui_overlay.h"
 #include "ui/ui_types.h"
 
+namespace Engine {
+class Scene;
+}
+
 namespace UI {
+
+// Pixels a design unit on a target of width x height: the scene's UI
+// root's letterbox, or the default design area's when it has none.
+float TargetPixelsPerUnit(const Engine::Scene& scene, int width, int height);
 
 // A point of the target: origin top-left, y down, in pixels.
 struct PixelPoint {

@@ -10,7 +10,6 @@
 #include "engine/log/log.h"
 #include "engine/scene.h"
 #include "ui/ui_pixel_layout.h"
-#include "ui/ui_root.h"
 
 namespace Platform {
 
@@ -254,11 +253,9 @@ void SdlDraw::Draw(const UI::UIDrawList& list, int width, int height, float pixe
 const UI::UIDrawList& SdlDraw::Prepare(const Engine::Scene& scene, int width, int height) {
   State& s = *state_;
   s.list.Build(scene);
-  static const UI::UIRoot fallback;
-  const UI::UIRoot* root = UI::UIRoot::Find(scene);
   s.targetW = width;
   s.targetH = height;
-  s.targetScale = (root ? *root : fallback).PixelsPerUnit(width, height);
+  s.targetScale = UI::TargetPixelsPerUnit(scene, width, height);
   return s.list;
 }
 

@@ -7,7 +7,6 @@
 
 #include "engine/scene.h"
 #include "ui/ui_pixel_layout.h"
-#include "ui/ui_root.h"
 
 namespace Platform {
 
@@ -114,11 +113,9 @@ WebDraw::~WebDraw() = default;
 const UI::UIDrawList& WebDraw::Prepare(const Engine::Scene& scene, int width, int height) {
   State& s = *state_;
   s.list.Build(scene);
-  static const UI::UIRoot fallback;
-  const UI::UIRoot* root = UI::UIRoot::Find(scene);
   s.width = width;
   s.height = height;
-  s.scale = (root ? *root : fallback).PixelsPerUnit(width, height);
+  s.scale = UI::TargetPixelsPerUnit(scene, width, height);
   return s.list;
 }
 
