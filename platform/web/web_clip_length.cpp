@@ -48,7 +48,11 @@ float WavSeconds(std::span<const std::uint8_t> b) {
       const std::uint64_t bytes = std::min<std::uint64_t>(size, b.size() - at - 8);
       return static_cast<float>(static_cast<double>(bytes) / static_cast<double>(byteRate));
     }
-    at += 8 + size + (size & 1);
+    // In 64 bits: with the browser's 32-bit size_t a chunk claiming close
+    // to 4 GiB would wrap `at` back onto itself and never end.
+    const std::uint64_t next = static_cast<std::uint64_t>(at) + 8 + size + (size & 1);
+    if (next > b.size()) break;
+    at = static_cast<std::size_t>(next);
   }
   return 0.f;
 }
