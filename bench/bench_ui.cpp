@@ -1,10 +1,12 @@
 // Cost of the toolkit's per-frame work on a full screen of 500 widgets: hit
-// testing a touch, building the draw list, and a frame with a held touch.
+// testing a touch, building the draw list, a frame with a held touch, and
+// the browser's drawing commands for the screen.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "engine/scene.h"
+#include "platform/web/web_draw.h"
 #include "ui/box_collider.h"
 #include "ui/ui_button.h"
 #include "ui/ui_camera.h"
@@ -74,6 +76,24 @@ void BM_BuildDrawList(benchmark::State& state) {
   state.counters["items"] = static_cast<double>(list.Items().size());
 }
 BENCHMARK(BM_BuildDrawList);
+
+// The browser's work before the canvas draws: the list built and turned
+// into the command buffer (at a phone's 1170 x 2532 pixels).
+void BM_WebDrawCommands(benchmark::State& state) {
+  Screen screen;
+  UI::FixedMetricsResources metrics;
+  metrics.SetImageSize("background", {720.f, 1280.f});
+  Platform::WebDraw draw({.resources = &metrics, .backdropImage = "background"});
+  std::size_t floats = 0;
+  for (auto _ : state) {
+    draw.Prepare(screen.scene, 1170, 2532);
+    const auto& commands = draw.Encode();
+    floats = commands.size();
+    benchmark::DoNotOptimize(commands.data());
+  }
+  state.counters["floats"] = static_cast<double>(floats);
+}
+BENCHMARK(BM_WebDrawCommands);
 
 // A whole frame in which a finger is held and moved: the camera's hit test
 // and dispatch plus everything else the loop does.
