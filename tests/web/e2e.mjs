@@ -237,6 +237,16 @@ async function main() {
     check(desc.startsWith(moves.length + ' / '), `the record survives a reload of the page ("${desc}")`);
     await page.screenshot({path: path.join(out, 'list.png')});
 
+    // A finger's drag scrolls the list.
+    const first = (d) => d.objects.find((o) => o.active && o.path.includes('LevelSelectView/') &&
+      o.path.endsWith('/nameLabel') && o.label === '1');
+    const before = first(list2);
+    await drag({x: 360, y: 1000}, {x: 360, y: 500}, 20);
+    await sleep(1500);
+    const scrolled = first(await dump('scrolled'));
+    check(!scrolled || scrolled.rect[1] < before.rect[1] - 100,
+      `a drag on the list scrolls it (map 1's item from y ${before.rect[1]} to ${scrolled ? scrolled.rect[1] : 'out of view'})`);
+
     // The browser's back is the game's back key: from the list to the title.
     await page.goBack();
     await sleep(1200);
