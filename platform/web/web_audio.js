@@ -8,10 +8,16 @@ mergeInto(LibraryManager.library, {
     if (!Ctx) { console.warn('gridlock: no WebAudio in this browser; the game is silent'); return 0; }
     A.ctx = new Ctx();
     function unlock() {
-      if (!A.paused && A.ctx.state !== 'running') A.ctx.resume();
+      if (!A.paused && A.ctx.state !== 'running') A.ctx.resume().catch(function () {});
     }
     ['pointerdown', 'keydown', 'touchend'].forEach(function (type) {
       window.addEventListener(type, unlock, {capture: true});
+    });
+    // A hidden page gets no frames at all, so the game cannot be asked to
+    // pause its sound then: the page does it at once.
+    document.addEventListener('visibilitychange', function () {
+      if (document.hidden) A.ctx.suspend().catch(function () {});
+      else if (!A.paused) A.ctx.resume().catch(function () {});
     });
     return 1;
   },
@@ -94,6 +100,8 @@ mergeInto(LibraryManager.library, {
     var A = Module.gridlockAudio;
     A.paused = !!paused;
     if (!A.ctx) return;
-    if (paused) A.ctx.suspend(); else A.ctx.resume();
+    // Before the first touch the browser may refuse to resume; the first
+    // touch does it then.
+    (paused || document.hidden ? A.ctx.suspend() : A.ctx.resume()).catch(function () {});
   },
 });

@@ -183,6 +183,20 @@ async function main() {
     await sleep(400);
     await page.screenshot({path: path.join(out, 'title.png')});
 
+    // A link opens in a new tab; the game's page stays.
+    const opened = browser.waitForTarget((t) => t.url().startsWith('https://play.google.com/'), {timeout: 10000})
+      .then((t) => t.url(), () => null);
+    await tap(centre(object(title, 'promoLinkBtn')));
+    const link = await opened;
+    check(link !== null && page.url().startsWith(url), `a store link opens in a new tab (${link})`);
+    await sleep(300);
+    const away = await page.evaluate(() => ({hidden: document.hidden, sound: window.Module.gridlockAudio.ctx.state}));
+    await page.bringToFront();
+    await sleep(300);
+    const backAgain = await page.evaluate(() => ({hidden: document.hidden, sound: window.Module.gridlockAudio.ctx.state}));
+    check(away.hidden && away.sound === 'suspended' && !backAgain.hidden && backAgain.sound === 'running',
+      `the sound pauses while the page is hidden (away ${JSON.stringify(away)}, back ${JSON.stringify(backAgain)})`);
+
     await tap(centre(object(title, 'easyBtn')));
     await sleep(1200);
     const audio = await page.evaluate(() => {
