@@ -13,12 +13,6 @@ mergeInto(LibraryManager.library, {
     ['pointerdown', 'keydown', 'touchend'].forEach(function (type) {
       window.addEventListener(type, unlock, {capture: true});
     });
-    // A hidden page gets no frames at all, so the game cannot be asked to
-    // pause its sound then: the page does it at once.
-    document.addEventListener('visibilitychange', function () {
-      if (document.hidden) A.ctx.suspend().catch(function () {});
-      else if (!A.paused) A.ctx.resume().catch(function () {});
-    });
     return 1;
   },
 
@@ -102,6 +96,6 @@ mergeInto(LibraryManager.library, {
     if (!A.ctx) return;
     // Before the first touch the browser may refuse to resume; the first
     // touch does it then.
-    (paused || document.hidden ? A.ctx.suspend() : A.ctx.resume()).catch(function () {});
+    (paused ? A.ctx.suspend() : A.ctx.resume()).catch(function () {});
   },
 });

@@ -45,6 +45,7 @@ char* gridlock_web_store_delete(const char* key);
 void gridlock_web_pointer(int phase, int pointerId, int mouse, int buttons, float x, float y);
 void gridlock_web_wheel(float x, float y, float dx, float dy);
 void gridlock_web_key(int key);
+void gridlock_web_visibility(int hidden);
 void gridlock_web_run_script(const char* text);
 int gridlock_web_design_to_client(float x, float y, float* out);
 }

@@ -73,6 +73,7 @@ WebPage::WebPage(WebPageDef def) : state_(std::make_unique<State>()) {
   s.pixelH = h;
   s.input.SetCanvasHeight(h);
   gridlock_web_input_install();
+  if (gridlock_web_hidden() != 0) OnVisibility(true);
 }
 
 WebPage::~WebPage() {
@@ -147,13 +148,6 @@ void WebPage::Frame() {
   const double start = emscripten_get_now();
   const double real = std::max(0.0, (start - s.last) / 1000.0);
   s.last = start;
-  const bool hidden = gridlock_web_hidden() != 0;
-  if (hidden != s.hidden) {
-    s.hidden = hidden;
-    s.mixer->SetPaused(hidden);
-    if (hidden) s.input.CancelAll(s.events);
-    s.redraw = true;
-  }
   if (!s.scene) return;
   Engine::Scene& scene = *s.scene;
   // A hidden page keeps its state: no frames until it is back, unless the
@@ -190,6 +184,15 @@ void WebPage::OnKey(int key) {
   state_->events.push_back(Engine::InputEvent::KeyDown(kKeys[key]));
 }
 
+void WebPage::OnVisibility(bool hidden) {
+  State& s = *state_;
+  if (hidden == s.hidden) return;
+  s.hidden = hidden;
+  s.mixer->SetPaused(hidden);
+  if (hidden) s.input.CancelAll(s.events);
+  s.redraw = true;
+}
+
 void WebPage::OnScript(const std::string& text) {
   if (state_->hooks.runScript) {
     state_->hooks.runScript(text);
@@ -220,6 +223,10 @@ EMSCRIPTEN_KEEPALIVE void gridlock_web_wheel(float x, float y, float dx, float d
 
 EMSCRIPTEN_KEEPALIVE void gridlock_web_key(int key) {
   if (Platform::g_page) Platform::g_page->OnKey(key);
+}
+
+EMSCRIPTEN_KEEPALIVE void gridlock_web_visibility(int hidden) {
+  if (Platform::g_page) Platform::g_page->OnVisibility(hidden != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void gridlock_web_run_script(const char* text) {

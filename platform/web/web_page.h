@@ -81,6 +81,9 @@ class WebPage : public Engine::Backend {
   void OnPointer(int phase, int pointerId, bool mouse, int buttons, float x, float y);
   void OnWheel(float x, float y, float dx, float dy);
   void OnKey(int key);
+  // The page was hidden or shown: sound pauses, held touches end, and no
+  // frames run until it is back.
+  void OnVisibility(bool hidden);
   void OnScript(const std::string& text);
   bool DesignToClient(Engine::Vector2 design, Engine::Vector2& pixel) const;
 

@@ -68,6 +68,11 @@ mergeInto(LibraryManager.library, {
       Module['_gridlock_web_wheel'](p[0], p[1], e.deltaX * scale, e.deltaY * scale);
     }, {passive: false});
     canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+    // A hidden page gets no animation frames, so the game hears of it here,
+    // at once, not at its next frame.
+    document.addEventListener('visibilitychange', function () {
+      Module['_gridlock_web_visibility'](document.hidden ? 1 : 0);
+    });
     // Safari's own pinch gestures.
     document.addEventListener('gesturestart', function (e) { e.preventDefault(); });
     var keys = {Escape: 0, Enter: 2, ' ': 3, Backspace: 4, ArrowLeft: 5, ArrowRight: 6, ArrowUp: 7, ArrowDown: 8};
