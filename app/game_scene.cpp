@@ -7,7 +7,6 @@
 #include <string>
 
 #include "app/button_look.h"
-#include "engine/design_size.h"
 #include "audio/sound_manager.h"
 #include "board/block_item.h"
 #include "board/board_controller.h"
@@ -15,6 +14,8 @@
 #include "board/goal_object_checker.h"
 #include "data/settings.h"
 #include "diagnostics/fps_display.h"
+#include "engine/design_size.h"
+#include "engine/mixer.h"
 #include "engine/scene.h"
 #include "game/common_popup_dialog.h"
 #include "game/game_main_view.h"
@@ -508,6 +509,17 @@ MoreGamesDialog& BuildMoreGames(SceneObject& root) {
 }
 
 }  // namespace
+
+GameSceneDef LoadGameSounds(Engine::Mixer& mixer, const std::filesystem::path& assets) {
+  auto load = [&](const char* name) -> Engine::AudioClipRef {
+    for (const char* ext : {".ogg", ".wav"}) {
+      const std::filesystem::path file = assets / "audio" / (std::string(name) + ext);
+      if (std::filesystem::exists(file)) return mixer.LoadClip(name, file.string());
+    }
+    return nullptr;
+  };
+  return {.music = load("mainBGM"), .click = load("btnClick1")};
+}
 
 GameManager& BuildGameScene(Engine::Scene& scene, const GameSceneDef& def) {
   const GameSettings& settings = GameSettings::Current();

@@ -2,9 +2,12 @@
 // units and wired into the fields the game code reads.
 #pragma once
 
+#include <filesystem>
+
 #include "engine/audio_clip.h"
 
 namespace Engine {
+class Mixer;
 class Scene;
 }
 class GameManager;
@@ -16,6 +19,11 @@ struct GameSceneDef {
   Engine::AudioClipRef music{};
   Engine::AudioClipRef click{};
 };
+
+// The two clips from `assets`/audio (NAME.ogg, else NAME.wav), loaded by the
+// mixer before the first frame so that no first play stalls one; a clip
+// with neither file stays null.
+GameSceneDef LoadGameSounds(Engine::Mixer& mixer, const std::filesystem::path& assets);
 
 // Builds the whole scene under an inactive root, wires every field, then
 // activates it once, so every component wakes with its fields set. Returns

@@ -138,27 +138,10 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, int w
   if (!window.Ok()) return 1;
   Engine::Scene scene({.backend = &window, .screenWidth = window.PixelWidth(), .screenHeight = window.PixelHeight()});
   UI::UIResources::Install(scene, &resources);
-  // Clips are decoded before the first frame, never on their first play.
-  std::optional<Engine::AudioClipRef> music;
-  std::optional<Engine::AudioClipRef> click;
-  for (const char* ext : {".ogg", ".wav"}) {
-    const std::filesystem::path file = assets / "audio" / (std::string("mainBGM") + ext);
-    if (std::filesystem::exists(file)) {
-      music = window.Sound().LoadClip("mainBGM", file.string());
-      break;
-    }
-  }
-  for (const char* ext : {".ogg", ".wav"}) {
-    const std::filesystem::path file = assets / "audio" / (std::string("btnClick1") + ext);
-    if (std::filesystem::exists(file)) {
-      click = window.Sound().LoadClip("btnClick1", file.string());
-      break;
-    }
-  }
   if (options.exampleList) {
     Widgets::BuildExampleListScene(scene);
   } else {
-    App::BuildGameScene(scene, {.music = music.value_or(nullptr), .click = click.value_or(nullptr)});
+    App::BuildGameScene(scene, App::LoadGameSounds(window.Sound(), assets));
   }
   int status = 0;
   if (!options.script.empty()) {

@@ -29,20 +29,11 @@ const std::filesystem::path kAssets = "/assets";
 struct WebGame {
   Platform::WebResources resources{kAssets / "art"};
   Platform::WebPage page{{.resources = &resources, .backdropImage = "background"}};
-  std::optional<Engine::AudioClipRef> music;
-  std::optional<Engine::AudioClipRef> click;
+  App::GameSceneDef sounds;
   std::unique_ptr<Engine::Scene> scene;
   std::unique_ptr<App::GameManagerState> state;
   std::unique_ptr<App::ScriptRunner> script;
   bool announced = false;
-
-  std::optional<Engine::AudioClipRef> Clip(const char* name) {
-    for (const char* ext : {".ogg", ".wav"}) {
-      const std::filesystem::path file = kAssets / "audio" / (std::string(name) + ext);
-      if (std::filesystem::exists(file)) return page.Sound().LoadClip(name, file.string());
-    }
-    return std::nullopt;
-  }
 
   void NewScene() {
     script.reset();
@@ -52,7 +43,7 @@ struct WebGame {
     scene = std::make_unique<Engine::Scene>(
         Engine::SceneDef{.backend = &page, .screenWidth = page.PixelWidth(), .screenHeight = page.PixelHeight()});
     UI::UIResources::Install(*scene, &resources);
-    App::BuildGameScene(*scene, {.music = music.value_or(nullptr), .click = click.value_or(nullptr)});
+    App::BuildGameScene(*scene, sounds);
     state = std::make_unique<App::GameManagerState>(*scene);
     page.SetScene(scene.get());
   }
@@ -94,8 +85,7 @@ int main() {
 
   g_game = new WebGame();
   WebGame& game = *g_game;
-  game.music = game.Clip("mainBGM");
-  game.click = game.Clip("btnClick1");
+  game.sounds = App::LoadGameSounds(game.page.Sound(), kAssets);
   game.page.SetHooks({
       .afterFrame = [&game] { game.AfterFrame(); },
       .loopEnded = [&game] { game.NewScene(); },

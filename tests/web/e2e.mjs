@@ -225,10 +225,6 @@ async function main() {
       // Board rows count up, design y runs down.
       await drag(at, m.vertical ? {x: at.x, y: at.y - d} : {x: at.x + d, y: at.y});
       await sleep(350);
-      if (process.env.E2E_DEBUG) {
-        const after = await dump('after');
-        console.log(JSON.stringify(m), JSON.stringify(at), after.game.moveCnt, JSON.stringify(object(after, 'BoardController/block' + m.id).rect));
-      }
     }
     const frames = await page.evaluate(() => window.gridlock.frameStats(true));
     await sleep(1200);
