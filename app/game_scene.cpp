@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/button_look.h"
+#include "app/game_flow.h"
 #include "audio/sound_manager.h"
 #include "board/block_item.h"
 #include "board/board_controller.h"
@@ -18,11 +19,11 @@
 #include "engine/mixer.h"
 #include "engine/scene.h"
 #include "game/common_popup_dialog.h"
-#include "game/game_main_view.h"
 #include "game/game_manager.h"
-#include "game/game_result_popup_dialog.h"
 #include "game/option_popup_dialog.h"
 #include "remotelog/remote_debug.h"
+#include "screens/game_main_view.h"
+#include "screens/game_result_popup_dialog.h"
 #include "screens/level_select_view.h"
 #include "screens/more_games_dialog.h"
 #include "screens/title_view.h"
@@ -344,6 +345,7 @@ GameMainView& BuildGameMain(SceneObject& root, GameResultPopupDialog& result) {
   boardPanel.SetBaseClipRegion({330.f, 330.f}, {660.f, 660.f});
   auto& controller = cells.AddComponent<BoardController>();
   controller.prefabBlockItem_ = BlockItemTemplate();
+  view.boardController_ = H(controller);
   SceneObject& goal = cells.AddChild({.name = "GoalObjectChecker", .position = {6.5f * 110.f, 2.5f * 110.f, 0.f}});
   goal.AddComponent<UI::BoxCollider>(UI::BoxColliderDef{.size = {100.f, 100.f, 0.f}, .isTrigger = true});
   goal.AddComponent<GoalObjectChecker>();
@@ -521,7 +523,7 @@ GameSceneDef LoadGameSounds(Engine::Mixer& mixer, const std::filesystem::path& a
   return {.music = load("mainBGM"), .click = load("btnClick1")};
 }
 
-GameManager& BuildGameScene(Engine::Scene& scene, const GameSceneDef& def) {
+GameFlow& BuildGameScene(Engine::Scene& scene, const GameSceneDef& def) {
   const GameSettings& settings = GameSettings::Current();
   // The forwarder wakes before the game, so it hears the start-up lines.
   SceneObject& debug = scene.CreateObject({.name = "RemoteDebug", .active = false});
@@ -537,6 +539,7 @@ GameManager& BuildGameScene(Engine::Scene& scene, const GameSceneDef& def) {
   SceneObject& root = scene.CreateObject({.name = "UIRoot", .active = false});
   root.AddComponent<UI::UIRoot>();
   auto& manager = root.AddComponent<GameManager>();
+  auto& flow = root.AddComponent<GameFlow>();
   root.AddComponent<Deactivator>();
   root.AddChild({.name = "Camera"}).AddComponent<UI::UICamera>();
   SceneObject& sound = root.AddChild({.name = "SoundManager"});
@@ -555,19 +558,30 @@ GameManager& BuildGameScene(Engine::Scene& scene, const GameSceneDef& def) {
   MoreGamesDialog& more = BuildMoreGames(root);
   CommonPopupDialog& common = BuildCommon(root);
 
-  manager.startScene_ = H(title);
-  manager.levelSelectScene_ = H(select);
-  manager.gameMainScene_ = H(main);
   manager.mainBGM_ = def.music ? def.music : Engine::MakeClip({.name = "mainBGM"});
   manager.btnClikFX_ = def.click ? def.click : Engine::MakeClip({.name = "btnClick1"});
   manager.commonPopupDialog_ = H(common);
   manager.optionPopupDialog_ = H(options);
-  manager.moreGamesDialog_ = H(more);
+  // Every view shows the one session.
+  for (ViewBase* view : std::initializer_list<ViewBase*>{&title, &select, &result, &main, &options, &more, &common}) {
+    view->gameManager_ = H(manager);
+  }
+  title.moreGamesDialog_ = H(more);
+  flow.gameManager_ = H(manager);
+  flow.startScene_ = H(title);
+  flow.levelSelectScene_ = H(select);
+  flow.gameMainScene_ = H(main);
+  flow.moreGamesDialog_ = H(more);
+  // An exception the forwarder reports opens this scene's common popup.
+  RemoteDebug::SetPopupOpener([popup = H(common)](const std::string& heading, const std::string& content,
+                                                  const std::string& okLabel, std::function<void()> onOk) {
+    if (CommonPopupDialog* p = popup.Get()) p->Open().SetTitle(heading).SetMainContent(content).SetOKBtn(okLabel, std::move(onOk));
+  });
 
   root.SetActive(true);
   // The list wakes with its screen; it lays itself out once shown.
   select.mapScrollViewBetterList_->Object().SetActive(true);
-  return manager;
+  return flow;
 }
 
 }  // namespace App

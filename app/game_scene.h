@@ -10,9 +10,10 @@ namespace Engine {
 class Mixer;
 class Scene;
 }
-class GameManager;
 
 namespace App {
+
+class GameFlow;
 
 struct GameSceneDef {
   // The clips registered as "mainBGM" and "btnClick1".
@@ -27,7 +28,7 @@ GameSceneDef LoadGameSounds(Engine::Mixer& mixer, const std::filesystem::path& a
 
 // Builds the whole scene under an inactive root, wires every field, then
 // activates it once, so every component wakes with its fields set. Returns
-// the game manager.
-GameManager& BuildGameScene(Engine::Scene& scene, const GameSceneDef& def = {});
+// the game flow, which holds the session and the screens.
+GameFlow& BuildGameScene(Engine::Scene& scene, const GameSceneDef& def = {});
 
 }  // namespace App

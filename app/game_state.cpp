@@ -1,9 +1,10 @@
 // Reading the game manager and the game screen for scene dumps.
 #include "app/game_state.h"
 
+#include "app/game_flow.h"
 #include "engine/scene.h"
-#include "game/game_main_view.h"
 #include "game/game_manager.h"
+#include "screens/game_main_view.h"
 
 namespace App {
 
@@ -12,11 +13,12 @@ std::optional<GameSnapshot> GameManagerState::Snapshot() const {
   // have destroyed.
   const GameManager* manager = scene_.FindObjectOfType<GameManager>(true);
   if (!manager) return std::nullopt;
-  const GameMainView* view = manager->gameMainScene_.Get();
+  const GameFlow* flow = scene_.FindObjectOfType<GameFlow>(true);
+  const GameMainView* view = flow ? flow->gameMainScene_.Get() : nullptr;
   return GameSnapshot{.gameState = static_cast<int>(manager->gameState_),
                       .selectedLevel = static_cast<int>(manager->selectedLevel_),
                       .selectedMapIndex = manager->selectedMapIndex_,
-                      .moveCnt = view ? view->moveCnt_ : 0};
+                      .moveCnt = view ? view->MoveCnt() : 0};
 }
 
 }  // namespace App

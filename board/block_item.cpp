@@ -3,25 +3,16 @@
 
 #include <cmath>
 
-#include "audio/sound_manager.h"
-#include "board/board_controller.h"
 #include "board/board_view_builder.h"
-#include "board/utility.h"
 #include "engine/front_ends.h"
 #include "engine/input.h"
 #include "engine/scene_object.h"
-#include "game/game_main_view.h"
-#include "game/game_manager.h"
 #include "ui/box_collider.h"
 #include "ui/ui_camera.h"
 #include "ui/ui_sprite.h"
+#include "ui/utility.h"
 
 namespace {
-
-GameMainView* MainView() {
-  GameManager* manager = GameManager::Instance();
-  return manager ? manager->gameMainScene_.Get() : nullptr;
-}
 
 bool Vertical(const Data::Block& block) { return block.type_ == Data::Block::Type::Vertical; }
 
@@ -90,18 +81,18 @@ bool BlockItem::AcceptsTouch(int touchId) const {
 
 void BlockItem::OnPress(const UI::UIEvent& event, bool pressed) {
   if (!AcceptsTouch(event.touchId) || !blockData_) return;
-  BoardController* board = BoardController::gs_inst.Get();
+  Engine::SceneObject* frame = board_.frame.Get();
   if (pressed) {
     if (mPressed) return;
     mPressed = true;
     mTouchID = event.touchId;
     UI::UICamera* camera = event.camera ? event.camera : UI::UICamera::Current();
-    if (!camera || !board) return;
+    if (!camera || !frame) return;
     mPlane = UI::Plane(camera->BackDirection(), event.point);
     const UI::Ray ray = camera->ScreenPointToRay(event.screenPosition);
     float enter = 0.f;
     if (mPlane.Raycast(ray, enter)) {
-      mStartOffset = board->Object().InverseTransformPoint(ray.GetPoint(enter)) - Object().LocalPosition();
+      mStartOffset = frame->InverseTransformPoint(ray.GetPoint(enter)) - Object().LocalPosition();
     }
     return;
   }
@@ -123,41 +114,28 @@ void BlockItem::OnDrag(const UI::UIEvent& event) {
 }
 
 void BlockItem::Move(Engine::Vector3 worldPos) {
-  BoardController* board = BoardController::gs_inst.Get();
-  if (!board || !blockData_) return;
+  Engine::SceneObject* frame = board_.frame.Get();
+  if (!frame || !blockData_ || !board_.moveablePosition) return;
   const Engine::Vector3 origin = CellOrigin();
-  const Engine::Vector3 p = board->Object().InverseTransformPoint(worldPos) - mStartOffset - origin;
+  const Engine::Vector3 p = frame->InverseTransformPoint(worldPos) - mStartOffset - origin;
   const bool vertical = Vertical(*blockData_);
   const float along = vertical ? p.y : p.x;
-  const float allowed = board->GetMoveablePosition(*this, along / static_cast<float>(WIDTH)) * static_cast<float>(WIDTH);
+  const float allowed = board_.moveablePosition(*this, along / static_cast<float>(WIDTH)) * static_cast<float>(WIDTH);
   Object().SetLocalPosition(vertical ? Engine::Vector3{origin.x, origin.y + allowed, 0.f}
                                      : Engine::Vector3{origin.x + allowed, origin.y, 0.f});
 }
 
 void BlockItem::MoveBlock(int moveVal, bool isUndo) {
+  if (blockData_ && board_.requestMove) board_.requestMove(blockData_->id_, moveVal, isUndo);
+}
+
+void BlockItem::SnapToCell() {
   if (!blockData_) return;
-  blockData_->Move(moveVal);
-  Engine::Vector3 target = CellOrigin();
-  GameMainView* view = MainView();
-  if (blockData_->isMainObject_ && blockData_->x() == 4) {
-    target = {static_cast<float>(6 * WIDTH), static_cast<float>(blockData_->y() * HEIGHT), 0.f};
-    if (view) view->SetColliderPannel(true);
-    Utility::MoveTo(Object(), Object().LocalPosition(), target, 0.f, kExitSeconds, [] {
-      if (GameMainView* v = MainView()) {
-        v->SetColliderPannel(false);
-        v->GameEndResult();
-      }
-    });
-  } else {
-    Utility::MoveTo(Object(), Object().LocalPosition(), target, 0.f, kSnapSeconds);
-  }
-  if (moveVal == 0) return;
-  if (SoundManager* sound = SoundManager::gs_oInstance()) sound->PlaySound(SoundManager::SoundType::FX, "btnClick1", false);
-  if (!view) return;
-  if (isUndo) {
-    view->AddMoveCnt(-1);
-  } else {
-    view->AddMoveCnt(1);
-    view->AddMoveBlockHistory(blockData_->id_, moveVal);
-  }
+  Utility::MoveTo(Object(), Object().LocalPosition(), CellOrigin(), 0.f, kSnapSeconds);
+}
+
+void BlockItem::SlideOut(std::function<void()> onFinish) {
+  if (!blockData_) return;
+  const Engine::Vector3 target{static_cast<float>(6 * WIDTH), static_cast<float>(blockData_->y() * HEIGHT), 0.f};
+  Utility::MoveTo(Object(), Object().LocalPosition(), target, 0.f, kExitSeconds, std::move(onFinish));
 }

@@ -1,12 +1,16 @@
 // One block on the game screen: a car sprite the player drags along its
-// axis within the board's limits, snapped to whole cells on release; the
-// one animated move that drags, undos and the hint's playback all take.
+// axis within the board's limits; on release it asks its board for the move
+// to the nearest whole cell. It talks only to its board, through the link
+// the board sets when it builds the item; the board applies every move and
+// has the item show it.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/scene_object.h"
 #include "engine/vector.h"
 #include "model/block.h"
 #include "ui/ui_event_receiver.h"
@@ -25,6 +29,17 @@ class BlockItem : public Engine::Component, public UI::UIEventReceiver {
 
   // The shown block: one of the board controller's working map, not owned.
   Data::Block* blockData_ = nullptr;
+  // What the item asks of its board, set by the board that builds it.
+  struct BoardLink {
+    // The object whose local frame places the cells.
+    Engine::ObjectHandle frame{};
+    // The part of a drag of `moveVal` cells that the block may follow.
+    std::function<float(const BlockItem& item, float moveVal)> moveablePosition{};
+    // A move of the item's block by whole cells, for the board to check
+    // and apply.
+    std::function<void(int blockId, int moveVal, bool isUndo)> requestMove{};
+  };
+  BoardLink board_{};
   Engine::Handle<UI::UISprite> ui2dSprite_{};
   // The images of each kind. Cars and trucks other than the main car come
   // in colour variants: these name the family ("car_v_"), and the block's
@@ -40,7 +55,12 @@ class BlockItem : public Engine::Component, public UI::UIEventReceiver {
   Engine::Vector3 mStartOffset{};
 
   bool InitBlockItem(Data::Block& _block);
+  // Asks the board for a move of this block by whole cells.
   void MoveBlock(int moveVal, bool isUndo);
+  // Animates the item to its block's cell (after a move, or back to it).
+  void SnapToCell();
+  // Animates the main block out through the exit, then calls onFinish.
+  void SlideOut(std::function<void()> onFinish);
   std::string GetSprite() const;
   void Move(Engine::Vector3 worldPos);
 

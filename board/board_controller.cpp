@@ -1,37 +1,17 @@
-// Rebuilding the board, the drag limit, moves by id and the hint playback.
+// Rebuilding the board, the drag limit, the move path and the hint playback.
 #include "board/board_controller.h"
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "audio/sound_manager.h"
 #include "board/block_item.h"
 #include "engine/log/log.h"
 #include "engine/scene.h"
-#include "game/common_popup_dialog.h"
-#include "game/game_main_view.h"
-#include "game/game_manager.h"
 #include "model/branch_and_bound.h"
 
-namespace {
-
-GameMainView* MainView() {
-  GameManager* manager = GameManager::Instance();
-  return manager ? manager->gameMainScene_.Get() : nullptr;
-}
-
-void SetPanel(bool active) {
-  if (GameMainView* view = MainView()) view->SetColliderPannel(active);
-}
-
-CommonPopupDialog* Popup() {
-  GameManager* manager = GameManager::Instance();
-  return manager ? manager->GetCommonPopupDialog() : nullptr;
-}
-
-}  // namespace
-
-bool BoardController::InitBoardController() {
+bool BoardController::InitBoardController(const Data::MapModel* map) {
   for (auto& [id, item] : dicBlockItemList_) {
     if (BlockItem* b = item.Get(); b && !b->Object().IsDestroying()) b->Object().Destroy();
   }
@@ -42,20 +22,24 @@ bool BoardController::InitBoardController() {
     if (&b->Object() != &Object() && !b->Object().IsDestroying()) b->Object().Destroy();
   }
 
-  GameManager* manager = GameManager::Instance();
-  const Data::MapModel* current = manager ? manager->GetCurrentMapModel() : nullptr;
-  if (current) {
-    mapModel_.emplace(*current);
-  } else {
-    mapModel_.emplace();
-  }
-  dicBlockItemList_.clear();
+  play_.Reset(map);
   if (prefabBlockItem_) {
-    for (Data::Block& block : mapModel_->lstBlockList_) {
+    const Engine::Handle<BoardController> self = Engine::MakeHandle(*this);
+    for (Data::Block& block : play_.mapModel_->lstBlockList_) {
       Engine::SceneObject& object = GetScene().Instantiate(*prefabBlockItem_, &Object());
       object.SetName("block" + std::to_string(block.id_));
       BlockItem* item = object.GetComponent<BlockItem>();
       if (!item) continue;
+      item->board_ = BlockItem::BoardLink{
+          .frame = Object().GetHandle(),
+          .moveablePosition = [self](const BlockItem& b, float moveVal) {
+            const BoardController* board = self.Get();
+            return board ? board->GetMoveablePosition(b, moveVal) : 0.f;
+          },
+          .requestMove = [self](int blockId, int moveVal, bool isUndo) {
+            if (BoardController* board = self.Get()) board->MoveBlock(blockId, moveVal, isUndo);
+          },
+      };
       item->InitBlockItem(block);
       dicBlockItemList_[block.id_] = Engine::MakeHandle(*item);
     }
@@ -65,49 +49,84 @@ bool BoardController::InitBoardController() {
 }
 
 float BoardController::GetMoveablePosition(const BlockItem& blockItem, float moveVal) const {
-  if (!blockItem.blockData_ || !mapModel_) return 0.f;
+  if (!blockItem.blockData_ || !play_.mapModel_) return 0.f;
   const int d = moveVal < 0.f ? -1 : 1;
   const float limit = std::abs(moveVal + static_cast<float>(d));
   for (int k = 1;; ++k) {
     Data::Block copy = *blockItem.blockData_;
     copy.Move(k * d);
     if (limit <= static_cast<float>(k)) return moveVal;
-    if (!mapModel_->IsAbleLocateBlock(copy)) return static_cast<float>((k - 1) * d);
+    if (!play_.mapModel_->IsAbleLocateBlock(copy)) return static_cast<float>((k - 1) * d);
   }
 }
 
-bool BoardController::MoveBlock(int blockId, int moveVal, bool isUndo) {
+BlockItem* BoardController::Item(int blockId) const {
   auto it = dicBlockItemList_.find(blockId);
-  BlockItem* item = it == dicBlockItemList_.end() ? nullptr : it->second.Get();
+  return it == dicBlockItemList_.end() ? nullptr : it->second.Get();
+}
+
+void BoardController::SetBusy(bool busy) const {
+  if (hooks_.onBusy) hooks_.onBusy(busy);
+}
+
+bool BoardController::MoveBlock(int blockId, int moveVal, bool isUndo) {
+  BlockItem* item = Item(blockId);
   if (!item) {
     Engine::Log::Error("MoveBlock fail. " + std::to_string(blockId));
     return false;
   }
-  item->MoveBlock(moveVal, isUndo);
+  if (!play_.Move(blockId, moveVal, isUndo)) {
+    // The board changed under a held block (a hint's step, another
+    // finger): its cell is the last one the play accepted.
+    item->SnapToCell();
+    return false;
+  }
+  if (play_.bSolved_) {
+    SetBusy(true);
+    if (hooks_.onExitStarted) hooks_.onExitStarted();
+    const Engine::Handle<BoardController> self = Engine::MakeHandle(*this);
+    item->SlideOut([self] {
+      BoardController* board = self.Get();
+      if (!board) return;
+      board->SetBusy(false);
+      if (board->hooks_.onSolved) board->hooks_.onSolved();
+    });
+  } else {
+    item->SnapToCell();
+  }
+  if (moveVal == 0) return true;
+  if (SoundManager* sound = SoundManager::gs_oInstance()) sound->PlaySound(SoundManager::SoundType::FX, "btnClick1", false);
+  if (hooks_.onMoved) hooks_.onMoved(blockId, moveVal, isUndo);
   return true;
 }
 
+bool BoardController::Undo() {
+  const std::optional<Data::MoveHistory> last = play_.PopLastMove();
+  if (!last) return false;
+  return MoveBlock(last->blockId_, -last->moveVal_, true);
+}
+
 Engine::Routine BoardController::ShowBestPractice() {
-  SetPanel(true);
+  SetBusy(true);
   if (bBestPractice_) {
     Engine::Log::Info("Already Progress");
     co_return;
   }
   bBestPractice_ = true;
-  if (CommonPopupDialog* popup = Popup()) popup->Open().SetTitle("Waiting").SetMainContent("Find Path...");
+  if (hooks_.onSearching) hooks_.onSearching(true);
   co_await Engine::NextFrame{};
 
   std::vector<Data::Path> moves;
   bool found = false;
-  if (mapModel_) {
+  if (play_.mapModel_) {
     Data::BranchAndBound search;
-    found = search.FindPath(*mapModel_);
+    found = search.FindPath(*play_.mapModel_);
     if (found && search.result_) moves = search.result_->bestPathList_;
   }
-  if (CommonPopupDialog* popup = Popup()) popup->Close();
+  if (hooks_.onSearching) hooks_.onSearching(false);
   if (!found) {
     bBestPractice_ = false;
-    SetPanel(false);
+    SetBusy(false);
     co_return;
   }
   for (const Data::Path& move : moves) {
@@ -115,5 +134,5 @@ Engine::Routine BoardController::ShowBestPractice() {
     if (!MoveBlock(move.blockId_, move.moveVal_, false)) Engine::Log::Error("ShowBestPractice fail");
   }
   bBestPractice_ = false;
-  SetPanel(false);
+  SetBusy(false);
 }

@@ -1,6 +1,7 @@
 // The common popup's show, hide, buttons and back key.
 #include "game/common_popup_dialog.h"
 
+#include "engine/front_ends.h"
 #include "ui/ui_event_listener.h"
 #include "ui/ui_label.h"
 
@@ -96,4 +97,14 @@ void CommonPopupDialog::OnBackProgress() {
   Close();
   const Action action = onClickedCancel_;
   if (action) action();
+}
+
+void ShowQuitConfirmation(CommonPopupDialog* popup) {
+  PlayClickFX();
+  if (!popup) return;
+  popup->Open()
+      .SetTitle("Quit")
+      .SetOKBtn("OK", [] { Engine::Application::Quit(); })
+      .SetCancelBtn("Cancel", nullptr)
+      .SetMainContent("Exit Game?");
 }

@@ -41,3 +41,7 @@ class CommonPopupDialog : public ViewBase {
   void ResetPositionBtn();
   void OnBackProgress() override;
 };
+
+// The quit confirmation on the common popup: "Quit", "Exit Game?", OK ends
+// the application, Cancel does nothing. Without a popup, only the click.
+void ShowQuitConfirmation(CommonPopupDialog* popup);

@@ -1,6 +1,7 @@
-// The root of the game's scene: the loaded levels, the player's selection,
-// the screens and shared popups, the start-up, the screen state machine and
-// the back key.
+// The game's session, which every screen shares: the loaded levels with
+// their records, the player's selection, the star rule, the stored counters
+// and the shared popups. The screens are driven from above it (app/); it
+// knows none of them.
 #pragma once
 
 #include <memory>
@@ -12,16 +13,11 @@
 #include "engine/audio_clip.h"
 #include "engine/component.h"
 #include "engine/handle.h"
-#include "engine/routine.h"
 #include "model/level_data.h"
 #include "model/map_model.h"
 
-class TitleView;
-class LevelSelectView;
-class GameMainView;
 class CommonPopupDialog;
 class OptionPopupDialog;
-class MoreGamesDialog;
 
 class GameManager : public Engine::Component {
  public:
@@ -35,9 +31,6 @@ class GameManager : public Engine::Component {
   // The scene's game manager (cached); never makes one.
   static GameManager* Instance();
 
-  Engine::Handle<TitleView> startScene_{};
-  Engine::Handle<LevelSelectView> levelSelectScene_{};
-  Engine::Handle<GameMainView> gameMainScene_{};
   Engine::AudioClipRef mainBGM_{};
   Engine::AudioClipRef btnClikFX_{};
   std::vector<Data::LevelData> lstLevelData_{};
@@ -45,10 +38,12 @@ class GameManager : public Engine::Component {
   int selectedMapIndex_ = 0;
   Engine::Handle<CommonPopupDialog> commonPopupDialog_{};
   Engine::Handle<OptionPopupDialog> optionPopupDialog_{};
-  Engine::Handle<MoreGamesDialog> moreGamesDialog_{};
+  // Which screen the game flow shows; written by the flow only.
   GameState gameState_ = GameState::Title;
   std::shared_ptr<LocalPrefs::GameInfo> localPrefsGameInfoCache_{};
 
+  // The stored counters, the two clips registered and the music started,
+  // the four level files loaded with their records.
   bool InitializeGameManager();
   // The stored map of the selection, not a copy. Null (one error line) when
   // the selection names no map: a level left without maps by a refused
@@ -69,11 +64,7 @@ class GameManager : public Engine::Component {
 
  protected:
   void Awake() override;
-  void Start() override;
-  void Update() override;
 
  private:
-  Engine::Routine GameManagerMainFSM();
-  void DeliverBackKey();
   static inline Engine::Handle<GameManager> s_instance_{};
 };

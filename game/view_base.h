@@ -6,6 +6,10 @@
 #include <string>
 
 #include "engine/component.h"
+#include "engine/handle.h"
+
+class GameManager;
+class CommonPopupDialog;
 
 // A screen routine's outcome: the routine writes errorCode (the chosen
 // level, the chosen map or -1, or 0 at the end of play).
@@ -19,21 +23,18 @@ using CoroutineResultRef = std::shared_ptr<CoroutineResult>;
 
 class ViewBase : public Engine::Component {
  public:
-  // What the back key does while this view is the front-most; unless a
-  // view says otherwise, the quit confirmation.
-  virtual void OnBackProgress();
+  // The session this view shows, handed down when the scene is built.
+  Engine::Handle<GameManager> gameManager_{};
+
+  // What the back key does while this view is the front-most. Each view
+  // says: the title asks to quit, a popup closes, a screen goes back.
+  virtual void OnBackProgress() = 0;
+
+ protected:
+  // The session's common popup; null without a session.
+  CommonPopupDialog* CommonPopup() const;
 };
 
 // Plays the one-shot effect "btnClick1" (nothing without a sound manager).
 void PlayClickFX();
 
-// The quit confirmation on the common popup: "Quit", "Exit Game?", OK ends
-// the application, Cancel does nothing.
-void ShowQuitConfirmation();
-
-// Shuts the game's own components down when the application quits, so no
-// game code runs while the scene is torn down.
-class Deactivator : public Engine::Component {
- protected:
-  void OnApplicationQuit() override;
-};

@@ -10,8 +10,6 @@
 
 #include "engine/main_thread.h"
 #include "engine/scene_object.h"
-#include "game/common_popup_dialog.h"
-#include "game/game_manager.h"
 #include "remotelog/connector.h"
 
 namespace {
@@ -53,23 +51,12 @@ void Enqueue(ForwarderState& s, std::string_view text) {
   s.logMsgQueue_.emplace_back(text);
 }
 
-// The game manager's common popup, when the scene has one.
-void OpenCommonPopup(const std::string& title, const std::string& content, const std::string& okLabel,
-                     std::function<void()> onOk) {
-  GameManager* manager = GameManager::Instance();
-  CommonPopupDialog* popup = manager ? manager->GetCommonPopupDialog() : nullptr;
-  if (!popup) return;
-  popup->Open().SetTitle(title).SetMainContent(content).SetOKBtn(okLabel, std::move(onOk));
-}
-
 void OpenPopup(ForwarderState& s, const std::string& title, const std::string& content,
                std::function<void()> onOk) {
   try {
-    if (s.popup) {
-      s.popup(title, content, "OK", std::move(onOk));
-    } else {
-      OpenCommonPopup(title, content, "OK", std::move(onOk));
-    }
+    // Without an opener (a scene without the game's popup) the exception
+    // is only logged and sent.
+    if (s.popup) s.popup(title, content, "OK", std::move(onOk));
   } catch (const std::exception& e) {
     Engine::Log::Warning(std::string("RemoteDebug: HandleException() -> the popup failed: ") + e.what());
   } catch (...) {

@@ -24,8 +24,8 @@ class RemoteDebug : public Engine::Component {
   static constexpr std::size_t kMaxQueuedLines = 1000;
 
   // Opens a popup with a title, a content and one OK button whose action
-  // (possibly empty) runs when it is tapped. Without one set, the game
-  // manager's common popup is used.
+  // (possibly empty) runs when it is tapped. The scene that has a popup
+  // for it sets one; without one, no popup opens.
   using PopupOpener = std::function<void(const std::string& title, const std::string& content,
                                          const std::string& okLabel, std::function<void()> onOk)>;
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ads/google_ad_manager.h"
-#include "board/utility.h"
+#include "ui/utility.h"
 #include "game/game_manager.h"
 #include "ui/ui_event_listener.h"
 #include "ui/ui_label.h"
@@ -42,9 +42,7 @@ void MapScrollViewItem::SetData(const Data::MapModel& _mapModel) {
   UI::UIEventListener::Get(Object()).onClick = [self](Engine::SceneObject&) {
     PlayClickFX();
     MapScrollViewItem* item = self.Get();
-    GameManager* manager = GameManager::Instance();
-    LevelSelectView* view = manager ? manager->levelSelectScene_.Get() : nullptr;
-    if (item && view) view->selectMapIndex_ = item->index_;
+    if (item && item->onSelect_) item->onSelect_(item->index_);
   };
 }
 
@@ -63,6 +61,7 @@ void MapScrollViewItem::SetMapScollViewItem(int _index, const Data::MapModel& _m
 void MapScrollViewBetterList::onRefreshItem(Engine::SceneObject& item, Data::MapModel*& data) {
   MapScrollViewItem* shown = item.GetComponent<MapScrollViewItem>();
   if (!shown || !data) return;
+  shown->onSelect_ = onSelectMap_;
   shown->SetData(*data);
   // Named after the map it shows now, so a map's item can be found by name
   // ("map1") however the pool recycles them.
@@ -75,7 +74,7 @@ void LevelSelectView::BackProgress() {
 }
 
 Engine::Routine LevelSelectView::LevelSelectViewMainFSM(CoroutineResultRef coResult, bool bInit) {
-  GameManager* manager = GameManager::Instance();
+  GameManager* manager = gameManager_.Get();
   if (bInit && manager) {
     static constexpr const char* kNames[] = {"Easy", "Normal", "Hard"};
     const int level = static_cast<int>(manager->selectedLevel_);
@@ -99,6 +98,9 @@ Engine::Routine LevelSelectView::LevelSelectViewMainFSM(CoroutineResultRef coRes
       }
     });
     if (MapScrollViewBetterList* list = mapScrollViewBetterList_.Get()) {
+      list->onSelectMap_ = [self](int mapIndex) {
+        if (LevelSelectView* v = self.Get()) v->OnSelectMap(mapIndex);
+      };
       list->clearScrollView();
       const auto i = static_cast<std::size_t>(level);
       if (i < manager->lstLevelData_.size()) {
@@ -131,8 +133,10 @@ void LevelSelectView::ShowIn(bool bNeedMove) {
 void LevelSelectView::ShowOut(bool bNeedMove) {
   if (!Object().ActiveInHierarchy()) return;
   const Engine::ObjectHandle self = Object().GetHandle();
-  Utility::MoveTo(Object(), {0.f, 0.f, 0.f}, {bNeedMove ? kSlideX : 0.f, 0.f, 0.f}, kSlideDelay, kSlideSeconds, [self] {
-    GameManager* manager = GameManager::Instance();
+  const Engine::Handle<GameManager> session = gameManager_;
+  Utility::MoveTo(Object(), {0.f, 0.f, 0.f}, {bNeedMove ? kSlideX : 0.f, 0.f, 0.f}, kSlideDelay, kSlideSeconds,
+                  [self, session] {
+    GameManager* manager = session.Get();
     Engine::SceneObject* o = self.Get();
     if (o && manager && manager->gameState_ != GameManager::GameState::LevelSelect) o->SetActive(false);
   });

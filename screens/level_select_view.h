@@ -26,6 +26,8 @@ class MapScrollViewItem : public Engine::Component {
   std::vector<Engine::Handle<UI::UISprite>> imgStarList_{};
   // The plate, which shows a solved map apart from an unsolved one.
   Engine::Handle<UI::UISprite> plate_{};
+  // Told the map's index when the item is tapped; set by its list.
+  std::function<void(int)> onSelect_{};
 
   void SetData(const Data::MapModel& _mapModel);
   void SetStarImg(int starCnt);
@@ -36,6 +38,8 @@ class MapScrollViewItem : public Engine::Component {
 class MapScrollViewBetterList : public Widgets::UIBetterScrollView<Data::MapModel*> {
  public:
   using Widgets::UIBetterScrollView<Data::MapModel*>::UIBetterScrollView;
+  // What a tapped item reports, handed to every item shown.
+  std::function<void(int)> onSelectMap_{};
   void onRefreshItem(Engine::SceneObject& item, Data::MapModel*& data) override;
 };
 

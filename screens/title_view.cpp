@@ -2,10 +2,11 @@
 #include "screens/title_view.h"
 
 #include "ads/google_ad_manager.h"
-#include "board/utility.h"
+#include "ui/utility.h"
 #include "data/settings.h"
 #include "engine/analytics.h"
 #include "engine/front_ends.h"
+#include "game/common_popup_dialog.h"
 #include "game/game_manager.h"
 #include "game/option_popup_dialog.h"
 #include "screens/more_games_dialog.h"
@@ -33,15 +34,16 @@ bool TitleView::InitTitleView() {
       if (TitleView* v = self.Get()) v->Choose(level);
     });
   }
-  OnClick(optionBtn_, [](Engine::SceneObject&) {
+  OnClick(optionBtn_, [self](Engine::SceneObject&) {
     PlayClickFX();
-    GameManager* manager = GameManager::Instance();
+    TitleView* v = self.Get();
+    GameManager* manager = v ? v->gameManager_.Get() : nullptr;
     if (OptionPopupDialog* popup = manager ? manager->optionPopupDialog_.Get() : nullptr) popup->Open();
   });
-  OnClick(moreGamesBtn_, [](Engine::SceneObject&) {
+  OnClick(moreGamesBtn_, [self](Engine::SceneObject&) {
     PlayClickFX();
-    GameManager* manager = GameManager::Instance();
-    if (MoreGamesDialog* popup = manager ? manager->moreGamesDialog_.Get() : nullptr) popup->Open();
+    TitleView* v = self.Get();
+    if (MoreGamesDialog* popup = v ? v->moreGamesDialog_.Get() : nullptr) popup->Open();
     Engine::Analytics::CustomEvent("OpenMoreGamePopup");
   });
   OnClick(promoLinkBtn_, [](Engine::SceneObject&) {
@@ -61,8 +63,9 @@ void TitleView::ShowIn() {
 void TitleView::ShowOut() {
   if (!Object().ActiveInHierarchy()) return;
   const Engine::ObjectHandle self = Object().GetHandle();
-  Utility::MoveTo(Object(), {0.f, 0.f, 0.f}, {kSlideX, 0.f, 0.f}, kSlideDelay, kSlideSeconds, [self] {
-    GameManager* manager = GameManager::Instance();
+  const Engine::Handle<GameManager> session = gameManager_;
+  Utility::MoveTo(Object(), {0.f, 0.f, 0.f}, {kSlideX, 0.f, 0.f}, kSlideDelay, kSlideSeconds, [self, session] {
+    GameManager* manager = session.Get();
     Engine::SceneObject* o = self.Get();
     if (o && manager && manager->gameState_ != GameManager::GameState::Title) o->SetActive(false);
   });
@@ -73,3 +76,5 @@ Engine::Routine TitleView::WaitUntilPressStart(CoroutineResultRef coResult) {
   while (!bPress_) co_await Engine::NextFrame{};
   coResult->errorCode = pressResult_;
 }
+
+void TitleView::OnBackProgress() { ShowQuitConfirmation(CommonPopup()); }

@@ -7,6 +7,8 @@
 #include "engine/scene_object.h"
 #include "game/view_base.h"
 
+class MoreGamesDialog;
+
 class TitleView : public ViewBase {
  public:
   static constexpr float kSlideX = -1600.f;
@@ -20,6 +22,8 @@ class TitleView : public ViewBase {
   Engine::ObjectHandle optionBtn_{};
   Engine::ObjectHandle moreGamesBtn_{};
   Engine::ObjectHandle promoLinkBtn_{};
+  // The popup behind moreGamesBtn_, wired when the scene is built.
+  Engine::Handle<MoreGamesDialog> moreGamesDialog_{};
   bool bPress_ = false;
   int pressResult_ = 0;
 
@@ -27,6 +31,8 @@ class TitleView : public ViewBase {
   void ShowIn();
   void ShowOut();
   Engine::Routine WaitUntilPressStart(CoroutineResultRef coResult);
+  // The quit confirmation.
+  void OnBackProgress() override;
 
  private:
   void Choose(int level);

@@ -8,11 +8,9 @@
 #include "engine/input.h"
 #include "engine/scene.h"
 #include "ui/box_collider.h"
-#include "ui/ui_drag_scroll_view.h"
 #include "ui/ui_event_receiver.h"
 #include "ui/ui_panel.h"
 #include "ui/ui_root.h"
-#include "ui/ui_scroll_view.h"
 #include "ui/ui_state.h"
 #include "ui/ui_widget.h"
 
@@ -197,10 +195,14 @@ void UICamera::Wheel(const Engine::ScrollInput& wheel) const {
   // keeps the list still.
   UIHit hit;
   if (!Raycast(wheel.position, hit)) return;
-  UIScrollView* view = nullptr;
-  if (const auto* forwarder = hit.object->GetComponent<UIDragScrollView>()) view = forwarder->ScrollView();
-  if (!view) view = hit.object->GetComponentInParent<UIScrollView>();
-  if (view && view->IsActiveAndEnabled()) view->Scroll(wheel.delta);
+  // From the object under the pointer outwards, the first receiver that
+  // takes the wheel (a scroll view, or an item that scrolls one).
+  for (const SceneObject* o = hit.object; o != nullptr; o = o->Parent()) {
+    if (!o->ActiveInHierarchy()) continue;
+    for (const auto& c : o->Components()) {
+      if (auto* r = dynamic_cast<UIEventReceiver*>(c.get()); r && r->OnScroll(wheel.delta)) return;
+    }
+  }
 }
 
 void UICamera::Process(UITouch& state, const Engine::Touch& touch, bool began, bool ended, bool canceled) {

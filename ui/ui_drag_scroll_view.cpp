@@ -33,4 +33,9 @@ void UIDragScrollView::OnDrag(const UIEvent& event) {
   if (UIScrollView* view = Resolve()) view->Drag(event);
 }
 
+bool UIDragScrollView::OnScroll(Engine::Vector2 notches) {
+  UIScrollView* view = ScrollView();
+  return view && view->OnScroll(notches);
+}
+
 }  // namespace UI

@@ -19,6 +19,8 @@ class UIDragScrollView : public Engine::Component, public UIEventReceiver {
 
   void OnPress(const UIEvent& event, bool pressed) override;
   void OnDrag(const UIEvent& event) override;
+  // Handed to the view this item scrolls, when it has one.
+  bool OnScroll(Engine::Vector2 notches) override;
 
  private:
   UIScrollView* Resolve();

@@ -1,5 +1,6 @@
 // What a component implements to hear the UI camera's touch events on its
-// object: press and release, click, and the drags of the touch that pressed.
+// object: press and release, click, the drags of the touch that pressed, and
+// the mouse wheel.
 // Every call is handed the event it is about, so a receiver reads what it
 // was given rather than asking process-wide state.
 #pragma once
@@ -36,6 +37,9 @@ class UIEventReceiver {
   virtual void OnDragStart(const UIEvent& /*event*/) {}
   virtual void OnDrag(const UIEvent& /*event*/) {}
   virtual void OnDragEnd(const UIEvent& /*event*/) {}
+  // The wheel over this object or one inside it, in notches. True when the
+  // receiver takes it: the camera then looks no further out.
+  virtual bool OnScroll(Engine::Vector2 /*notches*/) { return false; }
 };
 
 }  // namespace UI

@@ -187,6 +187,11 @@ void UIScrollView::MoveRelative(Vector3 relative) {
   object.SetLocalPosition(object.LocalPosition() + relative);
 }
 
+bool UIScrollView::OnScroll(Engine::Vector2 notches) {
+  if (IsActiveAndEnabled()) Scroll(notches);
+  return true;
+}
+
 void UIScrollView::Scroll(Engine::Vector2 notches) {
   if (pressed_ || def_.wheelStep == 0.f || !ShouldMove()) return;
   // Content moves against the view: turning up shows what is above, so the

@@ -42,7 +42,7 @@ struct UIScrollViewDef {
   float wheelStep = 60.f;
 };
 
-class UIScrollView : public Engine::Component {
+class UIScrollView : public Engine::Component, public UIEventReceiver {
  public:
   static constexpr float kReferenceMomentumAmount = 35.f;
   // Below this speed (units per second) the momentum is zero.
@@ -108,6 +108,9 @@ class UIScrollView : public Engine::Component {
   // right) content. Ignored while pressed or when the content need not
   // move; the content stays within the panel when restricted.
   void Scroll(Engine::Vector2 notches);
+  // The wheel over the view's content: a view that is off takes it and
+  // does not move, so a view behind it does not scroll instead.
+  bool OnScroll(Engine::Vector2 notches) override;
   float WheelStep() const { return def_.wheelStep; }
   void SetWheelStep(float step) { def_.wheelStep = step; }
 

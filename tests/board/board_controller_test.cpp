@@ -25,7 +25,7 @@ class BoardTest : public GameFixture {
     Data::MapModel& stored = *manager->GetCurrentMapModel();
     stored.lstBlockList_ = Data::MapFromPacked(packed).lstBlockList_;
     BoardController& board = *BoardController::gs_inst.Get();
-    board.InitBoardController();
+    board.InitBoardController(manager->GetCurrentMapModel());
     Frames();
     return board;
   }
@@ -70,8 +70,8 @@ TEST_F(BoardTest, EachBlockGetsItsImageAndSizeAndTheRebuildLeavesOneItemPerBlock
   }
   // An item the dictionary forgot goes too.
   board.dicBlockItemList_.erase(2);
-  board.InitBoardController();
-  board.InitBoardController();  // twice in a frame: each old item destroyed once
+  board.InitBoardController(manager->GetCurrentMapModel());
+  board.InitBoardController(manager->GetCurrentMapModel());  // twice in a frame: each old item destroyed once
   Frames();
   EXPECT_EQ(board.Object().GetComponentsInChildren<BlockItem>().size(), 4u);
   EXPECT_EQ(board.dicBlockItemList_.size(), 4u);
@@ -85,12 +85,12 @@ TEST_F(BoardTest, MovesByIdUndoAndTheStoredMapStaysAsItWas) {
   EXPECT_TRUE(board.MoveBlock(1, 2, false));
   Seconds(0.2);
   EXPECT_EQ(Item(1)->blockData_->y(), 3);
-  EXPECT_EQ(Main().moveCnt_, 1);
+  EXPECT_EQ(Main().MoveCnt(), 1);
   EXPECT_EQ(manager->GetCurrentMapModel()->lstBlockList_[1].y(), 1);
   EXPECT_EQ(Item(1)->Object().LocalPosition().y, 330.f);
   EXPECT_TRUE(board.MoveBlock(1, -2, true));
-  EXPECT_EQ(Main().moveCnt_, 0);
-  EXPECT_TRUE(Main().lstMoveBlockHistory_.size() == 1u);
+  EXPECT_EQ(Main().MoveCnt(), 0);
+  EXPECT_TRUE(Play().lstMoveBlockHistory_.size() == 1u);
 }
 
 TEST_F(BoardTest, AHintOnTheWorkedExampleMovesTheTruckUpTwoAndASecondHintIsRefused) {
@@ -105,9 +105,9 @@ TEST_F(BoardTest, AHintOnTheWorkedExampleMovesTheTruckUpTwoAndASecondHintIsRefus
   Frames(2);
   EXPECT_FALSE(Common().Object().ActiveSelf());
   Seconds(0.7);
-  EXPECT_EQ(Main().moveCnt_, 0);
+  EXPECT_EQ(Main().MoveCnt(), 0);
   Seconds(0.3);
-  EXPECT_EQ(Main().moveCnt_, 1);
+  EXPECT_EQ(Main().MoveCnt(), 1);
   EXPECT_EQ(Item(1)->blockData_->y(), 3);
   EXPECT_EQ(Item(0)->blockData_->x(), 0);
   Seconds(0.5);
@@ -121,17 +121,17 @@ TEST_F(BoardTest, AHintWithTheWayAlreadyClearMovesNothing) {
   EXPECT_FALSE(Common().Object().ActiveSelf());
   EXPECT_FALSE(board.bBestPractice_);
   EXPECT_FALSE(Main().colliderPanel_->ActiveSelf());
-  EXPECT_EQ(Main().moveCnt_, 0);
+  EXPECT_EQ(Main().MoveCnt(), 0);
 }
 
 TEST_F(BoardTest, TheMainCarLeavesBehindTheBlockingLayerAndTheExitTriggerNotesIt) {
   Board({2220, 3011});
   TestSupport::LogCapture log;
   DragBlock(0, 2.f);
-  EXPECT_EQ(Main().moveCnt_, 1);
+  EXPECT_EQ(Main().MoveCnt(), 1);
   EXPECT_TRUE(Main().colliderPanel_->ActiveSelf());
   Tap("btnUndo");  // swallowed by the layer
-  EXPECT_EQ(Main().moveCnt_, 1);
+  EXPECT_EQ(Main().MoveCnt(), 1);
   Seconds(0.4);
   EXPECT_FALSE(Main().colliderPanel_->ActiveSelf());
   EXPECT_TRUE(Main().bGameOver_);
@@ -167,7 +167,7 @@ TEST_F(BoardTest, RightAndMiddleMouseButtonsAndASecondFingerDoNotMoveABlock) {
   scene->Input().Inject(Engine::InputEvent::TouchUp(0, Pixel(at)));
   Frames();
   EXPECT_FALSE(truck.mPressed);
-  EXPECT_EQ(Main().moveCnt_, 0);
+  EXPECT_EQ(Main().MoveCnt(), 0);
 }
 
 }  // namespace

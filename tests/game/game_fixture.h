@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/game_flow.h"
 #include "app/game_scene.h"
 #include "board/block_item.h"
 #include "board/board_controller.h"
@@ -23,8 +24,8 @@
 #include "engine/resources/text_resource.h"
 #include "engine/scene.h"
 #include "game/common_popup_dialog.h"
-#include "game/game_main_view.h"
 #include "game/option_popup_dialog.h"
+#include "screens/game_main_view.h"
 #include "audio/sound_manager.h"
 #include "screens/level_select_view.h"
 #include "ui/ui_toggle.h"
@@ -52,7 +53,8 @@ class GameFixture : public ::testing::Test {
     Engine::Random::Seed(7);
     scene = std::make_unique<Engine::Scene>();
     runner = std::make_unique<Engine::HeadlessRunner>(*scene);
-    manager = &App::BuildGameScene(*scene);
+    flow = &App::BuildGameScene(*scene);
+    manager = flow->gameManager_.Get();
     Frames(3);
   }
   void TearDown() override {
@@ -137,7 +139,9 @@ class GameFixture : public ::testing::Test {
     auto it = board->dicBlockItemList_.find(id);
     return it == board->dicBlockItemList_.end() ? nullptr : it->second.Get();
   }
-  GameMainView& Main() { return *manager->gameMainScene_.Get(); }
+  GameMainView& Main() { return *flow->gameMainScene_.Get(); }
+  // The play of the map on the board: counter, move list, working copy.
+  MapPlay& Play() { return BoardController::gs_inst->play_; }
   CommonPopupDialog& Common() { return *manager->commonPopupDialog_.Get(); }
   // Title -> level -> the list -> map `index` (shown in the list's first
   // rows), waiting out the slides.
@@ -154,6 +158,7 @@ class GameFixture : public ::testing::Test {
   Engine::MemoryPrefsStore* prefs = nullptr;
   std::unique_ptr<Engine::Scene> scene;
   std::unique_ptr<Engine::HeadlessRunner> runner;
+  App::GameFlow* flow = nullptr;
   GameManager* manager = nullptr;
 
  private:

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "tests/game/game_fixture.h"
-#include "game/game_result_popup_dialog.h"
+#include "screens/game_result_popup_dialog.h"
 #include "model/branch_and_bound.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
@@ -31,7 +31,7 @@ TEST_F(GameFlow, StartUpClosesThePopupsShowsTheTitleAndStoresTheFirstStart) {
   Start();
   EXPECT_EQ(manager->gameState_, GameManager::GameState::Title);
   EXPECT_FALSE(Common().Object().ActiveSelf());
-  EXPECT_TRUE(manager->startScene_->Object().ActiveSelf());
+  EXPECT_TRUE(flow->startScene_->Object().ActiveSelf());
   EXPECT_FALSE(Main().Object().ActiveSelf());
   ASSERT_EQ(manager->lstLevelData_.size(), 4u);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(manager->lstLevelData_[static_cast<std::size_t>(i)].level_, i);
@@ -58,11 +58,11 @@ TEST_F(GameFlow, AMapSolvedByDragsIsRecordedShownAndSaved) {
   const std::vector<Data::Path> moves = search.result_->bestPathList_;
   const std::string start = map.GetHashString();
   for (const Data::Path& m : moves) DragBlock(m.blockId_, static_cast<float>(m.moveVal_));
-  EXPECT_EQ(Main().moveCnt_, static_cast<int>(moves.size()));
+  EXPECT_EQ(Main().MoveCnt(), static_cast<int>(moves.size()));
   EXPECT_EQ(map.GetHashString(), start) << "the stored map never moves";
-  EXPECT_NE(board->mapModel_->GetHashString(), start);
+  EXPECT_NE(board->play_.mapModel_->GetHashString(), start);
   // The last slide: the main block to column 4, then out.
-  const int toExit = 4 - board->mapModel_->lstBlockList_.front().x();
+  const int toExit = 4 - board->play_.mapModel_->lstBlockList_.front().x();
   DragBlock(0, static_cast<float>(toExit));
   Seconds(0.5);
   const int total = static_cast<int>(moves.size()) + 1;
@@ -89,33 +89,33 @@ TEST_F(GameFlow, DragsSnapToTheNearestCellHalfToEvenAndUndoTakesAMoveBack) {
   // Find a block with room for a move of one cell either way.
   int id = -1;
   int dir = 0;
-  for (const Data::Block& b : board->mapModel_->lstBlockList_) {
+  for (const Data::Block& b : board->play_.mapModel_->lstBlockList_) {
     for (int d : {1, -1}) {
       Data::Block copy = b;
       copy.Move(d);
-      if (id < 0 && board->mapModel_->IsAbleLocateBlock(copy)) {
+      if (id < 0 && board->play_.mapModel_->IsAbleLocateBlock(copy)) {
         id = b.id_;
         dir = d;
       }
     }
   }
   ASSERT_GE(id, 0);
-  const Data::Block& block = board->mapModel_->lstBlockList_[static_cast<std::size_t>(id)];
+  const Data::Block& block = board->play_.mapModel_->lstBlockList_[static_cast<std::size_t>(id)];
   const int x0 = block.x(), y0 = block.y();
   DragBlock(id, 0.5f * static_cast<float>(dir));  // an exact half goes to 0
-  EXPECT_EQ(Main().moveCnt_, 0);
-  EXPECT_TRUE(Main().lstMoveBlockHistory_.empty());
+  EXPECT_EQ(Main().MoveCnt(), 0);
+  EXPECT_TRUE(Play().lstMoveBlockHistory_.empty());
   DragBlock(id, 0.7f * static_cast<float>(dir));
-  EXPECT_EQ(Main().moveCnt_, 1);
+  EXPECT_EQ(Main().MoveCnt(), 1);
   EXPECT_EQ(LabelText("moveCntLabel"), "1");
-  ASSERT_EQ(Main().lstMoveBlockHistory_.size(), 1u);
-  EXPECT_EQ(Main().lstMoveBlockHistory_[0].moveVal_, dir);
+  ASSERT_EQ(Play().lstMoveBlockHistory_.size(), 1u);
+  EXPECT_EQ(Play().lstMoveBlockHistory_[0].moveVal_, dir);
   Tap("btnUndo");
   Seconds(0.3);
   EXPECT_EQ(block.x(), x0);
   EXPECT_EQ(block.y(), y0);
-  EXPECT_EQ(Main().moveCnt_, 0);
-  EXPECT_TRUE(Main().lstMoveBlockHistory_.empty());
+  EXPECT_EQ(Main().MoveCnt(), 0);
+  EXPECT_TRUE(Play().lstMoveBlockHistory_.empty());
   Tap("btnUndo");  // nothing left: nothing happens, never below 0
   EXPECT_EQ(LabelText("moveCntLabel"), "0");
 }
@@ -141,7 +141,7 @@ TEST_F(GameFlow, StepsAskBeforeLeavingAMapWithMovesAndStopAtTheEnds) {
   Tap("btnNextStage");
   Tap("okBtn");
   EXPECT_EQ(manager->selectedMapIndex_, 2);
-  EXPECT_EQ(Main().moveCnt_, 0);
+  EXPECT_EQ(Main().MoveCnt(), 0);
   manager->selectedMapIndex_ = manager->MapCount(GameManager::Level::easy) - 1;
   EXPECT_FALSE(manager->AddSelectedMapIndex(1));
   EXPECT_EQ(manager->selectedMapIndex_, manager->MapCount(GameManager::Level::easy) - 1);
@@ -194,7 +194,7 @@ TEST_F(GameFlow, AHintPlaysTheSolverMovesThatCountAndUndo) {
   Tap("btnHint");  // swallowed by the blocking layer: no second playback
   EXPECT_FALSE(log.Contains("Already Progress"));
   Seconds(0.8 * static_cast<double>(moves.size()) + 0.5);
-  EXPECT_EQ(Main().moveCnt_, static_cast<int>(moves.size()));
+  EXPECT_EQ(Main().MoveCnt(), static_cast<int>(moves.size()));
   EXPECT_FALSE(Main().colliderPanel_->ActiveSelf());
   EXPECT_FALSE(BoardController::gs_inst->bBestPractice_);
   // Every hint asks for an interstitial: its back key closes it, and only
@@ -207,7 +207,7 @@ TEST_F(GameFlow, AHintPlaysTheSolverMovesThatCountAndUndo) {
     Tap("btnUndo");
     Seconds(0.2);
   }
-  EXPECT_EQ(Main().moveCnt_, 0);
+  EXPECT_EQ(Main().MoveCnt(), 0);
 }
 
 TEST_F(GameFlow, ARestartFlashesAndBringsTheStartBack) {
@@ -217,7 +217,7 @@ TEST_F(GameFlow, ARestartFlashesAndBringsTheStartBack) {
   Tap("btnRetry");
   EXPECT_TRUE(Main().resetGameEffect_->Object().ActiveSelf());
   EXPECT_NEAR(Main().resetGameEffect_->Alpha(), 0.8f, 0.01f);
-  EXPECT_EQ(Main().moveCnt_, 0);
+  EXPECT_EQ(Main().MoveCnt(), 0);
   Seconds(0.6);
   EXPECT_FALSE(Main().resetGameEffect_->Object().ActiveSelf());
 }
@@ -262,7 +262,7 @@ TEST_F(GameFlow, TheRandomLevelGoesStraightIntoPlayStepsToOtherMapsAndReturnsToT
   Tap("btnGoToMainMenu");
   Seconds(1.0);
   EXPECT_EQ(manager->gameState_, GameManager::GameState::Title);
-  EXPECT_FALSE(manager->levelSelectScene_->Object().ActiveSelf());
+  EXPECT_FALSE(flow->levelSelectScene_->Object().ActiveSelf());
 }
 
 TEST_F(GameFlow, TheOptionsSwitchesMuteAtOnceAndAreStored) {
@@ -384,14 +384,14 @@ TEST_F(GameFlow, ARecordIsReplacedOnlyByFewerMoves) {
   ASSERT_EQ(saved->substr(0, 3), "[9,");
 
   view.ResetGame(false);
-  view.moveCnt_ = 9;  // equal: nothing changes, nothing is written
+  Play().moveCnt_ = 9;  // equal: nothing changes, nothing is written
   prefs->SetText("easy", "[\"untouched\"]");
   view.GameEndResult();
   EXPECT_EQ(map.userRecord_, 9);
   EXPECT_EQ(prefs->GetText("easy"), std::optional<std::string>("[\"untouched\"]"));
 
   view.ResetGame(false);
-  view.moveCnt_ = 8;  // one fewer: replaced and saved
+  Play().moveCnt_ = 8;  // one fewer: replaced and saved
   view.GameEndResult();
   EXPECT_EQ(map.userRecord_, 8);
   EXPECT_EQ(prefs->GetText("easy")->substr(0, 3), "[8,");

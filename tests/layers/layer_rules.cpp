@@ -10,9 +10,6 @@ namespace LayerRules {
 
 namespace {
 
-constexpr std::string_view kGameFolders[] = {"game/", "board/", "screens/", "widgets/", "audio/",
-                                             "ads/", "remotelog/", "diagnostics/", "data/"};
-
 struct Rule {
   std::string_view folder;
   // Folders whose headers it may include; "*" is any.
@@ -23,12 +20,6 @@ struct Rule {
   // emscripten) without being that folder: tests and benchmarks only.
   bool platformHeaders = false;
 };
-
-std::vector<std::string_view> GameAnd(std::initializer_list<std::string_view> more) {
-  std::vector<std::string_view> out(std::begin(kGameFolders), std::end(kGameFolders));
-  out.insert(out.end(), more.begin(), more.end());
-  return out;
-}
 
 const std::vector<Rule>& Table() {
   static const std::vector<Rule> table = [] {
@@ -45,8 +36,21 @@ const std::vector<Rule>& Table() {
         {"fuzz/", {"fuzz/", "model/", "data/", "engine/"}},
         {"bench/", {"*"}, true, true},
         {"tests/", {"*"}, true, true},
+        // The game's own folders, from the screens down. Nothing calls up:
+        // the board reports to the game screen through hooks, the session
+        // knows no screen, and the flow that drives the screens is app/.
+        {"screens/", {"screens/", "board/", "game/", "widgets/", "audio/", "ads/", "data/", "ui/", "engine/", "model/"}},
+        {"board/", {"board/", "audio/", "data/", "ui/", "engine/", "model/"}},
+        {"game/", {"game/", "audio/", "ads/", "data/", "ui/", "engine/", "model/"}},
+        {"audio/", {"audio/", "data/", "ui/", "engine/"}},
+        {"ads/", {"ads/", "data/", "ui/", "engine/"}},
+        {"remotelog/", {"remotelog/", "data/", "ui/", "engine/"}},
+        {"widgets/", {"widgets/", "data/", "ui/", "engine/"}},
+        {"diagnostics/", {"diagnostics/", "data/", "ui/", "engine/"}},
+        // The engine's small targets only: the paths, the store, the
+        // resources and the number text.
+        {"data/", {"data/", "model/", "engine/paths/", "engine/prefs/", "engine/resources/", "engine/numbers/"}},
     };
-    for (std::string_view game : kGameFolders) t.push_back({game, GameAnd({"ui/", "engine/", "model/"})});
     return t;
   }();
   return table;
@@ -89,11 +93,13 @@ std::optional<Owned> OwnerOf(std::string_view h) {
   return std::nullopt;
 }
 
-bool Allows(const Rule& rule, std::string_view folder) {
+// `folder` is the rule folder the included file falls under; an arrow may
+// also name a part of a folder (an engine target of its own) by its path.
+bool Allows(const Rule& rule, std::string_view folder, std::string_view path) {
   // The log is the one piece of the engine every layer may use.
   if (folder == "engine/log/") return true;
   return std::any_of(rule.may.begin(), rule.may.end(), [&](std::string_view m) {
-    return m == "*" || folder.starts_with(m);
+    return m == "*" || folder.starts_with(m) || path.starts_with(m);
   });
 }
 
@@ -119,7 +125,7 @@ std::optional<std::string> Check(std::string_view file, const Include& include) 
   }
   const std::string target = FolderOf(include.path);
   if (target.empty()) return "\"" + include.path + "\" is in no folder the layer rule knows";
-  if (Allows(*rule, target)) return std::nullopt;
+  if (Allows(*rule, target, include.path)) return std::nullopt;
   std::string allowed;
   for (std::string_view m : rule->may) {
     if (m == "engine/log/") continue;

@@ -11,7 +11,7 @@
 #include "app/button_look.h"
 #include "data/settings.h"
 #include "engine/analytics.h"
-#include "game/game_result_popup_dialog.h"
+#include "screens/game_result_popup_dialog.h"
 #include "screens/level_select_view.h"
 #include "screens/more_games_dialog.h"
 #include "screens/title_view.h"
@@ -24,8 +24,8 @@ namespace {
 
 class ScreensTest : public GameFixture {
  protected:
-  TitleView& Title() { return *manager->startScene_.Get(); }
-  LevelSelectView& Select() { return *manager->levelSelectScene_.Get(); }
+  TitleView& Title() { return *flow->startScene_.Get(); }
+  LevelSelectView& Select() { return *flow->levelSelectScene_.Get(); }
   static int Clicks(const TestSupport::LogCapture& log) {
     const auto texts = log.Texts();
     return static_cast<int>(std::count(texts.begin(), texts.end(), "CSoundManager: PlaySound() -> btnClick1 (OneShot)"));
@@ -134,7 +134,7 @@ TEST_F(ScreensTest, BackOnTheListEndsItsRoutineWithMinusOneAFrameLater) {
 
 TEST_F(ScreensTest, TheMoreGamesPopupClosesWithOneClickAndOpensEachStorePageOnce) {
   Start();
-  MoreGamesDialog& popup = *manager->moreGamesDialog_.Get();
+  MoreGamesDialog& popup = *flow->moreGamesDialog_.Get();
   for (const char* closer : {"MoreGamesDialog/okBtn", "backBG", "back key"}) {
     SCOPED_TRACE(closer);
     Tap("moreGamesBtn");

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "board/utility.h"
+#include "ui/utility.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/tween_alpha.h"
 #include "ui/ui_button.h"

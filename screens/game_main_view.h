@@ -1,7 +1,8 @@
 // The in-game screen: the board framed by the move counter, the record line,
 // the level and map labels and the record's stars, with the buttons to
-// leave, hint, undo, restart and step maps; it counts moves, keeps the undo
-// history, nudges towards the hint and settles a solved map.
+// leave, hint, undo, restart and step maps. It hands the board its map,
+// shows what the board reports, nudges towards the hint and settles a
+// solved map.
 #pragma once
 
 #include <vector>
@@ -18,6 +19,7 @@ class UILabel;
 class UISprite;
 }
 class GameResultPopupDialog;
+class BoardController;
 
 class GameMainView : public ViewBase {
  public:
@@ -43,18 +45,20 @@ class GameMainView : public ViewBase {
   std::vector<Engine::Handle<UI::UISprite>> imgStarList_{};
   Engine::Handle<UI::UISprite> resetGameEffect_{};
   Engine::ObjectHandle useHint_{};
+  // The board this screen frames, wired when the scene is built.
+  Engine::Handle<BoardController> boardController_{};
   bool bShowUseHint_ = false;
   bool bGameOver_ = false;
-  int moveCnt_ = 0;
-  std::vector<Data::MoveHistory> lstMoveBlockHistory_{};
 
   bool InitGameMainView();
   void ShowIn();
   void ShowOut();
   Engine::Routine GameMainFSM(CoroutineResultRef coResult);
   void ResetGame(bool withEffect);
+  // The attempt's moves so far (the board's play counts them).
+  int MoveCnt() const;
+  // Changes the attempt's counter and shows it, as a counted move does.
   int AddMoveCnt(int addVal);
-  void AddMoveBlockHistory(int _blockId, int _moveVal);
   void SetColliderPannel(bool _active);
   void GameEndResult();
   void SetStarImg(int starCnt);
@@ -75,6 +79,9 @@ class GameMainView : public ViewBase {
   void Start() override;
 
  private:
+  // What the board reports.
+  void OnMoved();
+  void OnSearching(bool searching);
   void StepStage(int addVal);
   void RefreshHintCnt();
   Engine::RoutineHandle hintRoutine_{};

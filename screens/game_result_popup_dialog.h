@@ -2,6 +2,7 @@
 // and the ways on (menu, retry, next map) with a promotion banner.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "engine/handle.h"
@@ -22,6 +23,10 @@ class GameResultPopupDialog : public ViewBase {
   Engine::Handle<UI::UIButton> retryMenuBtn_{};
   Engine::Handle<UI::UIButton> nextStageBtn_{};
   Engine::Handle<UI::UIButton> promoBannerBtn_{};
+  // What Menu and Retry do to the game screen under the popup; set by that
+  // screen. Next steps the session's map, then retries.
+  std::function<void()> onMainMenu_{};
+  std::function<void()> onRetry_{};
 
   GameResultPopupDialog& Open();
   GameResultPopupDialog& Close();

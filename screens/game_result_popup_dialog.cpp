@@ -1,22 +1,13 @@
 // The result popup's buttons, stars and back key.
-#include "game/game_result_popup_dialog.h"
+#include "screens/game_result_popup_dialog.h"
 
 #include "data/settings.h"
 #include "engine/analytics.h"
 #include "engine/front_ends.h"
-#include "game/game_main_view.h"
+#include "engine/scene_object.h"
 #include "game/game_manager.h"
 #include "ui/ui_button.h"
 #include "ui/ui_sprite.h"
-
-namespace {
-
-GameMainView* MainView() {
-  GameManager* manager = GameManager::Instance();
-  return manager ? manager->gameMainScene_.Get() : nullptr;
-}
-
-}  // namespace
 
 GameResultPopupDialog& GameResultPopupDialog::Open() {
   Object().SetActive(true);
@@ -59,21 +50,21 @@ void GameResultPopupDialog::SetStarImg(int starCnt) {
 
 void GameResultPopupDialog::OnClickMainMenu() {
   PlayClickFX();
-  if (GameMainView* view = MainView()) view->bIsGameEnd_ = true;
+  if (onMainMenu_) onMainMenu_();
   Close();
 }
 
 void GameResultPopupDialog::OnClickRetry() {
   PlayClickFX();
-  if (GameMainView* view = MainView()) view->ResetGame(true);
+  if (onRetry_) onRetry_();
   Close();
 }
 
 void GameResultPopupDialog::OnClickNextStage() {
   PlayClickFX();
-  GameManager* manager = GameManager::Instance();
+  GameManager* manager = gameManager_.Get();
   if (!manager || !manager->AddSelectedMapIndex(1)) return;
-  if (GameMainView* view = MainView()) view->ResetGame(true);
+  if (onRetry_) onRetry_();
   Close();
 }
 

@@ -1,6 +1,6 @@
 // The tween helpers: start value at once, delay, duration, completion, and
 // the shuffle's draws.
-#include "board/utility.h"
+#include "ui/utility.h"
 
 #include <gtest/gtest.h>
 

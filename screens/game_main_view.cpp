@@ -1,23 +1,23 @@
-// The in-game screen's wiring, attempts, counting, undo, hint, nudge,
-// stepping and the settling of a solved map.
-#include "game/game_main_view.h"
+// The in-game screen's wiring, attempts, the board's reports, undo, hint,
+// nudge, stepping and the settling of a solved map.
+#include "screens/game_main_view.h"
 
 #include <algorithm>
 #include <string>
 
 #include "ads/google_ad_manager.h"
 #include "board/board_controller.h"
-#include "board/utility.h"
 #include "data/settings.h"
 #include "engine/analytics.h"
 #include "engine/front_ends.h"
 #include "engine/scene.h"
 #include "game/common_popup_dialog.h"
 #include "game/game_manager.h"
-#include "game/game_result_popup_dialog.h"
+#include "screens/game_result_popup_dialog.h"
 #include "ui/ui_event_listener.h"
 #include "ui/ui_label.h"
 #include "ui/ui_sprite.h"
+#include "ui/utility.h"
 
 namespace {
 
@@ -67,7 +67,31 @@ bool GameMainView::InitGameMainView() {
     PlayClickFX();
     if (GameMainView* v = self.Get()) v->ResetGame(true);
   });
-  if (GameResultPopupDialog* popup = gameResultPopup_.Get()) popup->Close();
+  if (GameResultPopupDialog* popup = gameResultPopup_.Get()) {
+    popup->onMainMenu_ = [self] {
+      if (GameMainView* v = self.Get()) v->bIsGameEnd_ = true;
+    };
+    popup->onRetry_ = [self] {
+      if (GameMainView* v = self.Get()) v->ResetGame(true);
+    };
+    popup->Close();
+  }
+  if (BoardController* board = boardController_.Get()) {
+    board->hooks_ = BoardController::Hooks{
+        .onMoved = [self](int, int, bool) {
+          if (GameMainView* v = self.Get()) v->OnMoved();
+        },
+        .onSolved = [self] {
+          if (GameMainView* v = self.Get()) v->GameEndResult();
+        },
+        .onBusy = [self](bool busy) {
+          if (GameMainView* v = self.Get()) v->SetColliderPannel(busy);
+        },
+        .onSearching = [self](bool searching) {
+          if (GameMainView* v = self.Get()) v->OnSearching(searching);
+        },
+    };
+  }
   return true;
 }
 
@@ -93,14 +117,14 @@ Engine::Routine GameMainView::GameMainFSM(CoroutineResultRef coResult) {
 }
 
 void GameMainView::RefreshHintCnt() {
-  GameManager* manager = GameManager::Instance();
+  GameManager* manager = gameManager_.Get();
   const int hints = manager && manager->localPrefsGameInfoCache_ ? manager->localPrefsGameInfoCache_->hintCnt : 0;
   SetLabel(labelHintCnt_, hints == 0 ? "+" : std::to_string(hints));
 }
 
 void GameMainView::ResetGame(bool withEffect) {
   if (GoogleADManager* ads = GoogleADManager::gs_oInstance()) ads->PopupShow(false);
-  GameManager* manager = GameManager::Instance();
+  GameManager* manager = gameManager_.Get();
   Data::MapModel* map = manager ? manager->GetCurrentMapModel() : nullptr;
   HideUseHint();
   if (map) {
@@ -112,16 +136,14 @@ void GameMainView::ResetGame(bool withEffect) {
   bIsGameEnd_ = false;
   bGameOver_ = false;
   if (GameResultPopupDialog* popup = gameResultPopup_.Get()) popup->Close();
-  moveCnt_ = 0;
   SetLabel(moveCntLabel_, "0");
-  lstMoveBlockHistory_.clear();
   RefreshHintCnt();
   SetLabel(recordDescLabel_, map ? RecordLine(*map) : "-- / --");
   if (manager) {
     SetLabel(stageLevelNameLabel_, std::string(GameManager::LevelName(manager->selectedLevel_)));
     SetLabel(stageMapNameLabel_, std::to_string(manager->selectedMapIndex_ + 1));
   }
-  if (BoardController* board = BoardController::gs_inst.Get()) board->InitBoardController();
+  if (BoardController* board = boardController_.Get()) board->InitBoardController(map);
   SetColliderPannel(false);
   SetStarImg(map ? GameManager::GetStarCnt(map->userRecord_, map->minCompleteCnt_) : 0);
   if (withEffect) {
@@ -136,22 +158,39 @@ void GameMainView::ResetGame(bool withEffect) {
   }
 }
 
+int GameMainView::MoveCnt() const {
+  const BoardController* board = boardController_.Get();
+  return board ? board->play_.moveCnt_ : 0;
+}
+
 int GameMainView::AddMoveCnt(int addVal) {
-  moveCnt_ = std::max(0, moveCnt_ + addVal);
-  SetLabel(moveCntLabel_, std::to_string(moveCnt_));
-  GameManager* manager = GameManager::Instance();
+  if (BoardController* board = boardController_.Get()) board->play_.AddMoveCnt(addVal);
+  OnMoved();
+  return MoveCnt();
+}
+
+void GameMainView::OnMoved() {
+  const int moves = MoveCnt();
+  SetLabel(moveCntLabel_, std::to_string(moves));
+  GameManager* manager = gameManager_.Get();
   const Data::MapModel* map = manager ? manager->GetCurrentMapModel() : nullptr;
   const Engine::SceneObject* nudge = useHint_.Get();
-  if (!bShowUseHint_ && !bGameOver_ && map && moveCnt_ > 2 * map->minCompleteCnt_ &&
+  // Widened: twice a minimum near the int range must not overflow.
+  if (!bShowUseHint_ && !bGameOver_ && map && moves > 2LL * map->minCompleteCnt_ &&
       !(nudge && nudge->ActiveInHierarchy())) {
     HideUseHint();
     ShowUseHint();
   }
-  return moveCnt_;
 }
 
-void GameMainView::AddMoveBlockHistory(int _blockId, int _moveVal) {
-  lstMoveBlockHistory_.push_back(Data::MoveHistory{.blockId_ = _blockId, .moveVal_ = _moveVal});
+void GameMainView::OnSearching(bool searching) {
+  CommonPopupDialog* popup = CommonPopup();
+  if (!popup) return;
+  if (searching) {
+    popup->Open().SetTitle("Waiting").SetMainContent("Find Path...");
+  } else {
+    popup->Close();
+  }
 }
 
 void GameMainView::SetColliderPannel(bool _active) {
@@ -159,21 +198,18 @@ void GameMainView::SetColliderPannel(bool _active) {
 }
 
 void GameMainView::Undo() {
-  if (lstMoveBlockHistory_.empty()) return;
-  const Data::MoveHistory last = lstMoveBlockHistory_.back();
-  lstMoveBlockHistory_.pop_back();
-  if (BoardController* board = BoardController::gs_inst.Get()) board->MoveBlock(last.blockId_, -last.moveVal_, true);
+  if (BoardController* board = boardController_.Get()) board->Undo();
 }
 
 void GameMainView::UseHint() {
   HideUseHint();
   PlayClickFX();
   RefreshHintCnt();
-  GameManager* manager = GameManager::Instance();
+  GameManager* manager = gameManager_.Get();
   if (manager && manager->localPrefsGameInfoCache_) manager->localPrefsGameInfoCache_->Save();
   bShowUseHint_ = true;
   if (GoogleADManager* ads = GoogleADManager::gs_oInstance()) ads->VideoBannerShow(false);
-  if (BoardController* board = BoardController::gs_inst.Get()) {
+  if (BoardController* board = boardController_.Get()) {
     // Started on this view, so it stops when the screen is put away.
     hintRoutine_ = StartRoutine(board->ShowBestPractice());
   }
@@ -194,15 +230,14 @@ void GameMainView::StepStage(int addVal) {
   const Engine::Handle<GameMainView> self = Engine::MakeHandle(*this);
   auto step = [self, addVal] {
     GameMainView* v = self.Get();
-    GameManager* manager = GameManager::Instance();
+    GameManager* manager = v ? v->gameManager_.Get() : nullptr;
     if (v && manager && manager->AddSelectedMapIndex(addVal)) v->ResetGame(false);
   };
-  if (moveCnt_ == 0) {
+  if (MoveCnt() == 0) {
     step();
     return;
   }
-  GameManager* manager = GameManager::Instance();
-  CommonPopupDialog* popup = manager ? manager->GetCommonPopupDialog() : nullptr;
+  CommonPopupDialog* popup = CommonPopup();
   if (!popup) return;
   popup->Open().SetTitle("Notice").SetOKBtn("OK", step).SetCancelBtn("Cancel", nullptr).SetMainContent("Stage Change??");
 }
@@ -228,17 +263,18 @@ void GameMainView::SetStarImg(int starCnt) {
 void GameMainView::GameEndResult() {
   if (GoogleADManager* ads = GoogleADManager::gs_oInstance()) ads->PopupShow(true);
   bGameOver_ = true;
-  GameManager* manager = GameManager::Instance();
+  GameManager* manager = gameManager_.Get();
   Data::MapModel* map = manager ? manager->GetCurrentMapModel() : nullptr;
   if (!manager || !map) return;
+  const int moveCnt = MoveCnt();
   GameResultPopupDialog* popup = gameResultPopup_.Get();
   if (popup) {
     popup->Open();
-    SetLabel(popup->labelMovecnt_, std::to_string(moveCnt_));
+    SetLabel(popup->labelMovecnt_, std::to_string(moveCnt));
     SetLabel(popup->labelPerfectMoveCnt_, std::to_string(map->minCompleteCnt_));
   }
-  if (map->userRecord_ == 0 || moveCnt_ < map->userRecord_) {
-    map->userRecord_ = moveCnt_;
+  if (map->userRecord_ == 0 || moveCnt < map->userRecord_) {
+    map->userRecord_ = moveCnt;
     manager->SaveGameData();
   }
   auto& info = manager->localPrefsGameInfoCache_;
@@ -246,7 +282,7 @@ void GameMainView::GameEndResult() {
     info->playCnt += 1;
     if (!info->bRating && info->playCnt >= 25) {
       info->bRating = true;
-      if (CommonPopupDialog* common = manager->GetCommonPopupDialog()) {
+      if (CommonPopupDialog* common = CommonPopup()) {
         common->Open()
             .SetTitle("Notice")
             .SetOKBtn("OK", [] { Engine::Application::OpenURL(GameSettings::Current().reviewStorePage); })
@@ -260,5 +296,5 @@ void GameMainView::GameEndResult() {
     }
     info->Save();
   }
-  if (popup) popup->SetStarImg(GameManager::GetStarCnt(moveCnt_, map->minCompleteCnt_));
+  if (popup) popup->SetStarImg(GameManager::GetStarCnt(moveCnt, map->minCompleteCnt_));
 }

@@ -1,5 +1,5 @@
 // The animation shortcuts, built on the engine's property tweens.
-#include "board/utility.h"
+#include "ui/utility.h"
 
 #include "engine/log/log.h"
 #include "engine/scene.h"

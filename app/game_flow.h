@@ -1,0 +1,48 @@
+// The game flow: the screen state machine that moves the player between
+// the title, the level select screen and the game, the back key's walk to
+// the front-most view, and the shutdown of the game's components on quit.
+// It sits above every screen and drives them; the screens report to it
+// only through the results of their routines.
+#pragma once
+
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/routine.h"
+
+class GameManager;
+class TitleView;
+class LevelSelectView;
+class GameMainView;
+class MoreGamesDialog;
+
+namespace App {
+
+class GameFlow : public Engine::Component {
+ public:
+  // Wired when the scene is built.
+  Engine::Handle<GameManager> gameManager_{};
+  Engine::Handle<TitleView> startScene_{};
+  Engine::Handle<LevelSelectView> levelSelectScene_{};
+  Engine::Handle<GameMainView> gameMainScene_{};
+  Engine::Handle<MoreGamesDialog> moreGamesDialog_{};
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+ private:
+  Engine::Routine GameManagerMainFSM();
+  // The screens' start: the title shown, the other two parked off-screen.
+  void InitializeScreens();
+  void DeliverBackKey();
+};
+
+}  // namespace App
+
+// Shuts the game's own components down when the application quits, so no
+// game code runs while the scene is torn down.
+class Deactivator : public Engine::Component {
+ protected:
+  void OnApplicationQuit() override;
+};
