@@ -144,6 +144,55 @@ TEST_F(BoardTest, TheMainCarLeavesBehindTheBlockingLayerAndTheExitTriggerNotesIt
   for (const UI::UIHit& hit : hits) EXPECT_NE(hit.object->Name(), "GoalObjectChecker");
 }
 
+// A release rounds the drag to the nearest cell, an exact half to the even
+// one: so 0.5 stays, 1.5 and 2.5 both go two cells, either way.
+TEST_F(BoardTest, AReleaseRoundsAnExactHalfToTheEvenCell) {
+  // The car alone on row 0, free over the whole row; the main car on row 2.
+  Board({2020, 2000});
+  const struct {
+    float drag;
+    int x;  // the car's column after the drag
+  } steps[] = {{0.5f, 0}, {1.5f, 2}, {-1.5f, 0}, {2.5f, 2}, {2.f, 4}, {-2.5f, 2}, {-0.5f, 2}};
+  int moves = 0;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.drag);
+    const int before = Item(1)->blockData_->x();
+    DragBlock(1, step.drag);
+    EXPECT_EQ(Item(1)->blockData_->x(), step.x);
+    if (step.x != before) ++moves;
+    EXPECT_EQ(Main().MoveCnt(), moves);
+    EXPECT_EQ(Item(1)->Object().LocalPosition().x, static_cast<float>(step.x * 110));
+  }
+}
+
+// The board changes under a held car (a hint's step, another finger): the
+// release then asks for a move into a taken cell, which the board refuses;
+// the car goes back to its cell and nothing is counted.
+TEST_F(BoardTest, AReleaseOntoACellTakenMeanwhileIsRefused) {
+  // Car 1 at (0, 0) and, above row 0, truck 2 standing at column 2 rows 1-3.
+  BoardController& board = Board({2020, 2000, 3211});
+  BlockItem& car = *Item(1);
+  const Engine::Vector3 corner = car.Object().Position();
+  const Vector2 from{corner.x + 55.f, corner.y + 55.f};
+  scene->Input().Inject(Engine::InputEvent::TouchDown(0, Pixel(from)));
+  Frames();
+  for (int i = 1; i <= 4; ++i) {
+    scene->Input().Inject(Engine::InputEvent::TouchMove(0, Pixel({from.x + 80.f * static_cast<float>(i), from.y})));
+    Frames();
+  }
+  // The truck drops into row 0, in the car's way.
+  ASSERT_TRUE(board.MoveBlock(2, -1, false));
+  EXPECT_EQ(Main().MoveCnt(), 1);
+  scene->Input().Inject(Engine::InputEvent::TouchUp(0, Pixel({from.x + 320.f, from.y})));
+  Frames();
+  Seconds(0.3);
+  EXPECT_EQ(car.blockData_->x(), 0);
+  EXPECT_EQ(car.Object().LocalPosition().x, 0.f);
+  EXPECT_EQ(Main().MoveCnt(), 1);
+  ASSERT_EQ(Play().lstMoveBlockHistory_.size(), 1u);
+  EXPECT_EQ(Play().lstMoveBlockHistory_[0].blockId_, 2);
+}
+
 TEST_F(BoardTest, RightAndMiddleMouseButtonsAndASecondFingerDoNotMoveABlock) {
   Board({2020, 3211});
   BlockItem& truck = *Item(1);

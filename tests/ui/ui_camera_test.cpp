@@ -2,6 +2,8 @@
 // the front-most collider's receivers with their touch ids and positions.
 #include "ui/ui_camera.h"
 
+#include <algorithm>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -68,6 +70,9 @@ TEST_F(UICameraTest, ClickFollowsTheTouchsClickNotification) {
   const Case cases[] = {
       {"always, dragged away and back", UI::ClickNotification::Always, 40.f, true},
       {"movement-based, within the threshold", UI::ClickNotification::BasedOnDelta, 15.f, true},
+      // The touch's click threshold is 20: a move of exactly that still clicks.
+      {"movement-based, exactly at the threshold", UI::ClickNotification::BasedOnDelta, 20.f, true},
+      {"movement-based, just beyond the threshold", UI::ClickNotification::BasedOnDelta, 20.5f, false},
       {"movement-based, beyond the threshold", UI::ClickNotification::BasedOnDelta, 30.f, false},
       {"none", UI::ClickNotification::None, 15.f, false},
   };
@@ -79,6 +84,22 @@ TEST_F(UICameraTest, ClickFollowsTheTouchsClickNotification) {
     Gesture(1, {{-100, 0}, {-100 + c.moveBy, 0}, {-100, 0}});
     const bool clicked = !recA->events.empty() && recA->events.back() == "click 1";
     EXPECT_EQ(clicked, c.clicks);
+  }
+}
+
+// A drag starts only beyond the drag threshold (10 for a touch): a touch
+// that moves exactly that far is still a press, not a drag.
+TEST_F(UICameraTest, ADragStartsOnlyBeyondTheDragThreshold) {
+  const struct {
+    float moveBy;
+    bool drags;
+  } cases[] = {{10.f, false}, {10.5f, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.moveBy);
+    recA->events.clear();
+    Gesture(1, {{-100, 0}, {-100 + c.moveBy, 0}});
+    const bool dragged = std::find(recA->events.begin(), recA->events.end(), "dragstart 1") != recA->events.end();
+    EXPECT_EQ(dragged, c.drags);
   }
 }
 
