@@ -81,25 +81,54 @@ Engine::Handle<T> H(T& c) {
 
 UI::UIPanel& Panel(SceneObject& o, int depth) { return o.AddComponent<UI::UIPanel>(UI::UIPanelDef{.depth = depth}); }
 
-UI::UISprite& Sprite(SceneObject& parent, const std::string& name, Vector3 at, int w, int h, int depth,
-                     const std::string& image, UIColor color = kWhite) {
-  SceneObject& o = parent.AddChild({.name = name, .position = at});
+// A picture: where it sits in its parent, its size, its drawing depth within
+// its panel, its image and tint.
+struct SpriteDef {
+  std::string name;
+  Vector3 at{};
+  int width = 0;
+  int height = 0;
+  int depth = 0;
+  std::string image{};
+  UIColor color = kWhite;
+};
+
+// A line (or, wrapped, a block) of text.
+struct LabelDef {
+  std::string name;
+  Vector3 at{};
+  int width = 0;
+  int height = 0;
+  int depth = 0;
+  std::string text{};
+  int size = 30;
+  UIColor color = kWhite;
+  bool wrap = false;
+};
+
+UI::UIWidgetDef WidgetOf(int width, int height, int depth, UIColor color) {
+  return {.width = width, .height = height, .depth = depth, .color = color};
+}
+
+UI::UISprite& Sprite(SceneObject& parent, const SpriteDef& def) {
+  SceneObject& o = parent.AddChild({.name = def.name, .position = def.at});
   return o.AddComponent<UI::UISprite>(
-      UI::UISpriteDef{.widget = {.width = w, .height = h, .depth = depth, .color = color}, .image = image});
+      UI::UISpriteDef{.widget = WidgetOf(def.width, def.height, def.depth, def.color), .image = def.image});
 }
 
-UI::UISlicedSprite& Sliced(SceneObject& parent, const std::string& name, Vector3 at, int w, int h, int depth,
-                           const std::string& image, UIColor color = kWhite) {
-  SceneObject& o = parent.AddChild({.name = name, .position = at});
+// The same picture drawn as nine pieces, so its corners keep their size.
+UI::UISlicedSprite& Sliced(SceneObject& parent, const SpriteDef& def) {
+  SceneObject& o = parent.AddChild({.name = def.name, .position = def.at});
   return o.AddComponent<UI::UISlicedSprite>(UI::UISlicedSpriteDef{
-      .sprite = {.widget = {.width = w, .height = h, .depth = depth, .color = color}, .image = image}});
+      .sprite = {.widget = WidgetOf(def.width, def.height, def.depth, def.color), .image = def.image}});
 }
 
-UI::UILabel& Label(SceneObject& parent, const std::string& name, Vector3 at, int w, int h, int depth,
-                   const std::string& text, int size, UIColor color = kWhite, bool wrap = false) {
-  SceneObject& o = parent.AddChild({.name = name, .position = at});
-  return o.AddComponent<UI::UILabel>(UI::UILabelDef{
-      .widget = {.width = w, .height = h, .depth = depth, .color = color}, .text = text, .fontSize = size, .wrap = wrap});
+UI::UILabel& Label(SceneObject& parent, const LabelDef& def) {
+  SceneObject& o = parent.AddChild({.name = def.name, .position = def.at});
+  return o.AddComponent<UI::UILabel>(UI::UILabelDef{.widget = WidgetOf(def.width, def.height, def.depth, def.color),
+                                                    .text = def.text,
+                                                    .fontSize = def.size,
+                                                    .wrap = def.wrap});
 }
 
 // Numbers and titles are set in bold.
@@ -112,7 +141,11 @@ UI::UILabel& Bold(UI::UILabel& label) {
 // Three design areas each way: a screen of any shape letterboxes the design
 // area, and the bars beside it are dimmed (and closing taps taken) too.
 SceneObject& Dim(SceneObject& parent, const std::string& name, int depth) {
-  UI::UISprite& s = Sprite(parent, name, {}, 3 * Engine::kDesignWidth, 3 * Engine::kDesignHeight, depth, "", kDim);
+  UI::UISprite& s = Sprite(parent, {.name = name,
+                                    .width = 3 * Engine::kDesignWidth,
+                                    .height = 3 * Engine::kDesignHeight,
+                                    .depth = depth,
+                                    .color = kDim});
   s.Object().AddComponent<UI::BoxCollider>().FitToWidget();
   return s.Object();
 }
@@ -120,17 +153,31 @@ SceneObject& Dim(SceneObject& parent, const std::string& name, int depth) {
 // A popup's own object: its panel at `depth`, the dimming layer (named as
 // the popup's field calls it) and the card. A card that takes touches keeps
 // taps on it from reaching the layer behind, which closes the popup.
+struct PopupFrameDef {
+  std::string name;
+  int depth = 0;
+  std::string dimName = "Dim";
+  Vector3 cardAt{};
+  int cardWidth = 0;
+  int cardHeight = 0;
+  bool cardTakesTouches = false;
+};
 struct PopupFrame {
   SceneObject& object;
   SceneObject& dim;
 };
-PopupFrame BuildPopupFrame(SceneObject& root, const std::string& name, int depth, const std::string& dimName,
-                           Vector3 cardAt, int cardWidth, int cardHeight, bool cardTakesTouches) {
-  SceneObject& o = root.AddChild({.name = name});
-  Panel(o, depth);
-  SceneObject& dim = Dim(o, dimName, 0);
-  SceneObject& card = Sliced(o, "Card", cardAt, cardWidth, cardHeight, 1, "popup_frame").Object();
-  if (cardTakesTouches) card.AddComponent<UI::BoxCollider>().FitToWidget();
+PopupFrame BuildPopupFrame(SceneObject& root, const PopupFrameDef& def) {
+  SceneObject& o = root.AddChild({.name = def.name});
+  Panel(o, def.depth);
+  SceneObject& dim = Dim(o, def.dimName, 0);
+  SceneObject& card = Sliced(o, {.name = "Card",
+                                 .at = def.cardAt,
+                                 .width = def.cardWidth,
+                                 .height = def.cardHeight,
+                                 .depth = 1,
+                                 .image = "popup_frame"})
+                          .Object();
+  if (def.cardTakesTouches) card.AddComponent<UI::BoxCollider>().FitToWidget();
   return {o, dim};
 }
 
@@ -177,16 +224,33 @@ Button MakeButton(SceneObject& parent, const ButtonDef& def) {
   const float captionRoom = def.caption.empty() ? 0.f : static_cast<float>(def.captionSize) * 0.6f;
   if (!def.icon.empty()) {
     const int side = std::min(def.width, def.height) - (def.caption.empty() ? 44 : 58);
-    Sprite(face, "Icon", {0.f, captionRoom * 0.8f, 0.f}, side, side, def.depth + 2, def.icon);
+    Sprite(face, {.name = "Icon",
+                  .at = {0.f, captionRoom * 0.8f, 0.f},
+                  .width = side,
+                  .height = side,
+                  .depth = def.depth + 2,
+                  .image = def.icon});
   }
   if (!def.text.empty()) {
-    out.text = &Label(face, "Text", {0.f, captionRoom * 0.4f, 0.f}, def.width - 24, def.textSize + 8, def.depth + 2,
-                      def.text, def.textSize, kInk);
+    out.text = &Label(face, {.name = "Text",
+                             .at = {0.f, captionRoom * 0.4f, 0.f},
+                             .width = def.width - 24,
+                             .height = def.textSize + 8,
+                             .depth = def.depth + 2,
+                             .text = def.text,
+                             .size = def.textSize,
+                             .color = kInk});
     if (def.textSize >= 40) Bold(*out.text);
   }
   if (!def.caption.empty()) {
-    out.caption = &Label(face, "Caption", {0.f, -static_cast<float>(def.height) * 0.5f + captionRoom + 14.f, 0.f},
-                         def.width - 8, def.captionSize + 6, def.depth + 2, def.caption, def.captionSize, kInk);
+    out.caption = &Label(face, {.name = "Caption",
+                                .at = {0.f, -static_cast<float>(def.height) * 0.5f + captionRoom + 14.f, 0.f},
+                                .width = def.width - 8,
+                                .height = def.captionSize + 6,
+                                .depth = def.depth + 2,
+                                .text = def.caption,
+                                .size = def.captionSize,
+                                .color = kInk});
   }
   auto& look = o.AddComponent<ButtonLook>();
   look.face = face.GetHandle();
@@ -201,7 +265,13 @@ std::vector<Engine::Handle<UI::UISprite>> Stars(SceneObject& parent, Vector3 at,
   SceneObject& row = parent.AddChild({.name = "Stars", .position = at});
   for (int i = 0; i < 3; ++i) {
     const float x = static_cast<float>((i - 1) * (size + gap));
-    out.push_back(H(Sprite(row, "star" + std::to_string(i), {x, 0.f, 0.f}, size, size, depth, "star", {0.2f, 0.2f, 0.2f, 1.f})));
+    out.push_back(H(Sprite(row, {.name = "star" + std::to_string(i),
+                                 .at = {x, 0.f, 0.f},
+                                 .width = size,
+                                 .height = size,
+                                 .depth = depth,
+                                 .image = "star",
+                                 .color = {0.2f, 0.2f, 0.2f, 1.f}})));
   }
   return out;
 }
@@ -211,10 +281,17 @@ std::vector<Engine::Handle<UI::UISprite>> Stars(SceneObject& parent, Vector3 at,
 TitleView& BuildTitle(SceneObject& root) {
   SceneObject& o = root.AddChild({.name = "TitleView"});
   Panel(o, kTitleDepth);
-  Sprite(o, "Background", {}, 720, 1280, 0, "background");
+  Sprite(o, {.name = "Background", .width = 720, .height = 1280, .depth = 0, .image = "background"});
   // Logo: design 170 to 400.
-  Sprite(o, "Logo", {0.f, Y(285.f), 0.f}, 560, 192, 1, "logo");
-  Label(o, "Tagline", {0.f, Y(430.f), 0.f}, 640, 44, 1, "Slide the cars. Free the red one.", 32, kSoftWhite);
+  Sprite(o, {.name = "Logo", .at = {0.f, Y(285.f), 0.f}, .width = 560, .height = 192, .depth = 1, .image = "logo"});
+  Label(o, {.name = "Tagline",
+            .at = {0.f, Y(430.f), 0.f},
+            .width = 640,
+            .height = 44,
+            .depth = 1,
+            .text = "Slide the cars. Free the red one.",
+            .size = 32,
+            .color = kSoftWhite});
   auto& view = o.AddComponent<TitleView>();
   const std::array<std::pair<const char*, const char*>, 4> levels{
       {{"easyBtn", "Easy"}, {"normalBtn", "Normal"}, {"hardBtn", "Hard"}, {"randomBtn", "Random"}}};
@@ -258,9 +335,26 @@ Engine::Template MapItemTemplate(int width, int height) {
             shown.plate_ = H<UI::UISprite>(plate);
             // Inside the 92-high plate: the number, the record line, then
             // the stars in their tray, all clear of the plate's edges.
-            shown.nameLabel_ = H(Bold(Label(face, "nameLabel", {0.f, 25.f, 0.f}, width - 56, 38, 2, "", 34, kInk)));
-            shown.descLabel_ = H(Label(face, "descLabel", {0.f, -3.f, 0.f}, width - 20, 28, 2, "", 24, kInk));
-            Sliced(face, "StarTray", {0.f, -28.f, 0.f}, 66, 22, 2, "star_tray");
+            shown.nameLabel_ = H(Bold(Label(face, {.name = "nameLabel",
+                                                   .at = {0.f, 25.f, 0.f},
+                                                   .width = width - 56,
+                                                   .height = 38,
+                                                   .depth = 2,
+                                                   .size = 34,
+                                                   .color = kInk})));
+            shown.descLabel_ = H(Label(face, {.name = "descLabel",
+                                              .at = {0.f, -3.f, 0.f},
+                                              .width = width - 20,
+                                              .height = 28,
+                                              .depth = 2,
+                                              .size = 24,
+                                              .color = kInk}));
+            Sliced(face, {.name = "StarTray",
+                          .at = {0.f, -28.f, 0.f},
+                          .width = 66,
+                          .height = 22,
+                          .depth = 2,
+                          .image = "star_tray"});
             shown.imgStarList_ = Stars(face, {0.f, -28.f, 0.f}, 18, 2, 3);
             auto& look = item.AddComponent<ButtonLook>();
             look.face = face.GetHandle();
@@ -271,13 +365,19 @@ Engine::Template MapItemTemplate(int width, int height) {
 LevelSelectView& BuildLevelSelect(SceneObject& root) {
   SceneObject& o = root.AddChild({.name = "LevelSelectView"});
   Panel(o, kLevelSelectDepth);
-  Sprite(o, "Background", {}, 720, 1280, 0, "background");
+  Sprite(o, {.name = "Background", .width = 720, .height = 1280, .depth = 0, .image = "background"});
   auto& view = o.AddComponent<LevelSelectView>();
   // Header: design 120 to 240.
   view.backBtn_ = MakeButton(o, {.name = "backBtn", .at = {-280.f, Y(180.f), 0.f}, .width = 112, .height = 112,
                                  .depth = 2, .icon = "icon_back"})
                       .object->GetHandle();
-  view.levelNameLabel_ = H(Bold(Label(o, "levelNameLabel", {0.f, Y(180.f), 0.f}, 400, 70, 2, "Easy", 60)));
+  view.levelNameLabel_ = H(Bold(Label(o, {.name = "levelNameLabel",
+                                          .at = {0.f, Y(180.f), 0.f},
+                                          .width = 400,
+                                          .height = 70,
+                                          .depth = 2,
+                                          .text = "Easy",
+                                          .size = 60})));
   // The list: design 250 to 1150, four maps to a row, 100 high.
   constexpr int kItemWidth = 160;
   constexpr int kItemHeight = 100;
@@ -317,20 +417,68 @@ Engine::Template BlockItemTemplate() {
 GameMainView& BuildGameMain(SceneObject& root, GameResultPopupDialog& result) {
   SceneObject& o = root.AddChild({.name = "GameMainView"});
   Panel(o, kGameMainDepth);
-  Sprite(o, "Background", {}, 720, 1280, 0, "background");
+  Sprite(o, {.name = "Background", .width = 720, .height = 1280, .depth = 0, .image = "background"});
   auto& view = o.AddComponent<GameMainView>();
   view.gameResultPopup_ = H(result);
 
   // Header: design 120 to 290, three columns.
   SceneObject& header = o.AddChild({.name = "Header"});
-  Sliced(header, "Card", {0.f, Y(205.f), 0.f}, 700, 170, 1, "popup_frame", {1.f, 1.f, 1.f, 0.16f});
-  view.stageLevelNameLabel_ = H(Label(header, "stageLevelNameLabel", {-235.f, Y(160.f), 0.f}, 220, 40, 2, "easy", 34, kSoftWhite));
-  view.stageMapNameLabel_ = H(Bold(Label(header, "stageMapNameLabel", {-235.f, Y(225.f), 0.f}, 220, 76, 2, "1", 68)));
-  Label(header, "MovesCaption", {0.f, Y(150.f), 0.f}, 220, 34, 2, "MOVES", 28, kSoftWhite);
-  view.moveCntLabel_ = H(Bold(Label(header, "moveCntLabel", {0.f, Y(222.f), 0.f}, 220, 92, 2, "0", 84, kGold)));
-  Label(header, "RecordCaption", {235.f, Y(150.f), 0.f}, 220, 34, 2, "BEST / MIN", 28, kSoftWhite);
-  view.recordDescLabel_ = H(Bold(Label(header, "recordDescLabel", {235.f, Y(194.f), 0.f}, 230, 50, 2, "-- / 0", 44)));
-  Sliced(header, "StarTray", {235.f, Y(248.f), 0.f}, 164, 52, 2, "star_tray");
+  Sliced(header, {.name = "Card",
+                  .at = {0.f, Y(205.f), 0.f},
+                  .width = 700,
+                  .height = 170,
+                  .depth = 1,
+                  .image = "popup_frame",
+                  .color = {1.f, 1.f, 1.f, 0.16f}});
+  view.stageLevelNameLabel_ = H(Label(header, {.name = "stageLevelNameLabel",
+                                               .at = {-235.f, Y(160.f), 0.f},
+                                               .width = 220,
+                                               .height = 40,
+                                               .depth = 2,
+                                               .text = "easy",
+                                               .size = 34,
+                                               .color = kSoftWhite}));
+  view.stageMapNameLabel_ = H(Bold(Label(header, {.name = "stageMapNameLabel",
+                                                  .at = {-235.f, Y(225.f), 0.f},
+                                                  .width = 220,
+                                                  .height = 76,
+                                                  .depth = 2,
+                                                  .text = "1",
+                                                  .size = 68})));
+  Label(header, {.name = "MovesCaption",
+                 .at = {0.f, Y(150.f), 0.f},
+                 .width = 220,
+                 .height = 34,
+                 .depth = 2,
+                 .text = "MOVES",
+                 .size = 28,
+                 .color = kSoftWhite});
+  view.moveCntLabel_ = H(Bold(Label(header, {.name = "moveCntLabel",
+                                             .at = {0.f, Y(222.f), 0.f},
+                                             .width = 220,
+                                             .height = 92,
+                                             .depth = 2,
+                                             .text = "0",
+                                             .size = 84,
+                                             .color = kGold})));
+  Label(header, {.name = "RecordCaption",
+                 .at = {235.f, Y(150.f), 0.f},
+                 .width = 220,
+                 .height = 34,
+                 .depth = 2,
+                 .text = "BEST / MIN",
+                 .size = 28,
+                 .color = kSoftWhite});
+  view.recordDescLabel_ = H(Bold(Label(header, {.name = "recordDescLabel",
+                                                .at = {235.f, Y(194.f), 0.f},
+                                                .width = 230,
+                                                .height = 50,
+                                                .depth = 2,
+                                                .text = "-- / 0",
+                                                .size = 44})));
+  Sliced(
+      header,
+      {.name = "StarTray", .at = {235.f, Y(248.f), 0.f}, .width = 164, .height = 52, .depth = 2, .image = "star_tray"});
   view.imgStarList_ = Stars(header, {235.f, Y(248.f), 0.f}, 42, 8, 3);
 
   // Board: design 290 to 1010, the frame exactly the design width.
@@ -376,10 +524,12 @@ GameMainView& BuildGameMain(SceneObject& root, GameResultPopupDialog& result) {
   // The hint count badge (hidden by the game; kept for its label).
   SceneObject& badge = hint.object->AddChild({.name = "HintBadge", .position = {62.f, 92.f, 0.f}});
   badge.AddComponent<UI::UISprite>(UI::UISpriteDef{.widget = {.width = 48, .height = 48, .depth = 8, .color = kGold}});
-  view.labelHintCnt_ = H(Label(badge, "labelHintCnt", {}, 48, 34, 9, "", 28, kInk));
+  view.labelHintCnt_ =
+      H(Label(badge, {.name = "labelHintCnt", .width = 48, .height = 34, .depth = 9, .size = 28, .color = kInk}));
 
   // The restart flash, over everything of the screen, the board's cars too.
-  UI::UISprite& flash = Sprite(o, "resetGameEffect", {}, 720, 1280, 0, "", kWhite);
+  UI::UISprite& flash =
+      Sprite(o, {.name = "resetGameEffect", .width = 720, .height = 1280, .depth = 0, .color = kWhite});
   Panel(flash.Object(), kFlashDepth);
   flash.Object().SetActive(false);
   view.resetGameEffect_ = H(flash);
@@ -395,16 +545,56 @@ GameMainView& BuildGameMain(SceneObject& root, GameResultPopupDialog& result) {
 // ---- popups -----------------------------------------------------------------
 
 GameResultPopupDialog& BuildResult(SceneObject& root) {
-  SceneObject& o =
-      BuildPopupFrame(root, "GameResultPopupDialog", kResultDepth, "Dim", {0.f, -10.f, 0.f}, 620, 820, false).object;
+  SceneObject& o = BuildPopupFrame(root, {.name = "GameResultPopupDialog",
+                                          .depth = kResultDepth,
+                                          .cardAt = {0.f, -10.f, 0.f},
+                                          .cardWidth = 620,
+                                          .cardHeight = 820})
+                       .object;
   auto& popup = o.AddComponent<GameResultPopupDialog>();
-  Bold(Label(o, "Title", {0.f, 330.f, 0.f}, 540, 70, 2, "Cleared!", 60, kInk));
-  Sliced(o, "StarTray", {0.f, 200.f, 0.f}, 440, 148, 2, "star_tray");
+  Bold(Label(o, {.name = "Title",
+                 .at = {0.f, 330.f, 0.f},
+                 .width = 540,
+                 .height = 70,
+                 .depth = 2,
+                 .text = "Cleared!",
+                 .size = 60,
+                 .color = kInk}));
+  Sliced(o,
+         {.name = "StarTray", .at = {0.f, 200.f, 0.f}, .width = 440, .height = 148, .depth = 2, .image = "star_tray"});
   popup.imgStarList_ = Stars(o, {0.f, 200.f, 0.f}, 120, 16, 3);
-  Label(o, "MovesCaption", {-140.f, 90.f, 0.f}, 240, 36, 2, "Moves", 32, kInk);
-  popup.labelMovecnt_ = H(Bold(Label(o, "labelMovecnt", {-140.f, 20.f, 0.f}, 240, 84, 2, "0", 76, kInk)));
-  Label(o, "MinimumCaption", {140.f, 90.f, 0.f}, 240, 36, 2, "Minimum", 32, kInk);
-  popup.labelPerfectMoveCnt_ = H(Bold(Label(o, "labelPerfectMoveCnt", {140.f, 20.f, 0.f}, 240, 84, 2, "0", 76, kInk)));
+  Label(o, {.name = "MovesCaption",
+            .at = {-140.f, 90.f, 0.f},
+            .width = 240,
+            .height = 36,
+            .depth = 2,
+            .text = "Moves",
+            .size = 32,
+            .color = kInk});
+  popup.labelMovecnt_ = H(Bold(Label(o, {.name = "labelMovecnt",
+                                         .at = {-140.f, 20.f, 0.f},
+                                         .width = 240,
+                                         .height = 84,
+                                         .depth = 2,
+                                         .text = "0",
+                                         .size = 76,
+                                         .color = kInk})));
+  Label(o, {.name = "MinimumCaption",
+            .at = {140.f, 90.f, 0.f},
+            .width = 240,
+            .height = 36,
+            .depth = 2,
+            .text = "Minimum",
+            .size = 32,
+            .color = kInk});
+  popup.labelPerfectMoveCnt_ = H(Bold(Label(o, {.name = "labelPerfectMoveCnt",
+                                                .at = {140.f, 20.f, 0.f},
+                                                .width = 240,
+                                                .height = 84,
+                                                .depth = 2,
+                                                .text = "0",
+                                                .size = 76,
+                                                .color = kInk})));
   auto button = [&](const char* name, float x, const char* icon, const char* caption) {
     SceneObject* b = MakeButton(o, {.name = name, .at = {x, -140.f, 0.f}, .width = 160, .height = 150, .depth = 3,
                                     .icon = icon, .caption = caption, .captionSize = 28})
@@ -422,11 +612,28 @@ GameResultPopupDialog& BuildResult(SceneObject& root) {
 
 CommonPopupDialog& BuildCommon(SceneObject& root) {
   // The card hugs its text (up to two lines) and the button row.
-  SceneObject& o =
-      BuildPopupFrame(root, "CommonPopupDialog", kCommonDepth, "Dim", {0.f, 20.f, 0.f}, 620, 400, false).object;
+  SceneObject& o = BuildPopupFrame(root, {.name = "CommonPopupDialog",
+                                          .depth = kCommonDepth,
+                                          .cardAt = {0.f, 20.f, 0.f},
+                                          .cardWidth = 620,
+                                          .cardHeight = 400})
+                       .object;
   auto& popup = o.AddComponent<CommonPopupDialog>();
-  popup.titleLabel_ = H(Bold(Label(o, "titleLabel", {0.f, 172.f, 0.f}, 540, 60, 2, "", 50, kInk)));
-  popup.mainContentLabel_ = H(Label(o, "mainContentLabel", {0.f, 72.f, 0.f}, 540, 100, 2, "", 38, kInk, true));
+  popup.titleLabel_ = H(Bold(Label(o, {.name = "titleLabel",
+                                       .at = {0.f, 172.f, 0.f},
+                                       .width = 540,
+                                       .height = 60,
+                                       .depth = 2,
+                                       .size = 50,
+                                       .color = kInk})));
+  popup.mainContentLabel_ = H(Label(o, {.name = "mainContentLabel",
+                                        .at = {0.f, 72.f, 0.f},
+                                        .width = 540,
+                                        .height = 100,
+                                        .depth = 2,
+                                        .size = 38,
+                                        .color = kInk,
+                                        .wrap = true}));
   // The button row is scaled 2: the popup's button positions (+-77, -65)
   // then leave a thumb's room between OK and Cancel.
   SceneObject& row = o.AddChild({.name = "Buttons", .position = {0.f, 40.f, 0.f}, .scale = {2.f, 2.f, 1.f}});
@@ -462,12 +669,19 @@ class SwitchLook : public Engine::Component {
 
 void Toggle(SceneObject& parent, const char* name, float y, const char* caption, const char* offIcon,
             const char* onIcon, Engine::Handle<UI::UIToggle>& field) {
-  Label(parent, std::string(name) + "Caption", {-110.f, y, 0.f}, 260, 50, 2, caption, 42, kInk);
+  Label(parent, {.name = std::string(name) + "Caption",
+                 .at = {-110.f, y, 0.f},
+                 .width = 260,
+                 .height = 50,
+                 .depth = 2,
+                 .text = caption,
+                 .size = 42,
+                 .color = kInk});
   const Button b = MakeButton(parent, {.name = name, .at = {150.f, y, 0.f}, .width = 150, .height = 130, .depth = 3,
                                        .icon = offIcon});
   SceneObject& face = *b.object->GetComponent<ButtonLook>()->face.Get();
-  auto& lit = Sliced(face, "On", {}, 150, 130, 6, "btn_plate_ok");
-  UI::UISprite& on = Sprite(face, "OnIcon", {}, 86, 86, 7, onIcon);
+  auto& lit = Sliced(face, {.name = "On", .width = 150, .height = 130, .depth = 6, .image = "btn_plate_ok"});
+  UI::UISprite& on = Sprite(face, {.name = "OnIcon", .width = 86, .height = 86, .depth = 7, .image = onIcon});
   auto& toggle = b.object->AddComponent<UI::UIToggle>(UI::UIToggleDef{.value = true});
   toggle.SetCheckmark(&lit);
   auto& look = b.object->AddComponent<SwitchLook>();
@@ -477,11 +691,23 @@ void Toggle(SceneObject& parent, const char* name, float y, const char* caption,
 }
 
 OptionPopupDialog& BuildOptions(SceneObject& root) {
-  const PopupFrame frame = BuildPopupFrame(root, "OptionPopupDialog", kOptionDepth, "backBG", {}, 600, 620, true);
+  const PopupFrame frame = BuildPopupFrame(root, {.name = "OptionPopupDialog",
+                                                  .depth = kOptionDepth,
+                                                  .dimName = "backBG",
+                                                  .cardWidth = 600,
+                                                  .cardHeight = 620,
+                                                  .cardTakesTouches = true});
   SceneObject& o = frame.object;
   auto& popup = o.AddComponent<OptionPopupDialog>();
   popup.backBG_ = frame.dim.GetHandle();
-  Bold(Label(o, "Title", {0.f, 230.f, 0.f}, 520, 64, 2, "Sound", 54, kInk));
+  Bold(Label(o, {.name = "Title",
+                 .at = {0.f, 230.f, 0.f},
+                 .width = 520,
+                 .height = 64,
+                 .depth = 2,
+                 .text = "Sound",
+                 .size = 54,
+                 .color = kInk}));
   Toggle(o, "bgmToggle", 90.f, "Music", "icon_music_off", "icon_music_on", popup.bgmToggle_);
   Toggle(o, "sfxToggle", -70.f, "Effects", "icon_sound_off", "icon_sound_on", popup.sfxToggle_);
   const Button ok = MakeButton(o, {.name = "okBtn", .at = {0.f, -225.f, 0.f}, .width = 260, .height = 110, .depth = 3,
@@ -491,11 +717,23 @@ OptionPopupDialog& BuildOptions(SceneObject& root) {
 }
 
 MoreGamesDialog& BuildMoreGames(SceneObject& root) {
-  const PopupFrame frame = BuildPopupFrame(root, "MoreGamesDialog", kMoreGamesDepth, "backBG", {}, 620, 900, true);
+  const PopupFrame frame = BuildPopupFrame(root, {.name = "MoreGamesDialog",
+                                                  .depth = kMoreGamesDepth,
+                                                  .dimName = "backBG",
+                                                  .cardWidth = 620,
+                                                  .cardHeight = 900,
+                                                  .cardTakesTouches = true});
   SceneObject& o = frame.object;
   auto& popup = o.AddComponent<MoreGamesDialog>();
   popup.backBG_ = frame.dim.GetHandle();
-  Bold(Label(o, "Title", {0.f, 370.f, 0.f}, 540, 64, 2, "More Games", 54, kInk));
+  Bold(Label(o, {.name = "Title",
+                 .at = {0.f, 370.f, 0.f},
+                 .width = 540,
+                 .height = 64,
+                 .depth = 2,
+                 .text = "More Games",
+                 .size = 54,
+                 .color = kInk}));
   const std::array<std::pair<const char*, const char*>, 3> promos{
       {{"promoImgBtnA", "Rail Yard"}, {"promoImgBtnB", "Harbour"}, {"promoImgBtnC", "Parking Lot"}}};
   Engine::Handle<UI::UIButton>* fields[] = {&popup.promoImgBtnA_, &popup.promoImgBtnB_, &popup.promoImgBtnC_};
