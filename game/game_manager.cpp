@@ -10,7 +10,6 @@
 #include "engine/log/log.h"
 #include "engine/random.h"
 #include "engine/resources/text_resource.h"
-#include "engine/scene.h"
 
 namespace {
 
@@ -28,15 +27,6 @@ std::string_view GameManager::LevelName(Level level) {
   }
   return "";
 }
-
-GameManager* GameManager::Instance() {
-  if (GameManager* cached = s_instance_.Get(); cached && !cached->IsDestroying()) return cached;
-  GameManager* found = Engine::FindObjectOfType<GameManager>(true);
-  s_instance_ = found ? Engine::MakeHandle(*found) : Engine::Handle<GameManager>{};
-  return found;
-}
-
-void GameManager::Awake() { s_instance_ = Engine::MakeHandle(*this); }
 
 bool GameManager::InitializeGameManager() {
   localPrefsGameInfoCache_ = LocalPrefs::GetCategory<LocalPrefs::GameInfo>();

@@ -28,9 +28,6 @@ class GameManager : public Engine::Component {
   // The level's enumerator name: its stored records' key and its label.
   static std::string_view LevelName(Level level);
 
-  // The scene's game manager (cached); never makes one.
-  static GameManager* Instance();
-
   Engine::AudioClipRef mainBGM_{};
   Engine::AudioClipRef btnClikFX_{};
   std::vector<Data::LevelData> lstLevelData_{};
@@ -61,10 +58,4 @@ class GameManager : public Engine::Component {
   int GetRandomLevelIndex();
   // The maps of a level (0 for a level that is not loaded).
   int MapCount(Level level) const;
-
- protected:
-  void Awake() override;
-
- private:
-  static inline Engine::Handle<GameManager> s_instance_{};
 };
