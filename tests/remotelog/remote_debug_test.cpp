@@ -193,9 +193,18 @@ TEST_F(RemoteDebugTest, RefusedOrClosedConnectionsQueueAndNeverRetry) {
       port = server->Port();
     }
     AddForwarder(true, "127.0.0.1", port);
-    ASSERT_NE(RemoteDebug::LogConnector(), nullptr);
+    BaseConnector::Connector* connector = RemoteDebug::LogConnector();
+    ASSERT_NE(connector, nullptr);
     // Connecting, then lost or refused: every line waits in the queue.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (mode == ServerMode::CloseAtOnce) {
+      // Lines logged while the connection is up would go out live: wait
+      // until the connector has seen it come and go.
+      ASSERT_TRUE(WaitUntil([&] { return connector->IsConnectedComplete() && !connector->IsConnected(); }));
+    } else {
+      // A refusal looks like connecting from outside, and lines queue in
+      // both; the pause only lets the refusal come first most of the time.
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     Log::Info("a");
     Log::Info("b");
     EXPECT_FALSE(RemoteDebug::LogConnector()->IsConnected());
