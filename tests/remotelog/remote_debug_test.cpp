@@ -65,7 +65,7 @@ class RemoteDebugTest : public ::testing::Test {
     return forwarder;
   }
   bool WaitConnected() {
-    return WaitUntil([] { return RemoteDebug::LogConnector()->IsConnected(); }, std::chrono::seconds(10));
+    return WaitUntil([] { return RemoteDebug::LogConnector()->IsConnected(); });
   }
 
   Engine::Scene scene_;
@@ -177,7 +177,10 @@ TEST_F(RemoteDebugTest, ASecondForwarderInstallsNothingAndConnectsNowhere) {
   EXPECT_EQ(RemoteDebug::LogConnector(), first);
   Log::Exception("once", "trace");
   const std::vector<Frame> expected = {{0xFFFFFF, "once"}, {0xFFFFFF, "trace"}};
-  EXPECT_EQ(ParseFrames(server.WaitForBytes(FrameBytes(expected) + 1, std::chrono::milliseconds(300))), expected);
+  // The two frames are waited for as long as they take; only the check that
+  // no third follows them has a short window.
+  EXPECT_EQ(ParseFrames(server.WaitForBytes(FrameBytes(expected))), expected);
+  EXPECT_EQ(server.WaitForBytes(FrameBytes(expected) + 1, std::chrono::milliseconds(300)).size(), FrameBytes(expected));
   EXPECT_EQ(popups_.size(), 1u);
   EXPECT_FALSE(second.Accepted());
 }
