@@ -1,6 +1,7 @@
-// Cost of the portable shortest number text and its reading, beside the
-// <charconv> calls it stands in for on the desktop: values people write
-// (few digits) and arbitrary doubles (up to 17 digits).
+// Cost of the portable shortest number text ({fmt}'s digits set out in
+// <charconv>'s forms) and its reading, beside the <charconv> calls it stands
+// in for on the desktop: values people write (few digits) and arbitrary
+// doubles (up to 17 digits).
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -53,6 +54,26 @@ void BM_CharconvScientific(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CharconvScientific)->ArgName("short")->Arg(1)->Arg(0);
+
+// Fixed notation, which the game's JSON writes for most values: those
+// people write only, as arbitrary doubles are mostly too large for it.
+void BM_ShortestFixed(benchmark::State& state) {
+  const auto values = Values(true);
+  std::size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(Engine::FixedText(values[i++ & 1023]));
+}
+BENCHMARK(BM_ShortestFixed);
+
+void BM_CharconvFixed(benchmark::State& state) {
+  const auto values = Values(true);
+  std::size_t i = 0;
+  char buffer[64];
+  for (auto _ : state) {
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, values[i++ & 1023], std::chars_format::fixed);
+    benchmark::DoNotOptimize(std::string(buffer, result.ptr));
+  }
+}
+BENCHMARK(BM_CharconvFixed);
 
 void BM_ParseFiniteNumber(benchmark::State& state) {
   std::vector<std::string> texts;

@@ -76,8 +76,19 @@ void ApplyTyped(GameSettings& s, std::string_view path, const Json& value) {
   if (path == "diagnostics.fps") s.showFps = value.get<bool>();
 }
 
+// Appended piece by piece: GCC 12 at -O3 takes the insert at the front that
+// `"\"" + std::string(text)` does for an overlapping copy (-Wrestrict).
+std::string Quoted(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '"';
+  out += text;
+  out += '"';
+  return out;
+}
+
 std::optional<std::string> TypeFault(std::string_view path, Kind kind, const Json& value) {
-  const std::string name = "\"" + std::string(path) + "\"";
+  const std::string name = Quoted(path);
   switch (kind) {
     case Kind::Boolean:
       if (!value.is_boolean()) return name + " must be true or false";
@@ -92,8 +103,6 @@ std::optional<std::string> TypeFault(std::string_view path, Kind kind, const Jso
   }
   return std::nullopt;
 }
-
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 // Whether `path` (dotted) names a key of the table or an object on the way
 // to one.

@@ -1,15 +1,18 @@
-// Shortest round-trip digits found with the C library's correctly rounded
-// printf and strtod, and a strict reader in front of strtod.
+// Shortest round-trip digits from {fmt}, set out as <charconv> writes them,
+// and a strict reader in front of the C library's correctly rounding strtod.
 //
-// printf and strtod follow the LC_NUMERIC locale. The program never calls
-// setlocale, so they run in the "C" locale and use '.' as the point.
+// strtod follows the LC_NUMERIC locale. The program never calls setlocale,
+// so it runs in the "C" locale and takes '.' as the point; fmt's "{}" uses
+// no locale.
 #include "engine/numbers/number_text.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <limits>
 
 namespace Engine {
 namespace {
@@ -17,105 +20,44 @@ namespace {
 double ReadBack(const char* text, double) { return std::strtod(text, nullptr); }
 float ReadBack(const char* text, float) { return std::strtof(text, nullptr); }
 
-// A positive decimal d.ddd × 10^exponent with a fixed number of digits.
-struct Digits {
-  std::string digits;
-  int exponent = 0;
-};
-
-std::string AsText(const Digits& d) {
-  std::string text;
-  text += d.digits.front();
-  if (d.digits.size() > 1) {
-    text += '.';
-    text.append(d.digits, 1);
-  }
-  text += 'e';
-  text += std::to_string(d.exponent);
-  return text;
-}
-
-// The positive `value` rounded to `count` significant digits, to nearest
-// with ties to even: printf's "%.*e" is exact in glibc and in musl.
-template <class F>
-Digits Rounded(F value, int count) {
-  char buffer[64];
-  const int length = std::snprintf(buffer, sizeof buffer, "%.*e", count - 1, static_cast<double>(value));
-  Digits out;
-  int i = 0;
-  for (; i < length && buffer[i] != 'e'; ++i) {
-    if (buffer[i] != '.') out.digits += buffer[i];
-  }
-  out.exponent = std::atoi(buffer + i + 1);
-  return out;
-}
-
-// One unit more in the last digit; 9.99 becomes 1.00 of the next exponent.
-Digits NextUp(Digits d) {
-  std::size_t i = d.digits.size();
-  while (i > 0 && d.digits[i - 1] == '9') d.digits[--i] = '0';
-  if (i > 0) {
-    ++d.digits[i - 1];
-  } else {
-    d.digits.insert(d.digits.begin(), '1');
-    d.digits.pop_back();
-    ++d.exponent;
-  }
-  return d;
-}
-
-template <class F>
-bool ReadsBackAs(const Digits& d, F value) {
-  return ReadBack(AsText(d).c_str(), F{}) == value;
-}
-
-// A `count`-digit decimal that reads back to `value`, when there is one:
-// the nearest (printf's rounding) unless it falls outside the value's
-// rounding interval. That happens only below a power of two, where the
-// interval is half as wide as above it; then the one above may still fit,
-// and nothing farther does.
-template <class F>
-bool Fits(F value, int count, Digits& out) {
-  Digits nearest = Rounded(value, count);
-  if (ReadsBackAs(nearest, value)) {
-    out = std::move(nearest);
-    return true;
-  }
-  Digits up = NextUp(std::move(nearest));
-  if (ReadsBackAs(up, value)) {
-    out = std::move(up);
-    return true;
-  }
-  return false;
-}
-
+// fmt's "{}" is the shortest text that reads back (Dragonbox: the nearest
+// such decimal, ties to even), for a float with a float's digits. It writes
+// "0.0001" or "1000000000000000" for exponents from -4 to 15 and "1e-05",
+// "1e+16" outside them; both forms come apart here into the digits and
+// where the point goes.
 template <class F>
 ShortestDecimal Shortest(F value) {
+  char buffer[64];
+  const auto written = fmt::format_to_n(buffer, sizeof buffer, "{}", value);
+  std::string_view text(buffer, std::min(written.size, sizeof buffer));
   ShortestDecimal out;
   out.negative = std::signbit(value);
-  if (value == 0) {
+  if (!text.empty() && text.front() == '-') text.remove_prefix(1);
+  int exponent = 0;
+  if (const std::size_t e = text.find('e'); e != std::string_view::npos) {
+    std::string_view power = text.substr(e + 1);
+    if (!power.empty() && power.front() == '+') power.remove_prefix(1);
+    std::from_chars(power.data(), power.data() + power.size(), exponent);
+    text = text.substr(0, e);
+  }
+  // The digits without the point and the zeros in front ("0.0001") and at
+  // the end ("1000"); the first one kept stands at 10^exponent.
+  const std::size_t point = std::min(text.find('.'), text.size());
+  int leadingZeros = 0;
+  for (char c : text) {
+    if (c == '.') continue;
+    if (c == '0' && out.digits.empty()) {
+      ++leadingZeros;
+    } else {
+      out.digits += c;
+    }
+  }
+  while (!out.digits.empty() && out.digits.back() == '0') out.digits.pop_back();
+  if (out.digits.empty()) {
     out.digits.push_back('0');
     return out;
   }
-  const F magnitude = std::fabs(value);
-  // Whether some decimal of n digits reads back grows with n, so the least n
-  // is found by bisection; max_digits10 digits always read back.
-  int low = 1;
-  int high = std::numeric_limits<F>::max_digits10;
-  Digits best = Rounded(magnitude, high);
-  while (low < high) {
-    const int middle = (low + high) / 2;
-    Digits found;
-    if (Fits(magnitude, middle, found)) {
-      high = middle;
-      best = std::move(found);
-    } else {
-      low = middle + 1;
-    }
-  }
-  while (best.digits.size() > 1 && best.digits.back() == '0') best.digits.pop_back();
-  out.digits = std::move(best.digits);
-  out.exponent = best.exponent;
+  out.exponent = exponent + static_cast<int>(point) - 1 - leadingZeros;
   return out;
 }
 

@@ -1,6 +1,7 @@
 // The shortest decimal text that reads back to the same double or float, and
 // the reading of decimal numbers, both without <charconv>'s floating-point
-// calls (the browser build's libc++ has none) and with the same results.
+// calls (the browser build's libc++ has none) and with the same results:
+// the digits come from {fmt}, the reading from strtod.
 #pragma once
 
 #include <string>

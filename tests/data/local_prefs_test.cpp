@@ -6,8 +6,8 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include <chrono>
 #include <cstdint>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -323,18 +323,25 @@ TEST(LocalPrefsTicks, CountsHundredNanosecondsFromYearOne) {
   EXPECT_EQ(LocalPrefs::Ticks(2024, 2, 29, 13, 5, 7, 1234567), 638448087071234567);
 }
 
+// The bounds come from system_clock, the clock NowTicks reads, cut to whole
+// ticks as it cuts: a second clock (std::time reads the kernel's coarse one)
+// can stand on the other side of a second boundary.
 TEST(LocalPrefsTicks, NowIsLocalTime) {
+  using Tick = std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>;
   constexpr std::int64_t kTicksPerSecond = 10'000'000;
   const std::int64_t epoch = LocalPrefs::Ticks(1970, 1, 1, 0, 0, 0);
+  auto sinceEpoch = [](std::chrono::system_clock::time_point t) {
+    return std::chrono::floor<Tick>(t.time_since_epoch()).count();
+  };
   for (const auto& [zone, offsetSeconds] :
        std::vector<std::pair<const char*, std::int64_t>>{{"UTC0", 0}, {"XYZ-9", 9 * 3600}}) {
     setenv("TZ", zone, 1);
     tzset();
-    const std::int64_t before = std::time(nullptr);
+    const std::int64_t before = sinceEpoch(std::chrono::system_clock::now());
     const std::int64_t now = LocalPrefs::NowTicks();
-    const std::int64_t after = std::time(nullptr) + 1;
-    EXPECT_GE(now, epoch + (before + offsetSeconds) * kTicksPerSecond) << zone;
-    EXPECT_LT(now, epoch + (after + offsetSeconds) * kTicksPerSecond) << zone;
+    const std::int64_t after = sinceEpoch(std::chrono::system_clock::now());
+    EXPECT_GE(now, epoch + offsetSeconds * kTicksPerSecond + before) << zone;
+    EXPECT_LE(now, epoch + offsetSeconds * kTicksPerSecond + after) << zone;
   }
   unsetenv("TZ");
   tzset();

@@ -65,9 +65,10 @@ class LoopbackServer {
   bool Accepted() const { return accepted_; }
 
   // Waits until at least `count` bytes arrived (or the time is up) and
-  // returns what arrived.
+  // returns what arrived. The default time is only reached when something
+  // is wrong, so it is long enough for a machine busy with other builds.
   std::vector<std::uint8_t> WaitForBytes(std::size_t count,
-                                         std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+                                         std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
     std::unique_lock lock(mutex_);
     changed_.wait_for(lock, timeout, [&] { return bytes_.size() >= count; });
     return bytes_;
@@ -144,9 +145,10 @@ class LoopbackServer {
   std::thread thread_;
 };
 
-// Waits (polling) until `done` holds or the time is up.
+// Waits (polling) until `done` holds or the time is up; as above, the
+// default time is a bound for a fault, not a pace.
 inline bool WaitUntil(const std::function<bool()>& done,
-                      std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+                      std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
   const auto end = std::chrono::steady_clock::now() + timeout;
   while (!done()) {
     if (std::chrono::steady_clock::now() > end) return false;

@@ -65,7 +65,7 @@ class RemoteDebugTest : public ::testing::Test {
     return forwarder;
   }
   bool WaitConnected() {
-    return WaitUntil([] { return RemoteDebug::LogConnector()->IsConnected(); }, std::chrono::seconds(10));
+    return WaitUntil([] { return RemoteDebug::LogConnector()->IsConnected(); });
   }
 
   Engine::Scene scene_;
@@ -177,7 +177,10 @@ TEST_F(RemoteDebugTest, ASecondForwarderInstallsNothingAndConnectsNowhere) {
   EXPECT_EQ(RemoteDebug::LogConnector(), first);
   Log::Exception("once", "trace");
   const std::vector<Frame> expected = {{0xFFFFFF, "once"}, {0xFFFFFF, "trace"}};
-  EXPECT_EQ(ParseFrames(server.WaitForBytes(FrameBytes(expected) + 1, std::chrono::milliseconds(300))), expected);
+  // The two frames are waited for as long as they take; only the check that
+  // no third follows them has a short window.
+  EXPECT_EQ(ParseFrames(server.WaitForBytes(FrameBytes(expected))), expected);
+  EXPECT_EQ(server.WaitForBytes(FrameBytes(expected) + 1, std::chrono::milliseconds(300)).size(), FrameBytes(expected));
   EXPECT_EQ(popups_.size(), 1u);
   EXPECT_FALSE(second.Accepted());
 }
@@ -193,9 +196,18 @@ TEST_F(RemoteDebugTest, RefusedOrClosedConnectionsQueueAndNeverRetry) {
       port = server->Port();
     }
     AddForwarder(true, "127.0.0.1", port);
-    ASSERT_NE(RemoteDebug::LogConnector(), nullptr);
+    BaseConnector::Connector* connector = RemoteDebug::LogConnector();
+    ASSERT_NE(connector, nullptr);
     // Connecting, then lost or refused: every line waits in the queue.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (mode == ServerMode::CloseAtOnce) {
+      // Lines logged while the connection is up would go out live: wait
+      // until the connector has seen it come and go.
+      ASSERT_TRUE(WaitUntil([&] { return connector->IsConnectedComplete() && !connector->IsConnected(); }));
+    } else {
+      // A refusal looks like connecting from outside, and lines queue in
+      // both; the pause only lets the refusal come first most of the time.
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     Log::Info("a");
     Log::Info("b");
     EXPECT_FALSE(RemoteDebug::LogConnector()->IsConnected());

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -39,9 +41,12 @@ std::vector<std::string> Lines(const std::string& text) {
   return out;
 }
 
-// Connects (retrying while the server starts), sends, closes.
+// Connects (retrying while the server starts), sends and ends its side,
+// then reads until the server closes the connection: by then the server
+// has read all of it, however long that took.
 bool SendTo(int port, const std::vector<std::uint8_t>& bytes) {
-  for (int attempt = 0; attempt < 250; ++attempt) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < giveUp) {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -49,10 +54,18 @@ bool SendTo(int port, const std::vector<std::uint8_t>& bytes) {
     addr.sin_port = htons(static_cast<std::uint16_t>(port));
     if (::connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
       const bool ok = ::send(s, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
-      // Let the server read before the close.
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      ::shutdown(s, SHUT_WR);
+      // A server that never closes fails the test instead of hanging it.
+      timeval limit{30, 0};
+      ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+      char buffer[256];
+      ssize_t n = 0;
+      while ((n = ::recv(s, buffer, sizeof buffer, 0)) > 0) {
+      }
+      // 0: closed; a reset also ends it (a refused frame leaves unread bytes).
+      const bool closed = n == 0 || errno == ECONNRESET;
       ::close(s);
-      return ok;
+      return ok && closed;
     }
     ::close(s);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -57,7 +57,6 @@ function serve() {
   });
 }
 
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 let failures = 0;
 function check(ok, what) {
   console.log((ok ? 'ok   ' : 'FAIL ') + what);
@@ -159,6 +158,18 @@ async function main() {
       if (result.status !== 0) throw new Error('dump failed: ' + result.error);
       return JSON.parse(await page.evaluate((file) => window.gridlock.readFile(file), '/tmp/' + name + '.json'));
     };
+    // Waits on the game's own clock, the one its animations run on: a pause
+    // of the page's clock can end before a loaded page has played as much.
+    const script = async (text) => {
+      const result = await page.evaluate((t) => window.gridlock.runScript(t), text);
+      if (result.status !== 0) throw new Error(`"${text}" failed: ${result.error}`);
+    };
+    const gameSeconds = (seconds) => script('wait ' + seconds);
+    // What the game's clock does not cover (a hidden page has no frames,
+    // sound decodes on its own): polled until it holds, or given up on
+    // after a generous time, when the check that follows says what it saw.
+    const until = (inPage, ...args) =>
+      page.waitForFunction(inPage, {polling: 50, timeout: 30000}, ...args).catch(() => {});
     const client = (p) => page.evaluate((x, y) => window.gridlock.designToClient(x, y), p.x, p.y);
     const tap = async (designPoint) => {
       const c = await client(designPoint);
@@ -169,10 +180,10 @@ async function main() {
       const a = await client(from), b = await client(to);
       await page.touchscreen.touchStart(a.x, a.y);
       for (let k = 1; k <= steps; k++) {
-        await sleep(16);
+        await script('frames 1');
         await page.touchscreen.touchMove(a.x + ((b.x - a.x) * k) / steps, a.y + ((b.y - a.y) * k) / steps);
       }
-      await sleep(16);
+      await script('frames 1');
       await page.touchscreen.touchEnd();
     };
 
@@ -180,7 +191,7 @@ async function main() {
     const title = await dump('title');
     check(object(title, 'TitleView').active === true, 'the page shows the title');
     check(title.game && title.game.gameState === 0, 'the game is on the title screen');
-    await sleep(400);
+    await gameSeconds(0.4);
     await page.screenshot({path: path.join(out, 'title.png')});
 
     // A link opens in a new tab; the game's page stays.
@@ -189,16 +200,20 @@ async function main() {
     await tap(centre(object(title, 'promoLinkBtn')));
     const link = await opened;
     check(link !== null && page.url().startsWith(url), `a store link opens in a new tab (${link})`);
-    await sleep(300);
+    await until(() => document.hidden && window.Module.gridlockAudio.ctx.state === 'suspended');
     const away = await page.evaluate(() => ({hidden: document.hidden, sound: window.Module.gridlockAudio.ctx.state}));
     await page.bringToFront();
-    await sleep(300);
+    await until(() => !document.hidden && window.Module.gridlockAudio.ctx.state === 'running');
     const backAgain = await page.evaluate(() => ({hidden: document.hidden, sound: window.Module.gridlockAudio.ctx.state}));
     check(away.hidden && away.sound === 'suspended' && !backAgain.hidden && backAgain.sound === 'running',
       `the sound pauses while the page is hidden (away ${JSON.stringify(away)}, back ${JSON.stringify(backAgain)})`);
 
     await tap(centre(object(title, 'easyBtn')));
-    await sleep(1200);
+    await gameSeconds(1.2);
+    await until(() => {
+      const A = window.Module.gridlockAudio;
+      return A.ctx && A.ctx.state === 'running' && Object.keys(A.buffers).length === 2;
+    });
     const audio = await page.evaluate(() => {
       const A = window.Module.gridlockAudio;
       return {state: A.ctx && A.ctx.state, clips: Object.keys(A.buffers).length,
@@ -211,7 +226,7 @@ async function main() {
       o.path.endsWith('/nameLabel') && o.label === '1');
     check(!!item, 'a tap on Easy opens the easy list');
     await tap(centre(item));
-    await sleep(1000);
+    await gameSeconds(1.0);
     const board = await dump('board');
     check(board.game.gameState === 2 && board.game.selectedMapIndex === 0, 'a tap on map 1 opens its board');
     await page.screenshot({path: path.join(out, 'board.png')});
@@ -224,10 +239,10 @@ async function main() {
       const d = m.cells * CELL;
       // Board rows count up, design y runs down.
       await drag(at, m.vertical ? {x: at.x, y: at.y - d} : {x: at.x + d, y: at.y});
-      await sleep(350);
+      await gameSeconds(0.35);
     }
     const frames = await page.evaluate(() => window.gridlock.frameStats(true));
-    await sleep(1200);
+    await gameSeconds(1.2);
     const result = await dump('result');
     check(object(result, 'GameResultPopupDialog').active === true, 'the result popup shows after the last move');
     check(result.game.moveCnt === moves.length, `the moves are counted (${result.game.moveCnt} of ${moves.length})`);
@@ -239,7 +254,7 @@ async function main() {
     const reloaded = await load();
     const again = await dump('again');
     await tap(centre(object(again, 'easyBtn')));
-    await sleep(1200);
+    await gameSeconds(1.2);
     const list2 = await dump('list2');
     const i = list2.objects.findIndex((o) => o.active && o.path.includes('LevelSelectView/') &&
       o.path.endsWith('/nameLabel') && o.label === '1');
@@ -252,24 +267,26 @@ async function main() {
       o.path.endsWith('/nameLabel') && o.label === '1');
     const before = first(list2);
     await drag({x: 360, y: 1000}, {x: 360, y: 500}, 20);
-    await sleep(1500);
+    await gameSeconds(1.5);
     const scrolled = first(await dump('scrolled'));
     check(!scrolled || scrolled.rect[1] < before.rect[1] - 100,
       `a drag on the list scrolls it (map 1's item from y ${before.rect[1]} to ${scrolled ? scrolled.rect[1] : 'out of view'})`);
 
     // The browser's back is the game's back key: from the list to the title.
     await page.goBack();
-    await sleep(1200);
+    await gameSeconds(1.2);
     const back = await dump('back');
     check(object(back, 'TitleView').active === true && back.game.gameState === 0,
       'the browser\'s back goes from the list to the title');
     // Quitting cannot close the page: the game starts over at the title.
     await page.keyboard.press('Escape');
-    await sleep(400);
+    await gameSeconds(0.4);
     const asked = await dump('asked');
     check(object(asked, 'CommonPopupDialog').active === true, 'Escape on the title asks whether to quit');
     await tap(centre(object(asked, 'CommonPopupDialog/Buttons/okBtn')));
-    await sleep(1500);
+    // The page's clock, as the new game's is not there to wait on yet (a
+    // script playing when the game starts over is dropped unanswered).
+    await new Promise((r) => setTimeout(r, 1500));
     const restarted = await dump('restarted');
     check(object(restarted, 'TitleView').active === true && !object(restarted, 'CommonPopupDialog').active &&
       restarted.frame < asked.frame, `after quitting, the game starts anew at the title (frame ${asked.frame} → ${restarted.frame})`);

@@ -6,9 +6,11 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -124,8 +126,56 @@ TEST_F(SqliteStoreTest, ValuesSurviveReopeningInWalMode) {
   EXPECT_FALSE(again->HasKey("gone"));
 }
 
-// A second process holding the write lock is waited for, not failed on.
+// SQLite's busy handler sleeps through the VFS while another connection
+// holds the lock it wants. Registered as the default VFS (the system's own
+// with its sleep wrapped), this says when a connection opened after it
+// starts to wait: no guess at how long that takes.
+class SleepWatch {
+ public:
+  SleepWatch() {
+    base_ = sqlite3_vfs_find(nullptr);
+    vfs_ = *base_;
+    vfs_.zName = "gridlock-sleep-watch";
+    vfs_.xSleep = &Sleep;
+    sleeps_ = 0;
+    sqlite3_vfs_register(&vfs_, 1);
+  }
+  ~SleepWatch() { sqlite3_vfs_unregister(&vfs_); }
+  SleepWatch(const SleepWatch&) = delete;
+  SleepWatch& operator=(const SleepWatch&) = delete;
+
+  // Waits until a connection has slept or `done` holds.
+  static int WaitForSleepOr(const std::atomic<bool>& done) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return sleeps_ > 0 || done.load(); });
+    return sleeps_;
+  }
+  static void Notify() {
+    std::lock_guard lock(mutex_);
+    changed_.notify_all();
+  }
+
+ private:
+  static int Sleep(sqlite3_vfs*, int microseconds) {
+    {
+      std::lock_guard lock(mutex_);
+      ++sleeps_;
+      changed_.notify_all();
+    }
+    return base_->xSleep(base_, microseconds);
+  }
+
+  sqlite3_vfs vfs_{};
+  static inline sqlite3_vfs* base_ = nullptr;
+  static inline std::mutex mutex_;
+  static inline std::condition_variable changed_;
+  static inline int sleeps_ = 0;
+};
+
+// A second process holding the write lock is waited for, not failed on: it
+// lets go only once the store has started to wait for it.
 TEST_F(SqliteStoreTest, WaitsForAnotherWritersLock) {
+  SleepWatch watch;
   auto store = OpenSqlite(file_);
   ASSERT_TRUE(store);
   ASSERT_TRUE(store->SetText("playCnt", "1"));
@@ -135,19 +185,20 @@ TEST_F(SqliteStoreTest, WaitsForAnotherWritersLock) {
   ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE prefs SET value = '2'", nullptr, nullptr,
                          nullptr),
             SQLITE_OK);
-  std::atomic<bool> released = false;
+  std::atomic<bool> returned = false;
+  int sleptBeforeCommit = 0;
   std::thread holder([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    released = true;
+    sleptBeforeCommit = SleepWatch::WaitForSleepOr(returned);
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
   });
   LogCapture log;
   bool stored = store->SetText("playCnt", "3");
-  bool waited = released.load();
+  returned = true;
+  SleepWatch::Notify();
   holder.join();
   sqlite3_close(other);
   EXPECT_TRUE(stored);
-  EXPECT_TRUE(waited);
+  EXPECT_GT(sleptBeforeCommit, 0) << "the store did not wait for the lock";
   EXPECT_TRUE(log.Lines().empty());
   EXPECT_EQ(store->GetText("playCnt"), "3");
 }
