@@ -71,7 +71,9 @@ TEST_F(GameFlow, AMapSolvedByDragsIsRecordedShownAndSaved) {
   EXPECT_EQ(LabelText("labelMovecnt"), std::to_string(total));
   EXPECT_EQ(LabelText("labelPerfectMoveCnt"), std::to_string(map.minCompleteCnt_));
   EXPECT_EQ(map.userRecord_, total);
-  EXPECT_EQ(prefs->GetText("easy")->substr(0, 3), "[" + std::to_string(total) + ",");
+  // Appended, not prepended to a temporary: GCC 12 at -O3 misreads that
+  // insert as an overlapping copy.
+  EXPECT_EQ(prefs->GetText("easy")->substr(0, 3), std::string("[").append(std::to_string(total)).append(","));
   EXPECT_EQ(manager->localPrefsGameInfoCache_->playCnt, 1);
 
   // Menu: back to the list, whose first item now shows the record.
