@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ads/google_ad_manager.h"
+#include "ads/interstitial_ad.h"
 #include "board/board_controller.h"
 #include "data/settings.h"
 #include "engine/analytics.h"
@@ -39,6 +40,14 @@ std::string RecordLine(const Data::MapModel& map) {
 void GameMainView::Start() {
   MessageRoutingManager::gs_oInstance()->AddEventListener(MessageIDDefine::Name(MessageIDDefine::Type::HintCntChange),
                                                           MessageRoutingManager::Callback(*this, &GameMainView::OnChangeHintCnt));
+}
+
+void GameMainView::OnDestroy() {
+  // The bus outlives the scene (the browser makes a new one on every quit):
+  // a screen that goes takes its handler with it.
+  MessageRoutingManager::gs_oInstance()->RemoveEventListener(
+      MessageIDDefine::Name(MessageIDDefine::Type::HintCntChange),
+      MessageRoutingManager::Callback(*this, &GameMainView::OnChangeHintCnt));
 }
 
 bool GameMainView::InitGameMainView() {
@@ -96,15 +105,17 @@ bool GameMainView::InitGameMainView() {
 }
 
 void GameMainView::ShowIn() {
-  if (Object().ActiveSelf()) return;
+  // Shown again while it slides out (a map chosen at once after leaving
+  // one): it turns back instead of being put away when that slide ends.
+  if (Object().ActiveSelf() && !slide_.SlidingOut()) return;
   Object().SetActive(true);
-  Utility::MoveTo(Object(), {1600.f, 0.f, 0.f}, {0.f, 0.f, 0.f}, 0.f, kSlideSeconds);
+  slide_.In(Object(), {1600.f, 0.f, 0.f}, {0.f, 0.f, 0.f}, 0.f, kSlideSeconds);
 }
 
 void GameMainView::ShowOut() {
-  if (!Object().ActiveSelf()) return;
+  if (!Object().ActiveSelf() || slide_.SlidingOut()) return;
   const Engine::ObjectHandle self = Object().GetHandle();
-  Utility::MoveTo(Object(), {0.f, 0.f, 0.f}, {1600.f, 0.f, 0.f}, 0.f, kSlideSeconds, [self] {
+  slide_.Out(Object(), {0.f, 0.f, 0.f}, {1600.f, 0.f, 0.f}, 0.f, kSlideSeconds, [self] {
     if (Engine::SceneObject* o = self.Get()) o->SetActive(false);
   });
 }
@@ -209,10 +220,15 @@ void GameMainView::UseHint() {
   if (manager && manager->localPrefsGameInfoCache_) manager->localPrefsGameInfoCache_->Save();
   bShowUseHint_ = true;
   if (GoogleADManager* ads = GoogleADManager::gs_oInstance()) ads->VideoBannerShow(false);
-  if (BoardController* board = boardController_.Get()) {
-    // Started on this view, so it stops when the screen is put away.
-    hintRoutine_ = StartRoutine(board->ShowBestPractice());
-  }
+  // Started on this view, so it stops when the screen is put away.
+  hintRoutine_ = StartRoutine(PlayHint());
+}
+
+Engine::Routine GameMainView::PlayHint() {
+  // The hint's moves are there to be watched: they start when the
+  // interstitial the hint may have shown is closed.
+  while (AdSdk::InterstitialAd::IsAnyShowing()) co_await Engine::NextFrame{};
+  if (BoardController* board = boardController_.Get()) co_await StartRoutine(board->ShowBestPractice());
 }
 
 void GameMainView::ShowUseHint() {
@@ -261,13 +277,17 @@ void GameMainView::SetStarImg(int starCnt) {
 }
 
 void GameMainView::GameEndResult() {
-  if (GoogleADManager* ads = GoogleADManager::gs_oInstance()) ads->PopupShow(true);
+  // The player may have left during the main car's exit slide (the back
+  // key): the solve still counts and keeps its record, but nothing of it
+  // opens over the screen the player went to.
+  const bool onScreen = !bIsGameEnd_;
+  if (GoogleADManager* ads = GoogleADManager::gs_oInstance(); ads && onScreen) ads->PopupShow(true);
   bGameOver_ = true;
   GameManager* manager = gameManager_.Get();
   Data::MapModel* map = manager ? manager->GetCurrentMapModel() : nullptr;
   if (!manager || !map) return;
   const int moveCnt = MoveCnt();
-  GameResultPopupDialog* popup = gameResultPopup_.Get();
+  GameResultPopupDialog* popup = onScreen ? gameResultPopup_.Get() : nullptr;
   if (popup) {
     popup->Open();
     SetLabel(popup->labelMovecnt_, std::to_string(moveCnt));
@@ -280,7 +300,7 @@ void GameMainView::GameEndResult() {
   auto& info = manager->localPrefsGameInfoCache_;
   if (info) {
     info->playCnt += 1;
-    if (!info->bRating && info->playCnt >= 25) {
+    if (onScreen && !info->bRating && info->playCnt >= 25) {
       info->bRating = true;
       if (CommonPopupDialog* common = CommonPopup()) {
         common->Open()
@@ -290,7 +310,7 @@ void GameMainView::GameEndResult() {
             .SetMainContent("Go to Review!\nEnjoy Game!");
       }
     }
-    if (info->playCnt % 3 == 0) {
+    if (onScreen && info->playCnt % 3 == 0) {
       Engine::Analytics::CustomEvent("GameCntAD");
       if (GoogleADManager* ads = GoogleADManager::gs_oInstance()) ads->VideoBannerShow(false);
     }

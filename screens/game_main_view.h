@@ -12,6 +12,7 @@
 #include "engine/scene_object.h"
 #include "game/message_routing_manager.h"
 #include "game/view_base.h"
+#include "ui/screen_slide.h"
 #include "model/level_data.h"
 
 namespace UI {
@@ -77,12 +78,16 @@ class GameMainView : public ViewBase {
 
  protected:
   void Start() override;
+  void OnDestroy() override;
 
  private:
   // What the board reports.
   void OnMoved();
   void OnSearching(bool searching);
+  // The hint: waits for the interstitial to close, then the board plays.
+  Engine::Routine PlayHint();
   void StepStage(int addVal);
   void RefreshHintCnt();
   Engine::RoutineHandle hintRoutine_{};
+  UI::ScreenSlide slide_{};
 };

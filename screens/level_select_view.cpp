@@ -125,17 +125,19 @@ Engine::Routine LevelSelectView::LevelSelectViewMainFSM(CoroutineResultRef coRes
 void LevelSelectView::ShowIn(bool bNeedMove) {
   if (GoogleADManager* ads = GoogleADManager::gs_oInstance()) ads->PopupShow(true);
   if (MapScrollViewBetterList* list = mapScrollViewBetterList_.Get()) list->refreshItems();
-  if (Object().ActiveInHierarchy()) return;
+  // Shown again while it slides out (a level chosen at once after going
+  // back to the title): it turns back instead of staying parked off-screen.
+  if (Object().ActiveInHierarchy() && !slide_.SlidingOut()) return;
   Object().SetActive(true);
-  Utility::MoveTo(Object(), {bNeedMove ? kSlideX : 0.f, 0.f, 0.f}, {0.f, 0.f, 0.f}, kSlideDelay, kSlideSeconds);
+  slide_.In(Object(), {bNeedMove ? kSlideX : 0.f, 0.f, 0.f}, {0.f, 0.f, 0.f}, kSlideDelay, kSlideSeconds);
 }
 
 void LevelSelectView::ShowOut(bool bNeedMove) {
-  if (!Object().ActiveInHierarchy()) return;
+  if (!Object().ActiveInHierarchy() || slide_.SlidingOut()) return;
   const Engine::ObjectHandle self = Object().GetHandle();
   const Engine::Handle<GameManager> session = gameManager_;
-  Utility::MoveTo(Object(), {0.f, 0.f, 0.f}, {bNeedMove ? kSlideX : 0.f, 0.f, 0.f}, kSlideDelay, kSlideSeconds,
-                  [self, session] {
+  slide_.Out(Object(), {0.f, 0.f, 0.f}, {bNeedMove ? kSlideX : 0.f, 0.f, 0.f}, kSlideDelay, kSlideSeconds,
+             [self, session] {
     GameManager* manager = session.Get();
     Engine::SceneObject* o = self.Get();
     if (o && manager && manager->gameState_ != GameManager::GameState::LevelSelect) o->SetActive(false);

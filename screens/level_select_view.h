@@ -9,6 +9,7 @@
 #include "engine/routine.h"
 #include "engine/scene_object.h"
 #include "game/view_base.h"
+#include "ui/screen_slide.h"
 #include "model/map_model.h"
 #include "widgets/ui_better_scroll_view.h"
 
@@ -64,4 +65,7 @@ class LevelSelectView : public ViewBase {
   void BackProgress();
   void OnBackProgress() override { BackProgress(); }
   void OnSelectMap(int mapIndex) { selectMapIndex_ = mapIndex; }
+
+ private:
+  UI::ScreenSlide slide_{};
 };

@@ -57,14 +57,14 @@ bool TitleView::InitTitleView() {
 void TitleView::ShowIn() {
   if (GoogleADManager* ads = GoogleADManager::gs_oInstance()) ads->PopupShow(true);
   Object().SetActive(true);
-  Utility::MoveTo(Object(), {kSlideX, 0.f, 0.f}, {0.f, 0.f, 0.f}, kSlideDelay, kSlideSeconds);
+  slide_.In(Object(), {kSlideX, 0.f, 0.f}, {0.f, 0.f, 0.f}, kSlideDelay, kSlideSeconds);
 }
 
 void TitleView::ShowOut() {
-  if (!Object().ActiveInHierarchy()) return;
+  if (!Object().ActiveInHierarchy() || slide_.SlidingOut()) return;
   const Engine::ObjectHandle self = Object().GetHandle();
   const Engine::Handle<GameManager> session = gameManager_;
-  Utility::MoveTo(Object(), {0.f, 0.f, 0.f}, {kSlideX, 0.f, 0.f}, kSlideDelay, kSlideSeconds, [self, session] {
+  slide_.Out(Object(), {0.f, 0.f, 0.f}, {kSlideX, 0.f, 0.f}, kSlideDelay, kSlideSeconds, [self, session] {
     GameManager* manager = session.Get();
     Engine::SceneObject* o = self.Get();
     if (o && manager && manager->gameState_ != GameManager::GameState::Title) o->SetActive(false);

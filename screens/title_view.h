@@ -6,6 +6,7 @@
 #include "engine/routine.h"
 #include "engine/scene_object.h"
 #include "game/view_base.h"
+#include "ui/screen_slide.h"
 
 class MoreGamesDialog;
 
@@ -36,4 +37,5 @@ class TitleView : public ViewBase {
 
  private:
   void Choose(int level);
+  UI::ScreenSlide slide_{};
 };

@@ -16,13 +16,13 @@ namespace {
 
 // Drives one Vector3 property of `target` (position or scale) from `from` to
 // `to`; the start value is set at once.
-void TweenVector(SceneObject& target, Vector3 (SceneObject::*get)() const,
+Engine::TweenHandle TweenVector(SceneObject& target, Vector3 (SceneObject::*get)() const,
                  void (SceneObject::*set)(Vector3), Vector3 fallback, Vector3 from, Vector3 to,
                  std::optional<float> delay, std::optional<float> duration,
                  Utility::Action onFinish) {
   (target.*set)(from);
   ObjectHandle handle = target.GetHandle();
-  target.GetScene().StartTween(Engine::TweenDef<Vector3>{
+  return target.GetScene().StartTween(Engine::TweenDef<Vector3>{
       .target = handle,
       .get = [handle, get, fallback] {
         const SceneObject* o = handle.Get();
@@ -42,6 +42,12 @@ void Utility::MoveTo(SceneObject& target, Vector3 from, Vector3 to, std::optiona
                      std::optional<float> duration, Action onFinish) {
   TweenVector(target, &SceneObject::LocalPosition, &SceneObject::SetLocalPosition, Vector3{}, from,
               to, delay, duration, std::move(onFinish));
+}
+
+Engine::TweenHandle Utility::StartMove(SceneObject& target, Vector3 from, Vector3 to, float delay, float duration,
+                                      Action onFinish) {
+  return TweenVector(target, &SceneObject::LocalPosition, &SceneObject::SetLocalPosition, Vector3{}, from, to, delay,
+                     duration, std::move(onFinish));
 }
 
 void Utility::ScaleTo(SceneObject& target, Vector3 from, Vector3 to, std::optional<float> delay,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/handle.h"
+#include "engine/tween.h"
 #include "engine/vector.h"
 
 namespace Engine {
@@ -40,6 +41,10 @@ class Utility {
   static void MoveTo(Engine::SceneObject& target, Engine::Vector3 from, Engine::Vector3 to,
                      std::optional<float> delay = std::nullopt, std::optional<float> duration = std::nullopt,
                      Action onFinish = nullptr);
+  // MoveTo that hands back its tween, for a mover that must be able to stop
+  // it (a screen's slide, ScreenSlide).
+  static Engine::TweenHandle StartMove(Engine::SceneObject& target, Engine::Vector3 from, Engine::Vector3 to,
+                                       float delay, float duration, Action onFinish = nullptr);
   static void ScaleTo(Engine::SceneObject& target, Engine::Vector3 from, Engine::Vector3 to,
                       std::optional<float> delay = std::nullopt, std::optional<float> duration = std::nullopt,
                       Action onFinish = nullptr);

@@ -97,6 +97,11 @@ TEST_F(BoardTest, AHintOnTheWorkedExampleMovesTheTruckUpTwoAndASecondHintIsRefus
   Board({2020, 3211});
   TestSupport::LogCapture log;
   Main().UseHint();
+  // The hint's interstitial comes first; the search waits until it is gone.
+  ASSERT_TRUE(Exists("closeBtn"));
+  EXPECT_FALSE(Common().Object().ActiveSelf());
+  BackKey();
+  Frames();
   EXPECT_TRUE(Common().Object().ActiveSelf());
   EXPECT_EQ(LabelText("titleLabel"), "Waiting");
   EXPECT_EQ(LabelText("mainContentLabel"), "Find Path...");

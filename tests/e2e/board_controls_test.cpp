@@ -32,17 +32,22 @@ TEST_F(BoardControls, AHintPlaysTheSolversMovesThatUndoTakesBackOneByOne) {
   const auto& path = solver.result_->bestPathList_;
   const int k = static_cast<int>(path.size());
   ASSERT_GT(k, 0);
-  // The playback's moves come 0.8 s apart; the hint also shows the loaded
-  // interstitial, which is closed before the undo button can be reached.
-  std::string script = EnterEasyMap(1) + "dump before\ntap btnHint\nwait " + std::to_string(0.8 * k + 1.0) +
-                       "\ndump hinted\ntap AdInterstitial/card/closeBtn\nwait 0.5\n";
+  // The hint shows the loaded interstitial first; nothing plays under it.
+  // Once it is closed the playback's moves come 0.8 s apart.
+  const std::string playback = std::to_string(0.8 * k + 1.0);
+  std::string script = EnterEasyMap(1) + "dump before\ntap btnHint\nwait " + playback +
+                       "\ndump underAd\ntap AdInterstitial/card/closeBtn\nwait " + playback + "\ndump hinted\n";
   for (int i = 1; i <= k; ++i) script += "tap btnUndo\nwait 0.4\ndump undo" + std::to_string(i) + "\n";
   script += "tap btnUndo\nwait 0.4\ndump extra\nquit\n";
   Play(script);
 
   const json before = Dump("before");
+  const json underAd = Dump("underAd");
+  EXPECT_TRUE(Active(underAd, "AdInterstitial"));
+  EXPECT_EQ(GameValue(underAd, "moveCnt"), 0);
+  for (int id : BlockIds(0)) EXPECT_EQ(BlockRect(underAd, id), BlockRect(before, id)) << id;
   const json hinted = Dump("hinted");
-  EXPECT_TRUE(Active(hinted, "AdInterstitial"));
+  EXPECT_TRUE(Matches(hinted, "AdInterstitial").empty()) << "closed and gone";
   EXPECT_EQ(GameValue(hinted, "moveCnt"), k);
   EXPECT_EQ(Label(hinted, "moveCntLabel"), std::to_string(k));
   EXPECT_FALSE(Active(hinted, "CommonPopupDialog")) << "the \"Waiting\" popup is closed again";

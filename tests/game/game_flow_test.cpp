@@ -191,20 +191,26 @@ TEST_F(GameFlow, AHintPlaysTheSolverMovesThatCountAndUndo) {
   ASSERT_TRUE(search.FindPath(*manager->GetCurrentMapModel()));
   const auto moves = search.result_->bestPathList_;
   TestSupport::LogCapture log;
+  const double playback = 0.8 * static_cast<double>(moves.size()) + 0.5;
   Tap("btnHint");
-  EXPECT_TRUE(Main().colliderPanel_->ActiveSelf());
-  Tap("btnHint");  // swallowed by the blocking layer: no second playback
-  EXPECT_FALSE(log.Contains("Already Progress"));
-  Seconds(0.8 * static_cast<double>(moves.size()) + 0.5);
-  EXPECT_EQ(Main().MoveCnt(), static_cast<int>(moves.size()));
-  EXPECT_FALSE(Main().colliderPanel_->ActiveSelf());
-  EXPECT_FALSE(BoardController::gs_inst->bBestPractice_);
-  // Every hint asks for an interstitial: its back key closes it, and only
-  // it; then the undos reach the board.
+  // Every hint asks for an interstitial; the moves wait until it is closed,
+  // so none plays unseen under it.
   ASSERT_TRUE(Exists("closeBtn"));
+  Seconds(playback);
+  EXPECT_EQ(Main().MoveCnt(), 0);
+  EXPECT_FALSE(BoardController::gs_inst->bBestPractice_);
+  // Its back key closes it, and only it.
   BackKey();
   EXPECT_FALSE(Exists("closeBtn"));
   EXPECT_FALSE(Main().bIsGameEnd_);
+  Frames(2);
+  EXPECT_TRUE(Main().colliderPanel_->ActiveSelf());
+  Tap("btnHint");  // swallowed by the blocking layer: no second playback
+  EXPECT_FALSE(log.Contains("Already Progress"));
+  Seconds(playback);
+  EXPECT_EQ(Main().MoveCnt(), static_cast<int>(moves.size()));
+  EXPECT_FALSE(Main().colliderPanel_->ActiveSelf());
+  EXPECT_FALSE(BoardController::gs_inst->bBestPractice_);
   for (std::size_t i = 0; i < moves.size(); ++i) {
     Tap("btnUndo");
     Seconds(0.2);

@@ -1,0 +1,109 @@
+// Input that arrives while a screen slides, the main car drives out or a
+// screen goes: each case ends on a screen the player can see and use.
+#include <algorithm>
+
+#include "screens/game_result_popup_dialog.h"
+#include "tests/game/game_fixture.h"
+#include "tests/support/log_capture.h"
+
+namespace GameTest {
+namespace {
+
+class FastInput : public GameFixture {
+ protected:
+  // The game screen's board replaced by `packed`, rebuilt at once.
+  void PlayOwnMap(std::vector<int> packed) {
+    Data::MapModel& stored = *manager->GetCurrentMapModel();
+    stored.lstBlockList_ = Data::MapFromPacked(packed).lstBlockList_;
+    Main().ResetGame(false);
+    Frames();
+  }
+  // The screen the state names stands in place and is active; no other is.
+  void ExpectOnlyScreen(GameManager::GameState state) {
+    const bool title = state == GameManager::GameState::Title;
+    const bool list = state == GameManager::GameState::LevelSelect;
+    const bool game = state == GameManager::GameState::InGame;
+    EXPECT_EQ(manager->gameState_, state);
+    EXPECT_EQ(flow->startScene_->Object().ActiveSelf(), title);
+    EXPECT_EQ(flow->levelSelectScene_->Object().ActiveSelf(), list);
+    EXPECT_EQ(Main().Object().ActiveSelf(), game);
+    Engine::SceneObject* shown = title ? &flow->startScene_->Object()
+                                 : list ? &flow->levelSelectScene_->Object()
+                                        : &Main().Object();
+    EXPECT_EQ(shown->LocalPosition(), (Engine::Vector3{0.f, 0.f, 0.f}));
+  }
+};
+
+// Back to the title, then a level at once, while the list still slides out:
+// the list comes back instead of staying parked off-screen.
+TEST_F(FastInput, ALevelChosenWhileTheListSlidesOutShowsTheList) {
+  for (double gap : {0.3, 0.4, 0.45}) {
+    SCOPED_TRACE(gap);
+    Start();
+    Tap("easyBtn");
+    Seconds(1.0);
+    BackKey();
+    Seconds(gap);
+    Tap("easyBtn");
+    Seconds(2.0);
+    ExpectOnlyScreen(GameManager::GameState::LevelSelect);
+    Tap("map1");
+    Seconds(1.0);
+    ExpectOnlyScreen(GameManager::GameState::InGame);
+    TearDown();
+  }
+}
+
+// A map chosen just after leaving one: the game screen turns back as it
+// slides out, and the map is played.
+TEST_F(FastInput, AMapChosenWhileTheGameScreenSlidesOutIsPlayed) {
+  for (double gap : {0.05, 0.15, 0.25}) {
+    SCOPED_TRACE(gap);
+    Start();
+    OpenMap("easyBtn", 0);
+    TestSupport::LogCapture log;
+    Tap("btnGoToMainMenu");
+    Seconds(gap);
+    Tap("map2");
+    Seconds(1.0);
+    ExpectOnlyScreen(GameManager::GameState::InGame);
+    EXPECT_EQ(LabelText("stageMapNameLabel"), "2");
+    const auto texts = log.Texts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "End Game"), 1);
+    TearDown();
+  }
+}
+
+// The back key while the main car drives out: the player leaves, the solve
+// keeps its record, and no result popup opens over the list.
+TEST_F(FastInput, BackDuringTheExitSlideKeepsTheRecordAndOpensNoPopup) {
+  Start();
+  OpenMap("easyBtn", 0);
+  PlayOwnMap({2220, 3011});  // the main car's way is clear: one move
+  const Engine::Vector3 corner = Item(0)->Object().Position();
+  Drag({corner.x + 55.f, corner.y + 55.f}, {220.f, 0.f});
+  ASSERT_TRUE(Main().colliderPanel_->ActiveSelf()) << "the exit slide runs";
+  BackKey();
+  Seconds(1.5);
+  ExpectOnlyScreen(GameManager::GameState::LevelSelect);
+  EXPECT_FALSE(Main().gameResultPopup_->Object().ActiveSelf());
+  EXPECT_EQ(manager->GetCurrentMapModel()->userRecord_, 1);
+  EXPECT_EQ(prefs->GetText("easy")->substr(0, 3), "[1,");
+  EXPECT_EQ(manager->localPrefsGameInfoCache_->playCnt, 1);
+}
+
+// A scene that goes takes the game screen's handler off the bus, which
+// outlives it.
+TEST_F(FastInput, TheGameScreensBusHandlerGoesWithItsScene) {
+  const char* id = "HintCntChange";
+  const std::size_t before = MessageRoutingManager::gs_oInstance()->ListenerCount(id);
+  Start();
+  OpenMap("easyBtn", 0);
+  EXPECT_EQ(MessageRoutingManager::gs_oInstance()->ListenerCount(id), before + 1);
+  runner.reset();
+  scene.reset();
+  EXPECT_EQ(MessageRoutingManager::gs_oInstance()->ListenerCount(id), before);
+}
+
+}  // namespace
+}  // namespace GameTest
