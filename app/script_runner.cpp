@@ -116,13 +116,30 @@ bool ParseScript(std::string_view text, std::string_view name, std::vector<Scrip
     };
     ScriptCommand command;
     command.line = lineNo;
+    std::string_view args = rest;
+    if (word == "tap" || word == "press" || word == "release" || word == "drag") {
+      // "finger=N" last: touch N instead of the mouse.
+      const auto cut = args.rfind("finger=");
+      if (cut != std::string_view::npos && (cut == 0 || args[cut - 1] == ' ' || args[cut - 1] == '\t')) {
+        int finger = 0;
+        if (!WholeNumber(args.substr(cut + 7), finger) || finger < 0 || finger > 9) {
+          return bad("finger= wants a touch number from 0 to 9");
+        }
+        command.finger = finger;
+        args = Trim(args.substr(0, cut));
+      }
+    }
     if (word == "tap" || word == "press" || word == "release") {
       command.kind = word == "tap" ? Kind::Tap : word == "press" ? Kind::Press : Kind::Release;
-      if (rest.empty()) return bad(std::string(word) + " wants a TARGET: a path, a tail of one, or x,y");
-      command.target = ParseTarget(rest);
+      if (args.empty() && word == "release") {
+        command.hasTarget = false;
+      } else {
+        if (args.empty()) return bad(std::string(word) + " wants a TARGET: a path, a tail of one, or x,y");
+        command.target = ParseTarget(args);
+      }
     } else if (word == "drag") {
       command.kind = Kind::Drag;
-      const auto words = Words(rest);
+      const auto words = Words(args);
       double dx = 0.0, dy = 0.0, seconds = 0.0;
       if (words.size() < 4 || !Number(words[words.size() - 3], dx) || !Number(words[words.size() - 2], dy) ||
           !Number(words[words.size() - 1], seconds)) {
@@ -131,7 +148,7 @@ bool ParseScript(std::string_view text, std::string_view name, std::vector<Scrip
       if (seconds < 0.0) return bad("drag wants SECONDS of 0 or more");
       // The target is everything before the three numbers, spaces and all.
       const std::string_view dxWord = words[words.size() - 3];
-      command.target = ParseTarget(Trim(rest.substr(0, static_cast<std::size_t>(dxWord.data() - rest.data()))));
+      command.target = ParseTarget(Trim(args.substr(0, static_cast<std::size_t>(dxWord.data() - args.data()))));
       command.delta = {static_cast<float>(dx), static_cast<float>(dy)};
       command.seconds = seconds;
     } else if (word == "key") {
@@ -265,9 +282,9 @@ int ScriptRunner::Fail(int code, const ScriptCommand& command, const std::string
   return code;
 }
 
-void ScriptRunner::Inject(Engine::InputEvent::Kind kind, Engine::Vector2 design) {
+void ScriptRunner::Inject(Engine::InputEvent::Kind kind, Engine::Vector2 design, int touchId) {
   const Engine::Vector2 pixel = DesignToPixel(*host_.scene, design);
-  host_.scene->Input().Inject({.kind = kind, .id = host_.touchId, .position = pixel});
+  host_.scene->Input().Inject({.kind = kind, .id = touchId, .position = pixel});
 }
 
 bool ScriptRunner::Resolve(const ScriptCommand& command, Engine::Vector2& design) {
@@ -312,7 +329,7 @@ int ScriptRunner::ContinueDrag(const ScriptCommand& command) {
   if (phase_ == 2) {
     elapsed_ += secondsRun_ - before_;
     if (fraction_ >= 1.0) {
-      Inject(EventKind::TouchUp, at_ + command.delta);
+      Inject(EventKind::TouchUp, at_ + command.delta, TouchOf(command));
       return Await(3);
     }
   }
@@ -321,7 +338,7 @@ int ScriptRunner::ContinueDrag(const ScriptCommand& command) {
   if (step <= 0.0) step = 1.0 / 60.0;
   fraction_ = command.seconds <= 0.0 ? 1.0 : (elapsed_ + step) / command.seconds;
   if (fraction_ > 1.0 - 1e-6) fraction_ = 1.0;
-  Inject(EventKind::TouchMove, at_ + command.delta * static_cast<float>(fraction_));
+  Inject(EventKind::TouchMove, at_ + command.delta * static_cast<float>(fraction_), TouchOf(command));
   before_ = secondsRun_;
   return Await(2);
 }
@@ -334,39 +351,43 @@ int ScriptRunner::Continue(const ScriptCommand& command) {
     case Kind::Press:
     case Kind::Drag:
       if (phase_ == 0) {
-        if (touchDown_) return Fail(kBadScript, command, "the touch is still down from a press; release it first");
+        if (held_.contains(TouchOf(command))) {
+          return Fail(kBadScript, command, "the touch is still down from a press; release it first");
+        }
         if (!Resolve(command, at_)) return kBadScript;
         elapsed_ = 0.0;
-        Inject(EventKind::TouchDown, at_);
+        Inject(EventKind::TouchDown, at_, TouchOf(command));
         return Await(1);
       }
       if (command.kind == Kind::Drag) return ContinueDrag(command);
       if (command.kind == Kind::Press) {
-        touchDown_ = true;
-        held_ = at_;
+        held_[TouchOf(command)] = at_;
         return kOk;
       }
       if (phase_ == 1) {
-        Inject(EventKind::TouchUp, at_);
+        Inject(EventKind::TouchUp, at_, TouchOf(command));
         return Await(2);
       }
       return kOk;
-    case Kind::Release:
+    case Kind::Release: {
+      const auto held = held_.find(TouchOf(command));
       if (phase_ == 0) {
-        if (!touchDown_) return Fail(kBadScript, command, "no touch is down; press first");
-        if (!Resolve(command, at_)) return kBadScript;
-        if (at_.x != held_.x || at_.y != held_.y) {
-          // A mouse moves to where it lets go.
-          Inject(EventKind::TouchMove, at_);
+        if (held == held_.end()) return Fail(kBadScript, command, "no touch is down; press first");
+        at_ = held->second;
+        if (command.hasTarget && !Resolve(command, at_)) return kBadScript;
+        if (at_.x != held->second.x || at_.y != held->second.y) {
+          // A touch moves to where it lets go.
+          Inject(EventKind::TouchMove, at_, TouchOf(command));
           return Await(1);
         }
       }
       if (phase_ <= 1) {
-        Inject(EventKind::TouchUp, at_);
+        Inject(EventKind::TouchUp, at_, TouchOf(command));
         return Await(2);
       }
-      touchDown_ = false;
+      if (held != held_.end()) held_.erase(held);
       return kOk;
+    }
     case Kind::KeyBack:
       if (phase_ == 0) {
         scene.Input().Inject(Engine::InputEvent::KeyDown(Engine::Key::Escape));

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +39,11 @@ struct ScriptCommand {
   double seconds = 0.0;     // drag, wait
   int frames = 0;
   std::string file{};  // screenshot, dump
+  // tap, press, release, drag: "finger=N" is touch N (0, 1, ...); without
+  // one, the host's touch (the left mouse button).
+  std::optional<int> finger{};
+  // release: without a target, where the finger was pressed.
+  bool hasTarget = true;
 };
 
 // Reads the whole text; on the first malformed line returns false with
@@ -122,13 +129,14 @@ class ScriptRunner {
   // False (with the error set) when the target names no object, several,
   // or one that is not active.
   bool Resolve(const ScriptCommand& command, Engine::Vector2& design);
-  void Inject(Engine::InputEvent::Kind kind, Engine::Vector2 design);
+  void Inject(Engine::InputEvent::Kind kind, Engine::Vector2 design, int touchId);
+  int TouchOf(const ScriptCommand& command) const { return command.finger.value_or(host_.touchId); }
 
   ScriptHost host_;
   std::string name_ = "script";
   std::string error_;
-  bool touchDown_ = false;
-  Engine::Vector2 held_{};
+  // The touches pressed and not yet released, by touch id, and where.
+  std::map<int, Engine::Vector2> held_{};
   int framesRun_ = 0;
   double secondsRun_ = 0.0;
 

@@ -242,6 +242,9 @@ TEST_F(ScriptRun, TargetsThatNameNoObjectSeveralOrAnInactiveOneStopTheRunWithExi
       {"drag btnHint 10 0 0.1\n", {"names 2 objects"}},
       {"release btnPlay\n", {"test.script:1:", "no touch is down"}},
       {"press btnPlay\ntap btnPlay\n", {"test.script:2:", "still down"}},
+      {"release finger=1\n", {"test.script:1:", "no touch is down"}},
+      {"press btnPlay\nrelease finger=1\n", {"test.script:2:", "no touch is down"}},
+      {"press btnPlay finger=1\ndrag btnPlay 10 0 0.1 finger=1\n", {"test.script:2:", "still down"}},
   };
   for (const Case& c : cases) {
     clicks_.clear();
@@ -268,6 +271,9 @@ TEST_F(ScriptRun, MalformedLinesAreRefusedBeforeAnythingRuns) {
       {"dump  \n", "dump wants a FILE"},
       {"quit now\n", "quit takes nothing"},
       {"jump btnPlay\n", "unknown command \"jump\""},
+      {"tap btnPlay finger=x\n", "finger= wants a touch number from 0 to 9"},
+      {"press btnPlay finger=10\n", "finger= wants a touch number from 0 to 9"},
+      {"press finger=1\n", "press wants a TARGET"},
   };
   for (const auto& [line, why] : cases) {
     const std::string script = "tap btnPlay\n# fine so far\n" + line;
@@ -277,6 +283,24 @@ TEST_F(ScriptRun, MalformedLinesAreRefusedBeforeAnythingRuns) {
     EXPECT_EQ(Clicks("UIRoot/Menu/btnPlay"), 0) << "nothing runs from a malformed script";
     EXPECT_EQ(runner_->FramesRun(), 0);
   }
+}
+
+// A second finger holds while the mouse taps; each is its own touch, and a
+// release without a target lets go where its finger pressed.
+TEST_F(ScriptRun, FingersAreTouchesOfTheirOwn) {
+  EXPECT_EQ(Play("press btnPlay finger=1\ntap btnPlay\nrelease finger=1\ntap btnPlay finger=0\n"),
+            App::ScriptRunner::kOk)
+      << Error();
+  EXPECT_EQ(Clicks("UIRoot/Menu/btnPlay"), 3);
+  std::vector<App::ScriptCommand> commands;
+  std::string error;
+  ASSERT_TRUE(App::ParseScript("drag block1 10 0 0.5 finger=2\nrelease finger=2\ntap btnPlay\n", "s", commands, error))
+      << error;
+  EXPECT_EQ(commands[0].finger, std::optional<int>(2));
+  EXPECT_EQ(commands[0].target.path, "block1");
+  EXPECT_DOUBLE_EQ(commands[0].seconds, 0.5);
+  EXPECT_FALSE(commands[1].hasTarget);
+  EXPECT_EQ(commands[2].finger, std::nullopt);
 }
 
 TEST_F(ScriptRun, ParsesCommentsSpacesAndEveryCommand) {
