@@ -6,6 +6,8 @@ include(GNUInstallDirs)
 set(GRIDLOCK_APP_ID org.gridlock.Gridlock)
 set(GRIDLOCK_HOMEPAGE "https://gridlock.example.org/" CACHE STRING
     "Where the game is published: the package's and the metainfo's homepage (its screenshots/ holds title.png)")
+set(GRIDLOCK_MAINTAINER "The Gridlock developers <packages@gridlock.example.org>" CACHE STRING
+    "The package's maintainer, name and mail address")
 set(dist ${PROJECT_SOURCE_DIR}/dist)
 set(out ${PROJECT_BINARY_DIR}/dist)
 set(GRIDLOCK_VERSION ${PROJECT_VERSION})
@@ -47,12 +49,13 @@ add_custom_target(gridlock_dist ALL DEPENDS ${generated})
 install(FILES ${out}/gridlock.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${out}/gridlock-levels.1.gz ${out}/gridlock-logserver.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${dist}/copyright ${out}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${dist}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME gridlock)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME gridlock)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Gridlock developers")
-set(CPACK_PACKAGE_CONTACT "The Gridlock developers <gridlock@localhost>")
+set(CPACK_PACKAGE_CONTACT ${GRIDLOCK_MAINTAINER})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -65,13 +68,13 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "sliding-block car puzzle on a 6 x 6 board")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "sliding-block car puzzle on a 6 x 6 board
- Drag the cars and trucks along their axis until the red car can leave
- through the exit. Every map knows its fewest moves; one to three stars
- grade yours, the best count of every map is kept, and a hint plays the
- shortest way out.
- .
- The package also holds gridlock-levels, which checks, solves, makes and
- draws level files, and gridlock-logserver, which prints the log a game
- sends over the network.")
+# CPack puts the summary first and indents these lines itself.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Drag the cars and trucks along their axis until the red car can leave
+through the exit. Every map knows its fewest moves; one to three stars
+grade yours, the best count of every map is kept, and a hint plays the
+shortest way out.
+
+The package also holds gridlock-levels, which checks, solves, makes and
+draws level files, and gridlock-logserver, which prints the log a game
+sends over the network.")
 include(CPack)
