@@ -68,6 +68,7 @@ function serve(folder, port = 0) {
       for (const line of all) {
         const m = /^serve-web: \S+ \S+ \d+ (\d+)$/.exec(line);
         if (m) {
+          if (process.env.GRIDLOCK_E2E_TRAFFIC) console.log(line);
           traffic.bytes += Number(m[1]);
           traffic.requests++;
         } else if (!/code 404|^\S+ - - \[/.test(line)) {
@@ -222,6 +223,7 @@ async function main() {
     const coldBytes = traffic.bytes;
     check(worker.controlled && worker.names.length === 1 && worker.names[0].startsWith('gridlock-') && worker.kept >= 14,
       `the service worker keeps the build (${JSON.stringify(worker)})`);
+    await page.waitForFunction(() => document.getElementById('loading').hidden, {timeout: 10000}).catch(() => {});
     const loadingTree = await page.evaluate(() => {
       const l = document.getElementById('loading');
       return {ariaHidden: l.getAttribute('aria-hidden'), hidden: l.hidden};
@@ -376,6 +378,7 @@ async function main() {
     });
     const updateBytes = traffic.bytes;
     check(!firstStart && waiting === 2, `the next start runs the kept build and fetches the new one beside it (${waiting} caches)`);
+    check(updateBytes < coldBytes * 0.05, `only the changed files are downloaded (${updateBytes} bytes)`);
     await restart();
     for (let i = 0; i < 40 && !(await isChanged().catch(() => false)); i++) await sleep(250);
     await page.waitForFunction(() => window.gridlock && window.gridlock.timing.readyMs > 0, {timeout: 60000});
