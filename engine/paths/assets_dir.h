@@ -10,12 +10,12 @@
 namespace Engine {
 
 struct AssetsSearch {
-  std::filesystem::path given;       // --assets; when set, the only place looked at
-  std::filesystem::path executable;  // the running program, see ExecutablePath()
+  std::filesystem::path given = {};       // --assets; when set, the only place looked at
+  std::filesystem::path executable = {};  // the running program, see ExecutablePath()
   // A developer build's own: used only while `executable` lies under
   // `buildTree`, so that an installed copy never reads a source checkout.
-  std::filesystem::path buildTree;
-  std::filesystem::path sourceAssets;
+  std::filesystem::path buildTree = {};
+  std::filesystem::path sourceAssets = {};
 };
 
 // The running program's file (from /proc/self/exe); empty when unknown.
