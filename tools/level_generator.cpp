@@ -488,7 +488,7 @@ GeneratedLevels DeepenLevels(GeneratedLevels levels, const GeneratorOptions& opt
   for (const auto* file : {&levels.easy, &levels.normal, &levels.hard, &levels.random}) {
     for (const GeneratedMap& map : *file) all.push_back(&map);
   }
-  auto names = ParallelMap<std::vector<int>>(static_cast<int>(all.size()), options, "shipped maps", [&](int i) {
+  auto names = ParallelMap<std::vector<int>>(static_cast<int>(all.size()), options, "state spaces", [&](int i) {
     return StateSpaceName(all[static_cast<std::size_t>(i)]->blocks);
   });
   std::set<std::vector<int>> shipped(names.begin(), names.end());
