@@ -179,8 +179,8 @@ int main(int argc, char** argv) {
   app.add_option("--log-level", options.logLevel, "stderr log level: info, warning, error or off")
       ->check(CLI::IsMember({"info", "warning", "error", "off"}));
   app.add_flag("--headless", options.headless, "no window: draw offscreen (for screenshots)");
-  auto* frames =
-      app.add_option("--frames", options.frames, "run this many frames, then quit")->check(Engine::CommandLine::AtLeast(0));
+  auto* frames = app.add_option("--frames", options.frames, "run this many frames, then quit")
+                     ->check(Engine::CommandLine::AtLeast(0));
   app.add_option("--script", options.script,
                  "play the commands of FILE (tap, press, release, drag, key back, wait, frames, screenshot, dump, "
                  "quit), then quit")
