@@ -13,11 +13,13 @@
 #include "app/game_state.h"
 #include "app/script_runner.h"
 #include "data/settings.h"
-#include "engine/resources/text_resource.h"
+#include "engine/cli/command_line.h"
 #include "engine/front_ends.h"
 #include "engine/headless_runner.h"
 #include "engine/log/log.h"
+#include "engine/paths/assets_dir.h"
 #include "engine/paths/data_dir.h"
+#include "engine/resources/text_resource.h"
 #include "engine/scene.h"
 #include "platform/sdl/sdl_offscreen.h"
 #include "platform/sdl/sdl_resources.h"
@@ -83,12 +85,18 @@ bool ParseRemoteLog(const std::string& text, std::string& host, int& port) {
   return port >= 1 && port <= 65535;
 }
 
-std::filesystem::path AssetsFolder(const std::string& given) {
-  if (!given.empty()) return given;
-  // Run from a checkout: its assets; otherwise those of the source tree
-  // this was built from.
-  if (std::filesystem::exists("assets/levels")) return "assets";
-  return GRIDLOCK_SOURCE_ASSETS;
+// --assets, else the assets installed beside the binary, else (run from its
+// build tree) the source tree's; without any the game would start with no
+// art and no maps, so it does not start.
+std::optional<std::filesystem::path> AssetsFolder(const std::string& given) {
+  std::string why;
+  auto found = Engine::FindAssets({.given = given,
+                                   .executable = Engine::ExecutablePath(),
+                                   .buildTree = GRIDLOCK_BUILD_TREE,
+                                   .sourceAssets = GRIDLOCK_SOURCE_ASSETS},
+                                  why);
+  if (!found) std::cerr << "gridlock: " << why << "\n";
+  return found;
 }
 
 // Plays the script on the scene; the error line, if any, goes to stderr.
@@ -164,14 +172,15 @@ int Run(const Options& options, const std::filesystem::path& assets, int w, int 
 
 int main(int argc, char** argv) {
   CLI::App app{"gridlock: a 6 x 6 sliding-block car puzzle"};
+  Engine::CommandLine::AddVersion(app, "gridlock");
   Options options;
   app.add_option("--data-dir", options.dataDir, "folder for saves (default: $XDG_DATA_HOME/gridlock)");
   app.add_option("--assets", options.assets, "the assets folder (levels, art, audio)");
   app.add_option("--log-level", options.logLevel, "stderr log level: info, warning, error or off")
       ->check(CLI::IsMember({"info", "warning", "error", "off"}));
   app.add_flag("--headless", options.headless, "no window: draw offscreen (for screenshots)");
-  auto* frames =
-      app.add_option("--frames", options.frames, "run this many frames, then quit")->check(CLI::NonNegativeNumber);
+  auto* frames = app.add_option("--frames", options.frames, "run this many frames, then quit")
+                     ->check(Engine::CommandLine::AtLeast(0));
   app.add_option("--script", options.script,
                  "play the commands of FILE (tap, press, release, drag, key back, wait, frames, screenshot, dump, "
                  "quit), then quit")
@@ -182,7 +191,7 @@ int main(int argc, char** argv) {
   app.add_option("--settings", options.settings, "a settings file whose keys override the shipped settings");
   app.add_option("--remote-log", options.remoteLog, "forward the log to gridlock-logserver at HOST:PORT (numeric IPv4)");
   app.add_flag("--fps", options.fps, "show the frame time and rate in the top-left corner");
-  CLI11_PARSE(app, argc, argv);
+  if (auto status = Engine::CommandLine::Parse(app, argc, argv, "gridlock")) return *status;
 
   if (auto level = Engine::Log::ParseLevel(options.logLevel)) {
     Engine::Log::SetStderrLevel(*level);
@@ -192,10 +201,12 @@ int main(int argc, char** argv) {
   int w = 0, h = 0;
   if (!ParseSize(options.size, w, h)) {
     std::cerr << "gridlock: --size wants WxH in pixels, for example 540x960\n";
-    return 2;
+    return Engine::CommandLine::kUsageError;
   }
   if (!options.dataDir.empty()) Engine::SetDataDirOverride(options.dataDir);
-  const std::filesystem::path assets = AssetsFolder(options.assets);
+  const auto found = AssetsFolder(options.assets);
+  if (!found) return 1;
+  const std::filesystem::path assets = *found;
   Engine::SetAssetsDirOverride(assets);
   // A refused settings text is one line; the game goes on with the rest.
   GameSettings::Load(options.settings.empty() ? std::nullopt
@@ -205,7 +216,7 @@ int main(int argc, char** argv) {
   int remotePort = 0;
   if (!options.remoteLog.empty() && !ParseRemoteLog(options.remoteLog, remoteHost, remotePort)) {
     std::cerr << "gridlock: --remote-log wants HOST:PORT with a numeric IPv4 host, for example 127.0.0.1:9000\n";
-    return 2;
+    return Engine::CommandLine::kUsageError;
   }
   if (!options.remoteLog.empty() || options.fps) {
     GameSettings settings = GameSettings::Current();

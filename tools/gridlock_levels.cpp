@@ -2,6 +2,8 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 #include <fstream>
 #include <iostream>
@@ -9,11 +11,14 @@
 #include <sstream>
 
 #include "data/level_file.h"
+#include "engine/cli/command_line.h"
 #include "engine/log/log.h"
+#include "engine/paths/assets_dir.h"
 #include "model/branch_and_bound.h"
 #include "tools/level_generator.h"
 #include "tools/level_verifier.h"
 #include "tools/map_render.h"
+#include "tools/progress.h"
 
 namespace {
 
@@ -21,22 +26,39 @@ std::string BaseName(const std::string& path) {
   return std::filesystem::path(path).filename().string();
 }
 
-int Verify(const std::vector<std::string>& paths) {
+// The lines, or with `json` one object: {"ok", "faults", "files": [{"file",
+// "maps", "parsed", "faults": [...]}]}; a file that cannot be read is one
+// line on stderr and, in the object, a file with its "error".
+int Verify(const std::vector<std::string>& paths, bool json) {
   std::vector<LevelTools::LevelFileInput> inputs;
-  int unreadable = 0;
+  nlohmann::json unreadable = nlohmann::json::array();
   for (const std::string& path : paths) {
     LevelTools::LevelFileInput input{BaseName(path), {}};
     std::string fault;
     if (!GameData::ReadLevelFile(path, input.text, fault)) {
-      std::cout << fmt::format("{}: {}\n", path, fault);
-      ++unreadable;
+      std::cerr << fmt::format("{}: {}\n", path, fault);
+      unreadable.push_back({{"file", path}, {"error", fault}});
       continue;
     }
     inputs.push_back(std::move(input));
   }
-  LevelTools::VerifyReport report = LevelTools::VerifyLevelFiles(inputs);
-  for (const std::string& line : report.lines) std::cout << line << '\n';
-  return report.faults + unreadable > 0 ? 1 : 0;
+  LevelTools::ProgressLine progress("verify", LevelTools::ProgressLine::StderrIsTerminal());
+  const LevelTools::VerifyReport report = LevelTools::VerifyLevelFiles(inputs, 0, progress.Hook());
+  progress.Done();
+  const bool ok = report.faults == 0 && unreadable.empty();
+  if (json) {
+    nlohmann::json files = nlohmann::json::array();
+    for (const LevelTools::VerifiedFile& file : report.files) {
+      files.push_back({{"file", file.name}, {"maps", file.maps}, {"parsed", file.parsed}, {"faults", file.faults}});
+    }
+    for (auto& entry : unreadable) files.push_back(std::move(entry));
+    const nlohmann::json result = {
+        {"ok", ok}, {"faults", report.faults}, {"unreadable", unreadable.size()}, {"files", std::move(files)}};
+    std::cout << result.dump() << '\n';
+  } else {
+    for (const std::string& line : report.lines) std::cout << line << '\n';
+  }
+  return ok ? 0 : 1;
 }
 
 // Reads and parses a level file for one command; a file that cannot be
@@ -131,16 +153,18 @@ bool ReadLevels(const std::string& folder, LevelTools::GeneratedLevels& levels) 
   return true;
 }
 
-int Generate(const LevelTools::GeneratorOptions& options, const std::string& out,
-             const std::string& searched) {
+int Generate(LevelTools::GeneratorOptions options, const std::string& out, const std::string& searched) {
   auto start = std::chrono::steady_clock::now();
   LevelTools::GeneratedLevels levels;
+  LevelTools::ProgressLine progress("generate", LevelTools::ProgressLine::StderrIsTerminal());
+  options.progress = progress.Hook();
   if (searched.empty()) {
     levels = LevelTools::GenerateLevels(options);
   } else {
     if (!ReadLevels(searched, levels)) return 1;
     levels = LevelTools::DeepenLevels(std::move(levels), options);
   }
+  progress.Done();
   std::string error;
   if (!LevelTools::WriteLevelFiles(levels, out, error)) {
     std::cerr << "generate: " << error << '\n';
@@ -169,10 +193,21 @@ int Generate(const LevelTools::GeneratorOptions& options, const std::string& out
   return 0;
 }
 
-int Render(const std::string& path, int onlyIndex, const std::string& out, int size, const std::string& assets) {
+int Render(const std::string& path, int onlyIndex, const std::string& out, int size, const std::string& given) {
+  // Without the art the image would be blank: that is no render.
+  std::string why;
+  const auto assets = Engine::FindAssets({.given = given,
+                                          .executable = Engine::ExecutablePath(),
+                                          .buildTree = GRIDLOCK_BUILD_TREE,
+                                          .sourceAssets = GRIDLOCK_SOURCE_ASSETS},
+                                         why);
+  if (!assets) {
+    std::cerr << "render: " << why << '\n';
+    return 1;
+  }
   std::vector<GameData::LevelFileMap> maps;
   if (!LoadLevelFile(path, onlyIndex, maps)) return 1;
-  LevelTools::MapRender render({.artFolder = std::filesystem::path(assets) / "art", .size = size});
+  LevelTools::MapRender render({.artFolder = *assets / "art", .size = size});
   const Data::MapModel map = Data::MapFromPacked(maps[static_cast<std::size_t>(onlyIndex)].map);
   if (!render.Ok() || !render.Draw(map) || !render.SavePng(out)) {
     std::cerr << fmt::format("render: cannot write {}\n", out);
@@ -187,6 +222,7 @@ int Render(const std::string& path, int onlyIndex, const std::string& out, int s
 
 int main(int argc, char** argv) {
   CLI::App app{"gridlock-levels: check, solve and make Gridlock level files"};
+  Engine::CommandLine::AddVersion(app, "gridlock-levels");
   app.require_subcommand(1);
   std::string logLevel;
   app.add_option("--log-level", logLevel, "stderr log level: info, warning, error or off")
@@ -195,13 +231,15 @@ int main(int argc, char** argv) {
   auto* verify = app.add_subcommand("verify", "check every map of the files");
   std::vector<std::string> verifyFiles;
   verify->add_option("FILE", verifyFiles, "level files")->required();
+  bool verifyJson = false;
+  verify->add_flag("--json", verifyJson, "the result as one JSON object");
 
   auto* solve = app.add_subcommand("solve", "solve each map, or one");
   std::string solveFile;
   int index = -1;
   bool json = false;
   solve->add_option("FILE", solveFile, "level file")->required();
-  solve->add_option("--index", index, "only this map (0-based)")->check(CLI::NonNegativeNumber);
+  solve->add_option("--index", index, "only this map (0-based)")->check(Engine::CommandLine::AtLeast(0));
   solve->add_flag("--json", json, "one JSON object per map and line");
 
   auto* generate = app.add_subcommand("generate", "write the four level files");
@@ -210,16 +248,16 @@ int main(int argc, char** argv) {
   generate->add_option("--seed", options.seed, "random seed")->required();
   generate->add_option("--out", out, "output folder")->required();
   generate->add_option("--layouts", options.layouts, "random layouts to search")
-      ->check(CLI::PositiveNumber);
+      ->check(Engine::CommandLine::AtLeast(1));
   generate->add_option("--climbs", options.climbs, "hill-climbing chains")
-      ->check(CLI::NonNegativeNumber);
+      ->check(Engine::CommandLine::AtLeast(0));
   generate->add_option("--climb-steps", options.climbSteps, "mutations per chain")
-      ->check(CLI::NonNegativeNumber);
+      ->check(Engine::CommandLine::AtLeast(0));
   generate->add_option("--patience", options.patience, "climb steps without progress before a restart")
-      ->check(CLI::PositiveNumber);
+      ->check(Engine::CommandLine::AtLeast(1));
   generate->add_option("--deepen-steps", options.deepenSteps,
                        "steps of each walk around one of the hardest maps")
-      ->check(CLI::NonNegativeNumber);
+      ->check(Engine::CommandLine::AtLeast(0));
   std::string searched;
   generate->add_option("--searched", searched,
                        "folder with the four files of an earlier run's first stage (made with "
@@ -227,25 +265,25 @@ int main(int argc, char** argv) {
   generate->add_option("--threads", options.threads,
                        fmt::format("worker threads (0: one per core; at most the jobs and {})",
                                    LevelTools::kMaxThreads))
-      ->check(CLI::NonNegativeNumber);
+      ->check(Engine::CommandLine::AtLeast(0));
 
   auto* render = app.add_subcommand("render", "draw one map with the game's art as PNG");
-  std::string renderFile, renderOut, renderAssets = GRIDLOCK_DEFAULT_ASSETS;
+  std::string renderFile, renderOut, renderAssets;
   int renderIndex = 0, renderSize = 720;
   render->add_option("FILE", renderFile, "level file")->required();
-  render->add_option("--index", renderIndex, "the map (0-based)")->check(CLI::NonNegativeNumber);
+  render->add_option("--index", renderIndex, "the map (0-based)")->check(Engine::CommandLine::AtLeast(0));
   render->add_option("--out", renderOut, "PNG file to write")->required();
-  render->add_option("--size", renderSize, "the image's side in pixels")->check(CLI::Range(16, 8192));
-  render->add_option("--assets", renderAssets, "the assets folder (its art/ is drawn)");
+  render->add_option("--size", renderSize, "the image's side in pixels")->check(Engine::CommandLine::Range(16, 8192));
+  render->add_option("--assets", renderAssets, "the assets folder (its art/ is drawn; default: the installed assets)");
 
-  CLI11_PARSE(app, argc, argv);
+  if (auto status = Engine::CommandLine::Parse(app, argc, argv, "gridlock-levels")) return *status;
   if (auto level = Engine::Log::ParseLevel(logLevel)) {
     Engine::Log::SetStderrLevel(*level);
   } else {
     // The solver's progress lines are of no use on a terminal.
     Engine::Log::ApplyEnvironmentLevel();
   }
-  if (verify->parsed()) return Verify(verifyFiles);
+  if (verify->parsed()) return Verify(verifyFiles, verifyJson);
   if (solve->parsed()) return Solve(solveFile, index, json);
   if (render->parsed()) return Render(renderFile, renderIndex, renderOut, renderSize, renderAssets);
   return Generate(options, out, searched);

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/cli/command_line.h"
+
 namespace {
 
 constexpr std::uint32_t kLogMessageId = 131333;
@@ -98,23 +100,24 @@ void Serve(asio::ip::tcp::socket& socket, const std::string& peer) {
 
 int main(int argc, char** argv) {
   CLI::App app{"gridlock-logserver: prints the log lines a game sends (local time, colour, text)"};
+  Engine::CommandLine::AddVersion(app, "gridlock-logserver");
   int port = 0;
   std::string address = "127.0.0.1";
   int connections = -1;
   app.add_option("--port", port, "TCP port to listen on (0: any free port, printed on stderr)")
       ->required()
-      ->check(CLI::Range(0, 65535));
+      ->check(Engine::CommandLine::Range(0, 65535));
   app.add_option("--address", address, "numeric IPv4 address to listen on (0.0.0.0: every interface)")
       ->capture_default_str();
   app.add_option("--connections", connections, "serve this many connections, then exit")
-      ->check(CLI::PositiveNumber);
-  CLI11_PARSE(app, argc, argv);
+      ->check(Engine::CommandLine::AtLeast(1));
+  if (auto status = Engine::CommandLine::Parse(app, argc, argv, "gridlock-logserver")) return *status;
 
   std::error_code error;
   const asio::ip::address_v4 listenAddress = asio::ip::make_address_v4(address, error);
   if (error) {
     std::cerr << "gridlock-logserver: --address wants a numeric IPv4 address, not \"" << address << "\"\n";
-    return 2;
+    return Engine::CommandLine::kUsageError;
   }
   asio::io_context io;
   asio::ip::tcp::acceptor acceptor(io);

@@ -332,13 +332,16 @@ std::vector<Candidate> Climb(const GeneratorOptions& options, int chain) {
 // Runs work(0) .. work(jobs - 1) on worker threads; each result lands in
 // its own slot, so the order of the results never depends on the threads.
 template <class Result, class Work>
-std::vector<Result> ParallelMap(int jobs, int requested, Work work) {
+std::vector<Result> ParallelMap(int jobs, const GeneratorOptions& options, std::string_view stage, Work work) {
   std::vector<Result> results(static_cast<std::size_t>(std::max(jobs, 0)));
-  std::atomic<int> next{0};
+  std::atomic<int> next{0}, finished{0};
   auto worker = [&] {
-    for (int i; (i = next.fetch_add(1)) < jobs;) results[static_cast<std::size_t>(i)] = work(i);
+    for (int i; (i = next.fetch_add(1)) < jobs;) {
+      results[static_cast<std::size_t>(i)] = work(i);
+      if (options.progress) options.progress(stage, finished.fetch_add(1) + 1, jobs);
+    }
   };
-  const int wanted = WorkerCount(requested, jobs);
+  const int wanted = WorkerCount(options.threads, jobs);
   std::vector<std::thread> pool;
   for (int t = 0; t < wanted; ++t) {
     try {
@@ -356,8 +359,9 @@ std::vector<Result> ParallelMap(int jobs, int requested, Work work) {
 }
 
 template <class Work>
-std::vector<std::vector<Candidate>> RunParallel(int jobs, int requested, Work work) {
-  return ParallelMap<std::vector<Candidate>>(jobs, requested, work);
+std::vector<std::vector<Candidate>> RunParallel(int jobs, const GeneratorOptions& options, std::string_view stage,
+                                               Work work) {
+  return ParallelMap<std::vector<Candidate>>(jobs, options, stage, work);
 }
 
 constexpr int kDeepenFrom = 45;    // the maps whose neighbourhoods are walked
@@ -484,7 +488,7 @@ GeneratedLevels DeepenLevels(GeneratedLevels levels, const GeneratorOptions& opt
   for (const auto* file : {&levels.easy, &levels.normal, &levels.hard, &levels.random}) {
     for (const GeneratedMap& map : *file) all.push_back(&map);
   }
-  auto names = ParallelMap<std::vector<int>>(static_cast<int>(all.size()), options.threads, [&](int i) {
+  auto names = ParallelMap<std::vector<int>>(static_cast<int>(all.size()), options, "state spaces", [&](int i) {
     return StateSpaceName(all[static_cast<std::size_t>(i)]->blocks);
   });
   std::set<std::vector<int>> shipped(names.begin(), names.end());
@@ -495,7 +499,7 @@ GeneratedLevels DeepenLevels(GeneratedLevels levels, const GeneratorOptions& opt
     }
   }
   // Several short walks from each start find more than one long one.
-  auto walks = RunParallel(static_cast<int>(starts.size()) * kWalksPerStart, options.threads,
+  auto walks = RunParallel(static_cast<int>(starts.size()) * kWalksPerStart, options, "walks",
                            [&](int i) {
                              return DeepenFrom(options, starts[static_cast<std::size_t>(i / kWalksPerStart)], i);
                            });
@@ -531,9 +535,9 @@ GeneratedLevels DeepenLevels(GeneratedLevels levels, const GeneratorOptions& opt
 }
 
 GeneratedLevels SearchLevels(const GeneratorOptions& options) {
-  auto fromLayouts = RunParallel(options.layouts, options.threads,
+  auto fromLayouts = RunParallel(options.layouts, options, "layouts",
                                  [&](int i) { return FromRandomLayout(options, i); });
-  auto fromClimbs = RunParallel(options.climbs, options.threads,
+  auto fromClimbs = RunParallel(options.climbs, options, "climbs",
                                 [&](int i) { return Climb(options, i); });
 
   // One map per state space, the first offered in job order.

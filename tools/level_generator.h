@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/progress.h"
+
 #include "model/map_model.h"
 
 namespace LevelTools {
@@ -48,6 +50,7 @@ struct GeneratorOptions {
   std::size_t componentLimit = 600000;  // layouts with more configurations are skipped
   int patience = 400;       // climb steps without a new best before a restart
   int deepenSteps = 1000;   // steps of each of six walks around each of the hardest maps
+  ProgressHook progress = {};  // told of every finished job; may be empty
 };
 
 // Worker threads for `jobs` pieces of work: the request (0: one per core),

@@ -61,15 +61,18 @@ void Check(Playable& entry) {
   }
 }
 
-void CheckAll(std::vector<Playable>& entries, int threads) {
+void CheckAll(std::vector<Playable>& entries, int threads, const ProgressHook& progress) {
   const int jobs = static_cast<int>(entries.size());
   int wanted = threads > 0 ? threads
                            : std::min<int>(kMaxVerifyThreads,
                                            static_cast<int>(std::thread::hardware_concurrency()));
   wanted = std::max(1, std::min(wanted, jobs));
-  std::atomic<int> next{0};
+  std::atomic<int> next{0}, finished{0};
   auto worker = [&] {
-    for (int i; (i = next.fetch_add(1)) < jobs;) Check(entries[static_cast<std::size_t>(i)]);
+    for (int i; (i = next.fetch_add(1)) < jobs;) {
+      Check(entries[static_cast<std::size_t>(i)]);
+      if (progress) progress("maps", finished.fetch_add(1) + 1, jobs);
+    }
   };
   std::vector<std::thread> pool;
   for (int t = 0; t < wanted; ++t) {
@@ -112,7 +115,8 @@ std::vector<std::string> BoardFaults(const std::vector<int>& blocks) {
   return faults;
 }
 
-VerifyReport VerifyLevelFiles(const std::vector<LevelFileInput>& files, int threads) {
+VerifyReport VerifyLevelFiles(const std::vector<LevelFileInput>& files, int threads,
+                              const ProgressHook& progress) {
   // Lines of a file are kept as a list of steps: a fixed line, or the
   // outcome of one playable map's checks.
   struct Step {
@@ -153,13 +157,16 @@ VerifyReport VerifyLevelFiles(const std::vector<LevelFileInput>& files, int thre
     }
   }
 
-  CheckAll(playable, threads);
+  CheckAll(playable, threads, progress);
 
   VerifyReport report;
   std::map<std::vector<int>, std::string> configurations, spaces;
   for (std::size_t f = 0; f < files.size(); ++f) {
     int faultsBefore = report.faults;
+    VerifiedFile& result = report.files.emplace_back(
+        VerifiedFile{.name = files[f].name, .maps = perFile[f].mapCount, .parsed = !perFile[f].refused, .faults = {}});
     auto fault = [&](std::string line) {
+      result.faults.push_back(line);
       report.lines.push_back(std::move(line));
       ++report.faults;
     };

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/progress.h"
+
 namespace LevelTools {
 
 struct LevelFileInput {
@@ -12,15 +14,26 @@ struct LevelFileInput {
   std::string text;
 };
 
+// One file's outcome, for a machine to read.
+struct VerifiedFile {
+  std::string name;
+  std::size_t maps = 0;
+  bool parsed = false;              // false: the file is not a level file at all
+  std::vector<std::string> faults;  // the fault lines of this file
+};
+
 struct VerifyReport {
   std::vector<std::string> lines;  // one per file that is ok, one per fault
   int faults = 0;
+  std::vector<VerifiedFile> files;  // in the order given
 };
 
 // Every map of every file, and every pair of maps across the files. The
 // maps are checked on up to `threads` threads (0: one per core, at most
 // eight); the lines come in file and map order whatever the count.
-VerifyReport VerifyLevelFiles(const std::vector<LevelFileInput>& files, int threads = 0);
+// `progress` hears of every map checked ("maps", done, total).
+VerifyReport VerifyLevelFiles(const std::vector<LevelFileInput>& files, int threads = 0,
+                              const ProgressHook& progress = {});
 
 // The faults that make a map's blocks unplayable, in the verifier's words,
 // each to follow a map's name: " block 1: 1011 is shorter than two cells",

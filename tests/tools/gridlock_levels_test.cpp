@@ -10,6 +10,10 @@
 #include <sstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
+#include "tests/support/run_command.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -103,6 +107,38 @@ TEST_F(GridlockLevels, GenerateCapsItsThreads) {
   EXPECT_EQ(run.exitCode, 0) << run.out;
   EXPECT_NE(run.out.find("generated in"), std::string::npos) << run.out;
   EXPECT_TRUE(fs::exists(folder_ / "out" / "hard_level.json"));
+}
+
+// verify's result on stdout, as lines or one JSON object; a file it cannot
+// read is a line on stderr; a pipe gets no progress line.
+TEST_F(GridlockLevels, VerifyGivesItsResultOnStdoutAndErrorsOnStderr) {
+  const std::string good = Write("good.json", R"([{"level": 2, "map": [2020, 3211]}])");
+  const std::string bad = Write("bad.json", R"([{"level": 5, "map": [2020, 3311]}])");
+  const std::string missing = (folder_ / "missing.json").string();
+  const std::string tool = TestSupport::Quoted(GRIDLOCK_LEVELS_TOOL);
+
+  const auto lines = TestSupport::RunCommand(tool + " verify " + good + " " + bad + " " + missing, folder_);
+  EXPECT_EQ(lines.status, 1);
+  EXPECT_EQ(lines.out, "good.json: 1 maps ok\nbad.json map 0: level 5 but the minimum is 2\n");
+  EXPECT_EQ(lines.err, missing + ": cannot be read\n");
+
+  const auto json = TestSupport::RunCommand(tool + " verify --json " + good + " " + bad + " " + missing, folder_);
+  EXPECT_EQ(json.status, 1);
+  EXPECT_EQ(json.err, missing + ": cannot be read\n");
+  const nlohmann::json result = nlohmann::json::parse(json.out);
+  EXPECT_EQ(result["ok"], false);
+  EXPECT_EQ(result["faults"], 1);
+  EXPECT_EQ(result["unreadable"], 1);
+  ASSERT_EQ(result["files"].size(), 3u);
+  EXPECT_EQ(result["files"][0], nlohmann::json::parse(
+                                    R"({"file": "good.json", "maps": 1, "parsed": true, "faults": []})"));
+  EXPECT_EQ(result["files"][1]["faults"][0], "bad.json map 0: level 5 but the minimum is 2");
+  EXPECT_EQ(result["files"][2], nlohmann::json({{"file", missing}, {"error", "cannot be read"}}));
+
+  const auto sound = TestSupport::RunCommand(tool + " verify --json " + good, folder_);
+  EXPECT_EQ(sound.status, 0);
+  EXPECT_TRUE(sound.err.empty()) << sound.err;
+  EXPECT_EQ(nlohmann::json::parse(sound.out)["ok"], true);
 }
 
 }  // namespace

@@ -1,15 +1,19 @@
 // End-to-end test of the browser build in the system's headless Chromium:
-// the page loads and shows the title, easy map 1 is played to the result
-// popup with real touch events, the record survives a reload, and nothing
-// is written to the console as an error. Prints the time to the title and
-// the frame times while dragging; leaves phone-size screenshots in --out.
+// the page loads and its service worker keeps the build, a warm load
+// downloads next to nothing, and with the server stopped the page still
+// starts: it shows the title, easy map 1 is played to the result popup with
+// real touch events and the record survives a reload. Then a changed build
+// is served and the page takes it at its next start. Nothing may be written
+// to the console as an error. Prints the time to the title, the bytes each
+// load downloaded and the frame times while dragging; leaves phone-size
+// screenshots in --out.
 //
 //   node tests/web/e2e.mjs [--site build-web] [--out build-web-e2e] [--deps DIR] [--browser PATH]
 //
 // Its one package, puppeteer-core (tests/web/package.json), is installed
 // outside the source tree, by default in build-web/e2e-node (scripts/test
 // does that with npm ci).
-import {spawn} from 'node:child_process';
+import {spawn, spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -43,20 +47,44 @@ function findBrowser() {
   throw new Error('no chromium on PATH; install Debian\'s chromium or pass --browser PATH');
 }
 
-function serve() {
+// serve-web on `folder` (port 0: any free one); it writes one line a request
+// with the bytes of its body, which `traffic` adds up.
+const traffic = {bytes: 0, requests: 0};
+function serve(folder, port = 0) {
   return new Promise((resolve, reject) => {
-    const server = spawn('python3', [path.join(root, 'scripts', 'serve-web'), '--root', site, '--host', '127.0.0.1',
-      '--port', '0', '--quiet'], {stdio: ['ignore', 'pipe', 'inherit']});
+    const server = spawn('python3', [path.join(root, 'scripts', 'serve-web'), '--root', folder, '--host', '127.0.0.1',
+      '--port', String(port)], {stdio: ['ignore', 'pipe', 'pipe']});
     let text = '';
     server.stdout.on('data', (chunk) => {
       text += chunk;
       const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(text);
-      if (m) resolve({server, url: m[0]});
+      if (m) resolve({server, url: m[0], port: Number(m[1])});
+    });
+    let lines = '';
+    server.stderr.on('data', (chunk) => {
+      lines += chunk;
+      const all = lines.split('\n');
+      lines = all.pop();
+      for (const line of all) {
+        const m = /^serve-web: \S+ \S+ \d+ (\d+)$/.exec(line);
+        if (m) {
+          if (process.env.GRIDLOCK_E2E_TRAFFIC) console.log(line);
+          traffic.bytes += Number(m[1]);
+          traffic.requests++;
+        } else if (!/code 404|^\S+ - - \[/.test(line)) {
+          process.stderr.write(line + '\n');
+        }
+      }
     });
     server.on('exit', (code) => reject(new Error('serve-web ended with ' + code)));
   });
 }
-
+async function stop(server) {
+  const ended = new Promise((r) => server.once('exit', r));
+  server.kill();
+  await ended;
+}
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 let failures = 0;
 function check(ok, what) {
   console.log((ok ? 'ok   ' : 'FAIL ') + what);
@@ -130,7 +158,7 @@ function solve(blocks) {
 
 async function main() {
   fs.mkdirSync(out, {recursive: true});
-  const {server, url} = await serve();
+  let {server, url, port} = await serve(site);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'gridlock-chromium-'));
   const flags = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync'];
@@ -139,14 +167,19 @@ async function main() {
   const browser = await puppeteer.launch({executablePath: findBrowser(), headless: true, userDataDir: profile, args: flags});
   const errors = [];
   try {
-    const page = await browser.newPage();
-    page.on('console', (m) => {
-      if (m.type() === 'error') errors.push(m.text());
-      else if (m.type() === 'warn' || m.type() === 'warning') console.log('page: ' + m.text());
-    });
-    page.on('pageerror', (e) => errors.push(String(e.message || e)));
-    page.on('requestfailed', (r) => errors.push('request failed: ' + r.url()));
-    await page.setViewport({width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
+    // A start of the game as a phone's player has it: a fresh tab.
+    const open = async () => {
+      const p = await browser.newPage();
+      p.on('console', (m) => {
+        if (m.type() === 'error') errors.push(m.text());
+        else if (m.type() === 'warn' || m.type() === 'warning') console.log('page: ' + m.text());
+      });
+      p.on('pageerror', (e) => errors.push(String(e.message || e)));
+      p.on('requestfailed', (r) => errors.push('request failed: ' + r.url()));
+      await p.setViewport({width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
+      return p;
+    };
+    let page = await open();
 
     const load = async () => {
       await page.goto(url, {waitUntil: 'load'});
@@ -187,7 +220,45 @@ async function main() {
       await page.touchscreen.touchEnd();
     };
 
+    // The first visit downloads the build; the service worker keeps every
+    // file of it before it takes the page over.
+    traffic.bytes = 0;
     const ready = await load();
+    const worker = await page.evaluate(async () => {
+      await window.gridlock.offline;
+      await navigator.serviceWorker.ready;
+      for (let i = 0; i < 200 && !navigator.serviceWorker.controller; i++) await new Promise((r) => setTimeout(r, 50));
+      const names = await caches.keys();
+      const kept = names.length === 1 ? (await (await caches.open(names[0])).keys()).length : 0;
+      return {controlled: !!navigator.serviceWorker.controller, names, kept};
+    });
+    const coldBytes = traffic.bytes;
+    check(worker.controlled && worker.names.length === 1 && worker.names[0].startsWith('gridlock-') && worker.kept >= 14,
+      `the service worker keeps the build (${JSON.stringify(worker)})`);
+    await page.waitForFunction(() => document.getElementById('loading').hidden, {timeout: 10000}).catch(() => {});
+    const loadingTree = await page.evaluate(() => {
+      const l = document.getElementById('loading');
+      return {ariaHidden: l.getAttribute('aria-hidden'), hidden: l.hidden};
+    });
+    const tree = JSON.stringify(await page.accessibility.snapshot());
+    check(loadingTree.ariaHidden === 'true' && loadingTree.hidden && !/Loading/.test(tree),
+      `the loading screen is out of the accessibility tree once the game runs (${JSON.stringify(loadingTree)}, ${tree.slice(0, 200)})`);
+    // Warm loads: everything comes from the worker's cache.
+    const warm = [];
+    for (let k = 0; k < 2; k++) {
+      traffic.bytes = 0;
+      await load();
+      warm.push(traffic.bytes);
+    }
+    check(warm[1] < coldBytes * 0.05,
+      `a second warm load downloads less than 5 % of the first (${coldBytes} bytes cold, warm ${warm.join(' then ')})`);
+
+    // No network: the page starts from the worker's cache, and the rest of
+    // the test plays offline.
+    await stop(server);
+    const title0 = await page.evaluate(() => document.title);
+    await load();
+    check(title0 === 'Gridlock', 'with the server stopped, the page reloads');
     const title = await dump('title');
     check(object(title, 'TitleView').active === true, 'the page shows the title');
     check(title.game && title.game.gameState === 0, 'the game is on the title screen');
@@ -291,8 +362,55 @@ async function main() {
     check(object(restarted, 'TitleView').active === true && !object(restarted, 'CommonPopupDialog').active &&
       restarted.frame < asked.frame, `after quitting, the game starts anew at the title (frame ${asked.frame} → ${restarted.frame})`);
 
+    // A changed build on the same address: the next start still runs the
+    // kept build and fetches the new one beside it (the files that did not
+    // change cost no download), and the start after that runs the new one,
+    // with the old cache gone.
+    const changed = fs.mkdtempSync(path.join(os.tmpdir(), 'gridlock-changed-build-'));
+    const pageFiles = JSON.parse(/var FILES = (\[.*\]);/.exec(fs.readFileSync(path.join(site, 'sw.js'), 'utf8'))[1]);
+    for (const f of pageFiles) {
+      fs.mkdirSync(path.dirname(path.join(changed, f)), {recursive: true});
+      fs.copyFileSync(path.join(site, f), path.join(changed, f));
+    }
+    const marker = '<meta name="gridlock-e2e" content="changed build">';
+    const html = path.join(changed, 'index.html');
+    fs.writeFileSync(html, fs.readFileSync(html, 'utf8').replace('</head>', marker + '\n</head>'));
+    const sealed = spawnSync('python3', [path.join(root, 'platform', 'web', 'page', 'precache.py'), changed], {encoding: 'utf8'});
+    check(sealed.status === 0, 'precache.py seals the changed build' + (sealed.status ? ': ' + sealed.stderr : ''));
+    ({server} = await serve(changed, port));
+    const isChanged = () => page.evaluate(() => !!document.querySelector('meta[name="gridlock-e2e"]'));
+    const restart = async () => {
+      await page.close();
+      page = await open();
+      await load();
+    };
+    traffic.bytes = 0;
+    await restart();
+    const firstStart = await isChanged();
+    const waiting = await page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      for (let i = 0; i < 400 && !registration.waiting; i++) {
+        await new Promise((r) => setTimeout(r, 50));
+      }
+      return (await caches.keys()).length;
+    });
+    const updateBytes = traffic.bytes;
+    check(!firstStart && waiting === 2, `the next start runs the kept build and fetches the new one beside it (${waiting} caches)`);
+    check(updateBytes < coldBytes * 0.05, `only the changed files are downloaded (${updateBytes} bytes)`);
+    await restart();
+    for (let i = 0; i < 40 && !(await isChanged().catch(() => false)); i++) await sleep(250);
+    await page.waitForFunction(() => window.gridlock && window.gridlock.timing.readyMs > 0, {timeout: 60000});
+    const after = await page.evaluate(async () => caches.keys());
+    check(await isChanged(), 'the start after that runs the new build');
+    check(after.length === 1 && !worker.names.includes(after[0]), `the old build's cache is gone (${after.join(', ')})`);
+    const newTitle = await dump('new-title');
+    check(object(newTitle, 'TitleView').active === true, 'the new build shows the title');
+    fs.rmSync(changed, {recursive: true, force: true});
+
     check(errors.length === 0, 'no error in the console' + (errors.length ? ': ' + errors.join(' | ') : ''));
     console.log(`web e2e: time to the title ${ready.toFixed(0)} ms (after a reload ${reloaded.toFixed(0)} ms)`);
+    console.log(`web e2e: downloaded ${coldBytes} bytes on the first visit, ${warm.join(' and ')} on two warm loads, ` +
+      `${updateBytes} to fetch a build whose index.html changed`);
     const ms = (v) => v.toFixed(2) + ' ms';
     console.log(`web e2e: while dragging, ${frames.work.count} frames: the game's work a frame ${ms(frames.work.meanMs)} mean, ` +
       `${ms(frames.work.p95Ms)} at the 95th percentile, ${ms(frames.work.maxMs)} longest; ` +
@@ -300,7 +418,7 @@ async function main() {
     console.log(`web e2e: screenshots in ${out}`);
   } finally {
     await browser.close();
-    server.kill();
+    if (server.exitCode === null) server.kill();
     fs.rmSync(profile, {recursive: true, force: true});
   }
   if (failures) {

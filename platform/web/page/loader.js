@@ -1,6 +1,7 @@
 // Starts the game on the page: downloads the wasm and the packed assets
 // with a progress bar, loads the DejaVu web font, decodes the SVG art from
-// the packed files, then runs the game. Also the page's own calls for
+// the packed files, then runs the game. Registers the service worker that
+// keeps the build for offline play (sw.js). Also the page's own calls for
 // scripted play and measurements (window.gridlock).
 (function () {
   'use strict';
@@ -20,6 +21,8 @@
   function fail(why) {
     if (failed) return;
     failed = true;
+    loading.hidden = false;
+    loading.removeAttribute('aria-hidden');
     loading.classList.add('failed');
     loading.classList.remove('done');
     message.textContent = 'Gridlock could not start: ' + why;
@@ -170,6 +173,10 @@
       ready: function () {
         api.timing.readyMs = performance.now();
         loading.classList.add('done');
+        // Out of the accessibility tree at once, out of the page once faded,
+        // so that a screen reader does not go on saying "Loading…".
+        loading.setAttribute('aria-hidden', 'true');
+        setTimeout(function () { if (!failed) loading.hidden = true; }, 400);
         readyResolve();
         // A script in the address (?script=...) plays once the game is up.
         var script = new URLSearchParams(location.search).get('script');
@@ -191,4 +198,23 @@
     },
   };
   window.addEventListener('error', function (e) { if (!api.timing.readyMs) fail(String(e.message)); });
+
+  // The service worker keeps every file of the build, so that the next
+  // start needs no network. Browsers allow one only on HTTPS or localhost.
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    var sw = navigator.serviceWorker;
+    var hadController = !!sw.controller;
+    api.offline = sw.register('sw.js').then(function (registration) {
+      // A new build fetched during an earlier visit waits while a page of
+      // the old one is open; a page that starts is the time to take it.
+      if (registration.waiting && hadController) {
+        sw.addEventListener('controllerchange', function () { location.reload(); });
+        registration.waiting.postMessage('gridlock-take-new-build');
+      }
+      return registration;
+    }, function (e) {
+      console.warn('gridlock: no offline play (' + (e && e.message || e) + ')');
+      return null;
+    });
+  }
 })();

@@ -1,0 +1,67 @@
+// The command-line conventions shared by the game and its tools.
+#include "engine/cli/command_line.h"
+
+#include <charconv>
+#include <climits>
+#include <iostream>
+
+namespace Engine::CommandLine {
+
+std::string_view Version() { return GRIDLOCK_VERSION; }
+
+void AddVersion(CLI::App& app, std::string_view program) {
+  app.set_version_flag("--version", std::string(program) + " " + std::string(Version()),
+                       "print the version and exit");
+}
+
+std::optional<int> Parse(CLI::App& app, int argc, char** argv, std::string_view program) {
+  try {
+    app.parse(argc, argv);
+    return std::nullopt;
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    // CLI11's own codes (105 and up) would say nothing a script can use;
+    // every usage error is one line and status 2, as the programs' own
+    // checks of their values are.
+    std::string what = e.what();
+    for (char& c : what) {
+      if (c == '\n' || c == '\r') c = ' ';
+    }
+    while (!what.empty() && what.back() == ' ') what.pop_back();
+    std::cerr << program << ": " << what << " (see --help)\n";
+    return kUsageError;
+  }
+}
+
+namespace {
+
+std::string RangeText(long long lo, long long hi) {
+  if (hi >= INT_MAX) return std::to_string(lo) + " or more";
+  return "from " + std::to_string(lo) + " to " + std::to_string(hi);
+}
+
+}  // namespace
+
+CLI::Validator Range(long long lo, long long hi) {
+  const std::string range = RangeText(lo, hi);
+  return CLI::Validator(
+      [lo, hi, range](std::string& text) -> std::string {
+        long long value = 0;
+        const char* end = text.data() + text.size();
+        const auto [at, error] = std::from_chars(text.data(), end, value);
+        if (error == std::errc::result_out_of_range || (error == std::errc() && at == end && (value < lo || value > hi)))
+          return text + " is not " + range;
+        if (error != std::errc() || at != end) return "\"" + text + "\" is not a whole number (want " + range + ")";
+        return {};
+      },
+      range, "RANGE");
+}
+
+CLI::Validator AtLeast(long long lo) { return Range(lo, INT_MAX); }
+
+}  // namespace Engine::CommandLine
