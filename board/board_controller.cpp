@@ -37,7 +37,7 @@ bool BoardController::InitBoardController(const Data::MapModel* map) {
             return board ? board->GetMoveablePosition(b, moveVal) : 0.f;
           },
           .requestMove = [self](int blockId, int moveVal, bool isUndo) {
-            if (BoardController* board = self.Get()) board->MoveBlock(blockId, moveVal, isUndo);
+            if (BoardController* board = self.Get()) board->RequestMove(blockId, moveVal, isUndo);
           },
       };
       item->InitBlockItem(block);
@@ -98,6 +98,16 @@ bool BoardController::MoveBlock(int blockId, int moveVal, bool isUndo) {
   if (SoundManager* sound = SoundManager::gs_oInstance()) sound->PlaySound(SoundManager::SoundType::FX, "btnClick1", false);
   if (hooks_.onMoved) hooks_.onMoved(blockId, moveVal, isUndo);
   return true;
+}
+
+bool BoardController::RequestMove(int blockId, int moveVal, bool isUndo) {
+  // A car held since before a hint started is let go onto its own cell:
+  // the playback's path is for the board it solved.
+  if (bBestPractice_) {
+    if (BlockItem* item = Item(blockId)) item->SnapToCell();
+    return false;
+  }
+  return MoveBlock(blockId, moveVal, isUndo);
 }
 
 bool BoardController::Undo() {

@@ -57,6 +57,9 @@ class BoardController : public Engine::Component {
   // animated, sounded and reported. A move the board refuses leaves the
   // block's item back on its cell and returns false.
   bool MoveBlock(int blockId, int moveVal, bool isUndo);
+  // A block item's move (a drag's release): refused, the car back on its
+  // cell, while a hint plays; else MoveBlock.
+  bool RequestMove(int blockId, int moveVal, bool isUndo);
   // Takes the last move back; false when there is none.
   bool Undo();
   Engine::Routine ShowBestPractice();

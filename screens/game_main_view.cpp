@@ -123,6 +123,8 @@ void GameMainView::ShowOut() {
 Engine::Routine GameMainView::GameMainFSM(CoroutineResultRef coResult) {
   ResetGame(false);
   while (!bIsGameEnd_) co_await Engine::NextFrame{};
+  // A hint still playing belongs to the map the player left.
+  StopHint();
   CancelInvoke();
   coResult->errorCode = 0;
 }
@@ -137,6 +139,8 @@ void GameMainView::ResetGame(bool withEffect) {
   if (GoogleADManager* ads = GoogleADManager::gs_oInstance()) ads->PopupShow(false);
   GameManager* manager = gameManager_.Get();
   Data::MapModel* map = manager ? manager->GetCurrentMapModel() : nullptr;
+  // A new attempt: a hint's moves were for the board that goes.
+  StopHint();
   HideUseHint();
   if (map) {
     const Engine::Handle<GameMainView> self = Engine::MakeHandle(*this);
@@ -228,7 +232,15 @@ Engine::Routine GameMainView::PlayHint() {
   // The hint's moves are there to be watched: they start when the
   // interstitial the hint may have shown is closed.
   while (AdSdk::InterstitialAd::IsAnyShowing()) co_await Engine::NextFrame{};
-  if (BoardController* board = boardController_.Get()) co_await StartRoutine(board->ShowBestPractice());
+  BoardController* board = boardController_.Get();
+  if (!board) co_return;
+  playbackRoutine_ = StartRoutine(board->ShowBestPractice());
+  co_await playbackRoutine_;
+}
+
+void GameMainView::StopHint() {
+  StopRoutine(hintRoutine_);
+  StopRoutine(playbackRoutine_);
 }
 
 void GameMainView::ShowUseHint() {

@@ -86,8 +86,10 @@ class GameMainView : public ViewBase {
   void OnSearching(bool searching);
   // The hint: waits for the interstitial to close, then the board plays.
   Engine::Routine PlayHint();
+  void StopHint();
   void StepStage(int addVal);
   void RefreshHintCnt();
   Engine::RoutineHandle hintRoutine_{};
+  Engine::RoutineHandle playbackRoutine_{};
   UI::ScreenSlide slide_{};
 };

@@ -2,6 +2,7 @@
 // screen goes: each case ends on a screen the player can see and use.
 #include <algorithm>
 
+#include "model/branch_and_bound.h"
 #include "screens/game_result_popup_dialog.h"
 #include "tests/game/game_fixture.h"
 #include "tests/support/log_capture.h"
@@ -90,6 +91,70 @@ TEST_F(FastInput, BackDuringTheExitSlideKeepsTheRecordAndOpensNoPopup) {
   EXPECT_EQ(manager->GetCurrentMapModel()->userRecord_, 1);
   EXPECT_EQ(prefs->GetText("easy")->substr(0, 3), "[1,");
   EXPECT_EQ(manager->localPrefsGameInfoCache_->playCnt, 1);
+}
+
+// Leaving a map while its hint plays, then opening another at once: the
+// playback ends with its map and never moves the new one's cars.
+TEST_F(FastInput, AHintStopsWithItsMap) {
+  Start();
+  OpenMap("easyBtn", 0);
+  Tap("btnHint");
+  BackKey();  // the hint's interstitial
+  Seconds(1.0);
+  ASSERT_EQ(Main().MoveCnt(), 1) << "the playback runs";
+  TestSupport::LogCapture log;
+  BackKey();
+  Seconds(0.1);
+  Tap("map2");
+  Seconds(4.0);
+  ExpectOnlyScreen(GameManager::GameState::InGame);
+  EXPECT_EQ(LabelText("stageMapNameLabel"), "2");
+  EXPECT_EQ(Main().MoveCnt(), 0);
+  EXPECT_FALSE(log.Contains("ShowBestPractice fail"));
+  for (const std::string& line : log.Texts()) EXPECT_EQ(line.find("MoveBlock fail"), std::string::npos) << line;
+  EXPECT_FALSE(Main().colliderPanel_->ActiveSelf());
+}
+
+// A car held since before a hint started is let go onto its own cell:
+// the playback's moves stay valid for the board they were found on.
+TEST_F(FastInput, ACarHeldThroughAHintGoesBackToItsCell) {
+  Start();
+  OpenMap("easyBtn", 0);
+  Data::BranchAndBound search;
+  ASSERT_TRUE(search.FindPath(*manager->GetCurrentMapModel()));
+  const std::size_t hintMoves = search.result_->bestPathList_.size();
+  // A car with a free cell beside it, held 0.7 cells towards it.
+  const Data::MapModel& board = *Play().mapModel_;
+  int id = -1, dir = 0;
+  for (const Data::Block& b : board.lstBlockList_) {
+    for (int d : {1, -1}) {
+      Data::Block copy = b;
+      copy.Move(d);
+      if (id < 0 && board.IsAbleLocateBlock(copy)) id = b.id_, dir = d;
+    }
+  }
+  ASSERT_GE(id, 0);
+  const Engine::Vector3 corner = Item(id)->Object().Position();
+  const Vector2 from{corner.x + 55.f, corner.y + 55.f};
+  const float d = 77.f * static_cast<float>(dir);
+  const Vector2 to = Item(id)->blockData_->type_ == Data::Block::Type::Vertical ? Vector2{from.x, from.y + d}
+                                                                                : Vector2{from.x + d, from.y};
+  scene->Input().Inject(Engine::InputEvent::TouchDown(0, Pixel(from)));
+  Frames();
+  scene->Input().Inject(Engine::InputEvent::TouchMove(0, Pixel(to)));
+  Frames();
+  Main().UseHint();
+  BackKey();  // the hint's interstitial
+  Seconds(1.0);
+  TestSupport::LogCapture log;
+  scene->Input().Inject(Engine::InputEvent::TouchUp(0, Pixel(to)));
+  Frames();
+  Seconds(0.3);
+  EXPECT_EQ(Item(id)->Object().LocalPosition().x, static_cast<float>(Item(id)->blockData_->x() * 110));
+  EXPECT_EQ(Item(id)->Object().LocalPosition().y, static_cast<float>(Item(id)->blockData_->y() * 110));
+  Seconds(0.8 * static_cast<double>(hintMoves) + 1.0);
+  EXPECT_FALSE(log.Contains("ShowBestPractice fail"));
+  EXPECT_EQ(Main().MoveCnt(), static_cast<int>(hintMoves)) << "only the hint's moves count";
 }
 
 // A scene that goes takes the game screen's handler off the bus, which
