@@ -4,12 +4,12 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "data/json_value.h"
+#include "data/text_file.h"
 #include "engine/log/log.h"
 
 namespace GameData {
@@ -34,42 +34,18 @@ bool ToInt32(const nlohmann::json& value, int& out) {
 }  // namespace
 
 bool ReadLevelFile(const std::filesystem::path& path, std::string& text, std::string& fault) {
-  namespace fs = std::filesystem;
-  text.clear();
-  constexpr std::string_view kCannotBeRead = "cannot be read";
-  std::error_code error;
-  // A folder opens as a stream that reads nothing, and a device may never
-  // end: only a regular file is a level file.
-  if (!fs::is_regular_file(path, error)) {
-    fault = kCannotBeRead;
-    return false;
-  }
-  auto size = fs::file_size(path, error);
-  if (!error && size > kMaxLevelFileBytes) {
-    fault = fmt::format("larger than {} MiB", kMaxLevelFileBytes / (1024 * 1024));
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    fault = kCannotBeRead;
-    return false;
-  }
-  // The file may grow after its size was taken; never read past the limit.
-  char chunk[64 * 1024];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-    text.append(chunk, static_cast<std::size_t>(in.gcount()));
-    if (text.size() > kMaxLevelFileBytes) {
-      text.clear();
+  switch (ReadTextFile(path, kMaxLevelFileBytes, text)) {
+    case TextFileFault::None:
+      return true;
+    case TextFileFault::TooLarge:
       fault = fmt::format("larger than {} MiB", kMaxLevelFileBytes / (1024 * 1024));
       return false;
-    }
+    case TextFileFault::Unreadable:
+    case TextFileFault::NotRegular:
+      break;
   }
-  if (in.bad()) {
-    text.clear();
-    fault = kCannotBeRead;
-    return false;
-  }
-  return true;
+  fault = "cannot be read";
+  return false;
 }
 
 bool ParseLevelFile(std::string_view resourceName, std::string_view text,

@@ -5,7 +5,14 @@
 #include "app/script_runner.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's count (its header does not come with g++).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -448,6 +455,50 @@ TEST_F(ScriptRun, AScriptFileThatCannotBeReadIsABadScript) {
   std::ofstream(dir_ / "ok.script") << "tap btnPlay\n";
   EXPECT_EQ(runner_->RunFile(dir_ / "ok.script"), App::ScriptRunner::kOk);
   EXPECT_EQ(Clicks("UIRoot/Menu/btnPlay"), 1);
+}
+
+// Bytes the program holds on the heap now: the sanitizer's own count in a
+// sanitizer build, glibc's otherwise. Both count allocations, not time.
+std::size_t HeapBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  return mallinfo2().uordblks;
+#endif
+}
+
+// A script near the size cap, read whole into parsed commands, held some
+// twenty times its size; read a command at a time it costs its own text.
+// The heap is sampled at every frame the script runs, from its first
+// command to its last.
+TEST_F(ScriptRun, AHugeValidScriptCostsItsTextAndNoMore) {
+  const auto file = dir_ / "huge.script";
+  int frameLines = 0;
+  {
+    std::ofstream out(file, std::ios::binary);
+    const std::string zero = "frames 0\n", one = "frames 1\n";
+    std::size_t written = 0;
+    for (int line = 0; written + one.size() <= App::ScriptRunner::kMaxScriptBytes; ++line) {
+      const std::string& text = line % 4096 == 0 ? one : zero;
+      out << text;
+      written += text.size();
+      if (&text == &one) ++frameLines;
+    }
+  }
+  const std::size_t fileBytes = std::filesystem::file_size(file);
+  ASSERT_GT(fileBytes, App::ScriptRunner::kMaxScriptBytes - 16);
+  const std::size_t before = HeapBytes();
+  std::size_t peak = before;
+  runner_ = std::make_unique<App::ScriptRunner>(App::ScriptHost{.scene = &scene_, .runFrame = [&] {
+                                                                  peak = std::max(peak, HeapBytes());
+                                                                  frames_.RunFrames(1);
+                                                                }});
+  ASSERT_EQ(runner_->RunFile(file), App::ScriptRunner::kOk) << runner_->Error();
+  EXPECT_EQ(runner_->FramesRun(), frameLines);
+  // The text and a margin for the frames themselves; parsed whole, the
+  // commands alone would take over 100 MB.
+  EXPECT_LE(peak - before, fileBytes + 1024 * 1024) << "held " << (peak - before) << " bytes";
+  EXPECT_LE(HeapBytes(), before + 1024 * 1024) << "a finished script gives its memory back";
 }
 
 // All a run leaves behind that the two ways of driving a script must agree on.
