@@ -10,6 +10,7 @@
 
 #include "data/json_value.h"
 #include "data/text_file.h"
+#include "model/map_model.h"
 #include "engine/log/log.h"
 
 namespace GameData {
@@ -31,7 +32,57 @@ bool ToInt32(const nlohmann::json& value, int& out) {
   return false;
 }
 
+// The fault of one block's packed value, or none.
+std::string BlockFault(int value, const Data::MapModel& board) {
+  if (value < 0) return fmt::format("{} is negative", value);
+  Data::Block block(value, false, 0);
+  const int digit = value % 10;
+  if (digit != 0 && digit != 1) return fmt::format("{} has orientation {}", value, digit);
+  if (block.len_ < 2) return fmt::format("{} is shorter than two cells", value);
+  if (!board.CheckBoundary(block)) return fmt::format("{} leaves the board", value);
+  return {};
+}
+
 }  // namespace
+
+std::vector<std::string> BoardFaults(const std::vector<int>& blocks) {
+  std::vector<std::string> faults;
+  if (blocks.empty()) return {": no blocks"};
+  Data::MapModel map;
+  for (std::size_t j = 0; j < blocks.size(); ++j) {
+    std::string blockFault = BlockFault(blocks[j], map);
+    if (!blockFault.empty()) {
+      faults.push_back(fmt::format(" block {}: {}", j, blockFault));
+      continue;
+    }
+    Data::Block block(blocks[j], j == 0, static_cast<int>(j));
+    for (const Data::Block& other : map) {
+      if (Data::Block::IsIntersection(block, other)) {
+        faults.push_back(fmt::format(" block {}: overlaps block {}", j, other.id_));
+        break;
+      }
+    }
+    map.AddBlock(block);
+  }
+  if (!faults.empty()) return faults;
+  const Data::Block& main = map.lstBlockList_.front();
+  if (main.type_ != Data::Block::Type::Horizontal || main.len_ != 2) {
+    faults.push_back(": the main block is not a horizontal car");
+  } else if (main.y() != kExitRow) {
+    faults.push_back(fmt::format(": the main block is on row {}, not on the exit's row {}", main.y(), kExitRow));
+  } else if (main.x() + main.len_ >= Data::MapModel::MAX_WIDTH) {
+    faults.push_back(": the main block is already at the exit");
+  }
+  return faults;
+}
+
+std::vector<std::string> MapFaults(const LevelFileMap& map) {
+  std::vector<std::string> faults = BoardFaults(map.map);
+  if (map.level < 1 || map.level > kMaxMoveCount) {
+    faults.push_back(fmt::format(": the minimum {} is not from 1 to {}", map.level, kMaxMoveCount));
+  }
+  return faults;
+}
 
 bool ReadLevelFile(const std::filesystem::path& path, std::string& text, std::string& fault) {
   switch (ReadTextFile(path, kMaxLevelFileBytes, text)) {
@@ -49,7 +100,7 @@ bool ReadLevelFile(const std::filesystem::path& path, std::string& text, std::st
 }
 
 bool ParseLevelFile(std::string_view resourceName, std::string_view text,
-                    std::vector<LevelFileMap>& maps, std::string* fault) {
+                    std::vector<LevelFileMap>& maps, std::string* fault, UnplayableMaps unplayable) {
   maps.clear();
   auto refuse = [&](std::string_view where, std::string_view what) {
     maps.clear();
@@ -68,6 +119,7 @@ bool ParseLevelFile(std::string_view resourceName, std::string_view text,
   if (root.is_discarded()) return refuse("", "not JSON");
   if (!root.is_array()) return refuse("", "not an array of maps");
   maps.reserve(root.size());
+  std::size_t leftOut = 0;
   for (std::size_t i = 0; i < root.size(); ++i) {
     const nlohmann::json& entry = root[i];
     std::string where = fmt::format("map {}", i);
@@ -87,8 +139,16 @@ bool ParseLevelFile(std::string_view resourceName, std::string_view text,
       }
       map.map.push_back(value);
     }
+    if (unplayable == UnplayableMaps::LeaveOut) {
+      if (const std::vector<std::string> faults = MapFaults(map); !faults.empty()) {
+        Engine::Log::Error(fmt::format("LevelFile: {} {}{}; the map is left out", resourceName, where, faults.front()));
+        ++leftOut;
+        continue;
+      }
+    }
     maps.push_back(std::move(map));
   }
+  if (leftOut > 0 && maps.empty()) return refuse("", "no map can be played");
   return true;
 }
 

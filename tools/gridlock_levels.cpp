@@ -48,7 +48,7 @@ bool LoadLevelFile(const std::string& path, int onlyIndex, std::vector<GameData:
     std::cerr << fmt::format("{}: {}\n", path, fault);
     return false;
   }
-  if (!GameData::ParseLevelFile(BaseName(path), text, maps, &fault)) {
+  if (!GameData::ParseLevelFile(BaseName(path), text, maps, &fault, GameData::UnplayableMaps::Keep)) {
     std::cerr << fmt::format("{}: {}\n", BaseName(path), fault);
     return false;
   }
@@ -57,6 +57,15 @@ bool LoadLevelFile(const std::string& path, int onlyIndex, std::vector<GameData:
     return false;
   }
   return true;
+}
+
+// One line on stderr when a map cannot be played: its first fault.
+bool Playable(const std::string& path, int index, const std::vector<std::string>& faults) {
+  if (faults.empty()) return true;
+  std::string_view first = faults.front();
+  first.remove_prefix(first.starts_with(": ") ? 2 : 1);
+  std::cerr << fmt::format("{} map {}: cannot be played ({})\n", BaseName(path), index, first);
+  return false;
 }
 
 int Solve(const std::string& path, int onlyIndex, bool json) {
@@ -69,13 +78,7 @@ int Solve(const std::string& path, int onlyIndex, bool json) {
     if (onlyIndex >= 0 && map.mapIndex_ != onlyIndex) continue;
     // The loader drops blocks it cannot place without a word, so a map is
     // judged by its blocks as the file holds them, as verify does.
-    std::vector<std::string> faults =
-        LevelTools::BoardFaults(maps[static_cast<std::size_t>(map.mapIndex_)].map);
-    if (!faults.empty()) {
-      std::string_view first = faults.front();
-      first.remove_prefix(first.starts_with(": ") ? 2 : 1);
-      std::cerr << fmt::format("{} map {}: cannot be played ({})\n", BaseName(path), map.mapIndex_,
-                               first);
+    if (!Playable(path, map.mapIndex_, GameData::BoardFaults(maps[static_cast<std::size_t>(map.mapIndex_)].map))) {
       ++unplayable;
       continue;
     }
@@ -122,7 +125,7 @@ bool ReadLevels(const std::string& folder, LevelTools::GeneratedLevels& levels) 
       std::cerr << fmt::format("generate: {}\n", fault);
       return false;
     }
-    if (!GameData::ParseLevelFile(name, text, parsed, &fault)) {
+    if (!GameData::ParseLevelFile(name, text, parsed, &fault, GameData::UnplayableMaps::Keep)) {
       std::cerr << fmt::format("generate: {}: {}\n", path, fault);
       return false;
     }
@@ -172,6 +175,9 @@ int Generate(const LevelTools::GeneratorOptions& options, const std::string& out
 int Render(const std::string& path, int onlyIndex, const std::string& out, int size, const std::string& assets) {
   std::vector<GameData::LevelFileMap> maps;
   if (!LoadLevelFile(path, onlyIndex, maps)) return 1;
+  // Drawn as the game would show it, or not at all: the game leaves such a
+  // map out.
+  if (!Playable(path, onlyIndex, GameData::MapFaults(maps[static_cast<std::size_t>(onlyIndex)]))) return 1;
   LevelTools::MapRender render({.artFolder = std::filesystem::path(assets) / "art", .size = size});
   const Data::MapModel map = Data::MapFromPacked(maps[static_cast<std::size_t>(onlyIndex)].map);
   if (!render.Ok() || !render.Draw(map) || !render.SavePng(out)) {

@@ -82,6 +82,40 @@ TEST_F(GridlockLevels, SolveRefusesMapsItCannotPlay) {
   }
 }
 
+// render draws only what the game would load: the same checks, the same
+// words as solve, and no picture.
+TEST_F(GridlockLevels, RenderRefusesMapsTheGameLeavesOut) {
+  struct Case {
+    std::string map;
+    int exitCode;
+    std::string line;
+  };
+  const Case cases[] = {
+      {R"({"level": 2, "map": [2030, 3211]})", 1,
+       "f.json map 0: cannot be played (the main block is on row 3, not on the exit's row 2)\n"},
+      {R"({"level": 1, "map": [2420]})", 1, "f.json map 0: cannot be played (the main block is already at the exit)\n"},
+      {R"({"level": 2, "map": [2020, 2111]})", 1, "f.json map 0: cannot be played (block 1: overlaps block 0)\n"},
+      {R"({"level": 2, "map": [2020, 3241]})", 1, "f.json map 0: cannot be played (block 1: 3241 leaves the board)\n"},
+      {R"({"level": -5, "map": [2020, 3211]})", 1,
+       "f.json map 0: cannot be played (the minimum -5 is not from 1 to 999)\n"},
+      {R"({"level": 0, "map": [2020, 3211]})", 1,
+       "f.json map 0: cannot be played (the minimum 0 is not from 1 to 999)\n"},
+      {R"({"level": 2, "map": [2020, 3211]})", 0, "map 0: 2 blocks drawn to "},
+  };
+  for (const Case& c : cases) {
+    const fs::path png = folder_ / "map.png";
+    fs::remove(png);
+    std::string file = Write("f.json", "[" + c.map + "]");
+    ToolRun run = Tool("render " + file + " --index 0 --size 64 --out " + png.string());
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.map;
+    EXPECT_EQ(run.out.substr(0, c.line.size()), c.line) << c.map;
+    if (c.exitCode != 0) {
+      EXPECT_EQ(run.out, c.line) << c.map;
+    }
+    EXPECT_EQ(fs::exists(png), c.exitCode == 0) << c.map;
+  }
+}
+
 TEST_F(GridlockLevels, SolvePlaysTheSoundMapsAndNamesTheOthers) {
   std::string file = Write("f.json", R"([{"level": 2, "map": [2020, 3211]},
                                          {"level": 2, "map": [2021, 3311]},
