@@ -2,6 +2,8 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <fstream>
 #include <iostream>
@@ -134,15 +136,43 @@ bool ReadLevels(const std::string& folder, LevelTools::GeneratedLevels& levels) 
   return true;
 }
 
+// The output folder, made now and tried with a file of its own: a long
+// search must not end in a folder it cannot write.
+bool OutputFolderWritable(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error || !std::filesystem::is_directory(folder, error)) {
+    std::cerr << fmt::format("generate: cannot create {}: {}\n", folder.string(),
+                             error ? error.message() : "not a folder");
+    return false;
+  }
+  const std::filesystem::path probe = folder / fmt::format(".gridlock-levels-{}.tmp", ::getpid());
+  const bool written = static_cast<bool>(std::ofstream(probe, std::ios::binary | std::ios::trunc) << "x");
+  std::filesystem::remove(probe, error);
+  if (!written) {
+    std::cerr << fmt::format("generate: cannot write into {}\n", folder.string());
+    return false;
+  }
+  return true;
+}
+
 int Generate(const LevelTools::GeneratorOptions& options, const std::string& out,
              const std::string& searched) {
   auto start = std::chrono::steady_clock::now();
+  if (!OutputFolderWritable(out)) return 1;
   LevelTools::GeneratedLevels levels;
-  if (searched.empty()) {
-    levels = LevelTools::GenerateLevels(options);
-  } else {
-    if (!ReadLevels(searched, levels)) return 1;
-    levels = LevelTools::DeepenLevels(std::move(levels), options);
+  try {
+    if (searched.empty()) {
+      levels = LevelTools::GenerateLevels(options);
+    } else {
+      if (!ReadLevels(searched, levels)) return 1;
+      levels = LevelTools::DeepenLevels(std::move(levels), options);
+    }
+  } catch (const std::bad_alloc&) {
+    std::cerr << fmt::format("generate: out of memory (with {} worker threads at most); try fewer --threads\n",
+                             LevelTools::WorkerCount(options.threads, options.layouts,
+                                                     LevelTools::WorkerBytes(options.componentLimit)));
+    return 1;
   }
   std::string error;
   if (!LevelTools::WriteLevelFiles(levels, out, error)) {

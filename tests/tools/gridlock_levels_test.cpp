@@ -4,11 +4,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -129,6 +131,38 @@ TEST_F(GridlockLevels, SolvePlaysTheSoundMapsAndNamesTheOthers) {
   EXPECT_NE(run.out.find("map 2: not solvable"), std::string::npos) << run.out;
   ToolRun sound = Tool("solve --index 0 " + file);
   EXPECT_EQ(sound.exitCode, 0) << sound.out;
+}
+
+// With the whole default budget (hours of search) the output folder is
+// made and tried first: a folder that cannot be used ends the run at once.
+TEST_F(GridlockLevels, GenerateChecksItsOutputFolderBeforeTheSearch) {
+  const std::string file = Write("plain_file", "x");
+  struct Case {
+    std::string out;
+    std::string line;
+  };
+  const Case cases[] = {
+      {file + "/levels", "generate: cannot create " + file + "/levels: Not a directory\n"},
+      {file, "generate: cannot create " + file + ": Not a directory\n"},
+      {"/proc/self", "generate: cannot write into /proc/self\n"},
+  };
+  for (const Case& c : cases) {
+    ToolRun run = Tool("generate --seed 1 --out " + c.out);
+    EXPECT_EQ(run.exitCode, 1) << c.out;
+    EXPECT_EQ(run.out, c.line) << c.out;
+  }
+  // A folder that can be made is made before the search, and left empty
+  // of the probe.
+  ToolRun made = Tool("generate --seed 3 --out " + (folder_ / "new" / "levels").string() +
+                      " --layouts 4 --climbs 1 --climb-steps 2 --threads 2");
+  EXPECT_EQ(made.exitCode, 0) << made.out;
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder_ / "new" / "levels")) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"easy_level.json", "hard_level.json", "normal_level.json",
+                                             "random_level.json"}));
 }
 
 TEST_F(GridlockLevels, GenerateCapsItsThreads) {
