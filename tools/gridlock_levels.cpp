@@ -169,9 +169,10 @@ int Generate(const LevelTools::GeneratorOptions& options, const std::string& out
       levels = LevelTools::DeepenLevels(std::move(levels), options);
     }
   } catch (const std::bad_alloc&) {
-    std::cerr << fmt::format("generate: out of memory (with {} worker threads at most); try fewer --threads\n",
+    std::cerr << fmt::format("generate: out of memory ({} worker threads of up to {} MiB each)\n",
                              LevelTools::WorkerCount(options.threads, options.layouts,
-                                                     LevelTools::WorkerBytes(options.componentLimit)));
+                                                     LevelTools::WorkerBytes(options.componentLimit)),
+                             LevelTools::WorkerBytes(options.componentLimit) >> 20);
     return 1;
   }
   std::string error;
