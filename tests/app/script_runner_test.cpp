@@ -5,11 +5,6 @@
 #include "app/script_runner.h"
 
 #include <gtest/gtest.h>
-#include <malloc.h>
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer runtime's count (its header does not come with g++).
-extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
-#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -24,6 +19,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #include "engine/front_ends.h"
 #include "engine/headless_runner.h"
 #include "engine/scene.h"
+#include "tests/support/heap_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "ui/box_collider.h"
 #include "ui/ui_button.h"
@@ -457,15 +453,7 @@ TEST_F(ScriptRun, AScriptFileThatCannotBeReadIsABadScript) {
   EXPECT_EQ(Clicks("UIRoot/Menu/btnPlay"), 1);
 }
 
-// Bytes the program holds on the heap now: the sanitizer's own count in a
-// sanitizer build, glibc's otherwise. Both count allocations, not time.
-std::size_t HeapBytes() {
-#if defined(__SANITIZE_ADDRESS__)
-  return __sanitizer_get_current_allocated_bytes();
-#else
-  return mallinfo2().uordblks;
-#endif
-}
+using TestSupport::HeapBytes;
 
 // A script near the size cap, read whole into parsed commands, held some
 // twenty times its size; read a command at a time it costs its own text.

@@ -54,25 +54,30 @@ std::vector<std::string> Lines(const std::string& text) {
   return out;
 }
 
-// Connects (retrying while the server starts), sends, closes.
-bool SendTo(int port, const std::vector<std::uint8_t>& bytes) {
+// A client socket connected to the server (retrying while it starts), or -1.
+int Connect(int port) {
   for (int attempt = 0; attempt < 250; ++attempt) {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = htons(static_cast<std::uint16_t>(port));
-    if (::connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
-      const bool ok = ::send(s, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
-      // Let the server read before the close.
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      ::close(s);
-      return ok;
-    }
+    if (::connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) return s;
     ::close(s);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  return false;
+  return -1;
+}
+
+// Connects, sends, closes.
+bool SendTo(int port, const std::vector<std::uint8_t>& bytes) {
+  const int s = Connect(port);
+  if (s < 0) return false;
+  const bool ok = ::send(s, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+  // Let the server read before the close.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ::close(s);
+  return ok;
 }
 
 void Append(std::vector<std::uint8_t>& to, const std::vector<std::uint8_t>& bytes) {
@@ -182,21 +187,6 @@ class ServerProcess {
   fs::path out_, err_;
   pid_t pid_ = -1;
 };
-
-// A client socket connected to the server (retrying while it starts), or -1.
-int Connect(int port) {
-  for (int attempt = 0; attempt < 250; ++attempt) {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(static_cast<std::uint16_t>(port));
-    if (::connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) return s;
-    ::close(s);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return -1;
-}
 
 // Reads until the server closes; false when it has not within the bound.
 bool ClosedByServer(int s) {

@@ -3,32 +3,21 @@
 #include "tools/level_generator.h"
 
 #include <gtest/gtest.h>
-#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
-#endif
 
 #include <filesystem>
 #include <string>
 #include <thread>
 
+#include "tests/support/heap_bytes.h"
 #include "tools/level_verifier.h"
 
 namespace {
 
 using LevelTools::GeneratedMap;
 
-// Bytes the program holds on the heap now (the sanitizer's count in a
-// sanitizer build, glibc's otherwise).
-std::size_t HeapBytes() {
-#if defined(__SANITIZE_ADDRESS__)
-  return __sanitizer_get_current_allocated_bytes();
-#else
-  return mallinfo2().uordblks;
-#endif
-}
+using TestSupport::HeapBytes;
 
 LevelTools::GeneratorOptions Small(std::uint64_t seed, int threads) {
   return {.seed = seed,
