@@ -169,7 +169,7 @@ int Generate(const LevelTools::GeneratorOptions& options, const std::string& out
       levels = LevelTools::DeepenLevels(std::move(levels), options);
     }
   } catch (const std::bad_alloc&) {
-    std::cerr << fmt::format("generate: out of memory ({} worker threads of up to {} MiB each)\n",
+    std::cerr << fmt::format("generate: out of memory (workers: {}, each sized at up to {} MiB)\n",
                              LevelTools::WorkerCount(options.threads, options.layouts,
                                                      LevelTools::WorkerBytes(options.componentLimit)),
                              LevelTools::WorkerBytes(options.componentLimit) >> 20);
