@@ -756,7 +756,8 @@ GameSceneDef LoadGameSounds(Engine::Mixer& mixer, const std::filesystem::path& a
       const std::filesystem::path file = assets / "audio" / (std::string(name) + ext);
       if (std::filesystem::exists(file)) return mixer.LoadClip(name, file.string());
     }
-    return nullptr;
+    // Neither is there: the mixer's line names the file looked for.
+    return mixer.LoadClip(name, (assets / "audio" / (std::string(name) + ".ogg")).string());
   };
   return {.music = load("mainBGM"), .click = load("btnClick1")};
 }

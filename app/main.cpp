@@ -21,6 +21,7 @@
 #include "engine/paths/data_dir.h"
 #include "engine/resources/text_resource.h"
 #include "engine/scene.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_offscreen.h"
 #include "platform/sdl/sdl_resources.h"
 #include "platform/sdl/sdl_window.h"
@@ -122,7 +123,10 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets, int
   if (options.exampleList) {
     Widgets::BuildExampleListScene(scene);
   } else {
-    App::BuildGameScene(scene);
+    // Loaded as a window loads them, so a missing or bad clip says so here
+    // too; the clips then play on the offscreen backend's silent mixer.
+    Platform::SdlMixer check({.silent = true});
+    App::BuildGameScene(scene, App::LoadGameSounds(check, assets));
   }
   Engine::HeadlessRunner runner(scene);
   int status = 0;

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/scene_dump.h"
+#include "data/text_file.h"
 #include "engine/front_ends.h"
 #include "engine/log/log.h"
 #include "engine/numbers/number_text.h"
@@ -91,88 +92,125 @@ const char* CommandName(Kind kind) {
 
 }  // namespace
 
+namespace {
+
+// The next line of `text` from `at`, without its '\n'; false past the end.
+bool NextLine(std::string_view text, std::size_t& at, std::string_view& line) {
+  if (at >= text.size()) return false;
+  const std::size_t end = std::min(text.find('\n', at), text.size());
+  line = text.substr(at, end - at);
+  at = end + 1;
+  return true;
+}
+
+enum class LineKind { Blank, Command, Bad };
+
+LineKind ParseLine(std::string_view line, int lineNo, std::string_view name, ScriptCommand& command,
+                   std::string& error) {
+  if (const auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+  line = Trim(line);
+  if (line.empty()) return LineKind::Blank;
+  const auto space = line.find_first_of(" \t");
+  const std::string_view word = line.substr(0, space);
+  const std::string_view rest = space == std::string_view::npos ? std::string_view{} : Trim(line.substr(space));
+  auto bad = [&](const std::string& why) {
+    error = std::string(name) + ":" + std::to_string(lineNo) + ": " + why + " (\"" + std::string(line) + "\")";
+    return LineKind::Bad;
+  };
+  command = ScriptCommand{};
+  command.line = lineNo;
+  std::string_view args = rest;
+  if (word == "tap" || word == "press" || word == "release" || word == "drag") {
+    // "finger=N" last: touch N instead of the mouse.
+    const auto cut = args.rfind("finger=");
+    if (cut != std::string_view::npos && (cut == 0 || args[cut - 1] == ' ' || args[cut - 1] == '\t')) {
+      int finger = 0;
+      if (!WholeNumber(args.substr(cut + 7), finger) || finger < 0 || finger > 9) {
+        return bad("finger= wants a touch number from 0 to 9");
+      }
+      command.finger = finger;
+      args = Trim(args.substr(0, cut));
+    }
+  }
+  if (word == "tap" || word == "press" || word == "release") {
+    command.kind = word == "tap" ? Kind::Tap : word == "press" ? Kind::Press : Kind::Release;
+    if (args.empty() && word == "release") {
+      command.hasTarget = false;
+    } else {
+      if (args.empty()) return bad(std::string(word) + " wants a TARGET: a path, a tail of one, or x,y");
+      command.target = ParseTarget(args);
+    }
+  } else if (word == "drag") {
+    command.kind = Kind::Drag;
+    const auto words = Words(args);
+    double dx = 0.0, dy = 0.0, seconds = 0.0;
+    if (words.size() < 4 || !Number(words[words.size() - 3], dx) || !Number(words[words.size() - 2], dy) ||
+        !Number(words[words.size() - 1], seconds)) {
+      return bad("drag wants TARGET DX DY SECONDS");
+    }
+    if (seconds < 0.0) return bad("drag wants SECONDS of 0 or more");
+    // The target is everything before the three numbers, spaces and all.
+    const std::string_view dxWord = words[words.size() - 3];
+    command.target = ParseTarget(Trim(args.substr(0, static_cast<std::size_t>(dxWord.data() - args.data()))));
+    command.delta = {static_cast<float>(dx), static_cast<float>(dy)};
+    command.seconds = seconds;
+  } else if (word == "key") {
+    command.kind = Kind::KeyBack;
+    if (rest != "back") return bad("key knows only \"back\"");
+  } else if (word == "wait") {
+    command.kind = Kind::Wait;
+    if (!Number(rest, command.seconds) || command.seconds < 0.0) return bad("wait wants SECONDS of 0 or more");
+  } else if (word == "frames") {
+    command.kind = Kind::Frames;
+    if (!WholeNumber(rest, command.frames) || command.frames < 0) return bad("frames wants a whole N of 0 or more");
+  } else if (word == "screenshot" || word == "dump") {
+    command.kind = word == "screenshot" ? Kind::Screenshot : Kind::Dump;
+    if (rest.empty()) return bad(std::string(word) + " wants a FILE");
+    command.file = std::string(rest);
+  } else if (word == "quit") {
+    command.kind = Kind::Quit;
+    if (!rest.empty()) return bad("quit takes nothing after it");
+  } else {
+    return bad("unknown command \"" + std::string(word) +
+               "\"; known: tap, press, release, drag, key back, wait, frames, screenshot, dump, quit");
+  }
+  return LineKind::Command;
+}
+
+// The next command of `text` from `at` (line `lineNo` the last one read).
+LineKind NextCommand(std::string_view text, std::string_view name, std::size_t& at, int& lineNo,
+                     ScriptCommand& command, std::string& error) {
+  std::string_view line;
+  while (NextLine(text, at, line)) {
+    const LineKind kind = ParseLine(line, ++lineNo, name, command, error);
+    if (kind != LineKind::Blank) return kind;
+  }
+  return LineKind::Blank;
+}
+
+}  // namespace
+
 bool ParseScript(std::string_view text, std::string_view name, std::vector<ScriptCommand>& out, std::string& error) {
   out.clear();
+  std::size_t at = 0;
   int lineNo = 0;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    const std::size_t end = std::min(text.find('\n', start), text.size());
-    std::string_view line = text.substr(start, end - start);
-    start = end + 1;
-    ++lineNo;
-    if (const auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-    line = Trim(line);
-    if (line.empty()) {
-      if (end == text.size()) break;
-      continue;
-    }
-    const auto space = line.find_first_of(" \t");
-    const std::string_view word = line.substr(0, space);
-    const std::string_view rest = space == std::string_view::npos ? std::string_view{} : Trim(line.substr(space));
-    auto bad = [&](const std::string& why) {
-      error = std::string(name) + ":" + std::to_string(lineNo) + ": " + why + " (\"" + std::string(line) + "\")";
+  ScriptCommand command;
+  for (LineKind kind; (kind = NextCommand(text, name, at, lineNo, command, error)) != LineKind::Blank;) {
+    if (kind == LineKind::Bad) {
       out.clear();
       return false;
-    };
-    ScriptCommand command;
-    command.line = lineNo;
-    std::string_view args = rest;
-    if (word == "tap" || word == "press" || word == "release" || word == "drag") {
-      // "finger=N" last: touch N instead of the mouse.
-      const auto cut = args.rfind("finger=");
-      if (cut != std::string_view::npos && (cut == 0 || args[cut - 1] == ' ' || args[cut - 1] == '\t')) {
-        int finger = 0;
-        if (!WholeNumber(args.substr(cut + 7), finger) || finger < 0 || finger > 9) {
-          return bad("finger= wants a touch number from 0 to 9");
-        }
-        command.finger = finger;
-        args = Trim(args.substr(0, cut));
-      }
-    }
-    if (word == "tap" || word == "press" || word == "release") {
-      command.kind = word == "tap" ? Kind::Tap : word == "press" ? Kind::Press : Kind::Release;
-      if (args.empty() && word == "release") {
-        command.hasTarget = false;
-      } else {
-        if (args.empty()) return bad(std::string(word) + " wants a TARGET: a path, a tail of one, or x,y");
-        command.target = ParseTarget(args);
-      }
-    } else if (word == "drag") {
-      command.kind = Kind::Drag;
-      const auto words = Words(args);
-      double dx = 0.0, dy = 0.0, seconds = 0.0;
-      if (words.size() < 4 || !Number(words[words.size() - 3], dx) || !Number(words[words.size() - 2], dy) ||
-          !Number(words[words.size() - 1], seconds)) {
-        return bad("drag wants TARGET DX DY SECONDS");
-      }
-      if (seconds < 0.0) return bad("drag wants SECONDS of 0 or more");
-      // The target is everything before the three numbers, spaces and all.
-      const std::string_view dxWord = words[words.size() - 3];
-      command.target = ParseTarget(Trim(args.substr(0, static_cast<std::size_t>(dxWord.data() - args.data()))));
-      command.delta = {static_cast<float>(dx), static_cast<float>(dy)};
-      command.seconds = seconds;
-    } else if (word == "key") {
-      command.kind = Kind::KeyBack;
-      if (rest != "back") return bad("key knows only \"back\"");
-    } else if (word == "wait") {
-      command.kind = Kind::Wait;
-      if (!Number(rest, command.seconds) || command.seconds < 0.0) return bad("wait wants SECONDS of 0 or more");
-    } else if (word == "frames") {
-      command.kind = Kind::Frames;
-      if (!WholeNumber(rest, command.frames) || command.frames < 0) return bad("frames wants a whole N of 0 or more");
-    } else if (word == "screenshot" || word == "dump") {
-      command.kind = word == "screenshot" ? Kind::Screenshot : Kind::Dump;
-      if (rest.empty()) return bad(std::string(word) + " wants a FILE");
-      command.file = std::string(rest);
-    } else if (word == "quit") {
-      command.kind = Kind::Quit;
-      if (!rest.empty()) return bad("quit takes nothing after it");
-    } else {
-      return bad("unknown command \"" + std::string(word) +
-                 "\"; known: tap, press, release, drag, key back, wait, frames, screenshot, dump, quit");
     }
     out.push_back(std::move(command));
-    if (end == text.size()) break;
+  }
+  return true;
+}
+
+bool CheckScript(std::string_view text, std::string_view name, std::string& error) {
+  std::size_t at = 0;
+  int lineNo = 0;
+  ScriptCommand command;
+  for (LineKind kind; (kind = NextCommand(text, name, at, lineNo, command, error)) != LineKind::Blank;) {
+    if (kind == LineKind::Bad) return false;
   }
   return true;
 }
@@ -180,14 +218,23 @@ bool ParseScript(std::string_view text, std::string_view name, std::vector<Scrip
 ScriptRunner::ScriptRunner(ScriptHost host) : host_(std::move(host)) {}
 
 int ScriptRunner::RunFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error_ = "script: cannot read " + file.string();
-    return kBadScript;
+  std::string text;
+  const std::string name = file.string();
+  switch (GameData::ReadTextFile(file, kMaxScriptBytes, text)) {
+    case GameData::TextFileFault::None:
+      break;
+    case GameData::TextFileFault::Unreadable:
+      error_ = "script: cannot read " + name;
+      return kBadScript;
+    case GameData::TextFileFault::NotRegular:
+      error_ = "script: cannot read " + name + ": not a regular file";
+      return kBadScript;
+    case GameData::TextFileFault::TooLarge:
+      error_ = "script: " + name + " is larger than " + std::to_string(kMaxScriptBytes / (1024 * 1024)) + " MiB";
+      return kBadScript;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return RunText(text.str(), file.string());
+  if (const int code = BeginText(std::move(text), name); code != kOk) return code;
+  return Drive();
 }
 
 int ScriptRunner::RunText(std::string_view text, std::string_view name) {
@@ -211,29 +258,52 @@ int ScriptRunner::Drive() {
 }
 
 int ScriptRunner::Begin(std::string_view text, std::string_view name) {
+  return BeginText(std::string(text), name);
+}
+
+// The text is checked whole before anything runs, then kept and read one
+// command at a time: a long script costs its own text and no more.
+int ScriptRunner::BeginText(std::string text, std::string_view name) {
   name_ = std::string(name);
-  std::vector<ScriptCommand> commands;
-  if (!ParseScript(text, name, commands, error_)) {
+  if (!CheckScript(text, name, error_)) {
     Finish(kBadScript);
     return kBadScript;
   }
-  return Begin(std::move(commands));
+  if (const int code = Start(); code != kOk) return code;
+  text_ = std::move(text);
+  fromText_ = true;
+  return kOk;
 }
 
 int ScriptRunner::Begin(std::vector<ScriptCommand> commands) {
+  if (const int code = Start(); code != kOk) return code;
+  commands_ = std::move(commands);
+  return kOk;
+}
+
+int ScriptRunner::Start() {
+  Finish(kOk);
   error_.clear();
   if (!host_.scene) {
     error_ = "script: nothing to run it on";
     Finish(kFailed);
     return kFailed;
   }
-  commands_ = std::move(commands);
-  next_ = 0;
-  phase_ = 0;
-  framePending_ = false;
   running_ = true;
   result_ = kOk;
   return kOk;
+}
+
+bool ScriptRunner::NextCommand() {
+  if (haveCurrent_) return true;
+  if (fromText_) {
+    std::string unused;
+    haveCurrent_ = App::NextCommand(text_, name_, textAt_, textLine_, current_, unused) == LineKind::Command;
+  } else if (next_ < commands_.size()) {
+    current_ = commands_[next_++];
+    haveCurrent_ = true;
+  }
+  return haveCurrent_;
 }
 
 bool ScriptRunner::Step() {
@@ -243,8 +313,8 @@ bool ScriptRunner::Step() {
     ++framesRun_;
     secondsRun_ += host_.scene->Clock().UnscaledDeltaTime();
   }
-  while (next_ < commands_.size()) {
-    const ScriptCommand& command = commands_[next_];
+  while (NextCommand()) {
+    const ScriptCommand& command = current_;
     if (phase_ == 0 && host_.scene->LoopEnded()) {
       Engine::Log::Info(name_ + ":" + std::to_string(command.line) +
                         ": the game has ended; the rest of the script does not run");
@@ -256,7 +326,7 @@ bool ScriptRunner::Step() {
       return true;
     }
     if (code != kOk) return Finish(code);
-    ++next_;
+    haveCurrent_ = false;
     phase_ = 0;
   }
   return Finish(kOk);
@@ -266,8 +336,14 @@ bool ScriptRunner::Finish(int code) {
   result_ = code;
   running_ = false;
   framePending_ = false;
-  commands_.clear();
+  // Gives the memory back: a finished script may have been a long one.
+  std::vector<ScriptCommand>().swap(commands_);
+  std::string().swap(text_);
   next_ = 0;
+  textAt_ = 0;
+  textLine_ = 0;
+  fromText_ = false;
+  haveCurrent_ = false;
   phase_ = 0;
   return false;
 }

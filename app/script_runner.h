@@ -3,6 +3,7 @@
 // input a person's mouse would make.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -49,6 +50,8 @@ struct ScriptCommand {
 // Reads the whole text; on the first malformed line returns false with
 // `error` saying which line and why ("NAME:LINE: ...").
 bool ParseScript(std::string_view text, std::string_view name, std::vector<ScriptCommand>& out, std::string& error);
+// The same check without keeping the commands.
+bool CheckScript(std::string_view text, std::string_view name, std::string& error);
 
 // What the runner drives.
 struct ScriptHost {
@@ -72,6 +75,9 @@ class ScriptRunner {
   static constexpr int kOk = 0;
   static constexpr int kFailed = 1;      // a screenshot or dump could not be written
   static constexpr int kBadScript = 2;   // unreadable, malformed, or a target that names no object or several
+  // The largest script file taken in: hand-written and generated scripts
+  // are a few KB; a mistaken path to some huge file is refused unread.
+  static constexpr std::size_t kMaxScriptBytes = 8 * 1024 * 1024;
 
   explicit ScriptRunner(ScriptHost host);
 
@@ -81,6 +87,8 @@ class ScriptRunner {
   int Run(const std::vector<ScriptCommand>& commands);
   // Parses and runs; nothing runs when a line is malformed.
   int RunText(std::string_view text, std::string_view name = "script");
+  // Only a regular file of at most kMaxScriptBytes: a folder, a FIFO or a
+  // device is refused unopened (kBadScript, one line in Error()).
   int RunFile(const std::filesystem::path& file);
 
   // Stepping, for a host that owns the loop (one callback a frame that must
@@ -125,6 +133,11 @@ class ScriptRunner {
   bool Finish(int code);
   // Drives a begun script with the host's runFrame.
   int Drive();
+  int BeginText(std::string text, std::string_view name);
+  // Clears what a last script left and checks the host.
+  int Start();
+  // Makes current_ the command to carry on; false when none is left.
+  bool NextCommand();
   int Fail(int code, const ScriptCommand& command, const std::string& why);
   // False (with the error set) when the target names no object, several,
   // or one that is not active.
@@ -140,9 +153,16 @@ class ScriptRunner {
   int framesRun_ = 0;
   double secondsRun_ = 0.0;
 
-  // The script being stepped, and where in it the runner is.
+  // The script being stepped, given as commands or as checked text read a
+  // command at a time, and where in it the runner is.
   std::vector<ScriptCommand> commands_;
   std::size_t next_ = 0;
+  std::string text_;
+  std::size_t textAt_ = 0;
+  int textLine_ = 0;
+  bool fromText_ = false;
+  ScriptCommand current_{};
+  bool haveCurrent_ = false;
   bool running_ = false;
   bool framePending_ = false;
   int result_ = kOk;

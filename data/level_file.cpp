@@ -4,12 +4,13 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "data/json_value.h"
+#include "data/text_file.h"
+#include "model/map_model.h"
 #include "engine/log/log.h"
 
 namespace GameData {
@@ -31,49 +32,75 @@ bool ToInt32(const nlohmann::json& value, int& out) {
   return false;
 }
 
+// The fault of one block's packed value, or none.
+std::string BlockFault(int value, const Data::MapModel& board) {
+  if (value < 0) return fmt::format("{} is negative", value);
+  Data::Block block(value, false, 0);
+  const int digit = value % 10;
+  if (digit != 0 && digit != 1) return fmt::format("{} has orientation {}", value, digit);
+  if (block.len_ < 2) return fmt::format("{} is shorter than two cells", value);
+  if (!board.CheckBoundary(block)) return fmt::format("{} leaves the board", value);
+  return {};
+}
+
 }  // namespace
 
+std::vector<std::string> BoardFaults(const std::vector<int>& blocks) {
+  std::vector<std::string> faults;
+  if (blocks.empty()) return {": no blocks"};
+  Data::MapModel map;
+  for (std::size_t j = 0; j < blocks.size(); ++j) {
+    std::string blockFault = BlockFault(blocks[j], map);
+    if (!blockFault.empty()) {
+      faults.push_back(fmt::format(" block {}: {}", j, blockFault));
+      continue;
+    }
+    Data::Block block(blocks[j], j == 0, static_cast<int>(j));
+    for (const Data::Block& other : map) {
+      if (Data::Block::IsIntersection(block, other)) {
+        faults.push_back(fmt::format(" block {}: overlaps block {}", j, other.id_));
+        break;
+      }
+    }
+    map.AddBlock(block);
+  }
+  if (!faults.empty()) return faults;
+  const Data::Block& main = map.lstBlockList_.front();
+  if (main.type_ != Data::Block::Type::Horizontal || main.len_ != 2) {
+    faults.push_back(": the main block is not a horizontal car");
+  } else if (main.y() != kExitRow) {
+    faults.push_back(fmt::format(": the main block is on row {}, not on the exit's row {}", main.y(), kExitRow));
+  } else if (main.x() + main.len_ >= Data::MapModel::MAX_WIDTH) {
+    faults.push_back(": the main block is already at the exit");
+  }
+  return faults;
+}
+
+std::vector<std::string> MapFaults(const LevelFileMap& map) {
+  std::vector<std::string> faults = BoardFaults(map.map);
+  if (map.level < 1 || map.level > kMaxMoveCount) {
+    faults.push_back(fmt::format(": the minimum {} is not from 1 to {}", map.level, kMaxMoveCount));
+  }
+  return faults;
+}
+
 bool ReadLevelFile(const std::filesystem::path& path, std::string& text, std::string& fault) {
-  namespace fs = std::filesystem;
-  text.clear();
-  constexpr std::string_view kCannotBeRead = "cannot be read";
-  std::error_code error;
-  // A folder opens as a stream that reads nothing, and a device may never
-  // end: only a regular file is a level file.
-  if (!fs::is_regular_file(path, error)) {
-    fault = kCannotBeRead;
-    return false;
-  }
-  auto size = fs::file_size(path, error);
-  if (!error && size > kMaxLevelFileBytes) {
-    fault = fmt::format("larger than {} MiB", kMaxLevelFileBytes / (1024 * 1024));
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    fault = kCannotBeRead;
-    return false;
-  }
-  // The file may grow after its size was taken; never read past the limit.
-  char chunk[64 * 1024];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-    text.append(chunk, static_cast<std::size_t>(in.gcount()));
-    if (text.size() > kMaxLevelFileBytes) {
-      text.clear();
+  switch (ReadTextFile(path, kMaxLevelFileBytes, text)) {
+    case TextFileFault::None:
+      return true;
+    case TextFileFault::TooLarge:
       fault = fmt::format("larger than {} MiB", kMaxLevelFileBytes / (1024 * 1024));
       return false;
-    }
+    case TextFileFault::Unreadable:
+    case TextFileFault::NotRegular:
+      break;
   }
-  if (in.bad()) {
-    text.clear();
-    fault = kCannotBeRead;
-    return false;
-  }
-  return true;
+  fault = "cannot be read";
+  return false;
 }
 
 bool ParseLevelFile(std::string_view resourceName, std::string_view text,
-                    std::vector<LevelFileMap>& maps, std::string* fault) {
+                    std::vector<LevelFileMap>& maps, std::string* fault, UnplayableMaps unplayable) {
   maps.clear();
   auto refuse = [&](std::string_view where, std::string_view what) {
     maps.clear();
@@ -92,6 +119,7 @@ bool ParseLevelFile(std::string_view resourceName, std::string_view text,
   if (root.is_discarded()) return refuse("", "not JSON");
   if (!root.is_array()) return refuse("", "not an array of maps");
   maps.reserve(root.size());
+  std::size_t leftOut = 0;
   for (std::size_t i = 0; i < root.size(); ++i) {
     const nlohmann::json& entry = root[i];
     std::string where = fmt::format("map {}", i);
@@ -111,8 +139,16 @@ bool ParseLevelFile(std::string_view resourceName, std::string_view text,
       }
       map.map.push_back(value);
     }
+    if (unplayable == UnplayableMaps::LeaveOut) {
+      if (const std::vector<std::string> faults = MapFaults(map); !faults.empty()) {
+        Engine::Log::Error(fmt::format("LevelFile: {} {}{}; the map is left out", resourceName, where, faults.front()));
+        ++leftOut;
+        continue;
+      }
+    }
     maps.push_back(std::move(map));
   }
+  if (leftOut > 0 && maps.empty()) return refuse("", "no map can be played");
   return true;
 }
 

@@ -1,9 +1,12 @@
 // Loading, saving and clearing the stored categories and the level records.
 #include "data/local_prefs.h"
 
+#include <fmt/format.h>
+
 #include <chrono>
 #include <ctime>
 
+#include "data/level_file.h"
 #include "engine/log/log.h"
 #include "engine/prefs/prefs_store.h"
 
@@ -197,8 +200,23 @@ void LocalPrefs::UserRecord::LoadUserRecord(std::string_view _level, Data::Level
   }
   m_oJson = std::move(parsed);
   auto& maps = levelData.lstMapList_;
+  // A record no map can have (negative, or more moves than any minimum may
+  // be) is cleared: shown as it is, it would only mislead.
+  std::string outOfRange;
   for (std::size_t i = 0; i < m_oJson->size() && i < maps.size(); ++i) {
-    maps[i].userRecord_ = static_cast<int>((*m_oJson)[i].get<std::int64_t>());
+    const std::int64_t record = (*m_oJson)[i].get<std::int64_t>();
+    if (record < 0 || record > GameData::kMaxMoveCount) {
+      outOfRange += (outOfRange.empty() ? "" : ", ") + fmt::format("map {}: {}", i, record);
+      maps[i].userRecord_ = 0;
+      continue;
+    }
+    maps[i].userRecord_ = static_cast<int>(record);
+  }
+  if (!outOfRange.empty()) {
+    Engine::Log::Warning(fmt::format("UserRecord: LoadUserRecord() -> {} holds records no map can have ({}); "
+                                     "those maps have no record now.",
+                                     _level, outOfRange));
+    SaveUserRecord(_level, levelData);
   }
 }
 

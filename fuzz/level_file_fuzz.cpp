@@ -19,15 +19,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   std::vector<GameData::LevelFileMap> maps;
   std::string fault;
-  const bool accepted = GameData::ParseLevelFile("fuzz_level", text, maps, &fault);
+  const bool accepted =
+      GameData::ParseLevelFile("fuzz_level", text, maps, &fault, GameData::UnplayableMaps::Keep);
 
-  // The logging form decides the same way and adds maps only when it accepts.
+  // The game's form takes the playable maps of an accepted text, in order,
+  // and refuses a text whose every map is unplayable.
+  std::vector<const GameData::LevelFileMap*> playable;
+  for (const auto& map : maps) {
+    if (GameData::MapFaults(map).empty()) playable.push_back(&map);
+  }
   Data::LevelData logged(1);
-  FUZZ_CHECK(GameData::LoadLevelText("fuzz_level", text, logged) == accepted);
+  FUZZ_CHECK(GameData::LoadLevelText("fuzz_level", text, logged) ==
+             (accepted && (maps.empty() || !playable.empty())));
+  FUZZ_CHECK(logged.lstMapList_.size() == (accepted ? playable.size() : 0));
+  for (std::size_t i = 0; i < logged.lstMapList_.size(); ++i) {
+    const Data::MapModel& map = logged.lstMapList_[i];
+    FUZZ_CHECK(map.mapIndex_ == static_cast<int>(i));
+    FUZZ_CHECK(map.minCompleteCnt_ == playable[i]->level);
+    FUZZ_CHECK(map.minCompleteCnt_ >= 1 && map.minCompleteCnt_ <= GameData::kMaxMoveCount);
+    // Every block of a playable map is placed, the main block on the exit
+    // row short of the exit.
+    FUZZ_CHECK(map.lstBlockList_.size() == playable[i]->map.size());
+    const Data::Block& main = map.lstBlockList_.front();
+    FUZZ_CHECK(main.isMainObject_ && main.len_ == 2 && main.type_ == Data::Block::Type::Horizontal);
+    FUZZ_CHECK(main.y() == GameData::kExitRow && main.right() < Data::MapModel::MAX_WIDTH - 1);
+  }
   if (!accepted) {
     FUZZ_CHECK(maps.empty());
     FUZZ_CHECK(!fault.empty());
-    FUZZ_CHECK(logged.lstMapList_.empty());
     return 0;
   }
   FUZZ_CHECK(GameData::ParseJson(text).has_value());
@@ -35,7 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Data::LevelData level(0);
   GameData::SetLevelData(maps, level);
   FUZZ_CHECK(level.lstMapList_.size() == maps.size());
-  FUZZ_CHECK(logged.lstMapList_.size() == maps.size());
   for (std::size_t i = 0; i < maps.size(); ++i) {
     const Data::MapModel& map = level.lstMapList_[i];
     FUZZ_CHECK(map.mapIndex_ == static_cast<int>(i));

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/level_file.h"
 #include "data/local_prefs.h"
 #include "engine/prefs/memory_prefs_store.h"
 #include "engine/prefs/prefs_store.h"
@@ -62,10 +63,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(records != nullptr);
   Data::LevelData level(0);
   level.lstMapList_.resize(kMapCount);
-  for (std::size_t i = 0; i < kMapCount; ++i) level.lstMapList_[i].userRecord_ = -1;
+  // A record of its own before the load, one that a map can have.
+  for (std::size_t i = 0; i < kMapCount; ++i) level.lstMapList_[i].userRecord_ = 7;
   records->LoadUserRecord(kKeys[2], level);
   std::vector<int> loaded;
-  for (const auto& map : level.lstMapList_) loaded.push_back(map.userRecord_);
+  for (const auto& map : level.lstMapList_) {
+    // Whatever was stored, no record comes back that no map can have.
+    FUZZ_CHECK(map.userRecord_ >= 0 && map.userRecord_ <= GameData::kMaxMoveCount);
+    loaded.push_back(map.userRecord_);
+  }
   records->SaveUserRecord(kKeys[2], level);
   for (auto& map : level.lstMapList_) map.userRecord_ = 0;
   records->LoadUserRecord(kKeys[2], level);

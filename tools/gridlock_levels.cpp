@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -70,7 +71,7 @@ bool LoadLevelFile(const std::string& path, int onlyIndex, std::vector<GameData:
     std::cerr << fmt::format("{}: {}\n", path, fault);
     return false;
   }
-  if (!GameData::ParseLevelFile(BaseName(path), text, maps, &fault)) {
+  if (!GameData::ParseLevelFile(BaseName(path), text, maps, &fault, GameData::UnplayableMaps::Keep)) {
     std::cerr << fmt::format("{}: {}\n", BaseName(path), fault);
     return false;
   }
@@ -79,6 +80,15 @@ bool LoadLevelFile(const std::string& path, int onlyIndex, std::vector<GameData:
     return false;
   }
   return true;
+}
+
+// One line on stderr when a map cannot be played: its first fault.
+bool Playable(const std::string& path, int index, const std::vector<std::string>& faults) {
+  if (faults.empty()) return true;
+  std::string_view first = faults.front();
+  first.remove_prefix(first.starts_with(": ") ? 2 : 1);
+  std::cerr << fmt::format("{} map {}: cannot be played ({})\n", BaseName(path), index, first);
+  return false;
 }
 
 int Solve(const std::string& path, int onlyIndex, bool json) {
@@ -91,13 +101,7 @@ int Solve(const std::string& path, int onlyIndex, bool json) {
     if (onlyIndex >= 0 && map.mapIndex_ != onlyIndex) continue;
     // The loader drops blocks it cannot place without a word, so a map is
     // judged by its blocks as the file holds them, as verify does.
-    std::vector<std::string> faults =
-        LevelTools::BoardFaults(maps[static_cast<std::size_t>(map.mapIndex_)].map);
-    if (!faults.empty()) {
-      std::string_view first = faults.front();
-      first.remove_prefix(first.starts_with(": ") ? 2 : 1);
-      std::cerr << fmt::format("{} map {}: cannot be played ({})\n", BaseName(path), map.mapIndex_,
-                               first);
+    if (!Playable(path, map.mapIndex_, GameData::BoardFaults(maps[static_cast<std::size_t>(map.mapIndex_)].map))) {
       ++unplayable;
       continue;
     }
@@ -144,7 +148,7 @@ bool ReadLevels(const std::string& folder, LevelTools::GeneratedLevels& levels) 
       std::cerr << fmt::format("generate: {}\n", fault);
       return false;
     }
-    if (!GameData::ParseLevelFile(name, text, parsed, &fault)) {
+    if (!GameData::ParseLevelFile(name, text, parsed, &fault, GameData::UnplayableMaps::Keep)) {
       std::cerr << fmt::format("generate: {}: {}\n", path, fault);
       return false;
     }
@@ -153,16 +157,45 @@ bool ReadLevels(const std::string& folder, LevelTools::GeneratedLevels& levels) 
   return true;
 }
 
+// The output folder, made now and tried with a file of its own: a long
+// search must not end in a folder it cannot write.
+bool OutputFolderWritable(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error || !std::filesystem::is_directory(folder, error)) {
+    std::cerr << fmt::format("generate: cannot create {}: {}\n", folder.string(),
+                             error ? error.message() : "not a folder");
+    return false;
+  }
+  const std::filesystem::path probe = folder / fmt::format(".gridlock-levels-{}.tmp", ::getpid());
+  const bool written = static_cast<bool>(std::ofstream(probe, std::ios::binary | std::ios::trunc) << "x");
+  std::filesystem::remove(probe, error);
+  if (!written) {
+    std::cerr << fmt::format("generate: cannot write into {}\n", folder.string());
+    return false;
+  }
+  return true;
+}
+
 int Generate(LevelTools::GeneratorOptions options, const std::string& out, const std::string& searched) {
   auto start = std::chrono::steady_clock::now();
+  if (!OutputFolderWritable(out)) return 1;
   LevelTools::GeneratedLevels levels;
   LevelTools::ProgressLine progress("generate", LevelTools::ProgressLine::StderrIsTerminal());
   options.progress = progress.Hook();
-  if (searched.empty()) {
-    levels = LevelTools::GenerateLevels(options);
-  } else {
-    if (!ReadLevels(searched, levels)) return 1;
-    levels = LevelTools::DeepenLevels(std::move(levels), options);
+  try {
+    if (searched.empty()) {
+      levels = LevelTools::GenerateLevels(options);
+    } else {
+      if (!ReadLevels(searched, levels)) return 1;
+      levels = LevelTools::DeepenLevels(std::move(levels), options);
+    }
+  } catch (const std::bad_alloc&) {
+    std::cerr << fmt::format("generate: out of memory (workers: {}, each sized at up to {} MiB)\n",
+                             LevelTools::WorkerCount(options.threads, options.layouts,
+                                                     LevelTools::WorkerBytes(options.componentLimit)),
+                             LevelTools::WorkerBytes(options.componentLimit) >> 20);
+    return 1;
   }
   progress.Done();
   std::string error;
@@ -207,6 +240,9 @@ int Render(const std::string& path, int onlyIndex, const std::string& out, int s
   }
   std::vector<GameData::LevelFileMap> maps;
   if (!LoadLevelFile(path, onlyIndex, maps)) return 1;
+  // Drawn as the game would show it, or not at all: the game leaves such a
+  // map out.
+  if (!Playable(path, onlyIndex, GameData::MapFaults(maps[static_cast<std::size_t>(onlyIndex)]))) return 1;
   LevelTools::MapRender render({.artFolder = *assets / "art", .size = size});
   const Data::MapModel map = Data::MapFromPacked(maps[static_cast<std::size_t>(onlyIndex)].map);
   if (!render.Ok() || !render.Draw(map) || !render.SavePng(out)) {

@@ -1,28 +1,34 @@
-// gridlock-logserver: the developer's end of the remote log. Accepts one
-// game at a time and prints every log line frame it receives.
+// gridlock-logserver: the developer's end of the remote log. Serves many
+// games at once and prints every log line frame it receives.
 #define ASIO_STANDALONE
 #include <asio.hpp>
 
 #include <CLI/CLI.hpp>
 
+#include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <iostream>
+#include <memory>
 #include <string>
-#include <vector>
+
+#include "tools/log_frame_reader.h"
 
 #include "engine/cli/command_line.h"
 
 namespace {
 
-constexpr std::uint32_t kLogMessageId = 131333;
-constexpr std::size_t kHeader = 18;  // length, id, id, colour, text length
-
-std::uint32_t U32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
+// Connections held open at once; one more is refused with a line. Each
+// holds at most one frame (64 KiB) and a read buffer, so the cap bounds
+// the server's memory whatever connects.
+constexpr int kMaxOpenConnections = 256;
+// Once a frame has begun it must end within this; a connection between
+// frames may stay quiet as long as its game has nothing to say.
+constexpr std::chrono::seconds kFrameTimeout{10};
+// After a failed accept (out of file descriptors, say), before the next.
+constexpr std::chrono::milliseconds kAcceptRetry{100};
 
 std::string LocalTime() {
   const std::time_t now = std::time(nullptr);
@@ -33,68 +39,133 @@ std::string LocalTime() {
   return text;
 }
 
-// One line per frame: a stack trace's line breaks are written as \n.
-std::string OneLine(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (u < 0x20 && c != '\t') {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", u);
-      out += hex;
-    } else {
-      out.push_back(c);
-    }
-  }
-  return out;
-}
+void Note(const std::string& line) { std::cerr << "gridlock-logserver: " << line << "\n" << std::flush; }
 
-// Reads frames until the game goes away or sends one that does not add
-// up; the reason is one line on stderr.
-void Serve(asio::ip::tcp::socket& socket, const std::string& peer) {
-  std::vector<std::uint8_t> head(kHeader);
-  std::vector<std::uint8_t> text;
-  for (;;) {
-    std::error_code error;
-    asio::read(socket, asio::buffer(head), error);
-    if (error) {
-      std::cerr << "gridlock-logserver: " << peer << " closed the connection\n";
-      return;
-    }
-    const std::uint32_t length = static_cast<std::uint32_t>(head[0]) | static_cast<std::uint32_t>(head[1]) << 8;
-    const std::uint32_t id1 = U32(&head[2]), id2 = U32(&head[6]);
-    const std::uint32_t colour = U32(&head[10]);
-    const std::int32_t textLength = static_cast<std::int32_t>(U32(&head[14]));
-    if (id1 != kLogMessageId || id2 != kLogMessageId) {
-      std::cerr << "gridlock-logserver: refused a frame from " << peer << ": message ids " << id1 << " and "
-                << id2 << " are not " << kLogMessageId << "; closing the connection\n";
-      return;
-    }
-    if (textLength < 0 || length != kHeader + static_cast<std::uint32_t>(textLength)) {
-      std::cerr << "gridlock-logserver: refused a frame from " << peer << ": its length is " << length
-                << " but its text length " << textLength << " needs " << kHeader << " + " << textLength
-                << "; closing the connection\n";
-      return;
-    }
-    text.resize(static_cast<std::size_t>(textLength));
-    asio::read(socket, asio::buffer(text), error);
-    if (error) {
-      std::cerr << "gridlock-logserver: " << peer << " closed the connection inside a frame\n";
-      return;
-    }
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "#%06X", colour & 0xFFFFFFu);
-    const std::string line = LocalTime() + " " + hex + " " +
-                             OneLine(std::string(text.begin(), text.end())) + "\n";
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fflush(stdout);
+class Server;
+
+// One game's connection: reads whatever arrives, prints each whole frame,
+// and closes on a frame that does not add up or does not end in time.
+class Session : public std::enable_shared_from_this<Session> {
+ public:
+  Session(asio::ip::tcp::socket socket, std::string peer, Server& server)
+      : socket_(std::move(socket)), timer_(socket_.get_executor()), peer_(std::move(peer)), server_(server) {}
+  ~Session();
+  void Start() { Read(); }
+
+ private:
+  void Read() {
+    socket_.async_read_some(asio::buffer(buffer_), [self = shared_from_this()](std::error_code error, std::size_t n) {
+      self->Received(error, n);
+    });
   }
-}
+
+  void Received(std::error_code error, std::size_t n) {
+    if (closed_) return;
+    if (error) {
+      Close(reader_.InsideFrame() ? peer_ + " closed the connection inside a frame" : peer_ + " closed the connection");
+      return;
+    }
+    const std::uint64_t before = reader_.Frames();
+    const bool ok = reader_.Feed(buffer_.data(), n, [](std::uint32_t colour, std::string_view text) {
+      char hex[16];
+      std::snprintf(hex, sizeof hex, "#%06X", colour & 0xFFFFFFu);
+      const std::string line = LocalTime() + " " + hex + " " + LogServer::PrintableLogText(text) + "\n";
+      std::fwrite(line.data(), 1, line.size(), stdout);
+      std::fflush(stdout);
+    });
+    if (!ok) {
+      Close("refused a frame from " + peer_ + ": " + reader_.Fault() + "; closing the connection");
+      return;
+    }
+    // The clock starts with a frame's first byte and is not put back by
+    // more bytes of the same frame, so a trickle cannot hold it open.
+    if (!reader_.InsideFrame()) {
+      timer_.cancel();
+      timing_ = false;
+    } else if (!timing_ || reader_.Frames() != before) {
+      timing_ = true;
+      timer_.expires_after(kFrameTimeout);
+      timer_.async_wait([self = shared_from_this()](std::error_code waitError) {
+        if (!waitError) self->TimedOut();
+      });
+    }
+    Read();
+  }
+
+  void TimedOut() {
+    if (closed_ || !timing_ || timer_.expiry() > std::chrono::steady_clock::now()) return;
+    Close(peer_ + " left a frame unfinished for " + std::to_string(kFrameTimeout.count()) +
+          " s; closing the connection");
+  }
+
+  void Close(const std::string& why) {
+    if (closed_) return;
+    closed_ = true;
+    Note(why);
+    std::error_code ignored;
+    timer_.cancel();
+    socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+    socket_.close(ignored);
+  }
+
+  asio::ip::tcp::socket socket_;
+  asio::steady_timer timer_;
+  std::string peer_;
+  Server& server_;
+  std::array<std::uint8_t, 4096> buffer_{};
+  LogServer::LogFrameReader reader_;
+  bool timing_ = false;
+  bool closed_ = false;
+};
+
+// Accepts while it may: up to `connections` games in all (-1: no end), at
+// most kMaxOpenConnections at once. All on one thread, so the printed
+// lines never interleave.
+class Server {
+ public:
+  Server(asio::io_context& io, asio::ip::tcp::acceptor& acceptor, int connections)
+      : acceptor_(acceptor), retry_(io), left_(connections) {}
+
+  void Accept() {
+    if (left_ == 0) {
+      std::error_code ignored;
+      acceptor_.close(ignored);
+      return;
+    }
+    acceptor_.async_accept([this](std::error_code error, asio::ip::tcp::socket socket) {
+      if (error) {
+        if (error == asio::error::operation_aborted) return;
+        Note("accept failed: " + error.message());
+        retry_.expires_after(kAcceptRetry);
+        retry_.async_wait([this](std::error_code) { Accept(); });
+        return;
+      }
+      std::error_code ignored;
+      const auto remote = socket.remote_endpoint(ignored);
+      const std::string peer = remote.address().to_string() + ":" + std::to_string(remote.port());
+      if (open_ >= kMaxOpenConnections) {
+        Note("refused " + peer + ": " + std::to_string(kMaxOpenConnections) + " connections are open");
+        socket.close(ignored);
+      } else {
+        ++open_;
+        if (left_ > 0) --left_;
+        Note(peer + " connected");
+        std::make_shared<Session>(std::move(socket), peer, *this)->Start();
+      }
+      Accept();
+    });
+  }
+
+  void Closed() { --open_; }
+
+ private:
+  asio::ip::tcp::acceptor& acceptor_;
+  asio::steady_timer retry_;
+  int left_;
+  int open_ = 0;
+};
+
+Session::~Session() { server_.Closed(); }
 
 }  // namespace
 
@@ -132,18 +203,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::cerr << "gridlock-logserver: listening on " << address << ":" << acceptor.local_endpoint().port() << "\n";
-  for (int served = 0; connections < 0 || served < connections; ++served) {
-    asio::ip::tcp::socket socket(io);
-    acceptor.accept(socket, error);
-    if (error) {
-      std::cerr << "gridlock-logserver: accept failed: " << error.message() << "\n";
-      continue;
-    }
-    std::error_code ignored;
-    const auto remote = socket.remote_endpoint(ignored);
-    const std::string peer = remote.address().to_string() + ":" + std::to_string(remote.port());
-    std::cerr << "gridlock-logserver: " << peer << " connected\n";
-    Serve(socket, peer);
-  }
+  Server server(io, acceptor, connections);
+  server.Accept();
+  io.run();
   return 0;
 }

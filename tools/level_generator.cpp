@@ -10,11 +10,15 @@
 #include "tools/level_generator.h"
 
 #include <fmt/format.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <limits>
 #include <map>
+#include <new>
 #include <random>
 #include <set>
 #include <system_error>
@@ -331,17 +335,25 @@ std::vector<Candidate> Climb(const GeneratorOptions& options, int chain) {
 
 // Runs work(0) .. work(jobs - 1) on worker threads; each result lands in
 // its own slot, so the order of the results never depends on the threads.
+// A failed allocation in any worker stops them all and is thrown again
+// here, on the calling thread.
 template <class Result, class Work>
 std::vector<Result> ParallelMap(int jobs, const GeneratorOptions& options, std::string_view stage, Work work) {
   std::vector<Result> results(static_cast<std::size_t>(std::max(jobs, 0)));
   std::atomic<int> next{0}, finished{0};
+  std::atomic<bool> outOfMemory{false};
   auto worker = [&] {
-    for (int i; (i = next.fetch_add(1)) < jobs;) {
-      results[static_cast<std::size_t>(i)] = work(i);
-      if (options.progress) options.progress(stage, finished.fetch_add(1) + 1, jobs);
+    try {
+      for (int i; (i = next.fetch_add(1)) < jobs;) {
+        results[static_cast<std::size_t>(i)] = work(i);
+        if (options.progress) options.progress(stage, finished.fetch_add(1) + 1, jobs);
+      }
+    } catch (const std::bad_alloc&) {
+      outOfMemory = true;
+      next = jobs;
     }
   };
-  const int wanted = WorkerCount(options.threads, jobs);
+  const int wanted = WorkerCount(options.threads, jobs, WorkerBytes(options.componentLimit));
   std::vector<std::thread> pool;
   for (int t = 0; t < wanted; ++t) {
     try {
@@ -355,6 +367,7 @@ std::vector<Result> ParallelMap(int jobs, const GeneratorOptions& options, std::
   }
   if (pool.empty()) worker();
   for (auto& thread : pool) thread.join();
+  if (outOfMemory) throw std::bad_alloc();
   return results;
 }
 
@@ -473,9 +486,41 @@ bool EveryBlockMatters(const std::vector<int>& blocks, int level) {
   return true;
 }
 
-int WorkerCount(int requested, int jobs) {
+std::size_t UsableMemoryBytes() {
+  const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+  std::size_t usable = pages > 0 && pageSize > 0 ? static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize)
+                                                 : std::numeric_limits<std::size_t>::max();
+  for (int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+    rlimit limit{};
+    if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+      usable = std::min<std::size_t>(usable, limit.rlim_cur);
+    }
+  }
+  std::ifstream group("/sys/fs/cgroup/memory.max");
+  if (std::size_t bytes = 0; group >> bytes) usable = std::min(usable, bytes);
+  return usable;
+}
+
+std::size_t WorkerBytes(std::size_t componentLimit) {
+  // A walk stops once it holds more than the limit, having added at most
+  // one configuration's moves (14 blocks, 4 each way) past it. Each
+  // configuration costs its hash slots (at most four of 12 bytes), its key,
+  // distance and offsets, and up to 56 edges of 4 bytes, every buffer at up
+  // to twice its use as it grows.
+  constexpr std::size_t kBytesPerConfiguration = 4 * 12 + 2 * (8 + 1 + 4 + 4 + 2 + 4) + 2 * 56 * 4;
+  constexpr std::size_t kStackAndArena = (8u + 64u) << 20;
+  const std::size_t configurations = std::min(componentLimit, std::size_t{1} << 32) + 56;
+  return configurations * kBytesPerConfiguration + kStackAndArena;
+}
+
+int WorkerCount(int requested, int jobs, std::size_t bytesPerWorker) {
   int threads = requested > 0 ? requested
                               : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  if (bytesPerWorker > 0) {
+    // Half for the workers; the rest holds the results and the program.
+    const std::size_t fit = UsableMemoryBytes() / 2 / bytesPerWorker;
+    threads = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(threads), std::max<std::size_t>(fit, 1)));
+  }
   return std::max(1, std::min({threads, jobs, kMaxThreads}));
 }
 
@@ -489,7 +534,7 @@ GeneratedLevels DeepenLevels(GeneratedLevels levels, const GeneratorOptions& opt
     for (const GeneratedMap& map : *file) all.push_back(&map);
   }
   auto names = ParallelMap<std::vector<int>>(static_cast<int>(all.size()), options, "state spaces", [&](int i) {
-    return StateSpaceName(all[static_cast<std::size_t>(i)]->blocks);
+    return StateSpaceName(all[static_cast<std::size_t>(i)]->blocks, options.componentLimit);
   });
   std::set<std::vector<int>> shipped(names.begin(), names.end());
   std::vector<GeneratedMap> starts;

@@ -54,9 +54,16 @@ struct GeneratorOptions {
 };
 
 // Worker threads for `jobs` pieces of work: the request (0: one per core),
-// never more than the jobs nor than kMaxThreads, at least one.
+// never more than the jobs, than kMaxThreads, nor than half the memory the
+// process may use holds workers of `bytesPerWorker` each; at least one.
 constexpr int kMaxThreads = 256;
-int WorkerCount(int requested, int jobs);
+int WorkerCount(int requested, int jobs, std::size_t bytesPerWorker = 0);
+// The most one worker holds at once when its walks stop at `componentLimit`
+// configurations: its scratch space, its stack and its allocator's share.
+std::size_t WorkerBytes(std::size_t componentLimit);
+// The bytes this process may use: the machine's memory, or less when a
+// limit on the process (address space, data, its control group) says so.
+std::size_t UsableMemoryBytes();
 
 struct GeneratedLevels {
   std::vector<GeneratedMap> easy, normal, hard, random;

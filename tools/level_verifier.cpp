@@ -23,17 +23,6 @@ using Data::MapModel;
 
 constexpr int kMaxVerifyThreads = 8;
 
-// The faults of one block's packed value, or none.
-std::string BlockFault(int value, const MapModel& board) {
-  if (value < 0) return fmt::format("{} is negative", value);
-  Block block(value, false, 0);
-  int digit = value % 10;
-  if (digit != 0 && digit != 1) return fmt::format("{} has orientation {}", value, digit);
-  if (block.len_ < 2) return fmt::format("{} is shorter than two cells", value);
-  if (!board.CheckBoundary(block)) return fmt::format("{} leaves the board", value);
-  return {};
-}
-
 // A map whose blocks are sound, waiting for the costly checks.
 struct Playable {
   std::string where;
@@ -88,33 +77,6 @@ void CheckAll(std::vector<Playable>& entries, int threads, const ProgressHook& p
 
 }  // namespace
 
-std::vector<std::string> BoardFaults(const std::vector<int>& blocks) {
-  std::vector<std::string> faults;
-  if (blocks.empty()) return {": no blocks"};
-  MapModel map;
-  for (std::size_t j = 0; j < blocks.size(); ++j) {
-    std::string blockFault = BlockFault(blocks[j], map);
-    if (!blockFault.empty()) {
-      faults.push_back(fmt::format(" block {}: {}", j, blockFault));
-      continue;
-    }
-    Block block(blocks[j], j == 0, static_cast<int>(j));
-    for (const Block& other : map) {
-      if (Block::IsIntersection(block, other)) {
-        faults.push_back(fmt::format(" block {}: overlaps block {}", j, other.id_));
-        break;
-      }
-    }
-    map.AddBlock(block);
-  }
-  if (!faults.empty()) return faults;
-  const Block& main = map.lstBlockList_.front();
-  if (main.type_ != Block::Type::Horizontal || main.len_ != 2) {
-    faults.push_back(": the main block is not a horizontal car");
-  }
-  return faults;
-}
-
 VerifyReport VerifyLevelFiles(const std::vector<LevelFileInput>& files, int threads,
                               const ProgressHook& progress) {
   // Lines of a file are kept as a list of steps: a fixed line, or the
@@ -135,7 +97,7 @@ VerifyReport VerifyLevelFiles(const std::vector<LevelFileInput>& files, int thre
     FileSteps& out = perFile[f];
     std::vector<GameData::LevelFileMap> maps;
     std::string parseFault;
-    if (!GameData::ParseLevelFile(file.name, file.text, maps, &parseFault)) {
+    if (!GameData::ParseLevelFile(file.name, file.text, maps, &parseFault, GameData::UnplayableMaps::Keep)) {
       out.steps.push_back({fmt::format("{}: {}", file.name, parseFault)});
       out.refused = true;
       continue;

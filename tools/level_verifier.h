@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "data/level_file.h"
 #include "tools/progress.h"
 
 namespace LevelTools {
@@ -35,11 +36,8 @@ struct VerifyReport {
 VerifyReport VerifyLevelFiles(const std::vector<LevelFileInput>& files, int threads = 0,
                               const ProgressHook& progress = {});
 
-// The faults that make a map's blocks unplayable, in the verifier's words,
-// each to follow a map's name: " block 1: 1011 is shorter than two cells",
-// ": no blocks", ": the main block is not a horizontal car". Empty when
-// every block is a car or truck on the board, none overlaps another and
-// the first is a horizontal car.
-std::vector<std::string> BoardFaults(const std::vector<int>& blocks);
+// The faults that make a map's blocks unplayable: the game's own check, so
+// that verify refuses exactly the maps the game leaves out.
+using GameData::BoardFaults;
 
 }  // namespace LevelTools

@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -113,8 +115,15 @@ bool CheckSchema(sqlite3* db, std::string& why) {
 std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::filesystem::path& file,
                                                          std::string& why) {
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                           nullptr);
+  // A file whose every write bit is off was made read-only on purpose;
+  // it is opened so even for a user the system would let write it.
+  std::error_code error;
+  const auto perms = std::filesystem::status(file, error).permissions();
+  const bool readOnly = !error && std::filesystem::exists(std::filesystem::status(file, error)) &&
+                        (perms & (std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                  std::filesystem::perms::others_write)) == std::filesystem::perms::none;
+  int rc = sqlite3_open_v2(file.c_str(), &db,
+                           readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) {
     why = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     sqlite3_close(db);
@@ -138,10 +147,9 @@ SqlitePrefsStore::~SqlitePrefsStore() {
 }
 
 bool SqlitePrefsStore::Prepare(std::string& why) {
-  if (sqlite3_db_readonly(db_, "main") == 1) {
-    why = "the file is read-only";
-    return false;
-  }
+  // A file the player may not write still holds their records: it is read
+  // as it is, and every save fails with its own line.
+  const bool readOnly = sqlite3_db_readonly(db_, "main") == 1;
   // Checked before anything could write, so a file that is not a database
   // or is damaged is refused exactly as it was found.
   std::string check;
@@ -155,6 +163,22 @@ bool SqlitePrefsStore::Prepare(std::string& why) {
   }
   // Still before the journal switch below, the first write to the file.
   if (!CheckSchema(db_, why)) return false;
+  if (readOnly) {
+    std::string table;
+    if (ExecFirst(db_, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", table) !=
+            SQLITE_OK ||
+        table.empty()) {
+      why = "the file is read-only and holds no store";
+      return false;
+    }
+    if (!PrepareStatements()) {
+      why = sqlite3_errmsg(db_);
+      return false;
+    }
+    Log::Warning("Prefs: Open() -> " + file_.string() +
+                 " is read-only: its values are read, and nothing can be saved to it");
+    return true;
+  }
   std::string mode;
   if (ExecFirst(db_, "PRAGMA journal_mode=WAL", mode) != SQLITE_OK) {
     why = sqlite3_errmsg(db_);
@@ -169,18 +193,22 @@ bool SqlitePrefsStore::Prepare(std::string& why) {
       Exec(db_,
            "CREATE TABLE IF NOT EXISTS prefs ("
            "key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID") != SQLITE_OK ||
-      sqlite3_prepare_v3(db_, "SELECT value FROM prefs WHERE key = ?1", -1,
-                         SQLITE_PREPARE_PERSISTENT, &get_, nullptr) != SQLITE_OK ||
-      sqlite3_prepare_v3(db_,
-                         "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
-                         "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
-                         -1, SQLITE_PREPARE_PERSISTENT, &set_, nullptr) != SQLITE_OK ||
-      sqlite3_prepare_v3(db_, "DELETE FROM prefs WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT,
-                         &delete_, nullptr) != SQLITE_OK) {
+      !PrepareStatements()) {
     why = sqlite3_errmsg(db_);
     return false;
   }
   return true;
+}
+
+bool SqlitePrefsStore::PrepareStatements() {
+  return sqlite3_prepare_v3(db_, "SELECT value FROM prefs WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &get_,
+                            nullptr) == SQLITE_OK &&
+         sqlite3_prepare_v3(db_,
+                            "INSERT INTO prefs (key, value) VALUES (?1, ?2) "
+                            "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+                            -1, SQLITE_PREPARE_PERSISTENT, &set_, nullptr) == SQLITE_OK &&
+         sqlite3_prepare_v3(db_, "DELETE FROM prefs WHERE key = ?1", -1, SQLITE_PREPARE_PERSISTENT, &delete_,
+                            nullptr) == SQLITE_OK;
 }
 
 void SqlitePrefsStore::Fail(std::string_view operation, std::string_view key) {

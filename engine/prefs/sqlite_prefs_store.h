@@ -19,7 +19,8 @@ class SqlitePrefsStore : public PrefsStore {
 
   // The store in `file` (created when missing; its folder must exist), or
   // null with the reason in `why`. Never writes to a file that turns out
-  // not to be a sound database.
+  // not to be a sound database. A store file that cannot be written is
+  // read as it is (one warning line); every set or delete then fails.
   static std::unique_ptr<SqlitePrefsStore> Open(const std::filesystem::path& file,
                                                 std::string& why);
   ~SqlitePrefsStore() override;
@@ -34,6 +35,7 @@ class SqlitePrefsStore : public PrefsStore {
  private:
   SqlitePrefsStore(sqlite3* db, std::filesystem::path file);
   bool Prepare(std::string& why);
+  bool PrepareStatements();
   void Fail(std::string_view operation, std::string_view key);
 
   sqlite3* db_ = nullptr;

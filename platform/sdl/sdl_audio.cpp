@@ -71,13 +71,18 @@ bool SoundDeviceLikely() {
 
 }  // namespace
 
-SdlMixer::SdlMixer() : state_(std::make_unique<State>()) {
+SdlMixer::SdlMixer(SdlMixerDef def) : state_(std::make_unique<State>()) {
   State& s = *state_;
-  if (!SoundDeviceLikely()) {
+  if (!def.silent && !SoundDeviceLikely()) {
     Engine::Log::Warning("SdlMixer: no audio device -> no sound card or sound server found; playing silently");
     return;
   }
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+  // The hint picks the driver for this one start and is put back at once,
+  // so a window's mixer opened later finds the real device.
+  if (def.silent) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  const int initialised = SDL_InitSubSystem(SDL_INIT_AUDIO);
+  if (def.silent) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+  if (initialised != 0) {
     Engine::Log::Warning(std::string("SdlMixer: no audio -> ") + SDL_GetError());
     return;
   }
@@ -111,14 +116,21 @@ bool SdlMixer::Ok() const { return state_->ok; }
 
 Engine::AudioClipRef SdlMixer::LoadClip(std::string name, std::string path) {
   float length = 0.f;
-  if (state_->ok) length = state_->Seconds(state_->Load(path));
+  if (state_->ok) {
+    length = state_->Seconds(state_->Load(path));
+  } else if (SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb")) {
+    SDL_RWclose(file);
+  } else {
+    Engine::Log::Warning("SdlMixer: cannot load " + path + " -> " + SDL_GetError());
+  }
   return Engine::MakeClip({.name = std::move(name), .length = length, .path = std::move(path)});
 }
 
 Engine::VoiceId SdlMixer::Play(const Engine::AudioClip& clip, bool loop, float volume) {
   State& s = *state_;
   const Engine::VoiceId voice = s.next++;
-  if (!s.ok) return voice;
+  // A clip without a file was reported where it was made.
+  if (!s.ok || clip.path.empty()) return voice;
   auto it = s.chunks.find(clip.path);
   Mix_Chunk* chunk = it != s.chunks.end() ? it->second : nullptr;
   if (it == s.chunks.end()) {

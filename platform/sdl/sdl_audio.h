@@ -10,6 +10,13 @@
 
 namespace Platform {
 
+struct SdlMixerDef {
+  // SDL's dummy device instead of the machine's: clips are decoded (so a
+  // missing or bad file gives the same line as with sound) and nothing is
+  // heard. For runs without a window.
+  bool silent = false;
+};
+
 class SdlMixer : public Engine::Mixer {
  public:
   static constexpr int kChannels = 16;
@@ -17,7 +24,7 @@ class SdlMixer : public Engine::Mixer {
 
   // Opens the audio device; Ok() is false (one warning written) when there
   // is none, and then every call is silent but still answers.
-  SdlMixer();
+  explicit SdlMixer(SdlMixerDef def = {});
   ~SdlMixer() override;
   SdlMixer(const SdlMixer&) = delete;
   SdlMixer& operator=(const SdlMixer&) = delete;
@@ -25,7 +32,9 @@ class SdlMixer : public Engine::Mixer {
   bool Ok() const;
 
   // Decodes the file now and returns the clip with its length filled in;
-  // without a device (or an unreadable file) the clip has length 0.
+  // without a device (or an unreadable file) the clip has length 0. A file
+  // that cannot be opened or decoded is one warning naming it; without a
+  // device only a file that cannot be opened is.
   Engine::AudioClipRef LoadClip(std::string name, std::string path) override;
 
   Engine::VoiceId Play(const Engine::AudioClip& clip, bool loop, float volume) override;

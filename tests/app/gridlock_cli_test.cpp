@@ -91,6 +91,33 @@ TEST_F(GridlockCli, RemoteLogSendsTheGamesLinesToTheServerGiven) {
   })) << frames.size() << " frames";
 }
 
+// Without a window the game's clips are loaded as a window loads them: a
+// missing or bad one is the same one line naming its file.
+TEST_F(GridlockCli, AMissingOrBadClipIsOneLineHeadlessAsInAWindow) {
+  namespace fs = std::filesystem;
+  const fs::path assets = dir / "assets";
+  fs::copy(std::string(GRIDLOCK_SOURCE_DIR) + "/assets", assets, fs::copy_options::recursive);
+  fs::remove(assets / "audio" / "mainBGM.ogg");
+  std::ofstream(assets / "audio" / "btnClick1.ogg", std::ios::trunc) << "not a sound";
+  const std::string expected = "[warning] SdlMixer: cannot load " + (assets / "audio" / "mainBGM.ogg").string() +
+                               " -> Couldn't open " + (assets / "audio" / "mainBGM.ogg").string() +
+                               "\n[warning] SdlMixer: cannot load " + (assets / "audio" / "btnClick1.ogg").string() +
+                               " -> Couldn't read first 12 bytes of audio data\n";
+  const std::string common = "--assets '" + assets.string() + "' --data-dir '" + (dir / "data").string() +
+                             "' --log-level warning --frames 3";
+  const Outcome headless = Gridlock("LSAN_OPTIONS=\"${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0\"",
+                                    "--headless " + common + " --screenshot '" + (dir / "shot.png").string() + "'");
+  EXPECT_EQ(headless.status, 0) << headless.err;
+  EXPECT_EQ(headless.err, expected);
+  // The shipped clips give no line.
+  const Outcome shipped = Gridlock("LSAN_OPTIONS=\"${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0\"",
+                                   "--headless --data-dir '" + (dir / "data2").string() +
+                                       "' --log-level warning --frames 3 --screenshot '" + (dir / "shot2.png").string() +
+                                       "'");
+  EXPECT_EQ(shipped.status, 0);
+  EXPECT_EQ(shipped.err, "");
+}
+
 TEST_F(GridlockCli, HeadlessScreenshotShowsTheTitleInTheDesignArea) {
   const auto png = dir / "board.png";
   const Outcome run = Gridlock("", "--headless --frames 10 --size 270x480 --data-dir '" + (dir / "data").string() +

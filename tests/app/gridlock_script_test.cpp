@@ -3,7 +3,9 @@
 // script.
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -73,6 +75,51 @@ TEST_F(GridlockScript, ABadScriptIsOneErrorLineAndExitTwo) {
                                                dir.Path());
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.err.find("nowhere.script"), std::string::npos) << missing.err;
+}
+
+// What --script is pointed at, the exact line it gives and its exit code:
+// nothing but a regular file within the cap is read, so none of these
+// blocks, grows without end or passes for an empty script.
+TEST_F(GridlockScript, AScriptPathThatIsNoScriptFileIsOneLineAndExitTwo) {
+  namespace fs = std::filesystem;
+  const fs::path fifo = dir / "fifo.script";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path folder = dir / "folder.script";
+  fs::create_directories(folder);
+  const fs::path big = dir / "big.script";
+  {
+    // One byte over the cap, every line a valid command.
+    std::ofstream out(big, std::ios::binary);
+    const std::string line = "frames 0\n";
+    for (std::size_t written = 0; written <= 8u * 1024 * 1024; written += line.size()) out << line;
+  }
+  const fs::path atCap = dir / "at_cap.script";
+  {
+    std::ofstream out(atCap, std::ios::binary);
+    out << std::string(8u * 1024 * 1024 - 5, '#') << "\nquit";
+  }
+  struct Case {
+    std::string path;
+    std::string err;
+    int status;
+  };
+  const Case cases[] = {
+      {"/dev/zero", "gridlock: script: cannot read /dev/zero: not a regular file\n", 2},
+      {fifo.string(), "gridlock: script: cannot read " + fifo.string() + ": not a regular file\n", 2},
+      {folder.string(), "gridlock: script: cannot read " + folder.string() + ": not a regular file\n", 2},
+      {big.string(), "gridlock: script: " + big.string() + " is larger than 8 MiB\n", 2},
+      {(dir / "nowhere.script").string(), "gridlock: script: cannot read " + (dir / "nowhere.script").string() + "\n", 2},
+      {atCap.string(), "", 0},
+  };
+  for (const Case& c : cases) {
+    const auto run = TestSupport::RunCommand("LSAN_OPTIONS=\"${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0\" " +
+                                                 std::string(GRIDLOCK_BINARY) + " --headless --size 360x640 --data-dir " +
+                                                 Quoted((dir / "data").string()) + " --log-level off --script " +
+                                                 Quoted(c.path),
+                                             dir.Path());
+    EXPECT_EQ(run.status, c.status) << c.path;
+    EXPECT_EQ(run.err, c.err) << c.path;
+  }
 }
 
 TEST_F(GridlockScript, ScriptAndFramesDoNotGoTogether) {

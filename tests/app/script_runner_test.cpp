@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -17,6 +19,7 @@
 #include "engine/front_ends.h"
 #include "engine/headless_runner.h"
 #include "engine/scene.h"
+#include "tests/support/heap_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "ui/box_collider.h"
 #include "ui/ui_button.h"
@@ -472,6 +475,42 @@ TEST_F(ScriptRun, AScriptFileThatCannotBeReadIsABadScript) {
   std::ofstream(dir_ / "ok.script") << "tap btnPlay\n";
   EXPECT_EQ(runner_->RunFile(dir_ / "ok.script"), App::ScriptRunner::kOk);
   EXPECT_EQ(Clicks("UIRoot/Menu/btnPlay"), 1);
+}
+
+using TestSupport::HeapBytes;
+
+// A script near the size cap, read whole into parsed commands, held some
+// twenty times its size; read a command at a time it costs its own text.
+// The heap is sampled at every frame the script runs, from its first
+// command to its last.
+TEST_F(ScriptRun, AHugeValidScriptCostsItsTextAndNoMore) {
+  const auto file = dir_ / "huge.script";
+  int frameLines = 0;
+  {
+    std::ofstream out(file, std::ios::binary);
+    const std::string zero = "frames 0\n", one = "frames 1\n";
+    std::size_t written = 0;
+    for (int line = 0; written + one.size() <= App::ScriptRunner::kMaxScriptBytes; ++line) {
+      const std::string& text = line % 4096 == 0 ? one : zero;
+      out << text;
+      written += text.size();
+      if (&text == &one) ++frameLines;
+    }
+  }
+  const std::size_t fileBytes = std::filesystem::file_size(file);
+  ASSERT_GT(fileBytes, App::ScriptRunner::kMaxScriptBytes - 16);
+  const std::size_t before = HeapBytes();
+  std::size_t peak = before;
+  runner_ = std::make_unique<App::ScriptRunner>(App::ScriptHost{.scene = &scene_, .runFrame = [&] {
+                                                                  peak = std::max(peak, HeapBytes());
+                                                                  frames_.RunFrames(1);
+                                                                }});
+  ASSERT_EQ(runner_->RunFile(file), App::ScriptRunner::kOk) << runner_->Error();
+  EXPECT_EQ(runner_->FramesRun(), frameLines);
+  // The text and a margin for the frames themselves; parsed whole, the
+  // commands alone would take over 100 MB.
+  EXPECT_LE(peak - before, fileBytes + 1024 * 1024) << "held " << (peak - before) << " bytes";
+  EXPECT_LE(HeapBytes(), before + 1024 * 1024) << "a finished script gives its memory back";
 }
 
 // All a run leaves behind that the two ways of driving a script must agree on.

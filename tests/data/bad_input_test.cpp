@@ -88,6 +88,7 @@ TEST_F(BadInputTest, EachBadTextGivesItsLineAndTheGameGoesOn) {
   std::shared_ptr<Sound> sound;
   Data::LevelData level(0);
   level.lstMapList_.resize(2);
+  Data::LevelData records(0);
   ConfigManager manager;
   ConfigManager::GameLevel::LevelInfo layout;
   std::optional<std::string> text;
@@ -128,6 +129,38 @@ TEST_F(BadInputTest, EachBadTextGivesItsLineAndTheGameGoesOn) {
        },
        {"UserRecord: LoadUserRecord() -> easy is " + tooDeep + "; records unchanged."},
        [&] { EXPECT_EQ(level.lstMapList_[0].userRecord_, 7); }},
+      {"stored level records that no map can have",
+       [&] {
+         Data::LevelData three(0);
+         three.lstMapList_.resize(3);
+         Store().SetText("easy", "[5,-5,2147483647,1000,999]");
+         LocalPrefs::GetCategory<LocalPrefs::UserRecord>()->LoadUserRecord("easy", three);
+         records = std::move(three);
+       },
+       {"UserRecord: LoadUserRecord() -> easy holds records no map can have (map 1: -5, map 2: 2147483647); "
+        "those maps have no record now."},
+       [&] {
+         ASSERT_EQ(records.lstMapList_.size(), 3u);
+         EXPECT_EQ(records.lstMapList_[0].userRecord_, 5);
+         EXPECT_EQ(records.lstMapList_[1].userRecord_, 0);
+         EXPECT_EQ(records.lstMapList_[2].userRecord_, 0);
+         // Stored anew at once, so the next start is clean.
+         EXPECT_EQ(Store().GetText("easy"), std::optional<std::string>("[5,0,0]"));
+       }},
+      {"stored level records at the bounds",
+       [&] {
+         Data::LevelData two(0);
+         two.lstMapList_.resize(2);
+         Store().SetText("easy", "[0,999]");
+         LocalPrefs::GetCategory<LocalPrefs::UserRecord>()->LoadUserRecord("easy", two);
+         records = std::move(two);
+       },
+       {},
+       [&] {
+         EXPECT_EQ(records.lstMapList_[0].userRecord_, 0);
+         EXPECT_EQ(records.lstMapList_[1].userRecord_, 999);
+         EXPECT_EQ(Store().GetText("easy"), std::optional<std::string>("[0,999]"));
+       }},
       {"a value nested too deep for its int field, inside the limit",
        [&] {
          Store().SetText("LocalPrefs/GameInfo", "{\"bFirstInit\":false,\"playCnt\":3," +

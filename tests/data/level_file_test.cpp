@@ -36,12 +36,14 @@ TEST(LevelFile, ReadsTheOneMapFile) {
 
 TEST(LevelFile, SkippedBlocksKeepTheirNeighboursIds) {
   LevelData level(1);
-  // 2111 overlaps the main block, 2550 leaves the board; both are left out.
-  ASSERT_TRUE(
-      GameData::LoadLevelText("normal_level",
-                              R"([{"level": 3, "map": [2020], "note": "extra members are ignored"},
+  // 2111 overlaps the main block, 2550 leaves the board; both are left out
+  // when a tool keeps such a map.
+  std::vector<GameData::LevelFileMap> maps;
+  ASSERT_TRUE(GameData::ParseLevelFile("normal_level",
+                                       R"([{"level": 3, "map": [2020], "note": "extra members are ignored"},
           {"map": [2020, 2111, 3211, 2550, 2401], "level": 5}])",
-                              level));
+                                       maps, nullptr, GameData::UnplayableMaps::Keep));
+  GameData::SetLevelData(maps, level);
   ASSERT_EQ(level.lstMapList_.size(), 2u);
   const Data::MapModel& map = level.lstMapList_[1];
   EXPECT_EQ(map.mapIndex_, 1);
@@ -91,10 +93,73 @@ TEST(LevelFile, RefusesTextThatIsNotALevelFile) {
 
 TEST(LevelFile, AcceptsTheWholeInt32Range) {
   std::vector<GameData::LevelFileMap> maps;
-  ASSERT_TRUE(
-      GameData::ParseLevelFile("x", R"([{"level": -2147483648, "map": [2147483647]}])", maps));
+  ASSERT_TRUE(GameData::ParseLevelFile("x", R"([{"level": -2147483648, "map": [2147483647]}])", maps, nullptr,
+                                       GameData::UnplayableMaps::Keep));
   EXPECT_EQ(maps[0].level, -2147483648);
   EXPECT_EQ(maps[0].map[0], 2147483647);
+}
+
+// The game takes only maps that can be played: each other one is one line,
+// and the level goes on with the rest, numbered as loaded.
+TEST(LevelFile, EachUnplayableMapIsLeftOutWithItsLineAndTheRestLoad) {
+  struct Case {
+    const char* map;
+    const char* line;
+  };
+  const Case cases[] = {
+      {R"({"level": 2, "map": [2030, 3211]})",
+       "LevelFile: easy_level map 1: the main block is on row 3, not on the exit's row 2; the map is left out"},
+      {R"({"level": 2, "map": [2420, 3211]})",
+       "LevelFile: easy_level map 1: the main block is already at the exit; the map is left out"},
+      {R"({"level": 2, "map": [2020, 2111, 3211]})",
+       "LevelFile: easy_level map 1 block 1: overlaps block 0; the map is left out"},
+      {R"({"level": 2, "map": [2020, 3241]})",
+       "LevelFile: easy_level map 1 block 1: 3241 leaves the board; the map is left out"},
+      {R"({"level": 2, "map": [2020, -3211]})",
+       "LevelFile: easy_level map 1 block 1: -3211 is negative; the map is left out"},
+      {R"({"level": 2, "map": [2020, 1211]})",
+       "LevelFile: easy_level map 1 block 1: 1211 is shorter than two cells; the map is left out"},
+      {R"({"level": 2, "map": [2021, 3311]})",
+       "LevelFile: easy_level map 1: the main block is not a horizontal car; the map is left out"},
+      {R"({"level": 2, "map": []})", "LevelFile: easy_level map 1: no blocks; the map is left out"},
+      {R"({"level": -5, "map": [2020, 3211]})",
+       "LevelFile: easy_level map 1: the minimum -5 is not from 1 to 999; the map is left out"},
+      {R"({"level": 0, "map": [2020, 3211]})",
+       "LevelFile: easy_level map 1: the minimum 0 is not from 1 to 999; the map is left out"},
+      {R"({"level": 2147483647, "map": [2020, 3211]})",
+       "LevelFile: easy_level map 1: the minimum 2147483647 is not from 1 to 999; the map is left out"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.map);
+    LevelData level(0);
+    TestSupport::LogCapture log;
+    ASSERT_TRUE(GameData::LoadLevelText("easy_level",
+                                        std::string(R"([{"level": 2, "map": [2020, 3211]}, )") + c.map +
+                                            R"(, {"level": 999, "map": [2120, 3311]}])",
+                                        level));
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].type, Engine::LogType::Error);
+    EXPECT_EQ(log.Lines()[0].text, c.line);
+    ASSERT_EQ(level.lstMapList_.size(), 2u);
+    EXPECT_EQ(level.lstMapList_[1].mapIndex_, 1);
+    EXPECT_EQ(level.lstMapList_[1].minCompleteCnt_, 999);
+    EXPECT_EQ(level.lstMapList_[1].lstBlockList_[0].x(), 1);
+  }
+}
+
+TEST(LevelFile, AFileWithNoPlayableMapIsRefused) {
+  LevelData level(3);
+  TestSupport::LogCapture log;
+  EXPECT_FALSE(GameData::LoadLevelText(
+      "random_level", R"([{"level": 0, "map": [2020, 3211]}, {"level": 2, "map": [2030, 3211]}])", level));
+  EXPECT_TRUE(level.lstMapList_.empty());
+  std::vector<std::string> lines;
+  for (const auto& line : log.Lines()) lines.push_back(line.text);
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "LevelFile: random_level map 0: the minimum 0 is not from 1 to 999; the map is left out",
+                       "LevelFile: random_level map 1: the main block is on row 3, not on the exit's row 2; the map "
+                       "is left out",
+                       "LevelFile: random_level: no map can be played"}));
 }
 
 }  // namespace

@@ -196,5 +196,33 @@ TEST_F(PoisonedStore, GameReportsEachBadKeyOncePlaysSavesAndRestartsClean) {
   }
 }
 
+// A store file the player made read-only: the list shows what it holds,
+// one warning says why nothing is saved, and the file stays as it was.
+TEST_F(PoisonedStore, AReadOnlyStoreShowsItsRecords) {
+  const Data::MapModel& map1 = level_.lstMapList_.front();
+  Play(EnterEasyList() + "quit\n");
+  const std::filesystem::path file = DataDir() / "prefs.sqlite3";
+  {
+    auto store = Engine::OpenPrefsStore(file);
+    ASSERT_TRUE(store->SetText("easy", "[" + std::to_string(map1.minCompleteCnt_ + 1) + "]"));
+  }
+  namespace fs = std::filesystem;
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const std::string before = TestSupport::ReadText(file);
+  logLevel_ = "warning";
+  const auto run = Play(EnterEasyList() + "dump list\nquit\n");
+  const json list = Dump("list");
+  EXPECT_EQ(ItemDesc(list, 1), std::to_string(map1.minCompleteCnt_ + 1) + " / " + std::to_string(map1.minCompleteCnt_));
+  EXPECT_EQ(ItemLitStars(list, 1), Stars(map1.minCompleteCnt_ + 1, map1.minCompleteCnt_));
+  std::istringstream err(run.err);
+  int warnings = 0;
+  for (std::string line; std::getline(err, line);) {
+    warnings += line == "[warning] Prefs: Open() -> " + file.string() +
+                            " is read-only: its values are read, and nothing can be saved to it";
+  }
+  EXPECT_EQ(warnings, 1) << run.err;
+  EXPECT_EQ(TestSupport::ReadText(file), before);
+}
+
 }  // namespace
 }  // namespace E2E

@@ -33,7 +33,9 @@ const std::vector<Rule>& Table() {
         {"platform/web/", {"platform/web/", "platform/sdl/", "engine/", "ui/"}},
         // The map render builds a map through the game's board builder.
         {"tools/", {"tools/", "model/", "data/", "engine/", "platform/sdl/", "board/"}},
-        {"fuzz/", {"fuzz/", "model/", "data/", "engine/"}},
+        // Two targets reach higher: play scripts on the game's scene, and
+        // the log server's frame reader.
+        {"fuzz/", {"fuzz/", "model/", "data/", "engine/", "app/", "tools/"}},
         {"bench/", {"*"}, true, true},
         {"tests/", {"*"}, true, true},
         // The game's own folders, from the screens down. Nothing calls up:

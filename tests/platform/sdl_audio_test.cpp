@@ -7,8 +7,14 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
+#include <SDL.h>
 
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -84,6 +90,70 @@ TEST_F(SdlMixerTest, AnUnreadableFileGivesAClipOfLengthZeroThatPlaysSilently) {
   const Engine::VoiceId voice = mixer.Play(*broken, false, 1.f);
   EXPECT_NE(voice, 0u);
   EXPECT_FALSE(mixer.IsPlaying(voice));
+}
+
+// Each clip file that cannot be used is one warning naming it, on a real
+// (dummy) device and on the silent one a run without a window uses; with
+// no device at all only a file that cannot be opened can be told.
+TEST_F(SdlMixerTest, AMissingOrBadClipIsOneLineNamingItsFile) {
+  std::ofstream(dir / "junk.ogg") << "not a sound";
+  std::ofstream(dir / "empty.ogg") << "";
+  WriteWav(dir / "good.wav", 22050, 0.1);
+  const std::string missing = (dir / "missing.ogg").string(), junk = (dir / "junk.ogg").string(),
+                    empty = (dir / "empty.ogg").string(), good = (dir / "good.wav").string();
+  struct Case {
+    const char* mixer;
+    std::string path;
+    std::string line;  // empty: none
+  };
+  const std::string badHeader = " -> Couldn't read first 12 bytes of audio data";
+  const Case cases[] = {
+      {"device", missing, "SdlMixer: cannot load " + missing + " -> Couldn't open " + missing},
+      {"device", junk, "SdlMixer: cannot load " + junk + badHeader},
+      {"device", empty, "SdlMixer: cannot load " + empty + " -> Couldn't read first 4 bytes of audio data"},
+      {"device", good, ""},
+      {"silent", missing, "SdlMixer: cannot load " + missing + " -> Couldn't open " + missing},
+      {"silent", junk, "SdlMixer: cannot load " + junk + badHeader},
+      {"silent", good, ""},
+      {"none", missing, "SdlMixer: cannot load " + missing + " -> Couldn't open " + missing},
+      {"none", good, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mixer) + " " + c.path);
+    std::optional<Platform::SdlMixer> mixer;
+    if (std::string(c.mixer) == "none") {
+      // No driver that can open: the mixer answers silently.
+      setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+      TestSupport::LogCapture opening;
+      mixer.emplace();
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      ASSERT_FALSE(mixer->Ok());
+    } else {
+      mixer.emplace(Platform::SdlMixerDef{.silent = std::string(c.mixer) == "silent"});
+      ASSERT_TRUE(mixer->Ok());
+    }
+    TestSupport::LogCapture log;
+    const Engine::AudioClipRef clip = mixer->LoadClip("clip", c.path);
+    EXPECT_EQ(clip->path, c.path);
+    std::vector<std::string> lines;
+    for (const auto& line : log.Lines()) lines.push_back(line.text);
+    EXPECT_EQ(lines, c.line.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.line});
+    // Played, it stays silent and says nothing more.
+    mixer->Play(*clip, false, 1.f);
+    EXPECT_EQ(log.Lines().size(), c.line.empty() ? 0u : 1u);
+  }
+}
+
+// The silent mixer leaves the driver choice as it found it.
+TEST_F(SdlMixerTest, TheSilentMixerPicksTheDummyDriverForItselfOnly) {
+  unsetenv("SDL_AUDIODRIVER");
+  {
+    Platform::SdlMixer silent({.silent = true});
+    EXPECT_TRUE(silent.Ok());
+    EXPECT_STREQ(SDL_GetCurrentAudioDriver(), "dummy");
+  }
+  EXPECT_EQ(SDL_GetHint(SDL_HINT_AUDIODRIVER), nullptr);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -86,6 +88,40 @@ TEST_F(GridlockLevels, SolveRefusesMapsItCannotPlay) {
   }
 }
 
+// render draws only what the game would load: the same checks, the same
+// words as solve, and no picture.
+TEST_F(GridlockLevels, RenderRefusesMapsTheGameLeavesOut) {
+  struct Case {
+    std::string map;
+    int exitCode;
+    std::string line;
+  };
+  const Case cases[] = {
+      {R"({"level": 2, "map": [2030, 3211]})", 1,
+       "f.json map 0: cannot be played (the main block is on row 3, not on the exit's row 2)\n"},
+      {R"({"level": 1, "map": [2420]})", 1, "f.json map 0: cannot be played (the main block is already at the exit)\n"},
+      {R"({"level": 2, "map": [2020, 2111]})", 1, "f.json map 0: cannot be played (block 1: overlaps block 0)\n"},
+      {R"({"level": 2, "map": [2020, 3241]})", 1, "f.json map 0: cannot be played (block 1: 3241 leaves the board)\n"},
+      {R"({"level": -5, "map": [2020, 3211]})", 1,
+       "f.json map 0: cannot be played (the minimum -5 is not from 1 to 999)\n"},
+      {R"({"level": 0, "map": [2020, 3211]})", 1,
+       "f.json map 0: cannot be played (the minimum 0 is not from 1 to 999)\n"},
+      {R"({"level": 2, "map": [2020, 3211]})", 0, "map 0: 2 blocks drawn to "},
+  };
+  for (const Case& c : cases) {
+    const fs::path png = folder_ / "map.png";
+    fs::remove(png);
+    std::string file = Write("f.json", "[" + c.map + "]");
+    ToolRun run = Tool("render " + file + " --index 0 --size 64 --out " + png.string());
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.map;
+    EXPECT_EQ(run.out.substr(0, c.line.size()), c.line) << c.map;
+    if (c.exitCode != 0) {
+      EXPECT_EQ(run.out, c.line) << c.map;
+    }
+    EXPECT_EQ(fs::exists(png), c.exitCode == 0) << c.map;
+  }
+}
+
 TEST_F(GridlockLevels, SolvePlaysTheSoundMapsAndNamesTheOthers) {
   std::string file = Write("f.json", R"([{"level": 2, "map": [2020, 3211]},
                                          {"level": 2, "map": [2021, 3311]},
@@ -99,6 +135,38 @@ TEST_F(GridlockLevels, SolvePlaysTheSoundMapsAndNamesTheOthers) {
   EXPECT_NE(run.out.find("map 2: not solvable"), std::string::npos) << run.out;
   ToolRun sound = Tool("solve --index 0 " + file);
   EXPECT_EQ(sound.exitCode, 0) << sound.out;
+}
+
+// With the whole default budget (hours of search) the output folder is
+// made and tried first: a folder that cannot be used ends the run at once.
+TEST_F(GridlockLevels, GenerateChecksItsOutputFolderBeforeTheSearch) {
+  const std::string file = Write("plain_file", "x");
+  struct Case {
+    std::string out;
+    std::string line;
+  };
+  const Case cases[] = {
+      {file + "/levels", "generate: cannot create " + file + "/levels: Not a directory\n"},
+      {file, "generate: cannot create " + file + ": Not a directory\n"},
+      {"/proc/self", "generate: cannot write into /proc/self\n"},
+  };
+  for (const Case& c : cases) {
+    ToolRun run = Tool("generate --seed 1 --out " + c.out);
+    EXPECT_EQ(run.exitCode, 1) << c.out;
+    EXPECT_EQ(run.out, c.line) << c.out;
+  }
+  // A folder that can be made is made before the search, and left empty
+  // of the probe.
+  ToolRun made = Tool("generate --seed 3 --out " + (folder_ / "new" / "levels").string() +
+                      " --layouts 4 --climbs 1 --climb-steps 2 --threads 2");
+  EXPECT_EQ(made.exitCode, 0) << made.out;
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder_ / "new" / "levels")) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"easy_level.json", "hard_level.json", "normal_level.json",
+                                             "random_level.json"}));
 }
 
 TEST_F(GridlockLevels, GenerateCapsItsThreads) {

@@ -3,16 +3,21 @@
 #include "tools/level_generator.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
+#include <thread>
 
+#include "tests/support/heap_bytes.h"
 #include "tools/level_verifier.h"
 
 namespace {
 
 using LevelTools::GeneratedMap;
+
+using TestSupport::HeapBytes;
 
 LevelTools::GeneratorOptions Small(std::uint64_t seed, int threads) {
   return {.seed = seed,
@@ -113,6 +118,46 @@ TEST(LevelGenerator, WorkerCountIsCapped) {
   EXPECT_EQ(LevelTools::WorkerCount(4, 0), 1);
   EXPECT_GE(LevelTools::WorkerCount(0, 100), 1);
   EXPECT_LE(LevelTools::WorkerCount(0, 100), LevelTools::kMaxThreads);
+  // Half the usable memory goes to workers, at least one of them.
+  const std::size_t usable = LevelTools::UsableMemoryBytes();
+  EXPECT_EQ(LevelTools::WorkerCount(100000000, 100000, usable / 6), 3);
+  EXPECT_EQ(LevelTools::WorkerCount(100000000, 100000, usable), 1);
+  EXPECT_EQ(LevelTools::WorkerCount(2, 100000, usable / 6), 2);
+  EXPECT_LE(LevelTools::WorkerCount(100000000, 100000, LevelTools::WorkerBytes(600000)),
+            static_cast<int>(usable / 2 / LevelTools::WorkerBytes(600000)) + 1);
+}
+
+TEST(LevelGenerator, UsableMemoryIsNoMoreThanTheMachineOrTheProcessLimitHolds) {
+  const std::size_t machine = static_cast<std::size_t>(sysconf(_SC_PHYS_PAGES)) *
+                              static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  EXPECT_LE(LevelTools::UsableMemoryBytes(), machine);
+  EXPECT_GT(LevelTools::UsableMemoryBytes(), 0u);
+  rlimit limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_AS, &limit), 0);
+  if (limit.rlim_cur != RLIM_INFINITY) {
+    EXPECT_LE(LevelTools::UsableMemoryBytes(), limit.rlim_cur);
+  }
+}
+
+// What one worker's walk keeps (its buffers stay for the next walk) is
+// within the bytes a worker is sized at, on a sparse layout whose space
+// runs past the limit.
+TEST(LevelGenerator, AWalkHoldsNoMoreThanAWorkerIsSizedAt) {
+  const std::vector<int> sparse = {2020, 2201, 2301, 2401, 2501, 2050, 2000};
+  for (std::size_t limit : {std::size_t{1000}, std::size_t{4000}}) {
+    SCOPED_TRACE(limit);
+    std::size_t held = 0;
+    bool named = true;
+    // A thread of its own, so that its scratch space starts empty.
+    std::thread([&] {
+      const std::size_t before = HeapBytes();
+      named = !LevelTools::StateSpaceName(sparse, limit).empty();
+      held = HeapBytes() - before;
+    }).join();
+    EXPECT_FALSE(named) << "the space must run past the limit";
+    EXPECT_GT(held, limit * 8);
+    EXPECT_LE(held, LevelTools::WorkerBytes(limit) - (std::size_t{72} << 20));
+  }
 }
 
 }  // namespace

@@ -30,6 +30,8 @@ TEST(LevelVerifier, EachFaultHasItsLine) {
       {R"({"level": 2, "map": [2020, -3211]})", "f.json map 0 block 1: -3211 is negative"},
       {R"({"level": 2, "map": [2021, 3311]})", "f.json map 0: the main block is not a horizontal car"},
       {R"({"level": 2, "map": [3020, 3311]})", "f.json map 0: the main block is not a horizontal car"},
+      {R"({"level": 2, "map": [2010, 3211]})", "f.json map 0: the main block is on row 1, not on the exit's row 2"},
+      {R"({"level": 1, "map": [2420]})", "f.json map 0: the main block is already at the exit"},
       {R"({"level": 1, "map": [2020, 2001]})", "f.json map 0: the main block's way is already clear"},
       {R"({"level": 2, "map": [2020, 3401, 3431]})", "f.json map 0: cannot be solved"},
       {R"({"level": 2, "map": []})", "f.json map 0: no blocks"},

@@ -126,6 +126,52 @@ TEST_F(SqliteStoreTest, ValuesSurviveReopeningInWalMode) {
   EXPECT_FALSE(again->HasKey("gone"));
 }
 
+// A store file made read-only still holds the player's values: they are
+// read, one warning says so, each save fails with its line, and the file is
+// left as it was.
+TEST_F(SqliteStoreTest, AReadOnlyFileIsReadAndLeftAsItWas) {
+  {
+    auto store = OpenSqlite(file_);
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->SetText("easy", "[5,7,0]"));
+  }
+  fs::permissions(file_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const std::string before = ReadFile(file_);
+  LogCapture log;
+  auto store = Engine::OpenPrefsStore(file_);
+  ASSERT_TRUE(store);
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Lines()[0].type, Engine::LogType::Warning);
+  EXPECT_EQ(log.Lines()[0].text,
+            "Prefs: Open() -> " + file_.string() + " is read-only: its values are read, and nothing can be saved to it");
+  EXPECT_EQ(store->GetText("easy"), "[5,7,0]");
+  EXPECT_TRUE(store->HasKey("easy"));
+  EXPECT_FALSE(store->SetText("easy", "[1,1,1]"));
+  EXPECT_FALSE(store->DeleteKey("easy"));
+  ASSERT_EQ(log.Lines().size(), 3u);
+  EXPECT_EQ(log.Lines()[1].type, Engine::LogType::Error);
+  EXPECT_EQ(log.Lines()[1].text.rfind("Prefs: SetText() -> " + file_.string() + ": ", 0), 0u) << log.Lines()[1].text;
+  EXPECT_EQ(log.Lines()[2].text.rfind("Prefs: DeleteKey() -> " + file_.string() + ": ", 0), 0u)
+      << log.Lines()[2].text;
+  EXPECT_EQ(store->GetText("easy"), "[5,7,0]");
+  store.reset();
+  EXPECT_EQ(ReadFile(file_), before);
+}
+
+TEST_F(SqliteStoreTest, AReadOnlyFileWithoutAStoreGivesTheMemoryStore) {
+  std::ofstream(file_, std::ios::binary) << "";
+  fs::permissions(file_, fs::perms::owner_read);
+  LogCapture log;
+  auto store = Engine::OpenPrefsStore(file_);
+  ASSERT_TRUE(store);
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Lines()[0].text, "Prefs: Open() -> can't use " + file_.string() +
+                                     " (the file is read-only and holds no store); settings are kept in memory "
+                                     "for this run");
+  EXPECT_TRUE(store->SetText("k", "v"));
+  EXPECT_EQ(ReadFile(file_), "");
+}
+
 // SQLite's busy handler sleeps through the VFS while another connection
 // holds the lock it wants. Registered as the default VFS (the system's own
 // with its sleep wrapped), this says when a connection opened after it
