@@ -70,13 +70,19 @@ int GameManager::GetRandomLevelIndex() {
 }
 
 Data::MapModel* GameManager::GetCurrentMapModel() {
-  const auto level = static_cast<std::size_t>(selectedLevel_);
-  if (level < lstLevelData_.size() && selectedMapIndex_ >= 0 &&
-      selectedMapIndex_ < static_cast<int>(lstLevelData_[level].lstMapList_.size())) {
-    return &lstLevelData_[level].lstMapList_[static_cast<std::size_t>(selectedMapIndex_)];
+  Data::MapModel* map = GetMapModel(selectedLevel_, selectedMapIndex_);
+  if (!map) {
+    Engine::Log::Error("GameManager: GetCurrentMapModel() -> no map " + std::to_string(selectedMapIndex_) +
+                       " in level " + std::string(LevelName(selectedLevel_)));
   }
-  Engine::Log::Error("GameManager: GetCurrentMapModel() -> no map " + std::to_string(selectedMapIndex_) + " in level " +
-                     std::string(LevelName(selectedLevel_)));
+  return map;
+}
+
+Data::MapModel* GameManager::GetMapModel(Level level, int index) {
+  const auto i = static_cast<std::size_t>(level);
+  if (i < lstLevelData_.size() && index >= 0 && index < static_cast<int>(lstLevelData_[i].lstMapList_.size())) {
+    return &lstLevelData_[i].lstMapList_[static_cast<std::size_t>(index)];
+  }
   return nullptr;
 }
 
@@ -104,11 +110,13 @@ int GameManager::GetStarCnt(int moveCnt, int perfectMoveCnt) {
   return moveCnt <= bound ? 2 : 1;
 }
 
-void GameManager::SaveGameData() {
-  const auto level = static_cast<std::size_t>(selectedLevel_);
-  if (level >= lstLevelData_.size()) return;
+void GameManager::SaveGameData() { SaveGameData(selectedLevel_); }
+
+void GameManager::SaveGameData(Level level) {
+  const auto i = static_cast<std::size_t>(level);
+  if (i >= lstLevelData_.size()) return;
   if (auto records = LocalPrefs::GetCategory<LocalPrefs::UserRecord>()) {
-    records->SaveUserRecord(LevelName(selectedLevel_), lstLevelData_[level]);
+    records->SaveUserRecord(LevelName(level), lstLevelData_[i]);
   }
 }
 

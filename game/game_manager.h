@@ -46,9 +46,13 @@ class GameManager : public Engine::Component {
   // the selection names no map: a level left without maps by a refused
   // file has none to show.
   Data::MapModel* GetCurrentMapModel();
+  // The stored map `index` of `level`; null (no line) when there is none.
+  Data::MapModel* GetMapModel(Level level, int index);
   bool AddSelectedMapIndex(int addVal);
   static int GetStarCnt(int moveCnt, int perfectMoveCnt);
   void SaveGameData();
+  // The same for a level other than the selected one.
+  void SaveGameData(Level level);
   bool IsInGameState() const { return gameState_ == GameState::InGame; }
   CommonPopupDialog* GetCommonPopupDialog() const;
 

@@ -141,6 +141,10 @@ void GameMainView::ResetGame(bool withEffect) {
   Data::MapModel* map = manager ? manager->GetCurrentMapModel() : nullptr;
   // A new attempt: a hint's moves were for the board that goes.
   StopHint();
+  if (manager) {
+    playedLevel_ = manager->selectedLevel_;
+    playedMapIndex_ = manager->selectedMapIndex_;
+  }
   HideUseHint();
   if (map) {
     const Engine::Handle<GameMainView> self = Engine::MakeHandle(*this);
@@ -173,6 +177,11 @@ void GameMainView::ResetGame(bool withEffect) {
   }
 }
 
+Data::MapModel* GameMainView::PlayedMap() const {
+  GameManager* manager = gameManager_.Get();
+  return manager ? manager->GetMapModel(playedLevel_, playedMapIndex_) : nullptr;
+}
+
 int GameMainView::MoveCnt() const {
   const BoardController* board = boardController_.Get();
   return board ? board->play_.moveCnt_ : 0;
@@ -187,8 +196,7 @@ int GameMainView::AddMoveCnt(int addVal) {
 void GameMainView::OnMoved() {
   const int moves = MoveCnt();
   SetLabel(moveCntLabel_, std::to_string(moves));
-  GameManager* manager = gameManager_.Get();
-  const Data::MapModel* map = manager ? manager->GetCurrentMapModel() : nullptr;
+  const Data::MapModel* map = PlayedMap();
   const Engine::SceneObject* nudge = useHint_.Get();
   // Widened: twice a minimum near the int range must not overflow.
   if (!bShowUseHint_ && !bGameOver_ && map && moves > 2LL * map->minCompleteCnt_ &&
@@ -296,7 +304,9 @@ void GameMainView::GameEndResult() {
   if (GoogleADManager* ads = GoogleADManager::gs_oInstance(); ads && onScreen) ads->PopupShow(true);
   bGameOver_ = true;
   GameManager* manager = gameManager_.Get();
-  Data::MapModel* map = manager ? manager->GetCurrentMapModel() : nullptr;
+  // The map on the board: by the end of its exit slide the player may have
+  // left and chosen another level or map.
+  Data::MapModel* map = PlayedMap();
   if (!manager || !map) return;
   const int moveCnt = MoveCnt();
   GameResultPopupDialog* popup = onScreen ? gameResultPopup_.Get() : nullptr;
@@ -307,7 +317,7 @@ void GameMainView::GameEndResult() {
   }
   if (map->userRecord_ == 0 || moveCnt < map->userRecord_) {
     map->userRecord_ = moveCnt;
-    manager->SaveGameData();
+    manager->SaveGameData(playedLevel_);
   }
   auto& info = manager->localPrefsGameInfoCache_;
   if (info) {

@@ -11,6 +11,7 @@
 #include "engine/routine.h"
 #include "engine/scene_object.h"
 #include "game/message_routing_manager.h"
+#include "game/game_manager.h"
 #include "game/view_base.h"
 #include "ui/screen_slide.h"
 #include "model/level_data.h"
@@ -48,6 +49,9 @@ class GameMainView : public ViewBase {
   Engine::ObjectHandle useHint_{};
   // The board this screen frames, wired when the scene is built.
   Engine::Handle<BoardController> boardController_{};
+  // The map of the attempt on the board, fixed when it starts.
+  GameManager::Level playedLevel_ = GameManager::Level::easy;
+  int playedMapIndex_ = 0;
   bool bShowUseHint_ = false;
   bool bGameOver_ = false;
 
@@ -58,6 +62,8 @@ class GameMainView : public ViewBase {
   void ResetGame(bool withEffect);
   // The attempt's moves so far (the board's play counts them).
   int MoveCnt() const;
+  // The stored map of the attempt on the board; null without one.
+  Data::MapModel* PlayedMap() const;
   // Changes the attempt's counter and shows it, as a counted move does.
   int AddMoveCnt(int addVal);
   void SetColliderPannel(bool _active);

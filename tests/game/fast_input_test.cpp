@@ -157,6 +157,29 @@ TEST_F(FastInput, ACarHeldThroughAHintGoesBackToItsCell) {
   EXPECT_EQ(Main().MoveCnt(), static_cast<int>(hintMoves)) << "only the hint's moves count";
 }
 
+// The back key during the exit slide of a random map, then another level at
+// once: the solve's record goes to the map that was solved, not to the map
+// of the same number in the level chosen since.
+TEST_F(FastInput, AnExitThatEndsAfterAnotherLevelWasChosenKeepsItsOwnMap) {
+  Start();
+  Tap("randomBtn");
+  Seconds(1.0);
+  ASSERT_EQ(manager->gameState_, GameManager::GameState::InGame);
+  manager->selectedMapIndex_ = 3;
+  PlayOwnMap({2220, 3011});  // the main car's way is clear: one move
+  const Engine::Vector3 corner = Item(0)->Object().Position();
+  Drag({corner.x + 55.f, corner.y + 55.f}, {220.f, 0.f});
+  BackKey();
+  Frames(2);
+  manager->selectedLevel_ = GameManager::Level::hard;  // as a tap on Hard does
+  manager->selectedMapIndex_ = 3;
+  Seconds(1.0);
+  EXPECT_EQ(manager->lstLevelData_[3].lstMapList_[3].userRecord_, 1);
+  EXPECT_EQ(manager->lstLevelData_[2].lstMapList_[3].userRecord_, 0);
+  EXPECT_EQ(prefs->GetText("random")->substr(0, 9), "[0,0,0,1,");
+  EXPECT_FALSE(prefs->HasKey("hard"));
+}
+
 // A scene that goes takes the game screen's handler off the bus, which
 // outlives it.
 TEST_F(FastInput, TheGameScreensBusHandlerGoesWithItsScene) {
