@@ -24,6 +24,7 @@
 #include "engine/tween.h"
 #include "screens/game_result_popup_dialog.h"
 #include "tests/game/game_fixture.h"
+#include "tests/support/log_capture.h"
 
 namespace GameTest {
 namespace {
@@ -191,6 +192,13 @@ class Monkey : public GameFixture {
 
   bool Check() {
     using State = GameManager::GameState;
+    // The game reports a fault it met as an error line: none may come.
+    for (const TestSupport::LogLine& line : log_.Lines()) {
+      if (line.type == Engine::LogType::Error || line.type == Engine::LogType::Exception) {
+        return Fail("error line: " + line.text);
+      }
+    }
+    log_.Clear();
     // No two cars in one cell, every car on the board.
     if (BoardController* board = BoardController::gs_inst.Get(); board && board->play_.mapModel_) {
       std::array<std::array<int, 6>, 6> cells{};
@@ -253,6 +261,7 @@ class Monkey : public GameFixture {
     return true;
   }
 
+  TestSupport::LogCapture log_;
   std::mt19937 rng_;
   unsigned seed_ = 0;
   int frame_ = 0;
