@@ -121,6 +121,7 @@ void BranchAndBound::StartClean() {
   priorityQueue = Priority_Queue::HeapPriorityQueue<Node>(
       kStartQueueSize, std::move(priorityQueue).ReleaseStorage());
   nodeCount_ = 0;
+  expanded_ = tried_ = 0;
   result_.reset();
 }
 
@@ -184,11 +185,13 @@ bool BranchAndBound::ExcuteBranchAndBound() {
     }
     const int g = node->currentValue() + 1;
     bool found = false;
+    ++expanded_;
     // Moving the block that was moved last only reaches configurations
     // that the same move's source already generated (its free run is the
     // same): every one is in the set already, so none is tried.
     board_.ForEachMove(node->key, expected,
                        [&](int block, int step, SearchBoard::Key childKey, int h) {
+                         ++tried_;
                          if (!AddToAlreadyHashList(childKey)) return true;
                          if (h == 1) {
                            Engine::Log::Info("found path " + std::to_string(g));

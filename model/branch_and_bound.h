@@ -30,6 +30,9 @@ class BranchAndBound {
 
   // Configurations the last search generated, the start included.
   std::size_t VisitedCount() const { return alreadyHashList_.Count(); }
+  // Configurations the last search expanded, and the moves it tried from them.
+  std::size_t ExpandedCount() const { return expanded_; }
+  std::size_t TriedCount() const { return tried_; }
 
   // The goal node of a successful search; none before or after a failure.
   std::optional<BranchKey> result_;
@@ -90,6 +93,7 @@ class BranchAndBound {
   Priority_Queue::HeapPriorityQueue<Node> priorityQueue;
   std::uint32_t nodeCount_ = 0;
   bool searched_ = false;
+  std::size_t expanded_ = 0, tried_ = 0;
   SearchBoard board_;
   const MapModel* startMap_ = nullptr;
 };

@@ -1,0 +1,155 @@
+// Every shipped map through the solver and through the plain breadth-first
+// yardstick: the total, the median and the slowest five. The same program
+// runs on the desktop and, built to WebAssembly, in the browser.
+//
+//   solver_sweep [LEVEL_FOLDER]
+//
+// One pass over all maps, each solved once, gives the cold total. Then each
+// map is solved again until a millisecond has passed (a browser's clock
+// moves in steps of up to 0.1 ms) for its own time: those give the median
+// and the slowest five. Exits 1 when a map's solution disagrees with its
+// file's minimum or with the yardstick.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench/plain_bfs.h"
+#include "bench/shipped_maps.h"
+#include "engine/log/log.h"
+#include "model/branch_and_bound.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+struct MapRun {
+  const char* file = nullptr;
+  std::size_t index = 0;
+  const Data::MapModel* map = nullptr;
+  int moves = -1;  // the solver's moves, -1 when it found none
+  std::size_t configurations = 0, expansions = 0, bfsExpansions = 0;
+  double ours = 0, bfs = 0;  // seconds per solve
+};
+
+// Solves `map` with `solve` until at least `budget` seconds have passed;
+// the mean time of one solve.
+template <class Solve>
+double TimeOf(Solve&& solve, double budget) {
+  int runs = 0;
+  const Clock::time_point start = Clock::now();
+  double elapsed = 0;
+  do {
+    solve();
+    ++runs;
+    elapsed = Seconds(Clock::now() - start);
+  } while (elapsed < budget);
+  return elapsed / runs;
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const std::size_t mid = values.size() / 2;
+  return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Engine::Log::SetStderrLevel(Engine::LogLevel::Off);
+#ifdef GRIDLOCK_SOURCE_DIR
+  std::string folder = std::string(GRIDLOCK_SOURCE_DIR) + "/assets/levels";
+#else
+  std::string folder = "/levels";
+#endif
+  if (argc > 1) folder = argv[1];
+  std::vector<std::string> faults;
+  std::vector<SolverBench::ShippedLevel> levels = SolverBench::LoadShippedLevels(folder, faults);
+  for (const std::string& fault : faults) std::printf("level file %s\n", fault.c_str());
+
+  std::vector<MapRun> runs;
+  std::string files;
+  for (const SolverBench::ShippedLevel& shipped : levels) {
+    files += (files.empty() ? "" : ", ") + shipped.name + " " +
+             std::to_string(shipped.level.lstMapList_.size());
+    for (std::size_t i = 0; i < shipped.level.lstMapList_.size(); ++i) {
+      runs.push_back({shipped.name.c_str(), i, &shipped.level.lstMapList_[i]});
+    }
+  }
+  std::printf("solver sweep: %zu shipped maps (%s)\n", runs.size(), files.c_str());
+  if (runs.empty()) return 1;
+
+  // The cold pass: each map once, the solver first and then the yardstick,
+  // each in a pass of its own so that neither finds the other's memory warm.
+  SolverBench::PlainBfs bfs;
+  int faultsFound = 0;
+  const Clock::time_point oursStart = Clock::now();
+  for (MapRun& run : runs) {
+    Data::BranchAndBound solver;
+    if (solver.FindPath(*run.map)) run.moves = solver.result_->currentValue;
+    run.configurations = solver.VisitedCount();
+    run.expansions = solver.ExpandedCount();
+  }
+  const double oursCold = Seconds(Clock::now() - oursStart);
+  const Clock::time_point bfsStart = Clock::now();
+  for (MapRun& run : runs) {
+    const bool found = bfs.Solve(*run.map);
+    run.bfsExpansions = bfs.ExpandedCount();
+    const int bfsMoves = found ? static_cast<int>(bfs.Moves().size()) : -1;
+    if (run.moves + 1 != run.map->minCompleteCnt_ || bfsMoves != run.moves) {
+      std::printf("FAULT %s map %zu: minimum %d, solver %d moves, yardstick %d\n", run.file,
+                  run.index, run.map->minCompleteCnt_, run.moves + 1, bfsMoves + 1);
+      ++faultsFound;
+    }
+  }
+  const double bfsCold = Seconds(Clock::now() - bfsStart);
+
+  constexpr double kBudget = 1e-3;
+  std::size_t expansions = 0, bfsExpansions = 0;
+  for (MapRun& run : runs) {
+    run.ours = TimeOf([&] { Data::BranchAndBound solver; solver.FindPath(*run.map); }, kBudget);
+    run.bfs = TimeOf([&] { bfs.Solve(*run.map); }, kBudget);
+    expansions += run.expansions;
+    bfsExpansions += run.bfsExpansions;
+  }
+  std::vector<double> ours, yard;
+  double oursSum = 0, bfsSum = 0;
+  for (const MapRun& run : runs) {
+    ours.push_back(run.ours);
+    yard.push_back(run.bfs);
+    oursSum += run.ours;
+    bfsSum += run.bfs;
+  }
+
+  std::printf("%-26s %12s %12s %9s\n", "", "solver", "plain BFS", "BFS/ours");
+  std::printf("%-26s %9.1f ms %9.1f ms %9.2f\n", "total, one cold pass", oursCold * 1e3,
+              bfsCold * 1e3, bfsCold / oursCold);
+  std::printf("%-26s %9.1f ms %9.1f ms %9.2f\n", "total of per-map times", oursSum * 1e3,
+              bfsSum * 1e3, bfsSum / oursSum);
+  std::printf("%-26s %9.1f us %9.1f us %9.2f\n", "median map", Median(ours) * 1e6,
+              Median(yard) * 1e6, Median(yard) / Median(ours));
+  std::printf("%-26s %12zu %12zu\n", "expansions", expansions, bfsExpansions);
+  std::printf("%-26s %9.1f ns %9.1f ns\n", "per expansion", oursSum * 1e9 / double(expansions),
+              bfsSum * 1e9 / double(bfsExpansions));
+
+  std::vector<const MapRun*> slowest;
+  for (const MapRun& run : runs) slowest.push_back(&run);
+  const std::size_t shown = std::min<std::size_t>(5, slowest.size());
+  std::partial_sort(slowest.begin(), slowest.begin() + static_cast<std::ptrdiff_t>(shown),
+                    slowest.end(), [](const MapRun* a, const MapRun* b) { return a->ours > b->ours; });
+  std::printf("slowest %zu:\n", shown);
+  std::printf("  %-13s %5s %7s %14s %10s %10s %10s %9s %13s\n", "file", "map", "minimum",
+              "configurations", "expansions", "solver ms", "BFS ms", "BFS/ours", "ns/expansion");
+  for (std::size_t i = 0; i < shown; ++i) {
+    const MapRun& run = *slowest[i];
+    std::printf("  %-13s %5zu %7d %14zu %10zu %10.2f %10.2f %9.2f %13.1f\n", run.file, run.index,
+                run.map->minCompleteCnt_, run.configurations, run.expansions, run.ours * 1e3,
+                run.bfs * 1e3, run.bfs / run.ours, run.ours * 1e9 / double(run.expansions));
+  }
+  std::printf("sweep %s\n", faultsFound == 0 && faults.empty() ? "done" : "FAILED");
+  return faultsFound == 0 && faults.empty() ? 0 : 1;
+}
