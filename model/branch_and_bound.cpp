@@ -1,33 +1,29 @@
 // The solver's search loop on the compact board: keys instead of text, a
-// parent link instead of a copied path, an open-addressing set of keys.
+// parent link instead of a copied path, an open-addressing set of keys, and
+// the open nodes served depth by depth.
 #include "model/branch_and_bound.h"
 
 #include <algorithm>
 #include <string>
 
 #include "engine/log/log.h"
+#include "model/priority_queue.h"
 
 namespace Data {
 namespace {
-constexpr std::uint32_t kChunkSize = 4096;
-constexpr int kStartQueueSize = 1000;
+constexpr std::size_t kStartQueueSize = 1000;
 constexpr int kStartSetBits = 12;
 // Fibonacci hashing: the top bits of the product depend on every bit of the
 // key, the main block's high bits included.
 constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ull;
-
-// Both are small and never negative: moves made, and moves made plus the
-// blocks in the way.
-std::uint32_t RankOf(int currentValue, int totExpectedValue) {
-  return static_cast<std::uint32_t>(currentValue) << 16 |
-         static_cast<std::uint32_t>(totExpectedValue);
-}
+// Below this many nodes a depth is sorted by insertion.
+constexpr std::ptrdiff_t kRadixFrom = 64;
 }  // namespace
 
 struct BranchAndBound::Memory {
   KeySet set;
-  std::vector<std::unique_ptr<Node[]>> chunks;
-  std::vector<Node*> queueSlots;
+  std::vector<Node> nodes;  // every node of the search, depth after depth
+  std::vector<Node> scratch;
 };
 
 namespace {
@@ -45,14 +41,6 @@ std::unique_ptr<BranchAndBound::Memory> TakeMemory() {
   return std::make_unique<BranchAndBound::Memory>();
 }
 }  // namespace
-
-int BranchAndBound::Node::CompareTo(const Node* compare) const {
-  if (compare == nullptr) return 1;
-  // Without branches: the heap's comparisons are hard to predict.
-  const int byRank = (rank > compare->rank) - (rank < compare->rank);
-  const int byKey = (key > compare->key) - (key < compare->key);
-  return byRank != 0 ? byRank : byKey;
-}
 
 BranchAndBound::KeySet::KeySet()
     : slots_(std::size_t{1} << kStartSetBits, 0),
@@ -104,49 +92,94 @@ void BranchAndBound::KeySet::Clear() {
 }
 
 BranchAndBound::BranchAndBound()
-    : memory_(TakeMemory()),
-      alreadyHashList_(memory_->set),
-      priorityQueue(kStartQueueSize, std::move(memory_->queueSlots)) {
-  alreadyHashList_.Clear();
+    : memory_(TakeMemory()), alreadyHashList_(memory_->set), nodes_(memory_->nodes) {
+  StartClean();
 }
 
 BranchAndBound::~BranchAndBound() {
-  memory_->queueSlots = std::move(priorityQueue).ReleaseStorage();
   std::unique_ptr<Memory>& spare = SpareMemory();
   if (!spare) spare = std::move(memory_);
 }
 
 void BranchAndBound::StartClean() {
   alreadyHashList_.Clear();
-  priorityQueue = Priority_Queue::HeapPriorityQueue<Node>(
-      kStartQueueSize, std::move(priorityQueue).ReleaseStorage());
-  nodeCount_ = 0;
+  nodes_.clear();
+  served_ = depthEnd_ = 0;
+  depth_ = 0;
+  openCount_ = 0;
+  queueLength_ = kStartQueueSize + 1;
   expanded_ = tried_ = 0;
   result_.reset();
 }
 
-BranchAndBound::Node* BranchAndBound::NewNode() {
-  const std::size_t chunk = nodeCount_ / kChunkSize;
-  if (chunk == memory_->chunks.size()) {
-    memory_->chunks.push_back(std::make_unique<Node[]>(kChunkSize));
-  }
-  Node* node = &memory_->chunks[chunk][nodeCount_ % kChunkSize];
-  ++nodeCount_;
-  return node;
-}
-
-bool BranchAndBound::EnqueuePriority(Node* node) {
-  priorityQueue.Enqueue(node);
+bool BranchAndBound::EnqueuePriority(const Node& node) {
+  if (openCount_ >= queueLength_ - 1) queueLength_ = Priority_Queue::GrownLength(queueLength_);
+  ++openCount_;
+  nodes_.push_back(node);
   return true;
 }
 
-bool BranchAndBound::DequeuePriority(Node*& node) {
-  if (priorityQueue.Count() == 0) {
-    node = nullptr;
-    return false;
+bool BranchAndBound::DequeuePriority(Node& node) {
+  if (served_ == depthEnd_) {
+    if (depthEnd_ == nodes_.size()) return false;
+    const std::size_t count = nodes_.size() - depthEnd_;
+    if (memory_->scratch.size() < count) memory_->scratch.resize(count);
+    SortDepth(nodes_.data() + depthEnd_, nodes_.data() + nodes_.size(), memory_->scratch.data(),
+              3 * board_.Count());
+    depthEnd_ = nodes_.size();
+    ++depth_;
   }
-  node = priorityQueue.Dequeue();
+  node = nodes_[served_++];
+  --openCount_;
   return true;
+}
+
+void BranchAndBound::SortDepth(Node* first, Node* last, Node* scratch, int keyBits) {
+  const auto before = [](const Node& a, const Node& b) {
+    return a.expectedValue != b.expectedValue ? a.expectedValue < b.expectedValue : a.key < b.key;
+  };
+  const std::ptrdiff_t n = last - first;
+  if (n < kRadixFrom) {
+    for (Node* i = first + 1; i < last; ++i) {
+      const Node moving = *i;
+      Node* j = i;
+      for (; j > first && before(moving, j[-1]); --j) *j = j[-1];
+      *j = moving;
+    }
+    return;
+  }
+  // The estimate above the key: one number that orders as the rank does.
+  // The estimate is at most the number of blocks, 21, so 5 bits.
+  if (keyBits + 5 > 64) {
+    std::sort(first, last, before);
+    return;
+  }
+  const auto value = [keyBits](const Node& node) {
+    return static_cast<std::uint64_t>(node.expectedValue) << keyBits | node.key;
+  };
+  // Least significant byte first; a byte every node shares is skipped.
+  const int passes = (keyBits + 5 + 7) / 8;
+  std::array<std::array<std::uint32_t, 256>, 8> counts{};
+  for (const Node* i = first; i < last; ++i) {
+    const std::uint64_t v = value(*i);
+    for (int p = 0; p < passes; ++p) ++counts[static_cast<std::size_t>(p)][(v >> (8 * p)) & 0xFFu];
+  }
+  Node* from = first;
+  Node* to = scratch;
+  for (int p = 0; p < passes; ++p) {
+    std::array<std::uint32_t, 256>& count = counts[static_cast<std::size_t>(p)];
+    const std::uint64_t sample = (value(*from) >> (8 * p)) & 0xFFu;
+    if (count[sample] == static_cast<std::uint32_t>(n)) continue;
+    std::uint32_t offset = 0;
+    for (std::uint32_t& c : count) {
+      const std::uint32_t here = c;
+      c = offset;
+      offset += here;
+    }
+    for (const Node* i = from; i < from + n; ++i) to[count[(value(*i) >> (8 * p)) & 0xFFu]++] = *i;
+    std::swap(from, to);
+  }
+  if (from != first) std::copy(from, from + n, first);
 }
 
 bool BranchAndBound::FindPath(const MapModel& startMap) {
@@ -158,72 +191,59 @@ bool BranchAndBound::FindPath(const MapModel& startMap) {
   }
   startMap_ = &startMap;
   const SearchBoard::Key key = board_.KeyOf(startMap);
-  const int h = startMap.GetExpectedMoveCnt();
-  Node* start = NewNode();
-  *start = Node{};
-  start->key = key;
-  start->rank = RankOf(0, h);
+  Node start;
+  start.key = key;
+  start.expectedValue = static_cast<std::uint8_t>(startMap.GetExpectedMoveCnt());
   AddToAlreadyHashList(key);
   EnqueuePriority(start);
+  depthEnd_ = nodes_.size();
   const bool found = ExcuteBranchAndBound();
   startMap_ = nullptr;
   return found;
 }
 
 bool BranchAndBound::ExcuteBranchAndBound() {
+  std::array<SearchBoard::Move, SearchBoard::kMaxMoves> moves;
   for (;;) {
-    Node* node = nullptr;
+    Node node;
     if (!DequeuePriority(node)) {
       Engine::Log::Info("not found path");
       return false;
     }
-    const int expected = node->totExpectedValue() - node->currentValue();
-    if (expected == 1) {
-      Engine::Log::Info("found path " + std::to_string(node->currentValue()));
-      BuildResult(*node, -1, 0, expected);
+    const std::size_t at = served_ - 1;
+    if (node.expectedValue == 1) {
+      Engine::Log::Info("found path " + std::to_string(depth_));
+      BuildResult(at, -1, 0);
       return true;
     }
-    const int g = node->currentValue() + 1;
-    bool found = false;
     ++expanded_;
     // Moving the block that was moved last only reaches configurations
     // that the same move's source already generated (its free run is the
     // same): every one is in the set already, so none is tried.
-    board_.ForEachMove(node->key, expected,
-                       [&](int block, int step, SearchBoard::Key childKey, int h) {
-                         ++tried_;
-                         if (!AddToAlreadyHashList(childKey)) return true;
-                         if (h == 1) {
-                           Engine::Log::Info("found path " + std::to_string(g));
-                           BuildResult(*node, block, step, h);
-                           found = true;
-                           return false;
-                         }
-                         Node* child = NewNode();
-                         child->InsertionIndex = 0;
-                         child->QueueIndex = 0;
-                         child->key = childKey;
-                         child->parent = node;
-                         child->rank = RankOf(g, g + h);
-                         child->moveBlock = static_cast<std::int8_t>(block);
-                         child->moveStep = static_cast<std::int8_t>(step);
-                         EnqueuePriority(child);
-                         return true;
-                       },
-                       node->moveBlock);
-    if (found) return true;
+    const int n = board_.Moves(node.key, node.expectedValue, node.moveBlock, moves.data());
+    for (int m = 0; m < n; ++m) {
+      const SearchBoard::Move& move = moves[static_cast<std::size_t>(m)];
+      ++tried_;
+      if (!AddToAlreadyHashList(move.child)) continue;
+      if (move.expected == 1) {
+        Engine::Log::Info("found path " + std::to_string(depth_ + 1));
+        BuildResult(at, move.block, move.step);
+        return true;
+      }
+      EnqueuePriority(Node{move.child, static_cast<std::uint32_t>(at), move.block, move.step,
+                           move.expected});
+    }
   }
 }
 
-// The goal is `last` itself (lastBlock < 0) or `last` plus one more move.
-// The path and the goal board are built once, here.
-void BranchAndBound::BuildResult(const Node& last, int lastBlock, int lastStep,
-                                 int expectedValue) {
+// The goal is nodes_[last] itself (lastBlock < 0) or that node plus one more
+// move. The path and the goal board are built once, here.
+void BranchAndBound::BuildResult(std::size_t last, int lastBlock, int lastStep) {
   std::vector<Path> path;
-  path.reserve(static_cast<std::size_t>(last.currentValue()) + 1);
+  path.reserve(static_cast<std::size_t>(depth_) + 1);
   if (lastBlock >= 0) path.emplace_back(lastBlock, lastStep);
-  for (const Node* node = &last; node->parent != nullptr; node = node->parent) {
-    path.emplace_back(node->moveBlock, node->moveStep);
+  for (std::size_t at = last; nodes_[at].moveBlock >= 0; at = nodes_[at].parent) {
+    path.emplace_back(nodes_[at].moveBlock, nodes_[at].moveStep);
   }
   std::reverse(path.begin(), path.end());
   MapModel goalMap(*startMap_);
@@ -232,8 +252,9 @@ void BranchAndBound::BuildResult(const Node& last, int lastBlock, int lastStep,
     move.blockId_ = board_.IdOf(move.blockId_);
   }
   std::string hash = goalMap.GetHashString();
-  int moves = static_cast<int>(path.size());
-  result_.emplace(expectedValue, moves, std::move(hash), std::move(goalMap), std::move(path));
+  const int moves = static_cast<int>(path.size());
+  const int expected = goalMap.GetExpectedMoveCnt();
+  result_.emplace(expected, moves, std::move(hash), std::move(goalMap), std::move(path));
 }
 
 }  // namespace Data

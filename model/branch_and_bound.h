@@ -11,7 +11,6 @@
 #include "model/branch_key.h"
 #include "model/map_model.h"
 #include "model/search_board.h"
-#include "model/priority_queue.h"
 
 namespace Data {
 
@@ -36,24 +35,6 @@ class BranchAndBound {
 
   // The goal node of a successful search; none before or after a failure.
   std::optional<BranchKey> result_;
-
-  // Compact search node: the board is the 64-bit key, the path a link to
-  // the node it was made from.
-  struct Node {
-    std::uint64_t key = 0;
-    std::int64_t InsertionIndex = 0;
-    // currentValue in the high half, totExpectedValue in the low half: the
-    // queue's ranking compares them in one step
-    std::uint32_t rank = 0;
-    std::int32_t QueueIndex = 0;
-    const Node* parent = nullptr;  // the node this one was made from; none for the start
-    std::int8_t moveBlock = -1;    // list index of the block moved to get here
-    std::int8_t moveStep = 0;
-
-    int currentValue() const { return static_cast<int>(rank >> 16); }
-    int totExpectedValue() const { return static_cast<int>(rank & 0xFFFFu); }
-    int CompareTo(const Node* compare) const;
-  };
 
   // A set of configuration keys, open addressing with linear probing.
   // Clear() forgets the keys but keeps the memory, and costs as much as the
@@ -80,18 +61,43 @@ class BranchAndBound {
   struct Memory;
 
  private:
-  bool AddToAlreadyHashList(std::uint64_t key) { return alreadyHashList_.Insert(key); }
-  bool EnqueuePriority(Node* node);
-  bool DequeuePriority(Node*& node);
+  // One search node: the board as its key, and the way here as a link to
+  // the node it was made from (an index into the node array) and the move.
+  // Its depth (currentValue) is the depth it is stored in.
+  struct Node {
+    SearchBoard::Key key = 0;
+    std::uint32_t parent = 0;
+    std::int8_t moveBlock = -1;  // list index of the block moved to get here; -1 for the start
+    std::int8_t moveStep = 0;
+    std::uint8_t expectedValue = 0;
+  };
+
+  bool AddToAlreadyHashList(SearchBoard::Key key) { return alreadyHashList_.Insert(key); }
+  bool EnqueuePriority(const Node& node);
+  bool DequeuePriority(Node& node);
   bool ExcuteBranchAndBound();
-  Node* NewNode();
   void StartClean();
-  void BuildResult(const Node& last, int lastBlock, int lastStep, int expectedValue);
+  void BuildResult(std::size_t last, int lastBlock, int lastStep);
+  // Puts nodes[first, last) into rank order within one depth: the smaller
+  // estimate first, then the smaller key. `scratch` holds last - first.
+  static void SortDepth(Node* first, Node* last, Node* scratch, int keyBits);
 
   std::unique_ptr<Memory> memory_;
   KeySet& alreadyHashList_;
-  Priority_Queue::HeapPriorityQueue<Node> priorityQueue;
-  std::uint32_t nodeCount_ = 0;
+  std::vector<Node>& nodes_;
+  // Every node a search enqueues has one move more than the node being
+  // expanded, so it ranks after every node of the depth being served: the
+  // open nodes are the rest of that depth, nodes_[served_, depthEnd_), in
+  // rank order, and the next depth, nodes_[depthEnd_, end), which is put in
+  // rank order once, when its turn comes. That is the order a heap of all
+  // open nodes would give, without keeping a heap in order node by node.
+  std::size_t served_ = 0;
+  std::size_t depthEnd_ = 0;
+  int depth_ = 0;
+  // The queue's own account: how many nodes are open and how long its
+  // array would be, so that it grows, and logs, as the heap does.
+  std::size_t openCount_ = 0;
+  std::size_t queueLength_ = 0;
   bool searched_ = false;
   std::size_t expanded_ = 0, tried_ = 0;
   SearchBoard board_;

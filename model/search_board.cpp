@@ -26,38 +26,35 @@ bool SearchBoard::Build(const MapModel& map) {
     }
     id_[Index(i)] = block.id_;
     // GetExpectedMoveCnt's probe has id 0, so a block with id 0 never counts.
-    counts_[Index(i)] = i > 0 && block.id_ != 0;
-    shift_[Index(i)] = (count_ - 1 - i) * 3;
-    maxCoord_[Index(i)] = (horizontal ? width : height) - block.len_;
-    Lane& lane = lanes_[Index(i)];
-    lane.vertical = !horizontal;
-    lane.shift = horizontal ? block.y() * width : block.x() * height;
-    lane.mask = (1u << (horizontal ? width : height)) - 1u;
-    lane.body = (1u << block.len_) - 1u;
-    lane.len = block.len_;
-    lane.last = maxCoord_[Index(i)];
-    lane.columnCells.fill(0);
-    for (int c = 0; c <= maxCoord_[Index(i)]; ++c) {
+    const bool counts = i > 0 && block.id_ != 0;
+    BlockTables& tables = blocks_[Index(i)];
+    tables = BlockTables{};
+    tables.shift = (count_ - 1 - i) * 3;
+    tables.vertical = !horizontal;
+    tables.laneShift = horizontal ? block.y() * width : block.x() * height;
+    tables.laneMask = (1u << (horizontal ? width : height)) - 1u;
+    tables.body = (1u << block.len_) - 1u;
+    tables.len = block.len_;
+    tables.last = (horizontal ? width : height) - block.len_;
+    for (int c = 0; c <= tables.last; ++c) {
       std::uint64_t mask = 0, columnMask = 0;
       for (int k = 0; k < block.len_; ++k) {
         mask |= horizontal ? cell(c + k, block.y()) : cell(block.x(), c + k);
         columnMask |= horizontal ? columnCell(c + k, block.y()) : columnCell(block.x(), c + k);
       }
-      cells_[Index(i)][Index(c)] = mask;
-      wayCells_[Index(i)][Index(c)] = counts_[Index(i)] ? mask : 0;
-      lane.columnCells[Index(c)] = columnMask;
+      tables.cells[Index(c)] = mask;
+      tables.columnCells[Index(c)] = columnMask;
+      tables.wayCells[Index(c)] = counts ? mask : 0;
     }
-    const std::uint64_t here = CellsOf(i, AxisCoord(block));
+    const std::uint64_t here = tables.cells[Index(AxisCoord(block))];
     if (occupied & here) return false;
     occupied |= here;
   }
   const Block& main = map.lstBlockList_.front();
-  const bool mainHorizontal = main.type_ == Block::Type::Horizontal;
-  for (int c = 0; c <= maxCoord_[0]; ++c) {
-    const int row = mainHorizontal ? main.y() : c;
-    const int from = mainHorizontal ? c + main.len_ - 1 : main.x();
+  probe_.fill(0);
+  for (int c = 0; c <= blocks_[0].last; ++c) {
     std::uint64_t mask = 0;
-    for (int x = from; x < width; ++x) mask |= cell(x, row);
+    for (int x = c + main.len_ - 1; x < width; ++x) mask |= cell(x, main.y());
     probe_[Index(c)] = mask;
   }
   return true;
@@ -66,7 +63,7 @@ bool SearchBoard::Build(const MapModel& map) {
 SearchBoard::Key SearchBoard::KeyOf(const MapModel& map) const {
   Key key = 0;
   for (int i = 0; i < count_; ++i) {
-    key |= static_cast<Key>(AxisCoord(map.lstBlockList_[Index(i)])) << shift_[Index(i)];
+    key |= static_cast<Key>(AxisCoord(map.lstBlockList_[Index(i)])) << blocks_[Index(i)].shift;
   }
   return key;
 }
@@ -74,7 +71,9 @@ SearchBoard::Key SearchBoard::KeyOf(const MapModel& map) const {
 int SearchBoard::ExpectedOf(Key key) const {
   const std::uint64_t way = probe_[Index(CoordOf(key, 0))];
   int h = 1;
-  for (int j = 1; j < count_; ++j) h += InTheWay(j, CoordOf(key, j), way) ? 1 : 0;
+  for (int j = 1; j < count_; ++j) {
+    h += (blocks_[Index(j)].wayCells[Index(CoordOf(key, j))] & way) != 0 ? 1 : 0;
+  }
   return h;
 }
 

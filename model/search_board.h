@@ -30,71 +30,82 @@ class SearchBoard {
   // The key of `map`, which must have the geometry Build() saw.
   Key KeyOf(const MapModel& map) const;
   int CoordOf(Key key, int block) const {
-    return static_cast<int>((key >> shift_[Index(block)]) & 7u);
+    return static_cast<int>((key >> blocks_[Index(block)].shift) & 7u);
   }
   // Blocks in the main block's way plus one, as MapModel::GetExpectedMoveCnt.
   int ExpectedOf(Key key) const;
 
-  // Calls visit(block, step, childKey, childExpected) for every single move
-  // from `key`, in the solver's order: blocks in list order, each first
-  // towards its lower end (distances 1, 2, ...) and then towards its upper
-  // end. `expected` is ExpectedOf(key). visit returns false to stop; the
-  // result is false when it was stopped. The moves of block `skip` are
-  // left out (none when it is negative).
-  template <class Visit>
-  bool ForEachMove(Key key, int expected, Visit&& visit, int skip = -1) const {
+  // One move from a configuration: the block (list index), the signed
+  // distance, the configuration it leads to and that one's ExpectedOf.
+  struct Move {
+    Key child = 0;
+    std::int8_t block = 0;
+    std::int8_t step = 0;
+    std::uint8_t expected = 0;
+  };
+  // A block has at most maxCoord moves (every other place in its lane).
+  static constexpr int kMaxMoves = kMaxBlocks * 7;
+
+  // Writes every single move from `key` into `out`, in the solver's order:
+  // blocks in list order, each first towards its lower end (distances 1, 2,
+  // ...) and then towards its upper end; returns how many. `expected` is
+  // ExpectedOf(key). The moves of block `skip` are left out (none when it
+  // is negative).
+  int Moves(Key key, int expected, int skip, Move* out) const {
     std::array<int, kMaxBlocks> coord;
-    std::array<int, kMaxBlocks> lowest;
-    std::array<int, kMaxBlocks> highest;
     std::uint64_t rows = 0, columns = 0;
     for (int i = 0; i < count_; ++i) {
-      const int c = CoordOf(key, i);
+      const BlockTables& block = blocks_[Index(i)];
+      const int c = static_cast<int>((key >> block.shift) & 7u);
       coord[Index(i)] = c;
-      rows |= CellsOf(i, c);
-      columns |= lanes_[Index(i)].columnCells[Index(c)];
+      rows |= block.cells[Index(c)];
+      columns |= block.columnCells[Index(c)];
     }
-    // Each block's free run along its lane, from bit arithmetic on the lane
-    // so that only the blocks that can move cost a branch.
-    std::uint32_t movable = 0;
+    const std::uint64_t way = probe_[Index(coord[0])];
+    Move* next = out;
     for (int i = 0; i < count_; ++i) {
-      const Lane& lane = lanes_[Index(i)];
+      if (i == skip) continue;
+      const BlockTables& block = blocks_[Index(i)];
       const int from = coord[Index(i)];
-      const std::uint64_t board = lane.vertical ? columns : rows;
-      std::uint32_t cells = static_cast<std::uint32_t>(board >> lane.shift) & lane.mask;
-      cells &= ~(lane.body << from);
+      // The free run along the lane, by bit arithmetic on the lane's cells.
+      std::uint32_t cells =
+          static_cast<std::uint32_t>((block.vertical ? columns : rows) >> block.laneShift) &
+          block.laneMask & ~(block.body << from);
       const std::uint32_t below = cells & ((1u << from) - 1u);
       const int lo = below == 0 ? 0 : 32 - std::countl_zero(below);
-      const int hi = from + std::countr_zero((cells >> (from + lane.len)) | (1u << (lane.last - from)));
-      lowest[Index(i)] = lo;
-      highest[Index(i)] = hi;
-      movable |= static_cast<std::uint32_t>(lo < from || hi > from) << i;
-    }
-    if (skip >= 0) movable &= ~(1u << skip);
-    const std::uint64_t way = probe_[Index(coord[0])];
-    while (movable != 0) {
-      const int i = std::countr_zero(movable);
-      movable &= movable - 1;
-      const int from = coord[Index(i)];
-      const int s = shift_[Index(i)];
-      const bool wasInTheWay = InTheWay(i, from, way);
-      auto emit = [&](int to) {
-        int h;
-        if (i == 0) {
-          // Moving the main block moves its way; count again.
-          const std::uint64_t childWay = probe_[Index(to)];
-          h = 1;
-          for (int j = 1; j < count_; ++j) h += InTheWay(j, coord[Index(j)], childWay) ? 1 : 0;
-        } else {
-          h = expected - (wasInTheWay ? 1 : 0) + (InTheWay(i, to, way) ? 1 : 0);
-        }
-        const Key child = key - (static_cast<Key>(from) << s) + (static_cast<Key>(to) << s);
-        return visit(i, to - from, child, h);
+      const int hi =
+          from + std::countr_zero((cells >> (from + block.len)) | (1u << (block.last - from)));
+      if (lo == from && hi == from) continue;
+      // Only this block's own place in the way changes the estimate; the
+      // main block's moves never do (the cells it passes are empty).
+      const int rest = expected - ((block.wayCells[Index(from)] & way) != 0 ? 1 : 0);
+      const Key base = key - (static_cast<Key>(from) << block.shift);
+      const auto emit = [&](int to) {
+        next->child = base + (static_cast<Key>(to) << block.shift);
+        next->block = static_cast<std::int8_t>(i);
+        next->step = static_cast<std::int8_t>(to - from);
+        next->expected =
+            static_cast<std::uint8_t>(rest + ((block.wayCells[Index(to)] & way) != 0 ? 1 : 0));
+        ++next;
       };
-      for (int to = from - 1; to >= lowest[Index(i)]; --to) {
-        if (!emit(to)) return false;
-      }
-      for (int to = from + 1; to <= highest[Index(i)]; ++to) {
-        if (!emit(to)) return false;
+      for (int to = from - 1; to >= lo; --to) emit(to);
+      for (int to = from + 1; to <= hi; ++to) emit(to);
+    }
+    return static_cast<int>(next - out);
+  }
+
+  // Calls visit(block, step, childKey, childExpected) for every move of
+  // Moves(), in its order. visit returns false to stop; the result is false
+  // when it was stopped.
+  template <class Visit>
+  bool ForEachMove(Key key, int expected, Visit&& visit, int skip = -1) const {
+    std::array<Move, kMaxMoves> moves;
+    const int n = Moves(key, expected, skip, moves.data());
+    for (int m = 0; m < n; ++m) {
+      const Move& move = moves[Index(m)];
+      if (!visit(static_cast<int>(move.block), static_cast<int>(move.step), move.child,
+                 static_cast<int>(move.expected))) {
+        return false;
       }
     }
     return true;
@@ -102,38 +113,32 @@ class SearchBoard {
 
  private:
   static std::size_t Index(int i) { return static_cast<std::size_t>(i); }
-  std::uint64_t CellsOf(int block, int coord) const {
-    return cells_[Index(block)][Index(coord)];
-  }
-  bool InTheWay(int block, int coord, std::uint64_t way) const {
-    return (wayCells_[Index(block)][Index(coord)] & way) != 0;
-  }
   static int AxisCoord(const Block& block) {
     return block.type_ == Block::Type::Horizontal ? block.x() : block.y();
   }
 
-  // A block's row (horizontal) or column (vertical) as bits of `rows` or
-  // `columns`: `rows` numbers cells row by row, `columns` column by column,
-  // so either lane is a run of consecutive bits.
-  struct Lane {
-    bool vertical = false;
-    int shift = 0;                 // first bit of the lane
-    std::uint32_t mask = 0;        // the lane's cells, from bit 0
-    std::uint32_t body = 0;        // the block's cells at coordinate 0
+  // Everything the move generator reads of one block, together. `cells`
+  // numbers cells row by row and `columnCells` column by column, so that a
+  // block's lane (its row when horizontal, its column when vertical) is a
+  // run of consecutive bits in one of the two.
+  struct BlockTables {
+    std::array<std::uint64_t, 8> cells{};        // per coordinate
+    std::array<std::uint64_t, 8> columnCells{};  // the same cells, column by column
+    // cells of a block that may stand in the main block's way; none for
+    // the others
+    std::array<std::uint64_t, 8> wayCells{};
+    int shift = 0;              // of its coordinate in the key
+    int laneShift = 0;          // first bit of its lane
+    std::uint32_t laneMask = 0; // the lane's cells, from bit 0
+    std::uint32_t body = 0;     // the block's cells at coordinate 0
     int len = 0;
-    int last = 0;                  // the largest coordinate, maxCoord
-    std::array<std::uint64_t, 8> columnCells{};
+    int last = 0;               // the largest coordinate
+    bool vertical = false;
   };
 
   int count_ = 0;
-  std::array<Lane, kMaxBlocks> lanes_{};
-  std::array<int, kMaxBlocks> shift_{};
-  std::array<int, kMaxBlocks> maxCoord_{};
+  std::array<BlockTables, kMaxBlocks> blocks_{};
   std::array<int, kMaxBlocks> id_{};
-  std::array<bool, kMaxBlocks> counts_{};  // may stand in the main block's way
-  std::array<std::array<std::uint64_t, 8>, kMaxBlocks> cells_{};
-  // cells_ of the blocks that may stand in the way, none for the others
-  std::array<std::array<std::uint64_t, 8>, kMaxBlocks> wayCells_{};
   std::array<std::uint64_t, 8> probe_{};  // the main block's way, per main coordinate
 };
 
