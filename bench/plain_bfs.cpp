@@ -2,6 +2,7 @@
 #include "bench/plain_bfs.h"
 
 #include <algorithm>
+#include <array>
 
 namespace SolverBench {
 
@@ -16,29 +17,25 @@ bool PlainBfs::Solve(const Data::MapModel& map) {
   visited_.Insert(start);
   queue_.push_back({start, 0, -1, 0, static_cast<std::uint8_t>(h)});
   if (h == 1) return true;
+  std::array<Data::SearchBoard::Move, Data::SearchBoard::kMaxMoves> moves;
   while (head_ < queue_.size()) {
     const std::size_t at = head_++;
     const Entry node = queue_[at];
-    bool found = false;
     // The move generator as the solver calls it: the block moved last is
     // left out, since all its moves are known already.
-    board_.ForEachMove(
-        node.key, node.expected,
-        [&](int block, int step, Data::SearchBoard::Key child, int childExpected) {
-          if (!visited_.Insert(child)) return true;
-          if (childExpected == 1) {
-            goalParent_ = static_cast<std::int64_t>(at);
-            goalBlock_ = block;
-            goalStep_ = step;
-            found = true;
-            return false;
-          }
-          queue_.push_back({child, static_cast<std::uint32_t>(at), static_cast<std::int8_t>(block),
-                            static_cast<std::int8_t>(step), static_cast<std::uint8_t>(childExpected)});
-          return true;
-        },
-        node.block);
-    if (found) return true;
+    const int n = board_.Moves(node.key, node.expected, node.block, moves.data());
+    for (int m = 0; m < n; ++m) {
+      const Data::SearchBoard::Move& move = moves[static_cast<std::size_t>(m)];
+      if (!visited_.Insert(move.child)) continue;
+      if (move.expected == 1) {
+        goalParent_ = static_cast<std::int64_t>(at);
+        goalBlock_ = move.block;
+        goalStep_ = move.step;
+        return true;
+      }
+      queue_.push_back({move.child, static_cast<std::uint32_t>(at), move.block, move.step,
+                        move.expected});
+    }
   }
   return false;
 }

@@ -1,14 +1,14 @@
 // The yardstick of the solver's benchmarks: a plain breadth-first search on
 // the solver's own move generator, with one flat array as its queue (and its
-// parent store) and the solver's flat key set.
+// parent store) and a flat key set at the usual load.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "model/branch_and_bound.h"
 #include "model/branch_key.h"
+#include "model/key_set.h"
 #include "model/map_model.h"
 #include "model/search_board.h"
 
@@ -36,7 +36,7 @@ class PlainBfs {
   };
 
   Data::SearchBoard board_;
-  Data::BranchAndBound::KeySet visited_;
+  Data::KeySet visited_{1};  // the usual load: at most half full
   std::vector<Entry> queue_;
   std::size_t head_ = 0;
   // The goal: the entry it was reached from and the last move; none (-1)

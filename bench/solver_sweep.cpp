@@ -5,9 +5,9 @@
 //   solver_sweep [LEVEL_FOLDER]
 //
 // One pass over all maps, each solved once, gives the cold total. Then each
-// map is solved again until a millisecond has passed (a browser's clock
-// moves in steps of up to 0.1 ms) for its own time: those give the median
-// and the slowest five. Exits 1 when a map's solution disagrees with its
+// map is solved again in three batches of at least a third of a millisecond
+// (a browser's clock moves in steps of up to 0.1 ms) for its own time, the
+// best batch's: those give the median and the slowest five. Exits 1 when a map's solution disagrees with its
 // file's minimum or with the yardstick.
 #include <algorithm>
 #include <chrono>
@@ -35,19 +35,24 @@ struct MapRun {
   double ours = 0, bfs = 0;  // seconds per solve
 };
 
-// Solves `map` with `solve` until at least `budget` seconds have passed;
-// the mean time of one solve.
+// The time of one solve: the best of three batches, each of solves until
+// `budget` seconds have passed, so that a moment of load on a shared
+// machine counts as little as it can.
 template <class Solve>
 double TimeOf(Solve&& solve, double budget) {
-  int runs = 0;
-  const Clock::time_point start = Clock::now();
-  double elapsed = 0;
-  do {
-    solve();
-    ++runs;
-    elapsed = Seconds(Clock::now() - start);
-  } while (elapsed < budget);
-  return elapsed / runs;
+  double best = 0;
+  for (int batch = 0; batch < 3; ++batch) {
+    int runs = 0;
+    const Clock::time_point start = Clock::now();
+    double elapsed = 0;
+    do {
+      solve();
+      ++runs;
+      elapsed = Seconds(Clock::now() - start);
+    } while (elapsed < budget);
+    if (batch == 0 || elapsed / runs < best) best = elapsed / runs;
+  }
+  return best;
 }
 
 double Median(std::vector<double> values) {
@@ -108,7 +113,7 @@ int main(int argc, char** argv) {
   }
   const double bfsCold = Seconds(Clock::now() - bfsStart);
 
-  constexpr double kBudget = 1e-3;
+  constexpr double kBudget = 1e-3 / 3;
   std::size_t expansions = 0, bfsExpansions = 0;
   for (MapRun& run : runs) {
     run.ours = TimeOf([&] { Data::BranchAndBound solver; solver.FindPath(*run.map); }, kBudget);

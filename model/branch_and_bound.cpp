@@ -12,16 +12,16 @@
 namespace Data {
 namespace {
 constexpr std::size_t kStartQueueSize = 1000;
-constexpr int kStartSetBits = 12;
-// Fibonacci hashing: the top bits of the product depend on every bit of the
-// key, the main block's high bits included.
-constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ull;
+// A set at most a quarter full: most tried moves lead to known
+// configurations, and at that load nearly every one is answered by the
+// first slot it looks at.
+constexpr int kSetLoadShift = 2;
 // Below this many nodes a depth is sorted by insertion.
 constexpr std::ptrdiff_t kRadixFrom = 64;
 }  // namespace
 
 struct BranchAndBound::Memory {
-  KeySet set;
+  KeySet set{kSetLoadShift};
   std::vector<Node> nodes;  // every node of the search, depth after depth
   std::vector<Node> scratch;
 };
@@ -41,55 +41,6 @@ std::unique_ptr<BranchAndBound::Memory> TakeMemory() {
   return std::make_unique<BranchAndBound::Memory>();
 }
 }  // namespace
-
-BranchAndBound::KeySet::KeySet()
-    : slots_(std::size_t{1} << kStartSetBits, 0),
-      mask_((std::size_t{1} << kStartSetBits) - 1),
-      shift_(64 - kStartSetBits) {}
-
-bool BranchAndBound::KeySet::Insert(std::uint64_t key) {
-  if ((count_ + 1) * 2 > mask_ + 1) Grow();
-  const std::uint64_t stored = key + 1;
-  std::size_t slot = static_cast<std::size_t>((key * kMix) >> shift_);
-  for (;;) {
-    const std::uint64_t here = slots_[slot];
-    if (here == 0) {
-      slots_[slot] = stored;
-      used_.push_back(static_cast<std::uint32_t>(slot));
-      ++count_;
-      return true;
-    }
-    if (here == stored) return false;
-    slot = (slot + 1) & mask_;
-  }
-}
-
-void BranchAndBound::KeySet::Grow() {
-  const std::size_t size = (mask_ + 1) * 2;
-  if (spare_.size() < size) spare_.resize(size, 0);
-  const int shift = shift_ - 1;
-  spareUsed_.clear();
-  for (std::uint32_t old : used_) {
-    const std::uint64_t stored = slots_[old];
-    slots_[old] = 0;
-    std::size_t slot = static_cast<std::size_t>(((stored - 1) * kMix) >> shift);
-    while (spare_[slot] != 0) slot = (slot + 1) & (size - 1);
-    spare_[slot] = stored;
-    spareUsed_.push_back(static_cast<std::uint32_t>(slot));
-  }
-  slots_.swap(spare_);
-  used_.swap(spareUsed_);
-  mask_ = size - 1;
-  shift_ = shift;
-}
-
-void BranchAndBound::KeySet::Clear() {
-  for (std::uint32_t slot : used_) slots_[slot] = 0;
-  used_.clear();
-  count_ = 0;
-  mask_ = (std::size_t{1} << kStartSetBits) - 1;
-  shift_ = 64 - kStartSetBits;
-}
 
 BranchAndBound::BranchAndBound()
     : memory_(TakeMemory()), alreadyHashList_(memory_->set), nodes_(memory_->nodes) {
@@ -157,26 +108,30 @@ void BranchAndBound::SortDepth(Node* first, Node* last, Node* scratch, int keyBi
   const auto value = [keyBits](const Node& node) {
     return static_cast<std::uint64_t>(node.expectedValue) << keyBits | node.key;
   };
+  const auto digit = [&value](const Node& node, int pass) {
+    return static_cast<std::size_t>((value(node) >> (8 * pass)) & 0xFFu);
+  };
   // Least significant byte first; a byte every node shares is skipped.
   const int passes = (keyBits + 5 + 7) / 8;
   std::array<std::array<std::uint32_t, 256>, 8> counts{};
   for (const Node* i = first; i < last; ++i) {
     const std::uint64_t v = value(*i);
-    for (int p = 0; p < passes; ++p) ++counts[static_cast<std::size_t>(p)][(v >> (8 * p)) & 0xFFu];
+    for (int p = 0; p < passes; ++p) {
+      ++counts[static_cast<std::size_t>(p)][static_cast<std::size_t>((v >> (8 * p)) & 0xFFu)];
+    }
   }
   Node* from = first;
   Node* to = scratch;
   for (int p = 0; p < passes; ++p) {
     std::array<std::uint32_t, 256>& count = counts[static_cast<std::size_t>(p)];
-    const std::uint64_t sample = (value(*from) >> (8 * p)) & 0xFFu;
-    if (count[sample] == static_cast<std::uint32_t>(n)) continue;
+    if (count[digit(*from, p)] == static_cast<std::uint32_t>(n)) continue;
     std::uint32_t offset = 0;
     for (std::uint32_t& c : count) {
       const std::uint32_t here = c;
       c = offset;
       offset += here;
     }
-    for (const Node* i = from; i < from + n; ++i) to[count[(value(*i) >> (8 * p)) & 0xFFu]++] = *i;
+    for (const Node* i = from; i < from + n; ++i) to[count[digit(*i, p)]++] = *i;
     std::swap(from, to);
   }
   if (from != first) std::copy(from, from + n, first);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/branch_key.h"
+#include "model/key_set.h"
 #include "model/map_model.h"
 #include "model/search_board.h"
 
@@ -35,27 +36,6 @@ class BranchAndBound {
 
   // The goal node of a successful search; none before or after a failure.
   std::optional<BranchKey> result_;
-
-  // A set of configuration keys, open addressing with linear probing.
-  // Clear() forgets the keys but keeps the memory, and costs as much as the
-  // keys it forgets, so a set serves search after search.
-  class KeySet {
-   public:
-    KeySet();
-    bool Insert(std::uint64_t key);  // true when the key was new
-    std::size_t Count() const { return count_; }
-    void Clear();
-
-   private:
-    void Grow();
-    // Both arrays hold 0 (empty) in every slot but the used ones; the set
-    // lives in the first mask_ + 1 slots of slots_.
-    std::vector<std::uint64_t> slots_, spare_;  // key + 1
-    std::vector<std::uint32_t> used_, spareUsed_;
-    std::size_t count_ = 0;
-    std::size_t mask_ = 0;
-    int shift_ = 64;
-  };
 
   // The memory of a search, kept per thread between searches.
   struct Memory;

@@ -11,10 +11,11 @@
 // does that with npm ci).
 import {spawn} from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import {createRequire} from 'node:module';
 import {fileURLToPath} from 'node:url';
+
+import {launchChromium} from './chromium.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '..', '..');
@@ -30,18 +31,6 @@ const puppeteer = createRequire(path.join(deps, 'package.json'))('puppeteer-core
 
 // Design units a board cell spans, as the board lays it out.
 const CELL = 110;
-
-function findBrowser() {
-  const given = option('--browser', process.env.GRIDLOCK_CHROMIUM);
-  if (given) return given;
-  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-      const candidate = path.join(dir, name);
-      if (fs.existsSync(candidate)) return candidate;
-    }
-  }
-  throw new Error('no chromium on PATH; install Debian\'s chromium or pass --browser PATH');
-}
 
 function serve() {
   return new Promise((resolve, reject) => {
@@ -132,12 +121,8 @@ function solve(blocks) {
 async function main() {
   fs.mkdirSync(out, {recursive: true});
   const {server, url} = await serve();
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'gridlock-chromium-'));
-  const flags = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync'];
-  // Chromium's sandbox does not start as root; nobody else gives it up.
-  if (process.getuid?.() === 0) flags.push('--no-sandbox');
-  const browser = await puppeteer.launch({executablePath: findBrowser(), headless: true, userDataDir: profile, args: flags});
+  const chromium = await launchChromium(puppeteer, option('--browser', process.env.GRIDLOCK_CHROMIUM));
+  const {browser} = chromium;
   const errors = [];
   try {
     const page = await browser.newPage();
@@ -282,9 +267,8 @@ async function main() {
       `frame to frame ${ms(frames.gap.meanMs)} mean, ${ms(frames.gap.p95Ms)} at the 95th percentile`);
     console.log(`web e2e: screenshots in ${out}`);
   } finally {
-    await browser.close();
+    await chromium.close();
     server.kill();
-    fs.rmSync(profile, {recursive: true, force: true});
   }
   if (failures) {
     console.log(`web e2e: ${failures} check(s) failed`);
