@@ -15,7 +15,10 @@ bool PlainBfs::Solve(const Data::MapModel& map) {
   const Data::SearchBoard::Key start = board_.KeyOf(map);
   const int h = board_.ExpectedOf(start);
   visited_.Insert(start);
-  queue_.push_back({start, 0, -1, 0, static_cast<std::uint8_t>(h)});
+  Entry first;
+  first.key = start;
+  first.expected = static_cast<std::int16_t>(h);
+  queue_.push_back(first);
   if (h == 1) return true;
   std::array<Data::SearchBoard::Move, Data::SearchBoard::kMaxMoves> moves;
   while (head_ < queue_.size()) {
@@ -33,8 +36,13 @@ bool PlainBfs::Solve(const Data::MapModel& map) {
         goalStep_ = move.step;
         return true;
       }
-      queue_.push_back({move.child, static_cast<std::uint32_t>(at), move.block, move.step,
-                        move.expected});
+      Entry entry;
+      entry.key = move.child;
+      entry.parent = static_cast<std::uint32_t>(at);
+      entry.block = move.block;
+      entry.step = move.step;
+      entry.expected = move.expected;
+      queue_.push_back(entry);
     }
   }
   return false;

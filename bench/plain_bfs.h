@@ -30,9 +30,10 @@ class PlainBfs {
   struct Entry {
     Data::SearchBoard::Key key = 0;
     std::uint32_t parent = 0;
-    std::int8_t block = -1;  // list index of the block moved to get here
-    std::int8_t step = 0;
-    std::uint8_t expected = 0;
+    // (16-bit fields, not chars, as in the solver's nodes)
+    std::int16_t block = -1;  // list index of the block moved to get here
+    std::int16_t step = 0;
+    std::int16_t expected = 0;
   };
 
   Data::SearchBoard board_;

@@ -87,7 +87,8 @@ bool BranchAndBound::DequeuePriority(Node& node) {
 
 void BranchAndBound::SortDepth(Node* first, Node* last, Node* scratch, int keyBits) {
   const auto before = [](const Node& a, const Node& b) {
-    return a.expectedValue != b.expectedValue ? a.expectedValue < b.expectedValue : a.key < b.key;
+    return a.expectedValue() != b.expectedValue() ? a.expectedValue() < b.expectedValue()
+                                                  : a.key < b.key;
   };
   const std::ptrdiff_t n = last - first;
   if (n < kRadixFrom) {
@@ -106,7 +107,7 @@ void BranchAndBound::SortDepth(Node* first, Node* last, Node* scratch, int keyBi
     return;
   }
   const auto value = [keyBits](const Node& node) {
-    return static_cast<std::uint64_t>(node.expectedValue) << keyBits | node.key;
+    return static_cast<std::uint64_t>(node.expectedValue()) << keyBits | node.key;
   };
   const auto digit = [&value](const Node& node, int pass) {
     return static_cast<std::size_t>((value(node) >> (8 * pass)) & 0xFFu);
@@ -148,7 +149,7 @@ bool BranchAndBound::FindPath(const MapModel& startMap) {
   const SearchBoard::Key key = board_.KeyOf(startMap);
   Node start;
   start.key = key;
-  start.expectedValue = static_cast<std::uint8_t>(startMap.GetExpectedMoveCnt());
+  start.stepAndExpected = Node::Pack(0, startMap.GetExpectedMoveCnt());
   AddToAlreadyHashList(key);
   EnqueuePriority(start);
   depthEnd_ = nodes_.size();
@@ -166,7 +167,7 @@ bool BranchAndBound::ExcuteBranchAndBound() {
       return false;
     }
     const std::size_t at = served_ - 1;
-    if (node.expectedValue == 1) {
+    if (node.expectedValue() == 1) {
       Engine::Log::Info("found path " + std::to_string(depth_));
       BuildResult(at, -1, 0);
       return true;
@@ -175,18 +176,28 @@ bool BranchAndBound::ExcuteBranchAndBound() {
     // Moving the block that was moved last only reaches configurations
     // that the same move's source already generated (its free run is the
     // same): every one is in the set already, so none is tried.
-    const int n = board_.Moves(node.key, node.expectedValue, node.moveBlock, moves.data());
+    const int n = board_.Moves(node.key, node.expectedValue(), node.moveBlock, moves.data());
+    tried_ += static_cast<std::size_t>(n);
+    for (int m = 0; m < n; ++m) alreadyHashList_.Prefetch(moves[static_cast<std::size_t>(m)].child);
+    alreadyHashList_.Reserve(static_cast<std::size_t>(n));
+    if (nodes_.capacity() - nodes_.size() < static_cast<std::size_t>(n)) {
+      nodes_.reserve(std::max(nodes_.size() + static_cast<std::size_t>(n), 2 * nodes_.capacity()));
+    }
     for (int m = 0; m < n; ++m) {
       const SearchBoard::Move& move = moves[static_cast<std::size_t>(m)];
-      ++tried_;
-      if (!AddToAlreadyHashList(move.child)) continue;
+      if (!alreadyHashList_.InsertReserved(move.child)) continue;
       if (move.expected == 1) {
+        tried_ -= static_cast<std::size_t>(n - m - 1);
         Engine::Log::Info("found path " + std::to_string(depth_ + 1));
         BuildResult(at, move.block, move.step);
         return true;
       }
-      EnqueuePriority(Node{move.child, static_cast<std::uint32_t>(at), move.block, move.step,
-                           move.expected});
+      Node child;
+      child.key = move.child;
+      child.parent = static_cast<std::uint32_t>(at);
+      child.moveBlock = move.block;
+      child.stepAndExpected = Node::Pack(move.step, move.expected);
+      EnqueuePriority(child);
     }
   }
 }
@@ -198,7 +209,7 @@ void BranchAndBound::BuildResult(std::size_t last, int lastBlock, int lastStep) 
   path.reserve(static_cast<std::size_t>(depth_) + 1);
   if (lastBlock >= 0) path.emplace_back(lastBlock, lastStep);
   for (std::size_t at = last; nodes_[at].moveBlock >= 0; at = nodes_[at].parent) {
-    path.emplace_back(nodes_[at].moveBlock, nodes_[at].moveStep);
+    path.emplace_back(nodes_[at].moveBlock, nodes_[at].moveStep());
   }
   std::reverse(path.begin(), path.end());
   MapModel goalMap(*startMap_);

@@ -47,10 +47,18 @@ class BranchAndBound {
   struct Node {
     SearchBoard::Key key = 0;
     std::uint32_t parent = 0;
-    std::int8_t moveBlock = -1;  // list index of the block moved to get here; -1 for the start
-    std::int8_t moveStep = 0;
-    std::uint8_t expectedValue = 0;
+    std::int16_t moveBlock = -1;  // list index of the block moved to get here; -1 for the start
+    // The move's signed distance in the high byte, the estimate in the low
+    // one (one 16-bit field, not two chars: see SearchBoard::Move).
+    std::uint16_t stepAndExpected = 0;
+
+    int moveStep() const { return static_cast<std::int8_t>(stepAndExpected >> 8); }
+    int expectedValue() const { return stepAndExpected & 0xFF; }
+    static std::uint16_t Pack(int step, int expected) {
+      return static_cast<std::uint16_t>((step & 0xFF) << 8 | (expected & 0xFF));
+    }
   };
+  static_assert(sizeof(Node) == 16);
 
   bool AddToAlreadyHashList(SearchBoard::Key key) { return alreadyHashList_.Insert(key); }
   bool EnqueuePriority(const Node& node);

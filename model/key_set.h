@@ -15,9 +15,23 @@ class KeySet {
   // there is nearly always found in the first slot looked at.
   explicit KeySet(int loadShift = 1);
 
+  // Asks for the slot where Insert(key) starts looking, so that several
+  // inserts can wait for memory at once.
+  void Prefetch(std::uint64_t key) const {
+    __builtin_prefetch(slots_.data() + static_cast<std::size_t>((key * kMix) >> shift_));
+  }
+
   // True when the key was new.
   bool Insert(std::uint64_t key) {
-    if ((count_ + 1) << loadShift_ > mask_ + 1) Grow();
+    Reserve(1);
+    return InsertReserved(key);
+  }
+  // Makes room for `count` more keys at the set's load, so that as many
+  // InsertReserved calls need no check.
+  void Reserve(std::size_t count) {
+    while ((count_ + count) << loadShift_ > mask_ + 1) Grow();
+  }
+  bool InsertReserved(std::uint64_t key) {
     const std::uint64_t stored = key + 1;
     std::size_t slot = static_cast<std::size_t>((key * kMix) >> shift_);
     for (;;) {

@@ -37,11 +37,13 @@ class SearchBoard {
 
   // One move from a configuration: the block (list index), the signed
   // distance, the configuration it leads to and that one's ExpectedOf.
+  // (No char-sized fields: a store through a char type may alias anything,
+  // and the generator's loops would reload their tables after each one.)
   struct Move {
     Key child = 0;
-    std::int8_t block = 0;
-    std::int8_t step = 0;
-    std::uint8_t expected = 0;
+    std::int16_t block = 0;
+    std::int16_t step = 0;
+    std::int16_t expected = 0;
   };
   // A block has at most maxCoord moves (every other place in its lane).
   static constexpr int kMaxMoves = kMaxBlocks * 7;
@@ -82,10 +84,10 @@ class SearchBoard {
       const Key base = key - (static_cast<Key>(from) << block.shift);
       const auto emit = [&](int to) {
         next->child = base + (static_cast<Key>(to) << block.shift);
-        next->block = static_cast<std::int8_t>(i);
-        next->step = static_cast<std::int8_t>(to - from);
+        next->block = static_cast<std::int16_t>(i);
+        next->step = static_cast<std::int16_t>(to - from);
         next->expected =
-            static_cast<std::uint8_t>(rest + ((block.wayCells[Index(to)] & way) != 0 ? 1 : 0));
+            static_cast<std::int16_t>(rest + ((block.wayCells[Index(to)] & way) != 0 ? 1 : 0));
         ++next;
       };
       for (int to = from - 1; to >= lo; --to) emit(to);
