@@ -16,8 +16,10 @@ constexpr std::size_t kStartQueueSize = 1000;
 // configurations, and at that load nearly every one is answered by the
 // first slot it looks at.
 constexpr int kSetLoadShift = 2;
-// Below this many nodes a depth is sorted by insertion.
+// Below this many nodes a depth is sorted by insertion; from the second,
+// by 11-bit digits instead of bytes.
 constexpr std::ptrdiff_t kRadixFrom = 64;
+constexpr std::ptrdiff_t kWideDigitsFrom = 4096;
 }  // namespace
 
 struct BranchAndBound::Memory {
@@ -106,33 +108,50 @@ void BranchAndBound::SortDepth(Node* first, Node* last, Node* scratch, int keyBi
     std::sort(first, last, before);
     return;
   }
+  if (n < kWideDigitsFrom) {
+    RadixSort<8>(first, last, scratch, keyBits + 5);
+  } else {
+    RadixSort<11>(first, last, scratch, keyBits + 5);
+  }
+}
+
+// Least significant digit first, on the estimate above the key; a digit
+// every node shares is skipped. Wider digits pay for their counting only on
+// a wide depth.
+template <int kBits>
+void BranchAndBound::RadixSort(Node* first, Node* last, Node* scratch, int valueBits) {
+  constexpr std::size_t kBuckets = std::size_t{1} << kBits;
+  constexpr std::uint64_t kMask = kBuckets - 1;
+  constexpr int kMaxPasses = (64 + kBits - 1) / kBits;
+  const int keyBits = valueBits - 5;
   const auto value = [keyBits](const Node& node) {
     return static_cast<std::uint64_t>(node.expectedValue()) << keyBits | node.key;
   };
-  const auto digit = [&value](const Node& node, int pass) {
-    return static_cast<std::size_t>((value(node) >> (8 * pass)) & 0xFFu);
-  };
-  // Least significant byte first; a byte every node shares is skipped.
-  const int passes = (keyBits + 5 + 7) / 8;
-  std::array<std::array<std::uint32_t, 256>, 8> counts{};
+  const std::size_t n = static_cast<std::size_t>(last - first);
+  const int passes = (valueBits + kBits - 1) / kBits;
+  std::array<std::array<std::uint32_t, kBuckets>, kMaxPasses> counts;
+  for (int p = 0; p < passes; ++p) counts[static_cast<std::size_t>(p)].fill(0);
   for (const Node* i = first; i < last; ++i) {
     const std::uint64_t v = value(*i);
     for (int p = 0; p < passes; ++p) {
-      ++counts[static_cast<std::size_t>(p)][static_cast<std::size_t>((v >> (8 * p)) & 0xFFu)];
+      ++counts[static_cast<std::size_t>(p)][static_cast<std::size_t>((v >> (kBits * p)) & kMask)];
     }
   }
   Node* from = first;
   Node* to = scratch;
   for (int p = 0; p < passes; ++p) {
-    std::array<std::uint32_t, 256>& count = counts[static_cast<std::size_t>(p)];
-    if (count[digit(*from, p)] == static_cast<std::uint32_t>(n)) continue;
+    std::array<std::uint32_t, kBuckets>& count = counts[static_cast<std::size_t>(p)];
+    const int shift = kBits * p;
+    if (count[static_cast<std::size_t>((value(*from) >> shift) & kMask)] == n) continue;
     std::uint32_t offset = 0;
     for (std::uint32_t& c : count) {
       const std::uint32_t here = c;
       c = offset;
       offset += here;
     }
-    for (const Node* i = from; i < from + n; ++i) to[count[digit(*i, p)]++] = *i;
+    for (const Node* i = from; i < from + n; ++i) {
+      to[count[static_cast<std::size_t>((value(*i) >> shift) & kMask)]++] = *i;
+    }
     std::swap(from, to);
   }
   if (from != first) std::copy(from, from + n, first);

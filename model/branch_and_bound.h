@@ -69,6 +69,8 @@ class BranchAndBound {
   // Puts nodes[first, last) into rank order within one depth: the smaller
   // estimate first, then the smaller key. `scratch` holds last - first.
   static void SortDepth(Node* first, Node* last, Node* scratch, int keyBits);
+  template <int kBits>
+  static void RadixSort(Node* first, Node* last, Node* scratch, int valueBits);
 
   std::unique_ptr<Memory> memory_;
   KeySet& alreadyHashList_;

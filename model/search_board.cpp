@@ -8,11 +8,10 @@ bool SearchBoard::Build(const MapModel& map) {
   const int height = MapModel::MAX_HEIGHT;
   count_ = static_cast<int>(map.lstBlockList_.size());
   if (count_ < 1 || count_ > kMaxBlocks || width < 1 || height < 1 || width > 8 || height > 8 ||
-      width * height > 64) {
+      width * height > 63) {
     return false;
   }
   auto cell = [width](int x, int y) { return std::uint64_t{1} << (y * width + x); };
-  auto columnCell = [height](int x, int y) { return std::uint64_t{1} << (x * height + y); };
   std::uint64_t occupied = 0;
   for (int i = 0; i < count_; ++i) {
     const Block& block = map.lstBlockList_[Index(i)];
@@ -25,37 +24,44 @@ bool SearchBoard::Build(const MapModel& map) {
       if (id_[Index(j)] == block.id_) return false;
     }
     id_[Index(i)] = block.id_;
-    // GetExpectedMoveCnt's probe has id 0, so a block with id 0 never counts.
-    const bool counts = i > 0 && block.id_ != 0;
     BlockTables& tables = blocks_[Index(i)];
     tables = BlockTables{};
     tables.shift = (count_ - 1 - i) * 3;
-    tables.vertical = !horizontal;
-    tables.laneShift = horizontal ? block.y() * width : block.x() * height;
-    tables.laneMask = (1u << (horizontal ? width : height)) - 1u;
-    tables.body = (1u << block.len_) - 1u;
-    tables.len = block.len_;
-    tables.last = (horizontal ? width : height) - block.len_;
-    for (int c = 0; c <= tables.last; ++c) {
-      std::uint64_t mask = 0, columnMask = 0;
-      for (int k = 0; k < block.len_; ++k) {
-        mask |= horizontal ? cell(c + k, block.y()) : cell(block.x(), c + k);
-        columnMask |= horizontal ? columnCell(c + k, block.y()) : columnCell(block.x(), c + k);
-      }
+    // The cell at coordinate c along the block's lane; off the board
+    // outside it.
+    const int laneLength = horizontal ? width : height;
+    auto laneCell = [&](int c) {
+      if (c < 0 || c >= laneLength) return kOffBoard;
+      return horizontal ? cell(c, block.y()) : cell(block.x(), c);
+    };
+    const int last = laneLength - block.len_;
+    for (int c = 0; c <= last; ++c) {
+      std::uint64_t mask = 0;
+      for (int k = 0; k < block.len_; ++k) mask |= laneCell(c + k);
       tables.cells[Index(c)] = mask;
-      tables.columnCells[Index(c)] = columnMask;
-      tables.wayCells[Index(c)] = counts ? mask : 0;
+      tables.below[Index(c)] = laneCell(c - 1);
+      tables.above[Index(c)] = laneCell(c + block.len_);
     }
     const std::uint64_t here = tables.cells[Index(AxisCoord(block))];
     if (occupied & here) return false;
     occupied |= here;
   }
+  // The main block's way at each of its columns: from its rightmost cell to
+  // the edge. GetExpectedMoveCnt's probe has id 0, so a block with id 0
+  // never counts, nor does the main block itself.
   const Block& main = map.lstBlockList_.front();
-  probe_.fill(0);
-  for (int c = 0; c <= blocks_[0].last; ++c) {
-    std::uint64_t mask = 0;
-    for (int x = c + main.len_ - 1; x < width; ++x) mask |= cell(x, main.y());
-    probe_[Index(c)] = mask;
+  for (int m = 0; m <= width - main.len_; ++m) {
+    std::uint64_t way = 0;
+    for (int x = m + main.len_ - 1; x < width; ++x) way |= cell(x, main.y());
+    for (int i = 1; i < count_; ++i) {
+      if (id_[Index(i)] == 0) continue;
+      BlockTables& tables = blocks_[Index(i)];
+      for (int c = 0; c < 8; ++c) {
+        if (tables.cells[Index(c)] & way) {
+          tables.inWay[Index(m)] = static_cast<std::uint8_t>(tables.inWay[Index(m)] | 1u << c);
+        }
+      }
+    }
   }
   return true;
 }
@@ -69,10 +75,10 @@ SearchBoard::Key SearchBoard::KeyOf(const MapModel& map) const {
 }
 
 int SearchBoard::ExpectedOf(Key key) const {
-  const std::uint64_t way = probe_[Index(CoordOf(key, 0))];
+  const std::size_t main = Index(CoordOf(key, 0));
   int h = 1;
   for (int j = 1; j < count_; ++j) {
-    h += (blocks_[Index(j)].wayCells[Index(CoordOf(key, j))] & way) != 0 ? 1 : 0;
+    h += static_cast<int>((blocks_[Index(j)].inWay[main] >> CoordOf(key, j)) & 1u);
   }
   return h;
 }

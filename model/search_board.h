@@ -1,11 +1,12 @@
 // The search's view of one board: each configuration is a 64-bit key of the
 // blocks' coordinates along their axes (3 bits each, the first block in the
 // highest bits), so keys order exactly like the text keys of MapModel; the
-// cells are bitboards. Shared by the solver and the level tools.
+// cells are a bitboard. Shared by the solver and the level tools.
 #pragma once
 
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 
 #include "model/map_model.h"
@@ -22,7 +23,8 @@ class SearchBoard {
   // a block shorter than two cells (the model has none, and a board of
   // one-cell blocks has more configurations than memory holds), a block off
   // the board or overlapping another, two blocks with one id, an unknown
-  // orientation, or more blocks than the key holds.
+  // orientation, more blocks than the key holds, or a board of more than
+  // 63 cells (one bit of the bitboard stands for "off the board").
   bool Build(const MapModel& map);
 
   int Count() const { return count_; }
@@ -46,52 +48,68 @@ class SearchBoard {
     std::int16_t expected = 0;
   };
   // A block has at most maxCoord moves (every other place in its lane).
-  static constexpr int kMaxMoves = kMaxBlocks * 7;
+  static constexpr int kMaxMoves = kMaxBlocks * 6;
 
   // Writes every single move from `key` into `out`, in the solver's order:
   // blocks in list order, each first towards its lower end (distances 1, 2,
   // ...) and then towards its upper end; returns how many. `expected` is
   // ExpectedOf(key). The moves of block `skip` are left out (none when it
-  // is negative).
+  // is negative). `out` holds kMaxMoves.
   int Moves(Key key, int expected, int skip, Move* out) const {
     std::array<int, kMaxBlocks> coord;
-    std::uint64_t rows = 0, columns = 0;
+    std::uint64_t taken = kOffBoard;
     for (int i = 0; i < count_; ++i) {
       const BlockTables& block = blocks_[Index(i)];
       const int c = static_cast<int>((key >> block.shift) & 7u);
       coord[Index(i)] = c;
-      rows |= block.cells[Index(c)];
-      columns |= block.columnCells[Index(c)];
+      taken |= block.cells[Index(c)];
     }
-    const std::uint64_t way = probe_[Index(coord[0])];
-    Move* next = out;
+    // Most blocks cannot move: the cells next to both ends are taken. The
+    // test is made for all blocks first, without branches (which way it
+    // goes is as good as random), and only the movable ones are visited.
+    std::uint32_t movable = 0;
     for (int i = 0; i < count_; ++i) {
-      if (i == skip) continue;
+      const BlockTables& block = blocks_[Index(i)];
+      const std::size_t from = Index(coord[Index(i)]);
+      movable |= static_cast<std::uint32_t>(((taken & block.below[from]) == 0) |
+                                            ((taken & block.above[from]) == 0))
+                 << i;
+    }
+    if (skip >= 0) movable &= ~(1u << skip);
+    const std::size_t mainCoord = Index(coord[0]);
+    Move* next = out;
+    while (movable != 0) {
+      const int i = std::countr_zero(movable);
+      movable &= movable - 1;
       const BlockTables& block = blocks_[Index(i)];
       const int from = coord[Index(i)];
-      // The free run along the lane, by bit arithmetic on the lane's cells.
-      std::uint32_t cells =
-          static_cast<std::uint32_t>((block.vertical ? columns : rows) >> block.laneShift) &
-          block.laneMask & ~(block.body << from);
-      const std::uint32_t below = cells & ((1u << from) - 1u);
-      const int lo = below == 0 ? 0 : 32 - std::countl_zero(below);
-      const int hi =
-          from + std::countr_zero((cells >> (from + block.len)) | (1u << (block.last - from)));
-      if (lo == from && hi == from) continue;
       // Only this block's own place in the way changes the estimate; the
       // main block's moves never do (the cells it passes are empty).
-      const int rest = expected - ((block.wayCells[Index(from)] & way) != 0 ? 1 : 0);
-      const Key base = key - (static_cast<Key>(from) << block.shift);
-      const auto emit = [&](int to) {
-        next->child = base + (static_cast<Key>(to) << block.shift);
-        next->block = static_cast<std::int16_t>(i);
-        next->step = static_cast<std::int16_t>(to - from);
-        next->expected =
-            static_cast<std::int16_t>(rest + ((block.wayCells[Index(to)] & way) != 0 ? 1 : 0));
-        ++next;
-      };
-      for (int to = from - 1; to >= lo; --to) emit(to);
-      for (int to = from + 1; to <= hi; ++to) emit(to);
+      const unsigned inWay = block.inWay[mainCoord];
+      const unsigned here = 1u << from;
+      const int rest = expected - ((inWay & here) != 0 ? 1 : 0);
+      const Key unit = Key{1} << block.shift;
+      const std::int16_t index = static_cast<std::int16_t>(i);
+      // Each step needs the next cell beyond that end free; off the board
+      // counts as taken. Key, distance and place step along together.
+      Key child = key;
+      int step = 0;
+      unsigned place = here;
+      for (int to = from; (taken & block.below[Index(to)]) == 0; --to) {
+        child -= unit;
+        place >>= 1;
+        *next++ = Move{child, index, static_cast<std::int16_t>(--step),
+                       static_cast<std::int16_t>(rest + ((inWay & place) != 0 ? 1 : 0))};
+      }
+      child = key;
+      step = 0;
+      place = here;
+      for (int to = from; (taken & block.above[Index(to)]) == 0; ++to) {
+        child += unit;
+        place <<= 1;
+        *next++ = Move{child, index, static_cast<std::int16_t>(++step),
+                       static_cast<std::int16_t>(rest + ((inWay & place) != 0 ? 1 : 0))};
+      }
     }
     return static_cast<int>(next - out);
   }
@@ -114,34 +132,32 @@ class SearchBoard {
   }
 
  private:
+  // The bitboard's bit for "off the board": always taken.
+  static constexpr std::uint64_t kOffBoard = std::uint64_t{1} << 63;
+
   static std::size_t Index(int i) { return static_cast<std::size_t>(i); }
   static int AxisCoord(const Block& block) {
     return block.type_ == Block::Type::Horizontal ? block.x() : block.y();
   }
 
-  // Everything the move generator reads of one block, together. `cells`
-  // numbers cells row by row and `columnCells` column by column, so that a
-  // block's lane (its row when horizontal, its column when vertical) is a
-  // run of consecutive bits in one of the two.
+  // Everything the move generator reads of one block, per coordinate along
+  // its axis. Cells are numbered row by row.
   struct BlockTables {
-    std::array<std::uint64_t, 8> cells{};        // per coordinate
-    std::array<std::uint64_t, 8> columnCells{};  // the same cells, column by column
-    // cells of a block that may stand in the main block's way; none for
-    // the others
-    std::array<std::uint64_t, 8> wayCells{};
-    int shift = 0;              // of its coordinate in the key
-    int laneShift = 0;          // first bit of its lane
-    std::uint32_t laneMask = 0; // the lane's cells, from bit 0
-    std::uint32_t body = 0;     // the block's cells at coordinate 0
-    int len = 0;
-    int last = 0;               // the largest coordinate
-    bool vertical = false;
+    std::array<std::uint64_t, 8> cells{};
+    // the cell just below (or left of) the block, and just above (or right
+    // of) it; kOffBoard at the edge
+    std::array<std::uint64_t, 8> below{};
+    std::array<std::uint64_t, 8> above{};
+    int shift = 0;  // of its coordinate in the key
+    // Per coordinate of the main block: bit c is set when this block at
+    // coordinate c stands in the main block's way (never for the main
+    // block, nor for a block with id 0, which GetExpectedMoveCnt skips).
+    std::array<std::uint8_t, 8> inWay{};
   };
 
   int count_ = 0;
   std::array<BlockTables, kMaxBlocks> blocks_{};
   std::array<int, kMaxBlocks> id_{};
-  std::array<std::uint64_t, 8> probe_{};  // the main block's way, per main coordinate
 };
 
 }  // namespace Data
