@@ -48,7 +48,9 @@ void Compare(benchmark::State& state, const Data::MapModel& map) {
     Data::BranchAndBound solver;
     const bool found = solver.FindPath(map);
     const Clock::time_point middle = Clock::now();
+    // The yardstick's solution is its moves, as the solver's is its result.
     const bool bfsFound = bfs.Solve(map);
+    const std::vector<Data::Path> bfsPath = bfs.Moves();
     const Clock::time_point end = Clock::now();
     const double seconds = std::chrono::duration<double>(middle - start).count();
     state.SetIterationTime(seconds);
@@ -59,7 +61,7 @@ void Compare(benchmark::State& state, const Data::MapModel& map) {
     visited = solver.VisitedCount();
     bfsExpanded = bfs.ExpandedCount();
     moves = found ? solver.result_->currentValue : -1;
-    bfsMoves = bfsFound ? static_cast<int>(bfs.Moves().size()) : -1;
+    bfsMoves = bfsFound ? static_cast<int>(bfsPath.size()) : -1;
   }
   if (moves != bfsMoves) state.SkipWithError("the solver and the yardstick disagree");
   const double runs = static_cast<double>(state.iterations());

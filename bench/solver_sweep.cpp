@@ -38,6 +38,9 @@ struct MapRun {
 // The time of one solve: the best of three batches, each of solves until
 // `budget` seconds have passed, so that a moment of load on a shared
 // machine counts as little as it can.
+// Where the solves' results go, so that none is left out as unused.
+volatile std::size_t sink = 0;
+
 template <class Solve>
 double TimeOf(Solve&& solve, double budget) {
   double best = 0;
@@ -46,7 +49,7 @@ double TimeOf(Solve&& solve, double budget) {
     const Clock::time_point start = Clock::now();
     double elapsed = 0;
     do {
-      solve();
+      sink = sink + solve();
       ++runs;
       elapsed = Seconds(Clock::now() - start);
     } while (elapsed < budget);
@@ -103,8 +106,8 @@ int main(int argc, char** argv) {
   const Clock::time_point bfsStart = Clock::now();
   for (MapRun& run : runs) {
     const bool found = bfs.Solve(*run.map);
-    run.bfsExpansions = bfs.ExpandedCount();
     const int bfsMoves = found ? static_cast<int>(bfs.Moves().size()) : -1;
+    run.bfsExpansions = bfs.ExpandedCount();
     if (run.moves + 1 != run.map->minCompleteCnt_ || bfsMoves != run.moves) {
       std::printf("FAULT %s map %zu: minimum %d, solver %d moves, yardstick %d\n", run.file,
                   run.index, run.map->minCompleteCnt_, run.moves + 1, bfsMoves + 1);
@@ -116,8 +119,14 @@ int main(int argc, char** argv) {
   constexpr double kBudget = 1e-3 / 3;
   std::size_t expansions = 0, bfsExpansions = 0;
   for (MapRun& run : runs) {
-    run.ours = TimeOf([&] { Data::BranchAndBound solver; solver.FindPath(*run.map); }, kBudget);
-    run.bfs = TimeOf([&] { bfs.Solve(*run.map); }, kBudget);
+    run.ours = TimeOf(
+        [&] {
+          Data::BranchAndBound solver;
+          return solver.FindPath(*run.map) ? solver.result_->bestPathList_.size() : 0;
+        },
+        kBudget);
+    // The yardstick's solution is its moves, as the solver's is its result.
+    run.bfs = TimeOf([&] { return bfs.Solve(*run.map) ? bfs.Moves().size() : 0; }, kBudget);
     expansions += run.expansions;
     bfsExpansions += run.bfsExpansions;
   }

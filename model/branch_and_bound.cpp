@@ -23,6 +23,7 @@ constexpr std::ptrdiff_t kWideDigitsFrom = 4096;
 }  // namespace
 
 struct BranchAndBound::Memory {
+  SearchBoard board;
   KeySet set{kSetLoadShift};
   std::vector<Node> nodes;  // every node of the search, depth after depth
   std::vector<Node> scratch;
@@ -45,7 +46,10 @@ std::unique_ptr<BranchAndBound::Memory> TakeMemory() {
 }  // namespace
 
 BranchAndBound::BranchAndBound()
-    : memory_(TakeMemory()), alreadyHashList_(memory_->set), nodes_(memory_->nodes) {
+    : memory_(TakeMemory()),
+      alreadyHashList_(memory_->set),
+      nodes_(memory_->nodes),
+      board_(memory_->board) {
   StartClean();
 }
 
@@ -168,7 +172,7 @@ bool BranchAndBound::FindPath(const MapModel& startMap) {
   const SearchBoard::Key key = board_.KeyOf(startMap);
   Node start;
   start.key = key;
-  start.stepAndExpected = Node::Pack(0, startMap.GetExpectedMoveCnt());
+  start.stepAndExpected = Node::Pack(0, board_.ExpectedOf(key));
   AddToAlreadyHashList(key);
   EnqueuePriority(start);
   depthEnd_ = nodes_.size();
@@ -232,13 +236,15 @@ void BranchAndBound::BuildResult(std::size_t last, int lastBlock, int lastStep) 
   }
   std::reverse(path.begin(), path.end());
   MapModel goalMap(*startMap_);
+  SearchBoard::Key goal = board_.KeyOf(goalMap);
   for (Path& move : path) {
     goalMap.MoveBlock(move.blockId_, move.moveVal_);
+    goal = board_.Moved(goal, move.blockId_, move.moveVal_);
     move.blockId_ = board_.IdOf(move.blockId_);
   }
-  std::string hash = goalMap.GetHashString();
+  std::string hash = board_.HashOf(goal);
   const int moves = static_cast<int>(path.size());
-  const int expected = goalMap.GetExpectedMoveCnt();
+  const int expected = board_.ExpectedOf(goal);
   result_.emplace(expected, moves, std::move(hash), std::move(goalMap), std::move(path));
 }
 

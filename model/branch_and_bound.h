@@ -90,7 +90,7 @@ class BranchAndBound {
   std::size_t queueLength_ = 0;
   bool searched_ = false;
   std::size_t expanded_ = 0, tried_ = 0;
-  SearchBoard board_;
+  SearchBoard& board_;  // in memory_: its tables are kilobytes to clear
   const MapModel* startMap_ = nullptr;
 };
 

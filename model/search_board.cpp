@@ -25,8 +25,10 @@ bool SearchBoard::Build(const MapModel& map) {
     }
     id_[Index(i)] = block.id_;
     BlockTables& tables = blocks_[Index(i)];
-    tables = BlockTables{};
+    tables.inWay.fill(0);
     tables.shift = (count_ - 1 - i) * 3;
+    tables.vertical = !horizontal;
+    tables.across = horizontal ? block.y() : block.x();
     // The cell at coordinate c along the block's lane; off the board
     // outside it.
     const int laneLength = horizontal ? width : height;
@@ -35,6 +37,7 @@ bool SearchBoard::Build(const MapModel& map) {
       return horizontal ? cell(c, block.y()) : cell(block.x(), c);
     };
     const int last = laneLength - block.len_;
+    tables.last = last;
     for (int c = 0; c <= last; ++c) {
       std::uint64_t mask = 0;
       for (int k = 0; k < block.len_; ++k) mask |= laneCell(c + k);
@@ -56,7 +59,7 @@ bool SearchBoard::Build(const MapModel& map) {
     for (int i = 1; i < count_; ++i) {
       if (id_[Index(i)] == 0) continue;
       BlockTables& tables = blocks_[Index(i)];
-      for (int c = 0; c < 8; ++c) {
+      for (int c = 0; c <= tables.last; ++c) {
         if (tables.cells[Index(c)] & way) {
           tables.inWay[Index(m)] = static_cast<std::uint8_t>(tables.inWay[Index(m)] | 1u << c);
         }
@@ -72,6 +75,18 @@ SearchBoard::Key SearchBoard::KeyOf(const MapModel& map) const {
     key |= static_cast<Key>(AxisCoord(map.lstBlockList_[Index(i)])) << blocks_[Index(i)].shift;
   }
   return key;
+}
+
+std::string SearchBoard::HashOf(Key key) const {
+  // Every coordinate of a board of at most 8 x 8 is one digit.
+  std::string hash(Index(2 * count_), '0');
+  for (int i = 0; i < count_; ++i) {
+    const BlockTables& block = blocks_[Index(i)];
+    const int along = CoordOf(key, i);
+    hash[Index(2 * i)] = static_cast<char>('0' + (block.vertical ? block.across : along));
+    hash[Index(2 * i + 1)] = static_cast<char>('0' + (block.vertical ? along : block.across));
+  }
+  return hash;
 }
 
 int SearchBoard::ExpectedOf(Key key) const {

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "model/map_model.h"
 
@@ -36,6 +37,12 @@ class SearchBoard {
   }
   // Blocks in the main block's way plus one, as MapModel::GetExpectedMoveCnt.
   int ExpectedOf(Key key) const;
+  // The key after block `block` (a list index) moves by `step`.
+  Key Moved(Key key, int block, int step) const {
+    return key + (static_cast<Key>(static_cast<std::int64_t>(step)) << blocks_[Index(block)].shift);
+  }
+  // MapModel::GetHashString of the configuration.
+  std::string HashOf(Key key) const;
 
   // One move from a configuration: the block (list index), the signed
   // distance, the configuration it leads to and that one's ExpectedOf.
@@ -149,6 +156,10 @@ class SearchBoard {
     std::array<std::uint64_t, 8> below{};
     std::array<std::uint64_t, 8> above{};
     int shift = 0;  // of its coordinate in the key
+    // its other coordinate (row when horizontal, column when vertical)
+    int across = 0;
+    int last = 0;  // the largest coordinate; the tables hold nothing beyond
+    bool vertical = false;
     // Per coordinate of the main block: bit c is set when this block at
     // coordinate c stands in the main block's way (never for the main
     // block, nor for a block with id 0, which GetExpectedMoveCnt skips).
