@@ -11,14 +11,19 @@
 
 namespace Data {
 namespace {
+std::size_t Index(int i) { return static_cast<std::size_t>(i); }
+
 constexpr std::size_t kStartQueueSize = 1000;
 // A set at most a quarter full: most tried moves lead to known
 // configurations, and at that load nearly every one is answered by the
 // first slot it looks at.
 constexpr int kSetLoadShift = 2;
+// From this many keys the set is larger than the fastest cache, and its
+// slots are asked for before they are looked at.
+constexpr std::size_t kPrefetchFrom = 2048;
 // Below this many nodes a depth is sorted by insertion; from the second,
 // by 11-bit digits instead of bytes.
-constexpr std::ptrdiff_t kRadixFrom = 64;
+constexpr std::ptrdiff_t kRadixFrom = 256;
 constexpr std::ptrdiff_t kWideDigitsFrom = 4096;
 }  // namespace
 
@@ -98,12 +103,26 @@ void BranchAndBound::SortDepth(Node* first, Node* last, Node* scratch, int keyBi
   };
   const std::ptrdiff_t n = last - first;
   if (n < kRadixFrom) {
-    for (Node* i = first + 1; i < last; ++i) {
-      const Node moving = *i;
-      Node* j = i;
-      for (; j > first && before(moving, j[-1]); --j) *j = j[-1];
-      *j = moving;
+    // By estimate first (counting, which keeps the order), then the nodes
+    // of each estimate by key, by insertion: few nodes share an estimate.
+    constexpr std::size_t kEstimates = 32;
+    std::array<std::uint32_t, kEstimates + 1> begin{};
+    for (const Node* i = first; i < last; ++i) ++begin[Index(i->expectedValue()) + 1];
+    for (std::size_t e = 1; e <= kEstimates; ++e) begin[e] += begin[e - 1];
+    std::array<std::uint32_t, kEstimates> at = {};
+    std::copy(begin.begin(), begin.end() - 1, at.begin());
+    for (const Node* i = first; i < last; ++i) scratch[at[Index(i->expectedValue())]++] = *i;
+    for (std::size_t e = 0; e < kEstimates; ++e) {
+      Node* const from = scratch + begin[e];
+      Node* const to = scratch + begin[e + 1];
+      for (Node* i = from + 1; i < to; ++i) {
+        const Node moving = *i;
+        Node* j = i;
+        for (; j > from && moving.key < j[-1].key; --j) *j = j[-1];
+        *j = moving;
+      }
     }
+    std::copy(scratch, scratch + n, first);
     return;
   }
   // The estimate above the key: one number that orders as the rank does.
@@ -201,7 +220,9 @@ bool BranchAndBound::ExcuteBranchAndBound() {
     // same): every one is in the set already, so none is tried.
     const int n = board_.Moves(node.key, node.expectedValue(), node.moveBlock, moves.data());
     tried_ += static_cast<std::size_t>(n);
-    for (int m = 0; m < n; ++m) alreadyHashList_.Prefetch(moves[static_cast<std::size_t>(m)].child);
+    if (alreadyHashList_.Count() > kPrefetchFrom) {
+      for (int m = 0; m < n; ++m) alreadyHashList_.Prefetch(moves[Index(m)].child);
+    }
     alreadyHashList_.Reserve(static_cast<std::size_t>(n));
     if (nodes_.capacity() - nodes_.size() < static_cast<std::size_t>(n)) {
       nodes_.reserve(std::max(nodes_.size() + static_cast<std::size_t>(n), 2 * nodes_.capacity()));
