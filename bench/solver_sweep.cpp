@@ -2,13 +2,16 @@
 // yardstick: the total, the median and the slowest five. The same program
 // runs on the desktop and, built to WebAssembly, in the browser.
 //
-//   solver_sweep [LEVEL_FOLDER]
+//   solver_sweep [--oracle] [LEVEL_FOLDER]
 //
 // One pass over all maps, each solved once, gives the cold total. Then each
-// map is solved again in three batches of at least a third of a millisecond
+// map is solved again in five batches of at least a third of a millisecond
 // (a browser's clock moves in steps of up to 0.1 ms) for its own time, the
 // best batch's: those give the median and the slowest five. Exits 1 when a map's solution disagrees with its
-// file's minimum or with the yardstick.
+// file's minimum or with the yardstick. With --oracle (desktop only) every
+// map is also solved by the step-by-step search of the tests, and the
+// solver's moves and log lines must be its to the letter; that takes a
+// minute.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -19,6 +22,10 @@
 #include "bench/shipped_maps.h"
 #include "engine/log/log.h"
 #include "model/branch_and_bound.h"
+#ifndef __EMSCRIPTEN__
+#include "tests/model/reference_solver.h"
+#include "tests/support/log_capture.h"
+#endif
 
 namespace {
 
@@ -35,16 +42,17 @@ struct MapRun {
   double ours = 0, bfs = 0;  // seconds per solve
 };
 
-// The time of one solve: the best of three batches, each of solves until
+// The time of one solve: the best of five batches, each of solves until
 // `budget` seconds have passed, so that a moment of load on a shared
 // machine counts as little as it can.
+constexpr int kBatches = 5;
 // Where the solves' results go, so that none is left out as unused.
 volatile std::size_t sink = 0;
 
 template <class Solve>
 double TimeOf(Solve&& solve, double budget) {
   double best = 0;
-  for (int batch = 0; batch < 3; ++batch) {
+  for (int batch = 0; batch < kBatches; ++batch) {
     int runs = 0;
     const Clock::time_point start = Clock::now();
     double elapsed = 0;
@@ -74,7 +82,14 @@ int main(int argc, char** argv) {
 #else
   std::string folder = "/levels";
 #endif
-  if (argc > 1) folder = argv[1];
+  bool oracle = false;
+  for (int a = 1; a < argc; ++a) {
+    if (std::string(argv[a]) == "--oracle") {
+      oracle = true;
+    } else {
+      folder = argv[a];
+    }
+  }
   std::vector<std::string> faults;
   std::vector<SolverBench::ShippedLevel> levels = SolverBench::LoadShippedLevels(folder, faults);
   for (const std::string& fault : faults) std::printf("level file %s\n", fault.c_str());
@@ -115,6 +130,33 @@ int main(int argc, char** argv) {
     }
   }
   const double bfsCold = Seconds(Clock::now() - bfsStart);
+
+  if (oracle) {
+#ifdef __EMSCRIPTEN__
+    std::printf("FAULT --oracle is for the desktop\n");
+    ++faultsFound;
+#else
+    int agreed = 0;
+    for (const MapRun& run : runs) {
+      TestSupport::LogCapture log;
+      Data::BranchAndBound solver;
+      const bool found = solver.FindPath(*run.map);
+      const std::vector<std::string> lines = log.Texts();
+      log.Clear();
+      const auto reference = TestSupport::ReferenceFindPath(*run.map);
+      if (found != reference.has_value() || lines != log.Texts() ||
+          (found && solver.result_->bestPathList_ != *reference)) {
+        std::printf("FAULT %s map %zu: not the step-by-step search's moves and lines\n", run.file,
+                    run.index);
+        ++faultsFound;
+      } else {
+        ++agreed;
+      }
+    }
+    std::printf("step-by-step search: the same moves and log lines on %d of %zu maps\n", agreed,
+                runs.size());
+#endif
+  }
 
   constexpr double kBudget = 1e-3 / 3;
   std::size_t expansions = 0, bfsExpansions = 0;

@@ -8,17 +8,10 @@
 // scripts/bench-web builds the page and installs the one package.
 import path from 'node:path';
 import {createRequire} from 'node:module';
-import {fileURLToPath, pathToFileURL} from 'node:url';
+import {pathToFileURL} from 'node:url';
 
-import {launchChromium} from './chromium.mjs';
+import {launchChromium, option, root} from './chromium.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const root = path.resolve(here, '..', '..');
-const args = process.argv.slice(2);
-const option = (name, fallback) => {
-  const i = args.indexOf(name);
-  return i >= 0 && i + 1 < args.length ? args[i + 1] : fallback;
-};
 const page = path.resolve(option('--page', path.join(root, 'build-web', 'cmake', 'bench', 'solver_sweep.html')));
 const deps = path.resolve(option('--deps', path.join(root, 'build-web', 'e2e-node')));
 const puppeteer = createRequire(path.join(deps, 'package.json'))('puppeteer-core');

@@ -1,8 +1,19 @@
-// The system's headless Chromium for the browser tests and benchmarks: found
-// on PATH (or given), started with a throw-away profile.
+// What the browser tests and benchmarks share: the source root, their
+// command-line options, and the system's headless Chromium, found on PATH
+// (or given) and started with a throw-away profile.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import {fileURLToPath} from 'node:url';
+
+export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
+
+// The value after `--name` on the command line, or `fallback`.
+export function option(name, fallback) {
+  const args = process.argv.slice(2);
+  const i = args.indexOf(name);
+  return i >= 0 && i + 1 < args.length ? args[i + 1] : fallback;
+}
 
 export function findBrowser(given) {
   if (given) return given;

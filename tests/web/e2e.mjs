@@ -13,17 +13,9 @@ import {spawn} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import {createRequire} from 'node:module';
-import {fileURLToPath} from 'node:url';
 
-import {launchChromium} from './chromium.mjs';
+import {launchChromium, option, root} from './chromium.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const root = path.resolve(here, '..', '..');
-const args = process.argv.slice(2);
-const option = (name, fallback) => {
-  const i = args.indexOf(name);
-  return i >= 0 && i + 1 < args.length ? args[i + 1] : fallback;
-};
 const site = path.resolve(option('--site', path.join(root, 'build-web')));
 const out = path.resolve(option('--out', path.join(site, '..', 'build-web-e2e')));
 const deps = path.resolve(option('--deps', path.join(root, 'build-web', 'e2e-node')));
