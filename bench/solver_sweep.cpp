@@ -7,11 +7,11 @@
 // One pass over all maps, each solved once, gives the cold total. Then each
 // map is solved again in five batches of at least a third of a millisecond
 // (a browser's clock moves in steps of up to 0.1 ms) for its own time, the
-// best batch's: those give the median and the slowest five. Exits 1 when a map's solution disagrees with its
-// file's minimum or with the yardstick. With --oracle (desktop only) every
-// map is also solved by the step-by-step search of the tests, and the
-// solver's moves and log lines must be its to the letter; that takes a
-// minute.
+// best batch's: those give the median and the slowest five. Exits 1 when a
+// map's solution disagrees with its file's minimum or with the yardstick.
+// With --oracle (desktop only) every map is also solved by the step-by-step
+// search of the tests, and the solver's moves and log lines must be its to
+// the letter; that takes a few minutes.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
