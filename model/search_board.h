@@ -78,9 +78,9 @@ class SearchBoard {
     for (int i = 0; i < count_; ++i) {
       const BlockTables& block = blocks_[Index(i)];
       const std::size_t from = Index(coord[Index(i)]);
-      movable |= static_cast<std::uint32_t>(((taken & block.below[from]) == 0) |
-                                            ((taken & block.above[from]) == 0))
-                 << i;
+      const std::uint32_t down = (taken & block.below[from]) == 0 ? 1u : 0u;
+      const std::uint32_t up = (taken & block.above[from]) == 0 ? 1u : 0u;
+      movable |= (down | up) << i;
     }
     if (skip >= 0) movable &= ~(1u << skip);
     const std::size_t mainCoord = Index(coord[0]);
