@@ -5,9 +5,10 @@
 //   solver_sweep [--oracle] [LEVEL_FOLDER]
 //
 // One pass over all maps, each solved once, gives the cold total. Then each
-// map is solved again in five batches of at least a third of a millisecond
-// (a browser's clock moves in steps of up to 0.1 ms) for its own time, the
-// best batch's: those give the median and the slowest five. Exits 1 when a
+// map is solved again in five batches of at least a third of a millisecond,
+// or twenty steps of the clock where it is coarser (a browser's moves in
+// steps of 0.1 ms), for its own time, the best batch's: those give the
+// median and the slowest five. Exits 1 when a
 // map's solution disagrees with its file's minimum or with the yardstick.
 // With --oracle (desktop only) every map is also solved by the step-by-step
 // search of the tests, and the solver's moves and log lines must be its to
@@ -64,6 +65,19 @@ double TimeOf(Solve&& solve, double budget) {
     if (batch == 0 || elapsed / runs < best) best = elapsed / runs;
   }
   return best;
+}
+
+// The smallest step the clock takes: a browser's may be a tenth of a
+// millisecond.
+double ClockStep() {
+  double step = 1;
+  for (int i = 0; i < 20; ++i) {
+    const Clock::time_point start = Clock::now();
+    Clock::time_point now = start;
+    while (now == start) now = Clock::now();
+    step = std::min(step, Seconds(now - start));
+  }
+  return step;
 }
 
 double Median(std::vector<double> values) {
@@ -158,7 +172,12 @@ int main(int argc, char** argv) {
 #endif
   }
 
-  constexpr double kBudget = 1e-3 / 3;
+  // Each batch lasts at least twenty steps of the clock, so that its steps
+  // cost a batch at most 5 % of its time.
+  const double step = ClockStep();
+  const double budget = std::max(1e-3 / 3, 20 * step);
+  std::printf("clock step %.1f us, each of %d batches a map at least %.2f ms\n", step * 1e6, kBatches,
+              budget * 1e3);
   std::size_t expansions = 0, bfsExpansions = 0;
   for (MapRun& run : runs) {
     run.ours = TimeOf(
@@ -166,9 +185,9 @@ int main(int argc, char** argv) {
           Data::BranchAndBound solver;
           return solver.FindPath(*run.map) ? solver.result_->bestPathList_.size() : 0;
         },
-        kBudget);
+        budget);
     // The yardstick's solution is its moves, as the solver's is its result.
-    run.bfs = TimeOf([&] { return bfs.Solve(*run.map) ? bfs.Moves().size() : 0; }, kBudget);
+    run.bfs = TimeOf([&] { return bfs.Solve(*run.map) ? bfs.Moves().size() : 0; }, budget);
     expansions += run.expansions;
     bfsExpansions += run.bfsExpansions;
   }
