@@ -9,7 +9,9 @@
 # for find_package() that point at it.
 
 set(GRIDLOCK_TESTS OFF CACHE BOOL "" FORCE)
-set(GRIDLOCK_BENCH OFF CACHE BOOL "" FORCE)
+# Of the benchmarks only the solver's sweep builds here, as a page of its
+# own outside the game's targets (bench/CMakeLists.txt).
+set(GRIDLOCK_BENCH ON CACHE BOOL "" FORCE)
 set(GRIDLOCK_FUZZ OFF CACHE BOOL "" FORCE)
 
 set(GRIDLOCK_HOST_INCLUDE_DIR /usr/include CACHE PATH

@@ -1,33 +1,37 @@
 // The solver's search loop on the compact board: keys instead of text, a
-// parent link instead of a copied path, an open-addressing set of keys.
+// parent link instead of a copied path, an open-addressing set of keys, and
+// the open nodes served depth by depth.
 #include "model/branch_and_bound.h"
 
 #include <algorithm>
 #include <string>
 
 #include "engine/log/log.h"
+#include "model/priority_queue.h"
 
 namespace Data {
 namespace {
-constexpr std::uint32_t kChunkSize = 4096;
-constexpr int kStartQueueSize = 1000;
-constexpr int kStartSetBits = 12;
-// Fibonacci hashing: the top bits of the product depend on every bit of the
-// key, the main block's high bits included.
-constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ull;
+std::size_t Index(int i) { return static_cast<std::size_t>(i); }
 
-// Both are small and never negative: moves made, and moves made plus the
-// blocks in the way.
-std::uint32_t RankOf(int currentValue, int totExpectedValue) {
-  return static_cast<std::uint32_t>(currentValue) << 16 |
-         static_cast<std::uint32_t>(totExpectedValue);
-}
+constexpr std::size_t kStartQueueSize = 1000;
+// A set at most a quarter full: most tried moves lead to known
+// configurations, and at that load nearly every one is answered by the
+// first slot it looks at.
+constexpr int kSetLoadShift = 2;
+// From this many keys the set is larger than the fastest cache, and its
+// slots are asked for before they are looked at.
+constexpr std::size_t kPrefetchFrom = 2048;
+// Below this many nodes a depth is sorted by insertion; from the second,
+// by 11-bit digits instead of bytes.
+constexpr std::ptrdiff_t kRadixFrom = 256;
+constexpr std::ptrdiff_t kWideDigitsFrom = 4096;
 }  // namespace
 
 struct BranchAndBound::Memory {
-  KeySet set;
-  std::vector<std::unique_ptr<Node[]>> chunks;
-  std::vector<Node*> queueSlots;
+  SearchBoard board;
+  KeySet set{kSetLoadShift};
+  std::vector<Node> nodes;  // every node of the search, depth after depth
+  std::vector<Node> scratch;
 };
 
 namespace {
@@ -46,106 +50,134 @@ std::unique_ptr<BranchAndBound::Memory> TakeMemory() {
 }
 }  // namespace
 
-int BranchAndBound::Node::CompareTo(const Node* compare) const {
-  if (compare == nullptr) return 1;
-  // Without branches: the heap's comparisons are hard to predict.
-  const int byRank = (rank > compare->rank) - (rank < compare->rank);
-  const int byKey = (key > compare->key) - (key < compare->key);
-  return byRank != 0 ? byRank : byKey;
-}
-
-BranchAndBound::KeySet::KeySet()
-    : slots_(std::size_t{1} << kStartSetBits, 0),
-      mask_((std::size_t{1} << kStartSetBits) - 1),
-      shift_(64 - kStartSetBits) {}
-
-bool BranchAndBound::KeySet::Insert(std::uint64_t key) {
-  if ((count_ + 1) * 2 > mask_ + 1) Grow();
-  const std::uint64_t stored = key + 1;
-  std::size_t slot = static_cast<std::size_t>((key * kMix) >> shift_);
-  for (;;) {
-    const std::uint64_t here = slots_[slot];
-    if (here == 0) {
-      slots_[slot] = stored;
-      used_.push_back(static_cast<std::uint32_t>(slot));
-      ++count_;
-      return true;
-    }
-    if (here == stored) return false;
-    slot = (slot + 1) & mask_;
-  }
-}
-
-void BranchAndBound::KeySet::Grow() {
-  const std::size_t size = (mask_ + 1) * 2;
-  if (spare_.size() < size) spare_.resize(size, 0);
-  const int shift = shift_ - 1;
-  spareUsed_.clear();
-  for (std::uint32_t old : used_) {
-    const std::uint64_t stored = slots_[old];
-    slots_[old] = 0;
-    std::size_t slot = static_cast<std::size_t>(((stored - 1) * kMix) >> shift);
-    while (spare_[slot] != 0) slot = (slot + 1) & (size - 1);
-    spare_[slot] = stored;
-    spareUsed_.push_back(static_cast<std::uint32_t>(slot));
-  }
-  slots_.swap(spare_);
-  used_.swap(spareUsed_);
-  mask_ = size - 1;
-  shift_ = shift;
-}
-
-void BranchAndBound::KeySet::Clear() {
-  for (std::uint32_t slot : used_) slots_[slot] = 0;
-  used_.clear();
-  count_ = 0;
-  mask_ = (std::size_t{1} << kStartSetBits) - 1;
-  shift_ = 64 - kStartSetBits;
-}
-
 BranchAndBound::BranchAndBound()
     : memory_(TakeMemory()),
       alreadyHashList_(memory_->set),
-      priorityQueue(kStartQueueSize, std::move(memory_->queueSlots)) {
-  alreadyHashList_.Clear();
+      nodes_(memory_->nodes),
+      board_(memory_->board) {
+  StartClean();
 }
 
 BranchAndBound::~BranchAndBound() {
-  memory_->queueSlots = std::move(priorityQueue).ReleaseStorage();
   std::unique_ptr<Memory>& spare = SpareMemory();
   if (!spare) spare = std::move(memory_);
 }
 
 void BranchAndBound::StartClean() {
   alreadyHashList_.Clear();
-  priorityQueue = Priority_Queue::HeapPriorityQueue<Node>(
-      kStartQueueSize, std::move(priorityQueue).ReleaseStorage());
-  nodeCount_ = 0;
+  nodes_.clear();
+  served_ = depthEnd_ = 0;
+  depth_ = 0;
+  openCount_ = 0;
+  queueLength_ = kStartQueueSize + 1;
+  expanded_ = tried_ = 0;
   result_.reset();
 }
 
-BranchAndBound::Node* BranchAndBound::NewNode() {
-  const std::size_t chunk = nodeCount_ / kChunkSize;
-  if (chunk == memory_->chunks.size()) {
-    memory_->chunks.push_back(std::make_unique<Node[]>(kChunkSize));
-  }
-  Node* node = &memory_->chunks[chunk][nodeCount_ % kChunkSize];
-  ++nodeCount_;
-  return node;
-}
-
-bool BranchAndBound::EnqueuePriority(Node* node) {
-  priorityQueue.Enqueue(node);
+bool BranchAndBound::EnqueuePriority(const Node& node) {
+  if (openCount_ >= queueLength_ - 1) queueLength_ = Priority_Queue::GrownLength(queueLength_);
+  ++openCount_;
+  nodes_.push_back(node);
   return true;
 }
 
-bool BranchAndBound::DequeuePriority(Node*& node) {
-  if (priorityQueue.Count() == 0) {
-    node = nullptr;
-    return false;
+bool BranchAndBound::DequeuePriority(Node& node) {
+  if (served_ == depthEnd_) {
+    if (depthEnd_ == nodes_.size()) return false;
+    const std::size_t count = nodes_.size() - depthEnd_;
+    if (memory_->scratch.size() < count) memory_->scratch.resize(count);
+    SortDepth(nodes_.data() + depthEnd_, nodes_.data() + nodes_.size(), memory_->scratch.data(),
+              3 * board_.Count());
+    depthEnd_ = nodes_.size();
+    ++depth_;
   }
-  node = priorityQueue.Dequeue();
+  node = nodes_[served_++];
+  --openCount_;
   return true;
+}
+
+void BranchAndBound::SortDepth(Node* first, Node* last, Node* scratch, int keyBits) {
+  const auto before = [](const Node& a, const Node& b) {
+    return a.expectedValue() != b.expectedValue() ? a.expectedValue() < b.expectedValue()
+                                                  : a.key < b.key;
+  };
+  const std::ptrdiff_t n = last - first;
+  if (n < kRadixFrom) {
+    // By estimate first (counting, which keeps the order), then the nodes
+    // of each estimate by key, by insertion: few nodes share an estimate.
+    constexpr std::size_t kEstimates = 32;
+    std::array<std::uint32_t, kEstimates + 1> begin{};
+    for (const Node* i = first; i < last; ++i) ++begin[Index(i->expectedValue()) + 1];
+    for (std::size_t e = 1; e <= kEstimates; ++e) begin[e] += begin[e - 1];
+    std::array<std::uint32_t, kEstimates> at = {};
+    std::copy(begin.begin(), begin.end() - 1, at.begin());
+    for (const Node* i = first; i < last; ++i) scratch[at[Index(i->expectedValue())]++] = *i;
+    for (std::size_t e = 0; e < kEstimates; ++e) {
+      Node* const from = scratch + begin[e];
+      Node* const to = scratch + begin[e + 1];
+      for (Node* i = from + 1; i < to; ++i) {
+        const Node moving = *i;
+        Node* j = i;
+        for (; j > from && moving.key < j[-1].key; --j) *j = j[-1];
+        *j = moving;
+      }
+    }
+    std::copy(scratch, scratch + n, first);
+    return;
+  }
+  // The estimate above the key: one number that orders as the rank does.
+  // The estimate is at most the number of blocks, 21, so 5 bits.
+  if (keyBits + 5 > 64) {
+    std::sort(first, last, before);
+    return;
+  }
+  if (n < kWideDigitsFrom) {
+    RadixSort<8>(first, last, scratch, keyBits + 5);
+  } else {
+    RadixSort<11>(first, last, scratch, keyBits + 5);
+  }
+}
+
+// Least significant digit first, on the estimate above the key; a digit
+// every node shares is skipped. Wider digits pay for their counting only on
+// a wide depth.
+template <int kBits>
+void BranchAndBound::RadixSort(Node* first, Node* last, Node* scratch, int valueBits) {
+  constexpr std::size_t kBuckets = std::size_t{1} << kBits;
+  constexpr std::uint64_t kMask = kBuckets - 1;
+  constexpr int kMaxPasses = (64 + kBits - 1) / kBits;
+  const int keyBits = valueBits - 5;
+  const auto value = [keyBits](const Node& node) {
+    return static_cast<std::uint64_t>(node.expectedValue()) << keyBits | node.key;
+  };
+  const std::size_t n = static_cast<std::size_t>(last - first);
+  const int passes = (valueBits + kBits - 1) / kBits;
+  std::array<std::array<std::uint32_t, kBuckets>, kMaxPasses> counts;
+  for (int p = 0; p < passes; ++p) counts[static_cast<std::size_t>(p)].fill(0);
+  for (const Node* i = first; i < last; ++i) {
+    const std::uint64_t v = value(*i);
+    for (int p = 0; p < passes; ++p) {
+      ++counts[static_cast<std::size_t>(p)][static_cast<std::size_t>((v >> (kBits * p)) & kMask)];
+    }
+  }
+  Node* from = first;
+  Node* to = scratch;
+  for (int p = 0; p < passes; ++p) {
+    std::array<std::uint32_t, kBuckets>& count = counts[static_cast<std::size_t>(p)];
+    const int shift = kBits * p;
+    if (count[static_cast<std::size_t>((value(*from) >> shift) & kMask)] == n) continue;
+    std::uint32_t offset = 0;
+    for (std::uint32_t& c : count) {
+      const std::uint32_t here = c;
+      c = offset;
+      offset += here;
+    }
+    for (const Node* i = from; i < from + n; ++i) {
+      to[count[static_cast<std::size_t>((value(*i) >> shift) & kMask)]++] = *i;
+    }
+    std::swap(from, to);
+  }
+  if (from != first) std::copy(from, from + n, first);
 }
 
 bool BranchAndBound::FindPath(const MapModel& startMap) {
@@ -157,80 +189,84 @@ bool BranchAndBound::FindPath(const MapModel& startMap) {
   }
   startMap_ = &startMap;
   const SearchBoard::Key key = board_.KeyOf(startMap);
-  const int h = startMap.GetExpectedMoveCnt();
-  Node* start = NewNode();
-  *start = Node{};
-  start->key = key;
-  start->rank = RankOf(0, h);
+  Node start;
+  start.key = key;
+  start.stepAndExpected = Node::Pack(0, board_.ExpectedOf(key));
   AddToAlreadyHashList(key);
   EnqueuePriority(start);
+  depthEnd_ = nodes_.size();
   const bool found = ExcuteBranchAndBound();
   startMap_ = nullptr;
   return found;
 }
 
 bool BranchAndBound::ExcuteBranchAndBound() {
+  std::array<SearchBoard::Move, SearchBoard::kMaxMoves> moves;
   for (;;) {
-    Node* node = nullptr;
+    Node node;
     if (!DequeuePriority(node)) {
       Engine::Log::Info("not found path");
       return false;
     }
-    const int expected = node->totExpectedValue() - node->currentValue();
-    if (expected == 1) {
-      Engine::Log::Info("found path " + std::to_string(node->currentValue()));
-      BuildResult(*node, -1, 0, expected);
+    const std::size_t at = served_ - 1;
+    if (node.expectedValue() == 1) {
+      Engine::Log::Info("found path " + std::to_string(depth_));
+      BuildResult(at, -1, 0);
       return true;
     }
-    const int g = node->currentValue() + 1;
-    bool found = false;
+    ++expanded_;
     // Moving the block that was moved last only reaches configurations
     // that the same move's source already generated (its free run is the
     // same): every one is in the set already, so none is tried.
-    board_.ForEachMove(node->key, expected,
-                       [&](int block, int step, SearchBoard::Key childKey, int h) {
-                         if (!AddToAlreadyHashList(childKey)) return true;
-                         if (h == 1) {
-                           Engine::Log::Info("found path " + std::to_string(g));
-                           BuildResult(*node, block, step, h);
-                           found = true;
-                           return false;
-                         }
-                         Node* child = NewNode();
-                         child->InsertionIndex = 0;
-                         child->QueueIndex = 0;
-                         child->key = childKey;
-                         child->parent = node;
-                         child->rank = RankOf(g, g + h);
-                         child->moveBlock = static_cast<std::int8_t>(block);
-                         child->moveStep = static_cast<std::int8_t>(step);
-                         EnqueuePriority(child);
-                         return true;
-                       },
-                       node->moveBlock);
-    if (found) return true;
+    const int n = board_.Moves(node.key, node.expectedValue(), node.moveBlock, moves.data());
+    tried_ += static_cast<std::size_t>(n);
+    if (alreadyHashList_.Count() > kPrefetchFrom) {
+      for (int m = 0; m < n; ++m) alreadyHashList_.Prefetch(moves[Index(m)].child);
+    }
+    alreadyHashList_.Reserve(static_cast<std::size_t>(n));
+    if (nodes_.capacity() - nodes_.size() < static_cast<std::size_t>(n)) {
+      nodes_.reserve(std::max(nodes_.size() + static_cast<std::size_t>(n), 2 * nodes_.capacity()));
+    }
+    for (int m = 0; m < n; ++m) {
+      const SearchBoard::Move& move = moves[static_cast<std::size_t>(m)];
+      if (!alreadyHashList_.InsertReserved(move.child)) continue;
+      if (move.expected == 1) {
+        tried_ -= static_cast<std::size_t>(n - m - 1);
+        Engine::Log::Info("found path " + std::to_string(depth_ + 1));
+        BuildResult(at, move.block, move.step);
+        return true;
+      }
+      Node child;
+      child.key = move.child;
+      child.parent = static_cast<std::uint32_t>(at);
+      child.moveBlock = move.block;
+      child.stepAndExpected = Node::Pack(move.step, move.expected);
+      EnqueuePriority(child);
+    }
   }
 }
 
-// The goal is `last` itself (lastBlock < 0) or `last` plus one more move.
-// The path and the goal board are built once, here.
-void BranchAndBound::BuildResult(const Node& last, int lastBlock, int lastStep,
-                                 int expectedValue) {
+// The goal is nodes_[last] itself (lastBlock < 0) or that node plus one more
+// move. The path and the goal board are built once, here.
+void BranchAndBound::BuildResult(std::size_t last, int lastBlock, int lastStep) {
   std::vector<Path> path;
-  path.reserve(static_cast<std::size_t>(last.currentValue()) + 1);
+  path.reserve(static_cast<std::size_t>(depth_) + 1);
   if (lastBlock >= 0) path.emplace_back(lastBlock, lastStep);
-  for (const Node* node = &last; node->parent != nullptr; node = node->parent) {
-    path.emplace_back(node->moveBlock, node->moveStep);
+  for (std::size_t at = last; nodes_[at].moveBlock >= 0; at = nodes_[at].parent) {
+    path.emplace_back(nodes_[at].moveBlock, nodes_[at].moveStep());
   }
   std::reverse(path.begin(), path.end());
   MapModel goalMap(*startMap_);
+  SearchBoard::Key goal = board_.KeyOf(goalMap);
   for (Path& move : path) {
     goalMap.MoveBlock(move.blockId_, move.moveVal_);
+    goal = board_.Moved(goal, move.blockId_, move.moveVal_);
     move.blockId_ = board_.IdOf(move.blockId_);
   }
-  std::string hash = goalMap.GetHashString();
-  int moves = static_cast<int>(path.size());
-  result_.emplace(expectedValue, moves, std::move(hash), std::move(goalMap), std::move(path));
+  std::string hash = board_.HashOf(goal);
+  const int moves = static_cast<int>(path.size());
+  const int expected = board_.ExpectedOf(goal);
+  result_.emplace(expected, moves, std::move(hash), std::move(goalMap), std::move(path));
 }
 
 }  // namespace Data

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "model/branch_key.h"
+#include "model/key_set.h"
 #include "model/map_model.h"
 #include "model/search_board.h"
-#include "model/priority_queue.h"
 
 namespace Data {
 
@@ -30,67 +30,67 @@ class BranchAndBound {
 
   // Configurations the last search generated, the start included.
   std::size_t VisitedCount() const { return alreadyHashList_.Count(); }
+  // Configurations the last search expanded, and the moves it tried from them.
+  std::size_t ExpandedCount() const { return expanded_; }
+  std::size_t TriedCount() const { return tried_; }
 
   // The goal node of a successful search; none before or after a failure.
   std::optional<BranchKey> result_;
-
-  // Compact search node: the board is the 64-bit key, the path a link to
-  // the node it was made from.
-  struct Node {
-    std::uint64_t key = 0;
-    std::int64_t InsertionIndex = 0;
-    // currentValue in the high half, totExpectedValue in the low half: the
-    // queue's ranking compares them in one step
-    std::uint32_t rank = 0;
-    std::int32_t QueueIndex = 0;
-    const Node* parent = nullptr;  // the node this one was made from; none for the start
-    std::int8_t moveBlock = -1;    // list index of the block moved to get here
-    std::int8_t moveStep = 0;
-
-    int currentValue() const { return static_cast<int>(rank >> 16); }
-    int totExpectedValue() const { return static_cast<int>(rank & 0xFFFFu); }
-    int CompareTo(const Node* compare) const;
-  };
-
-  // A set of configuration keys, open addressing with linear probing.
-  // Clear() forgets the keys but keeps the memory, and costs as much as the
-  // keys it forgets, so a set serves search after search.
-  class KeySet {
-   public:
-    KeySet();
-    bool Insert(std::uint64_t key);  // true when the key was new
-    std::size_t Count() const { return count_; }
-    void Clear();
-
-   private:
-    void Grow();
-    // Both arrays hold 0 (empty) in every slot but the used ones; the set
-    // lives in the first mask_ + 1 slots of slots_.
-    std::vector<std::uint64_t> slots_, spare_;  // key + 1
-    std::vector<std::uint32_t> used_, spareUsed_;
-    std::size_t count_ = 0;
-    std::size_t mask_ = 0;
-    int shift_ = 64;
-  };
 
   // The memory of a search, kept per thread between searches.
   struct Memory;
 
  private:
-  bool AddToAlreadyHashList(std::uint64_t key) { return alreadyHashList_.Insert(key); }
-  bool EnqueuePriority(Node* node);
-  bool DequeuePriority(Node*& node);
+  // One search node: the board as its key, and the way here as a link to
+  // the node it was made from (an index into the node array) and the move.
+  // Its depth (currentValue) is the depth it is stored in.
+  struct Node {
+    SearchBoard::Key key = 0;
+    std::uint32_t parent = 0;
+    std::int16_t moveBlock = -1;  // list index of the block moved to get here; -1 for the start
+    // The move's signed distance in the high byte, the estimate in the low
+    // one (one 16-bit field, not two chars: see SearchBoard::Move).
+    std::uint16_t stepAndExpected = 0;
+
+    int moveStep() const { return static_cast<std::int8_t>(stepAndExpected >> 8); }
+    int expectedValue() const { return stepAndExpected & 0xFF; }
+    static std::uint16_t Pack(int step, int expected) {
+      return static_cast<std::uint16_t>((step & 0xFF) << 8 | (expected & 0xFF));
+    }
+  };
+  static_assert(sizeof(Node) == 16);
+
+  bool AddToAlreadyHashList(SearchBoard::Key key) { return alreadyHashList_.Insert(key); }
+  bool EnqueuePriority(const Node& node);
+  bool DequeuePriority(Node& node);
   bool ExcuteBranchAndBound();
-  Node* NewNode();
   void StartClean();
-  void BuildResult(const Node& last, int lastBlock, int lastStep, int expectedValue);
+  void BuildResult(std::size_t last, int lastBlock, int lastStep);
+  // Puts nodes[first, last) into rank order within one depth: the smaller
+  // estimate first, then the smaller key. `scratch` holds last - first.
+  static void SortDepth(Node* first, Node* last, Node* scratch, int keyBits);
+  template <int kBits>
+  static void RadixSort(Node* first, Node* last, Node* scratch, int valueBits);
 
   std::unique_ptr<Memory> memory_;
   KeySet& alreadyHashList_;
-  Priority_Queue::HeapPriorityQueue<Node> priorityQueue;
-  std::uint32_t nodeCount_ = 0;
+  std::vector<Node>& nodes_;
+  // Every node a search enqueues has one move more than the node being
+  // expanded, so it ranks after every node of the depth being served: the
+  // open nodes are the rest of that depth, nodes_[served_, depthEnd_), in
+  // rank order, and the next depth, nodes_[depthEnd_, end), which is put in
+  // rank order once, when its turn comes. That is the order a heap of all
+  // open nodes would give, without keeping a heap in order node by node.
+  std::size_t served_ = 0;
+  std::size_t depthEnd_ = 0;
+  int depth_ = 0;
+  // The queue's own account: how many nodes are open and how long its
+  // array would be, so that it grows, and logs, as the heap does.
+  std::size_t openCount_ = 0;
+  std::size_t queueLength_ = 0;
   bool searched_ = false;
-  SearchBoard board_;
+  std::size_t expanded_ = 0, tried_ = 0;
+  SearchBoard& board_;  // in memory_: its tables are kilobytes to clear
   const MapModel* startMap_ = nullptr;
 };
 

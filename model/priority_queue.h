@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -21,6 +22,16 @@ concept QueueElement = requires(T& node, const T* other) {
   { node.QueueIndex } -> std::convertible_to<std::int32_t>;
   { node.CompareTo(other) } -> std::convertible_to<int>;
 };
+
+// The heap array's length after it grows once from `length`, with the line
+// the queue writes for it. Shared with owners that keep the queue's
+// account of its length without keeping a heap (the solver serves its
+// nodes depth by depth).
+inline std::size_t GrownLength(std::size_t length) {
+  const std::size_t grown = length * 2;
+  Engine::Log::Info("PriorityQueue span " + std::to_string(grown));
+  return grown;
+}
 
 template <class T>
 class IPriorityQueue {
@@ -47,15 +58,6 @@ class HeapPriorityQueue final : public IPriorityQueue<T> {
  public:
   explicit HeapPriorityQueue(int maxNodes)
       : _nodes(static_cast<std::size_t>(maxNodes) + 1, nullptr) {}
-  // The same empty queue, built in `storage`: an owner that runs many
-  // searches hands back the array of an earlier queue (ReleaseStorage) and
-  // keeps its capacity, so later growth allocates nothing until it goes
-  // past what was needed before. Sizes, growth and its log line are those
-  // of a new queue.
-  HeapPriorityQueue(int maxNodes, std::vector<T*> storage) : _nodes(std::move(storage)) {
-    _nodes.assign(static_cast<std::size_t>(maxNodes) + 1, nullptr);
-  }
-  std::vector<T*> ReleaseStorage() && { return std::move(_nodes); }
 
   int Count() const override { return _numNodes; }
   int MaxSize() const override { return static_cast<int>(_nodes.size()) - 1; }
@@ -63,8 +65,7 @@ class HeapPriorityQueue final : public IPriorityQueue<T> {
   void Enqueue(T* node) override {
     if (_numNodes >= static_cast<int>(_nodes.size()) - 1) {
       // Twice the length, every slot where it was, the new ones empty.
-      _nodes.resize(_nodes.size() * 2, nullptr);
-      Engine::Log::Info("PriorityQueue span " + std::to_string(_nodes.size()));
+      _nodes.resize(GrownLength(_nodes.size()), nullptr);
     }
     ++_numNodes;
     _nodes[Slot(_numNodes)] = node;

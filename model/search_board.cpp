@@ -8,11 +8,10 @@ bool SearchBoard::Build(const MapModel& map) {
   const int height = MapModel::MAX_HEIGHT;
   count_ = static_cast<int>(map.lstBlockList_.size());
   if (count_ < 1 || count_ > kMaxBlocks || width < 1 || height < 1 || width > 8 || height > 8 ||
-      width * height > 64) {
+      width * height > 63) {
     return false;
   }
   auto cell = [width](int x, int y) { return std::uint64_t{1} << (y * width + x); };
-  auto columnCell = [height](int x, int y) { return std::uint64_t{1} << (x * height + y); };
   std::uint64_t occupied = 0;
   for (int i = 0; i < count_; ++i) {
     const Block& block = map.lstBlockList_[Index(i)];
@@ -25,40 +24,47 @@ bool SearchBoard::Build(const MapModel& map) {
       if (id_[Index(j)] == block.id_) return false;
     }
     id_[Index(i)] = block.id_;
-    // GetExpectedMoveCnt's probe has id 0, so a block with id 0 never counts.
-    counts_[Index(i)] = i > 0 && block.id_ != 0;
-    shift_[Index(i)] = (count_ - 1 - i) * 3;
-    maxCoord_[Index(i)] = (horizontal ? width : height) - block.len_;
-    Lane& lane = lanes_[Index(i)];
-    lane.vertical = !horizontal;
-    lane.shift = horizontal ? block.y() * width : block.x() * height;
-    lane.mask = (1u << (horizontal ? width : height)) - 1u;
-    lane.body = (1u << block.len_) - 1u;
-    lane.len = block.len_;
-    lane.last = maxCoord_[Index(i)];
-    lane.columnCells.fill(0);
-    for (int c = 0; c <= maxCoord_[Index(i)]; ++c) {
-      std::uint64_t mask = 0, columnMask = 0;
-      for (int k = 0; k < block.len_; ++k) {
-        mask |= horizontal ? cell(c + k, block.y()) : cell(block.x(), c + k);
-        columnMask |= horizontal ? columnCell(c + k, block.y()) : columnCell(block.x(), c + k);
-      }
-      cells_[Index(i)][Index(c)] = mask;
-      wayCells_[Index(i)][Index(c)] = counts_[Index(i)] ? mask : 0;
-      lane.columnCells[Index(c)] = columnMask;
+    BlockTables& tables = blocks_[Index(i)];
+    tables.inWay.fill(0);
+    tables.shift = (count_ - 1 - i) * 3;
+    tables.vertical = !horizontal;
+    tables.across = horizontal ? block.y() : block.x();
+    // The cell at coordinate c along the block's lane; off the board
+    // outside it.
+    const int laneLength = horizontal ? width : height;
+    auto laneCell = [&](int c) {
+      if (c < 0 || c >= laneLength) return kOffBoard;
+      return horizontal ? cell(c, block.y()) : cell(block.x(), c);
+    };
+    const int last = laneLength - block.len_;
+    tables.last = last;
+    for (int c = 0; c <= last; ++c) {
+      std::uint64_t mask = 0;
+      for (int k = 0; k < block.len_; ++k) mask |= laneCell(c + k);
+      tables.cells[Index(c)] = mask;
+      tables.below[Index(c)] = laneCell(c - 1);
+      tables.above[Index(c)] = laneCell(c + block.len_);
     }
-    const std::uint64_t here = CellsOf(i, AxisCoord(block));
+    const std::uint64_t here = tables.cells[Index(AxisCoord(block))];
     if (occupied & here) return false;
     occupied |= here;
   }
+  // The main block's way at each of its columns: from its rightmost cell to
+  // the edge. GetExpectedMoveCnt's probe has id 0, so a block with id 0
+  // never counts, nor does the main block itself.
   const Block& main = map.lstBlockList_.front();
-  const bool mainHorizontal = main.type_ == Block::Type::Horizontal;
-  for (int c = 0; c <= maxCoord_[0]; ++c) {
-    const int row = mainHorizontal ? main.y() : c;
-    const int from = mainHorizontal ? c + main.len_ - 1 : main.x();
-    std::uint64_t mask = 0;
-    for (int x = from; x < width; ++x) mask |= cell(x, row);
-    probe_[Index(c)] = mask;
+  for (int m = 0; m <= width - main.len_; ++m) {
+    std::uint64_t way = 0;
+    for (int x = m + main.len_ - 1; x < width; ++x) way |= cell(x, main.y());
+    for (int i = 1; i < count_; ++i) {
+      if (id_[Index(i)] == 0) continue;
+      BlockTables& tables = blocks_[Index(i)];
+      for (int c = 0; c <= tables.last; ++c) {
+        if (tables.cells[Index(c)] & way) {
+          tables.inWay[Index(m)] = static_cast<std::uint8_t>(tables.inWay[Index(m)] | 1u << c);
+        }
+      }
+    }
   }
   return true;
 }
@@ -66,15 +72,29 @@ bool SearchBoard::Build(const MapModel& map) {
 SearchBoard::Key SearchBoard::KeyOf(const MapModel& map) const {
   Key key = 0;
   for (int i = 0; i < count_; ++i) {
-    key |= static_cast<Key>(AxisCoord(map.lstBlockList_[Index(i)])) << shift_[Index(i)];
+    key |= static_cast<Key>(AxisCoord(map.lstBlockList_[Index(i)])) << blocks_[Index(i)].shift;
   }
   return key;
 }
 
+std::string SearchBoard::HashOf(Key key) const {
+  // Every coordinate of a board of at most 8 x 8 is one digit.
+  std::string hash(Index(2 * count_), '0');
+  for (int i = 0; i < count_; ++i) {
+    const BlockTables& block = blocks_[Index(i)];
+    const int along = CoordOf(key, i);
+    hash[Index(2 * i)] = static_cast<char>('0' + (block.vertical ? block.across : along));
+    hash[Index(2 * i + 1)] = static_cast<char>('0' + (block.vertical ? along : block.across));
+  }
+  return hash;
+}
+
 int SearchBoard::ExpectedOf(Key key) const {
-  const std::uint64_t way = probe_[Index(CoordOf(key, 0))];
+  const std::size_t main = Index(CoordOf(key, 0));
   int h = 1;
-  for (int j = 1; j < count_; ++j) h += InTheWay(j, CoordOf(key, j), way) ? 1 : 0;
+  for (int j = 1; j < count_; ++j) {
+    h += static_cast<int>((blocks_[Index(j)].inWay[main] >> CoordOf(key, j)) & 1u);
+  }
   return h;
 }
 

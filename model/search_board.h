@@ -1,12 +1,14 @@
 // The search's view of one board: each configuration is a 64-bit key of the
 // blocks' coordinates along their axes (3 bits each, the first block in the
 // highest bits), so keys order exactly like the text keys of MapModel; the
-// cells are bitboards. Shared by the solver and the level tools.
+// cells are a bitboard. Shared by the solver and the level tools.
 #pragma once
 
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "model/map_model.h"
 
@@ -22,7 +24,8 @@ class SearchBoard {
   // a block shorter than two cells (the model has none, and a board of
   // one-cell blocks has more configurations than memory holds), a block off
   // the board or overlapping another, two blocks with one id, an unknown
-  // orientation, or more blocks than the key holds.
+  // orientation, more blocks than the key holds, or a board of more than
+  // 63 cells (one bit of the bitboard stands for "off the board").
   bool Build(const MapModel& map);
 
   int Count() const { return count_; }
@@ -30,111 +33,142 @@ class SearchBoard {
   // The key of `map`, which must have the geometry Build() saw.
   Key KeyOf(const MapModel& map) const;
   int CoordOf(Key key, int block) const {
-    return static_cast<int>((key >> shift_[Index(block)]) & 7u);
+    return static_cast<int>((key >> blocks_[Index(block)].shift) & 7u);
   }
   // Blocks in the main block's way plus one, as MapModel::GetExpectedMoveCnt.
   int ExpectedOf(Key key) const;
+  // The key after block `block` (a list index) moves by `step`.
+  Key Moved(Key key, int block, int step) const {
+    return key + (static_cast<Key>(static_cast<std::int64_t>(step)) << blocks_[Index(block)].shift);
+  }
+  // MapModel::GetHashString of the configuration.
+  std::string HashOf(Key key) const;
 
-  // Calls visit(block, step, childKey, childExpected) for every single move
-  // from `key`, in the solver's order: blocks in list order, each first
-  // towards its lower end (distances 1, 2, ...) and then towards its upper
-  // end. `expected` is ExpectedOf(key). visit returns false to stop; the
-  // result is false when it was stopped. The moves of block `skip` are
-  // left out (none when it is negative).
-  template <class Visit>
-  bool ForEachMove(Key key, int expected, Visit&& visit, int skip = -1) const {
+  // One move from a configuration: the block (list index), the signed
+  // distance, the configuration it leads to and that one's ExpectedOf.
+  // (No char-sized fields: a store through a char type may alias anything,
+  // and the generator's loops would reload their tables after each one.)
+  struct Move {
+    Key child = 0;
+    std::int16_t block = 0;
+    std::int16_t step = 0;
+    std::int16_t expected = 0;
+  };
+  // A block has at most maxCoord moves (every other place in its lane).
+  static constexpr int kMaxMoves = kMaxBlocks * 6;
+
+  // Writes every single move from `key` into `out`, in the solver's order:
+  // blocks in list order, each first towards its lower end (distances 1, 2,
+  // ...) and then towards its upper end; returns how many. `expected` is
+  // ExpectedOf(key). The moves of block `skip` are left out (none when it
+  // is negative). `out` holds kMaxMoves.
+  int Moves(Key key, int expected, int skip, Move* out) const {
     std::array<int, kMaxBlocks> coord;
-    std::array<int, kMaxBlocks> lowest;
-    std::array<int, kMaxBlocks> highest;
-    std::uint64_t rows = 0, columns = 0;
+    std::uint64_t taken = kOffBoard;
     for (int i = 0; i < count_; ++i) {
-      const int c = CoordOf(key, i);
+      const BlockTables& block = blocks_[Index(i)];
+      const int c = static_cast<int>((key >> block.shift) & 7u);
       coord[Index(i)] = c;
-      rows |= CellsOf(i, c);
-      columns |= lanes_[Index(i)].columnCells[Index(c)];
+      taken |= block.cells[Index(c)];
     }
-    // Each block's free run along its lane, from bit arithmetic on the lane
-    // so that only the blocks that can move cost a branch.
+    // Most blocks cannot move: the cells next to both ends are taken. The
+    // test is made for all blocks first, without branches (which way it
+    // goes is as good as random), and only the movable ones are visited.
     std::uint32_t movable = 0;
     for (int i = 0; i < count_; ++i) {
-      const Lane& lane = lanes_[Index(i)];
-      const int from = coord[Index(i)];
-      const std::uint64_t board = lane.vertical ? columns : rows;
-      std::uint32_t cells = static_cast<std::uint32_t>(board >> lane.shift) & lane.mask;
-      cells &= ~(lane.body << from);
-      const std::uint32_t below = cells & ((1u << from) - 1u);
-      const int lo = below == 0 ? 0 : 32 - std::countl_zero(below);
-      const int hi = from + std::countr_zero((cells >> (from + lane.len)) | (1u << (lane.last - from)));
-      lowest[Index(i)] = lo;
-      highest[Index(i)] = hi;
-      movable |= static_cast<std::uint32_t>(lo < from || hi > from) << i;
+      const BlockTables& block = blocks_[Index(i)];
+      const std::size_t from = Index(coord[Index(i)]);
+      const std::uint32_t down = (taken & block.below[from]) == 0 ? 1u : 0u;
+      const std::uint32_t up = (taken & block.above[from]) == 0 ? 1u : 0u;
+      movable |= (down | up) << i;
     }
     if (skip >= 0) movable &= ~(1u << skip);
-    const std::uint64_t way = probe_[Index(coord[0])];
+    const std::size_t mainCoord = Index(coord[0]);
+    Move* next = out;
     while (movable != 0) {
       const int i = std::countr_zero(movable);
       movable &= movable - 1;
+      const BlockTables& block = blocks_[Index(i)];
       const int from = coord[Index(i)];
-      const int s = shift_[Index(i)];
-      const bool wasInTheWay = InTheWay(i, from, way);
-      auto emit = [&](int to) {
-        int h;
-        if (i == 0) {
-          // Moving the main block moves its way; count again.
-          const std::uint64_t childWay = probe_[Index(to)];
-          h = 1;
-          for (int j = 1; j < count_; ++j) h += InTheWay(j, coord[Index(j)], childWay) ? 1 : 0;
-        } else {
-          h = expected - (wasInTheWay ? 1 : 0) + (InTheWay(i, to, way) ? 1 : 0);
-        }
-        const Key child = key - (static_cast<Key>(from) << s) + (static_cast<Key>(to) << s);
-        return visit(i, to - from, child, h);
-      };
-      for (int to = from - 1; to >= lowest[Index(i)]; --to) {
-        if (!emit(to)) return false;
+      // Only this block's own place in the way changes the estimate; the
+      // main block's moves never do (the cells it passes are empty).
+      const unsigned inWay = block.inWay[mainCoord];
+      const unsigned here = 1u << from;
+      const int rest = expected - ((inWay & here) != 0 ? 1 : 0);
+      const Key unit = Key{1} << block.shift;
+      const std::int16_t index = static_cast<std::int16_t>(i);
+      // Each step needs the next cell beyond that end free; off the board
+      // counts as taken. Key, distance and place step along together.
+      Key child = key;
+      int step = 0;
+      unsigned place = here;
+      for (int to = from; (taken & block.below[Index(to)]) == 0; --to) {
+        child -= unit;
+        place >>= 1;
+        *next++ = Move{child, index, static_cast<std::int16_t>(--step),
+                       static_cast<std::int16_t>(rest + ((inWay & place) != 0 ? 1 : 0))};
       }
-      for (int to = from + 1; to <= highest[Index(i)]; ++to) {
-        if (!emit(to)) return false;
+      child = key;
+      step = 0;
+      place = here;
+      for (int to = from; (taken & block.above[Index(to)]) == 0; ++to) {
+        child += unit;
+        place <<= 1;
+        *next++ = Move{child, index, static_cast<std::int16_t>(++step),
+                       static_cast<std::int16_t>(rest + ((inWay & place) != 0 ? 1 : 0))};
+      }
+    }
+    return static_cast<int>(next - out);
+  }
+
+  // Calls visit(block, step, childKey, childExpected) for every move of
+  // Moves(), in its order. visit returns false to stop; the result is false
+  // when it was stopped.
+  template <class Visit>
+  bool ForEachMove(Key key, int expected, Visit&& visit, int skip = -1) const {
+    std::array<Move, kMaxMoves> moves;
+    const int n = Moves(key, expected, skip, moves.data());
+    for (int m = 0; m < n; ++m) {
+      const Move& move = moves[Index(m)];
+      if (!visit(static_cast<int>(move.block), static_cast<int>(move.step), move.child,
+                 static_cast<int>(move.expected))) {
+        return false;
       }
     }
     return true;
   }
 
  private:
+  // The bitboard's bit for "off the board": always taken.
+  static constexpr std::uint64_t kOffBoard = std::uint64_t{1} << 63;
+
   static std::size_t Index(int i) { return static_cast<std::size_t>(i); }
-  std::uint64_t CellsOf(int block, int coord) const {
-    return cells_[Index(block)][Index(coord)];
-  }
-  bool InTheWay(int block, int coord, std::uint64_t way) const {
-    return (wayCells_[Index(block)][Index(coord)] & way) != 0;
-  }
   static int AxisCoord(const Block& block) {
     return block.type_ == Block::Type::Horizontal ? block.x() : block.y();
   }
 
-  // A block's row (horizontal) or column (vertical) as bits of `rows` or
-  // `columns`: `rows` numbers cells row by row, `columns` column by column,
-  // so either lane is a run of consecutive bits.
-  struct Lane {
+  // Everything the move generator reads of one block, per coordinate along
+  // its axis. Cells are numbered row by row.
+  struct BlockTables {
+    std::array<std::uint64_t, 8> cells{};
+    // the cell just below (or left of) the block, and just above (or right
+    // of) it; kOffBoard at the edge
+    std::array<std::uint64_t, 8> below{};
+    std::array<std::uint64_t, 8> above{};
+    int shift = 0;  // of its coordinate in the key
+    // its other coordinate (row when horizontal, column when vertical)
+    int across = 0;
+    int last = 0;  // the largest coordinate; the tables hold nothing beyond
     bool vertical = false;
-    int shift = 0;                 // first bit of the lane
-    std::uint32_t mask = 0;        // the lane's cells, from bit 0
-    std::uint32_t body = 0;        // the block's cells at coordinate 0
-    int len = 0;
-    int last = 0;                  // the largest coordinate, maxCoord
-    std::array<std::uint64_t, 8> columnCells{};
+    // Per coordinate of the main block: bit c is set when this block at
+    // coordinate c stands in the main block's way (never for the main
+    // block, nor for a block with id 0, which GetExpectedMoveCnt skips).
+    std::array<std::uint8_t, 8> inWay{};
   };
 
   int count_ = 0;
-  std::array<Lane, kMaxBlocks> lanes_{};
-  std::array<int, kMaxBlocks> shift_{};
-  std::array<int, kMaxBlocks> maxCoord_{};
+  std::array<BlockTables, kMaxBlocks> blocks_{};
   std::array<int, kMaxBlocks> id_{};
-  std::array<bool, kMaxBlocks> counts_{};  // may stand in the main block's way
-  std::array<std::array<std::uint64_t, 8>, kMaxBlocks> cells_{};
-  // cells_ of the blocks that may stand in the way, none for the others
-  std::array<std::array<std::uint64_t, 8>, kMaxBlocks> wayCells_{};
-  std::array<std::uint64_t, 8> probe_{};  // the main block's way, per main coordinate
 };
 
 }  // namespace Data

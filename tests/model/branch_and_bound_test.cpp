@@ -15,7 +15,6 @@ using Data::Block;
 using Data::BranchAndBound;
 using Data::MapModel;
 using Data::Path;
-using Type = Data::Block::Type;
 
 // Every block of these boards fits; a typo in a fixture fails loudly.
 MapModel MapOf(std::initializer_list<int> packed) {
@@ -171,22 +170,6 @@ TEST(BranchAndBound, NestedInstancesDoNotShareMemory) {
   EXPECT_EQ(outer.result_->bestPathList_, *TestSupport::ReferenceFindPath(hard));
 }
 
-// A random board: a main car on a random row, then up to `tries` cars and
-// trucks at random places; those that do not fit are left out, and the
-// rest keep their try number as id, as a level file's skipped blocks do.
-MapModel RandomBoard(std::mt19937& random, int tries) {
-  MapModel map;
-  std::uniform_int_distribution<int> cell(0, 5), len(2, 3), coin(0, 1);
-  int mainRow = cell(random);
-  std::uniform_int_distribution<int> mainColumn(0, 3);
-  map.AddBlock(Block(mainColumn(random), mainRow, Type::Horizontal, 2, 0, true));
-  for (int id = 1; id <= tries; ++id) {
-    map.AddBlock(Block(cell(random), cell(random), coin(random) ? Type::Vertical : Type::Horizontal,
-                       len(random), id, false));
-  }
-  return map;
-}
-
 // The oracle copies a map and a path for every configuration, so boards
 // whose search space is large are left to the shipped-map comparison.
 constexpr std::size_t kOracleBudget = 2500;
@@ -196,7 +179,7 @@ TEST(BranchAndBound, MatchesTheReferenceSearchOnRandomBoards) {
   std::uniform_int_distribution<int> tries(4, 24);
   int solved = 0, unsolved = 0;
   for (int compared = 0; compared < 3000;) {
-    MapModel map = RandomBoard(random, tries(random));
+    MapModel map = TestSupport::RandomBoard(random, tries(random));
     TestSupport::LogCapture fastLog;
     BranchAndBound solver;
     bool found = solver.FindPath(map);

@@ -66,4 +66,19 @@ std::optional<std::vector<Data::Path>> ReferenceFindPath(const Data::MapModel& s
   }
 }
 
+Data::MapModel RandomBoard(std::mt19937& random, int tries) {
+  using Data::Block;
+  Data::MapModel map;
+  std::uniform_int_distribution<int> cell(0, 5), len(2, 3), coin(0, 1);
+  int mainRow = cell(random);
+  std::uniform_int_distribution<int> mainColumn(0, 3);
+  map.AddBlock(Block(mainColumn(random), mainRow, Block::Type::Horizontal, 2, 0, true));
+  for (int id = 1; id <= tries; ++id) {
+    map.AddBlock(Block(cell(random), cell(random),
+                       coin(random) ? Block::Type::Vertical : Block::Type::Horizontal, len(random), id,
+                       false));
+  }
+  return map;
+}
+
 }  // namespace TestSupport

@@ -18,15 +18,9 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {createRequire} from 'node:module';
-import {fileURLToPath} from 'node:url';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const root = path.resolve(here, '..', '..');
-const args = process.argv.slice(2);
-const option = (name, fallback) => {
-  const i = args.indexOf(name);
-  return i >= 0 && i + 1 < args.length ? args[i + 1] : fallback;
-};
+import {launchChromium, option, root} from './chromium.mjs';
+
 const site = path.resolve(option('--site', path.join(root, 'build-web')));
 const out = path.resolve(option('--out', path.join(site, '..', 'build-web-e2e')));
 const deps = path.resolve(option('--deps', path.join(root, 'build-web', 'e2e-node')));
@@ -34,18 +28,6 @@ const puppeteer = createRequire(path.join(deps, 'package.json'))('puppeteer-core
 
 // Design units a board cell spans, as the board lays it out.
 const CELL = 110;
-
-function findBrowser() {
-  const given = option('--browser', process.env.GRIDLOCK_CHROMIUM);
-  if (given) return given;
-  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-      const candidate = path.join(dir, name);
-      if (fs.existsSync(candidate)) return candidate;
-    }
-  }
-  throw new Error('no chromium on PATH; install Debian\'s chromium or pass --browser PATH');
-}
 
 // serve-web on `folder` (port 0: any free one); it writes one line a request
 // with the bytes of its body, which `traffic` adds up.
@@ -159,12 +141,8 @@ function solve(blocks) {
 async function main() {
   fs.mkdirSync(out, {recursive: true});
   let {server, url, port} = await serve(site);
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'gridlock-chromium-'));
-  const flags = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync'];
-  // Chromium's sandbox does not start as root; nobody else gives it up.
-  if (process.getuid?.() === 0) flags.push('--no-sandbox');
-  const browser = await puppeteer.launch({executablePath: findBrowser(), headless: true, userDataDir: profile, args: flags});
+  const chromium = await launchChromium(puppeteer, option('--browser', process.env.GRIDLOCK_CHROMIUM));
+  const {browser} = chromium;
   const errors = [];
   try {
     // A start of the game as a phone's player has it: a fresh tab.
@@ -417,9 +395,8 @@ async function main() {
       `frame to frame ${ms(frames.gap.meanMs)} mean, ${ms(frames.gap.p95Ms)} at the 95th percentile`);
     console.log(`web e2e: screenshots in ${out}`);
   } finally {
-    await browser.close();
+    await chromium.close();
     if (server.exitCode === null) server.kill();
-    fs.rmSync(profile, {recursive: true, force: true});
   }
   if (failures) {
     console.log(`web e2e: ${failures} check(s) failed`);
