@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "screens/level_select_view.h"
 #include "screens/more_games_dialog.h"
 #include "screens/title_view.h"
+
 #include "tests/game/game_fixture.h"
 #include "tests/support/log_capture.h"
 #include "ui/ui_sprite.h"
@@ -298,6 +300,18 @@ TEST_F(ScreensTest, EveryButtonSinksAndDarkensWhileHeld) {
   }
   EXPECT_FALSE(manager->optionPopupDialog_->Object().ActiveSelf());
   EXPECT_TRUE(OpenedURLs().empty());
+}
+
+// The nudge compares the moves with twice the minimum: a minimum near the
+// int range (no shipped file has one; the reader refuses it) must not
+// overflow that product.
+TEST_F(ScreensTest, TheHintNudgeHoldsForAMinimumAtTheTopOfTheIntRange) {
+  Start();
+  OpenMap("easyBtn", 0);
+  manager->lstLevelData_[0].lstMapList_[0].minCompleteCnt_ = std::numeric_limits<int>::max();
+  Main().ResetGame(false);
+  for (int move = 0; move < 3; ++move) Main().AddMoveCnt(1);
+  EXPECT_FALSE(Main().useHint_->ActiveSelf());
 }
 
 }  // namespace
