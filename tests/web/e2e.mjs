@@ -1,7 +1,8 @@
 // End-to-end test of the browser build in the system's headless Chromium:
 // the page loads and shows the title, easy map 1 is played to the result
-// popup with real touch events, the record survives a reload, and nothing
-// is written to the console as an error. Prints the time to the title and
+// popup with real touch events, a second tab that loaded before solves map
+// 2 and both records stay (each tab's list shows both), the record survives
+// a reload, and nothing is written to the console as an error. Prints the time to the title and
 // the frame times while dragging; leaves phone-size screenshots in --out.
 //
 //   node tests/web/e2e.mjs [--site build-web] [--out build-web-e2e] [--deps DIR] [--browser PATH]
@@ -73,6 +74,15 @@ function object(dump, tail) {
   return found[0];
 }
 const centre = (o) => ({x: o.rect[0] + o.rect[2] / 2, y: o.rect[1] + o.rect[3] / 2});
+// The shown list item of map `number`: its name label, which its
+// description follows in tree order.
+const itemIndex = (dump, number) => dump.objects.findIndex((o) => o.active && o.path.includes('LevelSelectView/') &&
+  o.path.endsWith('/nameLabel') && o.label === String(number));
+const itemOf = (dump, number) => dump.objects[itemIndex(dump, number)];
+const descOf = (dump, number) => {
+  const i = itemIndex(dump, number);
+  return i >= 0 ? dump.objects[i + 1].label : '';
+};
 
 // The level file's map: blocks packed as len*1000 + x*100 + y*10 + vertical.
 function mapBlocks(file, index) {
@@ -138,25 +148,27 @@ async function main() {
   if (process.getuid?.() === 0) flags.push('--no-sandbox');
   const browser = await puppeteer.launch({executablePath: findBrowser(), headless: true, userDataDir: profile, args: flags});
   const errors = [];
-  try {
+  const viewport = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+  // A tab of the game: its errors are collected, and these drive it.
+  const openTab = async (name) => {
     const page = await browser.newPage();
     page.on('console', (m) => {
-      if (m.type() === 'error') errors.push(m.text());
-      else if (m.type() === 'warn' || m.type() === 'warning') console.log('page: ' + m.text());
+      if (m.type() === 'error') errors.push(name + ': ' + m.text());
+      else if (m.type() === 'warn' || m.type() === 'warning') console.log(name + ': ' + m.text());
     });
-    page.on('pageerror', (e) => errors.push(String(e.message || e)));
-    page.on('requestfailed', (r) => errors.push('request failed: ' + r.url()));
-    await page.setViewport({width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
+    page.on('pageerror', (e) => errors.push(name + ': ' + String(e.message || e)));
+    page.on('requestfailed', (r) => errors.push(name + ': request failed: ' + r.url()));
+    await page.setViewport(viewport);
 
     const load = async () => {
       await page.goto(url, {waitUntil: 'load'});
       await page.waitForFunction(() => window.gridlock && window.gridlock.timing.readyMs > 0, {timeout: 60000});
       return page.evaluate(() => window.gridlock.timing.readyMs);
     };
-    const dump = async (name) => {
-      const result = await page.evaluate((file) => window.gridlock.runScript('dump ' + file), '/tmp/' + name + '.json');
+    const dump = async (dumpName) => {
+      const result = await page.evaluate((file) => window.gridlock.runScript('dump ' + file), '/tmp/' + dumpName + '.json');
       if (result.status !== 0) throw new Error('dump failed: ' + result.error);
-      return JSON.parse(await page.evaluate((file) => window.gridlock.readFile(file), '/tmp/' + name + '.json'));
+      return JSON.parse(await page.evaluate((file) => window.gridlock.readFile(file), '/tmp/' + dumpName + '.json'));
     };
     // Waits on the game's own clock, the one its animations run on: a pause
     // of the page's clock can end before a loaded page has played as much.
@@ -186,7 +198,21 @@ async function main() {
       await script('frames 1');
       await page.touchscreen.touchEnd();
     };
-
+    // Plays a map's shortest solution with real drags.
+    const solveMap = async (moves) => {
+      for (const m of moves) {
+        const state = await dump('move');
+        const at = centre(object(state, 'BoardController/block' + m.id));
+        const d = m.cells * CELL;
+        // Board rows count up, design y runs down.
+        await drag(at, m.vertical ? {x: at.x, y: at.y - d} : {x: at.x + d, y: at.y});
+        await gameSeconds(0.35);
+      }
+    };
+    return {page, load, dump, script, gameSeconds, until, client, tap, drag, solveMap};
+  };
+  try {
+    const {page, load, dump, gameSeconds, until, tap, drag, solveMap} = await openTab('page');
     const ready = await load();
     const title = await dump('title');
     check(object(title, 'TitleView').active === true, 'the page shows the title');
@@ -222,9 +248,16 @@ async function main() {
     check(audio.state === 'running' && audio.clips === 2, `the sound is decoded and running after the first touch (${JSON.stringify(audio)})`);
     check(audio.voices.some((v) => v.loop && v.seconds > 60), 'the music loops');
     const list = await dump('list');
-    const item = list.objects.find((o) => o.active && o.path.includes('LevelSelectView/') &&
-      o.path.endsWith('/nameLabel') && o.label === '1');
+    const item = itemOf(list, 1);
     check(!!item, 'a tap on Easy opens the easy list');
+    // A second tab, on its own easy list before the first saves anything.
+    const tab2 = await openTab('tab 2');
+    await tab2.load();
+    await tab2.tap(centre(object(await tab2.dump('tab2title'), 'easyBtn')));
+    await tab2.gameSeconds(1.2);
+    await page.bringToFront();
+    await until(() => !document.hidden);
+
     await tap(centre(item));
     await gameSeconds(1.0);
     const board = await dump('board');
@@ -233,14 +266,7 @@ async function main() {
 
     const moves = solve(mapBlocks('easy_level.json', 0));
     await page.evaluate(() => window.gridlock.frameStats(true));
-    for (const m of moves) {
-      const state = await dump('move');
-      const at = centre(object(state, 'BoardController/block' + m.id));
-      const d = m.cells * CELL;
-      // Board rows count up, design y runs down.
-      await drag(at, m.vertical ? {x: at.x, y: at.y - d} : {x: at.x + d, y: at.y});
-      await gameSeconds(0.35);
-    }
+    await solveMap(moves);
     const frames = await page.evaluate(() => window.gridlock.frameStats(true));
     await gameSeconds(1.2);
     const result = await dump('result');
@@ -251,20 +277,46 @@ async function main() {
     const stored = await page.evaluate(() => window.localStorage.getItem('gridlock/easy'));
     check(stored !== null && JSON.parse(stored)[0] === moves.length, 'the record is in the browser\'s storage');
 
+    // Tab 1 back on its list; tab 2, which loaded before tab 1 saved, solves
+    // map 2. Both records stay, and each tab's list shows both.
+    await tap(centre(object(result, 'mainMenuBtn')));
+    await gameSeconds(1.2);
+    await tab2.page.bringToFront();
+    await tab2.until(() => !document.hidden);
+    const item2 = itemOf(await tab2.dump('tab2list'), 2);
+    check(!!item2, 'the second tab shows the easy list');
+    await tab2.tap(centre(item2));
+    await tab2.gameSeconds(1.0);
+    const moves2 = solve(mapBlocks('easy_level.json', 1));
+    await tab2.solveMap(moves2);
+    await tab2.gameSeconds(1.2);
+    const both = JSON.parse(await page.evaluate(() => window.localStorage.getItem('gridlock/easy')) || '[]');
+    check(both[0] === moves.length && both[1] === moves2.length,
+      `two tabs, each solving a map, leave both records (${JSON.stringify(both.slice(0, 3))})`);
+    await tab2.tap(centre(object(await tab2.dump('tab2result'), 'mainMenuBtn')));
+    await tab2.gameSeconds(1.2);
+    const tab2list = await tab2.dump('tab2list2');
+    check(descOf(tab2list, 1).startsWith(moves.length + ' / '),
+      `the second tab's list shows the first tab's record after its save ("${descOf(tab2list, 1)}")`);
+    await page.bringToFront();
+    await until(() => !document.hidden);
+    await gameSeconds(0.3);
+    const told = await dump('told');
+    check(told.game.gameState === 1 && descOf(told, 2).startsWith(moves2.length + ' / '),
+      `the first tab's open list shows the record the second tab stored ("${descOf(told, 2)}")`);
+    await tab2.page.close();
+
     const reloaded = await load();
     const again = await dump('again');
     await tap(centre(object(again, 'easyBtn')));
     await gameSeconds(1.2);
     const list2 = await dump('list2');
-    const i = list2.objects.findIndex((o) => o.active && o.path.includes('LevelSelectView/') &&
-      o.path.endsWith('/nameLabel') && o.label === '1');
-    const desc = i >= 0 ? list2.objects[i + 1].label : '';
+    const desc = descOf(list2, 1);
     check(desc.startsWith(moves.length + ' / '), `the record survives a reload of the page ("${desc}")`);
     await page.screenshot({path: path.join(out, 'list.png')});
 
     // A finger's drag scrolls the list.
-    const first = (d) => d.objects.find((o) => o.active && o.path.includes('LevelSelectView/') &&
-      o.path.endsWith('/nameLabel') && o.label === '1');
+    const first = (d) => itemOf(d, 1);
     const before = first(list2);
     await drag({x: 360, y: 1000}, {x: 360, y: 500}, 20);
     await gameSeconds(1.5);
