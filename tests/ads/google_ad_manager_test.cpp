@@ -207,6 +207,25 @@ TEST_F(GoogleADManagerTest, AFailedInterstitialIsRequestedAgainAfterAGrowingDela
   EXPECT_FALSE(ads.VideoBannerShow(false));
 }
 
+TEST_F(GoogleADManagerTest, ALoadThatSucceedsEndsTheRetriesAndClearsTheFailureCount) {
+  UseIds(AdTest::kBannerId, "ca-app-pub-1234567890123456/22");
+  GoogleADManager& ads = Started();
+  Seconds(0.5 + 2.0 + 0.5 + 4.0 + 0.5);  // three failures
+  ASSERT_EQ(ads.InterstitialFailuresInARow(), 3);
+  // The unit is fixed (as after an update of the settings): the next
+  // interstitial loads.
+  UseIds(AdTest::kBannerId, AdTest::kInterstitialId);
+  ads.RequestBanner();
+  Seconds(0.5);
+  ASSERT_TRUE(ads.interstitialAd->IsLoaded());
+  EXPECT_EQ(ads.InterstitialFailuresInARow(), 0);
+  // The retry that was waiting (8 s after the third failure) is gone.
+  LogCapture log;
+  Seconds(70.0);
+  EXPECT_FALSE(log.Contains("InterstitialAd: LoadAd() -> already loading, loaded or showing"));
+  EXPECT_TRUE(ads.VideoBannerShow(false));
+}
+
 TEST_F(GoogleADManagerTest, DestroyingTheManagerTakesTheBannerWithIt) {
   GoogleADManager& ads = Started();
   Seconds(0.5);
