@@ -2,6 +2,8 @@
 // banner's event handlers and the calls the game makes.
 #include "ads/google_ad_manager.h"
 
+#include <algorithm>
+
 #include "ads/mobile_ads.h"
 #include "data/settings.h"
 #include "engine/front_ends.h"
@@ -9,6 +11,10 @@
 #include "engine/scene.h"
 
 using Engine::Log;
+
+namespace {
+constexpr const char* kRetryInterstitial = "GoogleADManager.RetryInterstitial";
+}  // namespace
 
 GoogleADManager* GoogleADManager::gs_oInstance() {
   if (GoogleADManager* cached = s_oInstance.Get(); cached != nullptr && !cached->IsDestroying()) {
@@ -89,12 +95,40 @@ void GoogleADManager::RequestBanner() {
   bannerView->LoadAd(createAdRequest());
 
   interstitialAd = std::make_unique<AdSdk::InterstitialAd>(settings.interstitialAdUnitId);
-  // Loaded and opening need nothing; a closed ad is replaced by a new load
-  // at once, so at most one is pending or ready.
+  // A closed ad is replaced by a new load at once, so at most one is
+  // pending or ready; a failed load is asked for again later.
+  interstitialAd->OnAdLoaded.Add([self](AdSdk::AdObject&, const AdSdk::AdEventArgs&) {
+    if (!self) return;
+    self->interstitialFailures_ = 0;
+    self->CancelInvoke(kRetryInterstitial);
+  });
+  interstitialAd->OnAdFailedToLoad.Add([self](AdSdk::AdObject&, const AdSdk::AdFailedToLoadEventArgs& args) {
+    if (self) self->OnInterstitialFailedToLoad(args.Message);
+  });
   interstitialAd->OnAdClosed.Add([self](AdSdk::AdObject&, const AdSdk::AdEventArgs&) {
     if (self && self->interstitialAd) self->interstitialAd->LoadAd(self->createAdRequest());
   });
   interstitialAd->LoadAd(createAdRequest());
+}
+
+float GoogleADManager::InterstitialRetryDelay(int failuresInARow) {
+  float delay = kFirstInterstitialRetrySeconds;
+  for (int n = 1; n < failuresInARow && delay < kMaxInterstitialRetrySeconds; ++n) delay *= 2.f;
+  return std::min(delay, kMaxInterstitialRetrySeconds);
+}
+
+void GoogleADManager::OnInterstitialFailedToLoad(const std::string& message) {
+  // Without a later request no interstitial would ever show again in this
+  // run; the growing delay keeps a unit that always fails from asking on
+  // every few frames.
+  ++interstitialFailures_;
+  const float delay = InterstitialRetryDelay(interstitialFailures_);
+  Log::Info("GoogleADManager: interstitial failed to load (" + message + "); asking again in " +
+            std::to_string(static_cast<int>(delay)) + " s");
+  CancelInvoke(kRetryInterstitial);
+  Invoke(kRetryInterstitial, delay, [this] {
+    if (interstitialAd) interstitialAd->LoadAd(createAdRequest());
+  });
 }
 
 void GoogleADManager::HandleOnAdLoaded(AdSdk::AdObject& /*sender*/, const AdSdk::AdEventArgs& /*args*/) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "ads/ad_request.h"
 #include "ads/ad_types.h"
@@ -33,11 +34,22 @@ class GoogleADManager : public Engine::Component {
   std::unique_ptr<AdSdk::BannerView> bannerView;
   std::unique_ptr<AdSdk::InterstitialAd> interstitialAd;
 
+  // Seconds of game time from the n-th failed interstitial load in a row
+  // (n from 1) to the next request: 2 s, doubling with every further
+  // failure, never more than kMaxInterstitialRetrySeconds.
+  static constexpr float kFirstInterstitialRetrySeconds = 2.f;
+  static constexpr float kMaxInterstitialRetrySeconds = 64.f;
+  static float InterstitialRetryDelay(int failuresInARow);
+  int InterstitialFailuresInARow() const { return interstitialFailures_; }
+
  protected:
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
 
  private:
+  void OnInterstitialFailedToLoad(const std::string& message);
+
   static inline Engine::Handle<GoogleADManager> s_oInstance{};
+  int interstitialFailures_ = 0;
 };

@@ -811,6 +811,10 @@ GameFlow& BuildGameScene(Engine::Scene& scene, const GameSceneDef& def) {
   flow.levelSelectScene_ = H(select);
   flow.gameMainScene_ = H(main);
   flow.moreGamesDialog_ = H(more);
+  // Records that another tab or process stored show in the open list.
+  manager.onStoredRecordsChanged_ = [list = select.mapScrollViewBetterList_] {
+    if (MapScrollViewBetterList* shown = list.Get()) shown->refreshItems();
+  };
   // An exception the forwarder reports opens this scene's common popup.
   RemoteDebug::SetPopupOpener([popup = H(common)](const std::string& heading, const std::string& content,
                                                   const std::string& okLabel, std::function<void()> onOk) {

@@ -1,10 +1,15 @@
 // Loading, saving and clearing the stored categories and the level records.
 #include "data/local_prefs.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 
 #include <chrono>
 #include <ctime>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <type_traits>
 
 #include "data/level_file.h"
 #include "engine/log/log.h"
@@ -108,12 +113,22 @@ void LocalPrefs::LocalPrefsContainer::Load() {
     }
   }
   InitFields();
+  NoteStored();
 }
 
 void LocalPrefs::LocalPrefsContainer::Save() {
+  MergeStored();
   std::string text = RecordJson();
   Engine::Log::Info("LocalPrefsContainer: Save() -> " + text);
-  Engine::Prefs().SetText(Key(), text);
+  if (Engine::Prefs().SetText(Key(), text)) NoteStored();
+}
+
+std::optional<GameData::JsonValue> LocalPrefs::LocalPrefsContainer::StoredObject() const {
+  auto text = Engine::Prefs().GetText(Key());
+  if (!text) return std::nullopt;
+  auto parsed = ParseJson(*text);
+  if (!parsed || !parsed->is_object()) return std::nullopt;
+  return parsed;
 }
 
 void LocalPrefs::LocalPrefsContainer::InitFields() {
@@ -156,7 +171,65 @@ void LocalPrefs::GameInfo::Load() {
   bRating = false;
   hintCnt = 5;
   lastLoginDate = NowTicks();
+  // The starting values are set, not counted: another process that created
+  // the record meanwhile keeps its counters.
+  NoteStored();
   Save();
+}
+
+namespace {
+
+int SaturatedSum(int stored, int mine, int base) {
+  const std::int64_t sum = std::int64_t{stored} + (std::int64_t{mine} - base);
+  return static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// A member of a stored object read without a log line (Load() has already
+// reported what does not fit); none when it is absent or of another kind.
+template <class T>
+std::optional<T> Member(const GameData::JsonValue& object, const char* name) {
+  const auto it = object.find(name);
+  if (it == object.end()) return std::nullopt;
+  const JsonKind kind = KindOf(*it);
+  if constexpr (std::is_same_v<T, bool>) {
+    if (kind == JsonKind::Boolean) return it->template get<bool>();
+  } else if constexpr (std::is_same_v<T, int>) {
+    if (kind == JsonKind::Int) return static_cast<int>(it->template get<std::int64_t>());
+  } else {
+    if (kind == JsonKind::Int || kind == JsonKind::Long) {
+      if (!it->is_number_unsigned() || it->template get<std::uint64_t>() <= std::uint64_t{INT64_MAX}) {
+        return it->template get<std::int64_t>();
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void LocalPrefs::GameInfo::MergeStored() {
+  const auto stored = StoredObject();
+  if (!stored) return;
+  // A record whose first start has not run yet holds nothing to keep.
+  if (Member<bool>(*stored, "bFirstInit").value_or(true)) return;
+  if (const auto count = Member<int>(*stored, "playCnt")) {
+    playCnt = SaturatedSum(*count, playCnt, storedPlayCnt_);
+    storedPlayCnt_ = *count;
+  }
+  if (const auto count = Member<int>(*stored, "hintCnt")) {
+    hintCnt = SaturatedSum(*count, hintCnt, storedHintCnt_);
+    storedHintCnt_ = *count;
+  }
+  if (const auto best = Member<int>(*stored, "bestScore")) bestScore = std::max(bestScore, *best);
+  if (Member<bool>(*stored, "bRating").value_or(false)) bRating = true;
+  bFirstInit = false;
+  const std::int64_t created = Member<std::int64_t>(*stored, "lastLoginDate").value_or(0);
+  if (created != 0 && (lastLoginDate == 0 || created < lastLoginDate)) lastLoginDate = created;
+}
+
+void LocalPrefs::GameInfo::NoteStored() {
+  storedPlayCnt_ = playCnt;
+  storedHintCnt_ = hintCnt;
 }
 
 const JsonFieldTable<LocalPrefs::Sound>& LocalPrefs::Sound::JsonFields() {
@@ -222,11 +295,59 @@ void LocalPrefs::UserRecord::LoadUserRecord(std::string_view _level, Data::Level
 
 void LocalPrefs::UserRecord::SaveUserRecord(std::string_view _level,
                                             const Data::LevelData& levelData) {
+  const std::vector<int> records = MergedWithStored(_level, levelData);
   std::string text = "[";
-  for (std::size_t i = 0; i < levelData.lstMapList_.size(); ++i) {
+  for (std::size_t i = 0; i < records.size(); ++i) {
     if (i != 0) text += ',';
-    text += std::to_string(levelData.lstMapList_[i].userRecord_);
+    text += std::to_string(records[i]);
   }
   text += ']';
   Engine::Prefs().SetText(_level, text);
+}
+
+int LocalPrefs::UserRecord::BetterRecord(int a, int b) {
+  if (a > 0 && b > 0) return std::min(a, b);
+  if (b > 0) return b;
+  return a;
+}
+
+std::optional<std::vector<int>> LocalPrefs::UserRecord::StoredRecords(std::string_view _level) {
+  auto text = Engine::Prefs().GetText(_level);
+  if (!text) return std::nullopt;
+  auto parsed = ParseJson(*text);
+  if (!parsed || !parsed->is_array()) return std::nullopt;
+  std::vector<int> records;
+  for (const auto& element : *parsed) {
+    if (KindOf(element) != JsonKind::Int) return std::nullopt;
+    records.push_back(static_cast<int>(element.get<std::int64_t>()));
+  }
+  return records;
+}
+
+std::vector<int> LocalPrefs::UserRecord::MergedWithStored(std::string_view _level, const Data::LevelData& levelData) {
+  // Two tabs or two processes each save a level from their own copy; the
+  // one saving last would otherwise erase what the other solved meanwhile.
+  const std::vector<int> stored = StoredRecords(_level).value_or(std::vector<int>{});
+  const auto& maps = levelData.lstMapList_;
+  std::vector<int> records(std::max(maps.size(), stored.size()), 0);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const int mine = i < maps.size() ? maps[i].userRecord_ : 0;
+    records[i] = i < stored.size() ? BetterRecord(mine, stored[i]) : mine;
+  }
+  return records;
+}
+
+bool LocalPrefs::UserRecord::MergeUserRecord(std::string_view _level, Data::LevelData& levelData) {
+  const auto stored = StoredRecords(_level);
+  if (!stored) return false;
+  bool changed = false;
+  auto& maps = levelData.lstMapList_;
+  for (std::size_t i = 0; i < stored->size() && i < maps.size(); ++i) {
+    const int better = BetterRecord(maps[i].userRecord_, (*stored)[i]);
+    if (better != maps[i].userRecord_) {
+      maps[i].userRecord_ = better;
+      changed = true;
+    }
+  }
+  return changed;
 }

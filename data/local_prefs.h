@@ -60,6 +60,11 @@ class LocalPrefs::LocalPrefsContainer
 
   virtual void Save();
   virtual void Load();
+  // Takes in what another writer of the store (a second tab, a second
+  // process on the same data folder) saved since this instance last loaded
+  // or saved, keeping what this one changed itself. Save() does it before
+  // writing. A category without counters keeps its own values.
+  virtual void MergeStored() {}
   // Deletes the stored category and registers a new instance with the
   // constructor values, saved at once. Holders of this one keep using it.
   void Clear();
@@ -70,6 +75,11 @@ class LocalPrefs::LocalPrefsContainer
   friend class LocalPrefs;
   LocalPrefsContainer() = default;
   std::string Key() const;
+  // This instance now agrees with the store: it has just loaded or saved.
+  virtual void NoteStored() {}
+  // The stored JSON object of this category, read without a log line;
+  // none when the key is missing or holds no JSON object.
+  std::optional<GameData::JsonValue> StoredObject() const;
 
   // The category's simple class name, the tail of its key.
   virtual std::string_view CategoryName() const = 0;
@@ -118,6 +128,19 @@ class LocalPrefs::GameInfo : public LocalPrefs::Category<GameInfo> {
 
   // The stored record, then on the first start the starting values, saved.
   void Load() override;
+  // The counters (playCnt, hintCnt) add what this instance counted since it
+  // last loaded or saved to what the store holds now; the rating request
+  // once made stays made, the best score is the higher, the creation date
+  // the earlier. A stored record still marked bFirstInit gives nothing.
+  void MergeStored() override;
+
+ protected:
+  void NoteStored() override;
+
+ private:
+  // The counters as this instance last found or left them in the store.
+  int storedPlayCnt_ = 0;
+  int storedHintCnt_ = 0;
 };
 
 class LocalPrefs::Sound : public LocalPrefs::Category<Sound> {
@@ -146,8 +169,25 @@ class LocalPrefs::UserRecord : public LocalPrefs::Category<UserRecord> {
   // leaves every record as it was; such a text is replaced at once by the
   // level's records.
   void LoadUserRecord(std::string_view _level, Data::LevelData& levelData);
-  // One integer per map, in map order: "[0,14,9,0]".
+  // One integer per map, in map order: "[0,14,9,0]". Merged with what the
+  // store holds (another writer may have saved since this one loaded): each
+  // map keeps the better of the two records, and stored records beyond the
+  // level's maps stay.
   void SaveUserRecord(std::string_view _level, const Data::LevelData& levelData);
+  // Each map takes the stored record where that one is better than its
+  // own; true when any changed. What the store holds is left as it is.
+  bool MergeUserRecord(std::string_view _level, Data::LevelData& levelData);
+
+  // The better of two records of one map: the lower count above 0. A count
+  // of 0 (not solved yet) or less is no record and loses to any.
+  static int BetterRecord(int a, int b);
+
+ private:
+  // The stored records of the level, or none when the key is missing or
+  // holds no array of 32-bit integers.
+  static std::optional<std::vector<int>> StoredRecords(std::string_view _level);
+  // The records SaveUserRecord writes: the level's merged with the stored.
+  static std::vector<int> MergedWithStored(std::string_view _level, const Data::LevelData& levelData);
 };
 
 template <class T>

@@ -8,6 +8,7 @@
 
 #include "audio/sound_manager.h"
 #include "engine/log/log.h"
+#include "engine/prefs/prefs_store.h"
 #include "engine/random.h"
 #include "engine/resources/text_resource.h"
 
@@ -30,6 +31,11 @@ std::string_view GameManager::LevelName(Level level) {
 
 bool GameManager::InitializeGameManager() {
   localPrefsGameInfoCache_ = LocalPrefs::GetCategory<LocalPrefs::GameInfo>();
+  Engine::RemovePrefsChangeListener(prefsListener_);
+  const Engine::Handle<GameManager> self = Engine::MakeHandle(*this);
+  prefsListener_ = Engine::AddPrefsChangeListener([self](std::string_view key) {
+    if (GameManager* manager = self.Get()) manager->TakeStoredChanges(key);
+  });
   if (SoundManager* sound = SoundManager::gs_oInstance()) {
     sound->AddBGM("mainBGM", mainBGM_);
     sound->AddFX("btnClick1", btnClikFX_);
@@ -117,7 +123,30 @@ void GameManager::SaveGameData(Level level) {
   if (i >= lstLevelData_.size()) return;
   if (auto records = LocalPrefs::GetCategory<LocalPrefs::UserRecord>()) {
     records->SaveUserRecord(LevelName(level), lstLevelData_[i]);
+    // The save merged in what another writer stored since; the list shows it.
+    if (records->MergeUserRecord(LevelName(level), lstLevelData_[i]) && onStoredRecordsChanged_) {
+      onStoredRecordsChanged_();
+    }
   }
+}
+
+bool GameManager::TakeStoredChanges(std::string_view key) {
+  if (localPrefsGameInfoCache_ && (key.empty() || key == LocalPrefs::s_strLocalPrefsRoot + std::string(LocalPrefs::GameInfo::kName))) {
+    localPrefsGameInfoCache_->MergeStored();
+  }
+  bool changed = false;
+  auto records = LocalPrefs::GetCategory<LocalPrefs::UserRecord>();
+  for (std::size_t level = 0; records && level < lstLevelData_.size(); ++level) {
+    const std::string_view name = LevelName(static_cast<Level>(level));
+    if (key.empty() || key == name) changed = records->MergeUserRecord(name, lstLevelData_[level]) || changed;
+  }
+  if (changed && onStoredRecordsChanged_) onStoredRecordsChanged_();
+  return changed;
+}
+
+void GameManager::OnDestroy() {
+  Engine::RemovePrefsChangeListener(prefsListener_);
+  prefsListener_ = 0;
 }
 
 CommonPopupDialog* GameManager::GetCommonPopupDialog() const { return commonPopupDialog_.Get(); }

@@ -4,6 +4,7 @@
 // knows none of them.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -62,4 +63,21 @@ class GameManager : public Engine::Component {
   int GetRandomLevelIndex();
   // The maps of a level (0 for a level that is not loaded).
   int MapCount(Level level) const;
+
+  // Takes in what another writer of the store (the game open in a second
+  // tab, a second process on the same data folder) saved under `key` (every
+  // key when empty): each map keeps the better of its own and the stored
+  // record, the counters add up. True when a record changed; then
+  // onStoredRecordsChanged_ runs. The browser reports such changes by
+  // itself; a save takes them in too.
+  bool TakeStoredChanges(std::string_view key = {});
+  // Set by whoever shows records (the level list): they changed by a save
+  // or another writer.
+  std::function<void()> onStoredRecordsChanged_{};
+
+ protected:
+  void OnDestroy() override;
+
+ private:
+  int prefsListener_ = 0;
 };

@@ -2,6 +2,10 @@
 // store ends in when it can't use its file.
 #include "engine/prefs/prefs_store.h"
 
+#include <map>
+#include <utility>
+#include <vector>
+
 #include "engine/log/log.h"
 #include "engine/paths/data_dir.h"
 #include "engine/prefs/memory_prefs_store.h"
@@ -14,7 +18,34 @@ std::unique_ptr<PrefsStore>& Current() {
   return store;
 }
 
+struct ChangeListeners {
+  int nextId = 1;
+  std::map<int, PrefsChangeListener> byId;
+};
+
+ChangeListeners& Listeners() {
+  static ChangeListeners listeners;
+  return listeners;
+}
+
 }  // namespace
+
+int AddPrefsChangeListener(PrefsChangeListener listener) {
+  auto& all = Listeners();
+  const int id = all.nextId++;
+  if (listener) all.byId.emplace(id, std::move(listener));
+  return id;
+}
+
+void RemovePrefsChangeListener(int id) { Listeners().byId.erase(id); }
+
+void ReportPrefsChangedElsewhere(std::string_view key) {
+  // A copy: a listener may remove itself or another one while it runs.
+  std::vector<std::pair<int, PrefsChangeListener>> snapshot(Listeners().byId.begin(), Listeners().byId.end());
+  for (const auto& [id, listener] : snapshot) {
+    if (Listeners().byId.contains(id)) listener(key);
+  }
+}
 
 std::unique_ptr<PrefsStore> MemoryPrefsFallback(const std::filesystem::path& file, std::string_view why) {
   Log::Error("Prefs: Open() -> can't use " + file.string() + " (" + std::string(why) +

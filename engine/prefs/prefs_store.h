@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +34,16 @@ std::unique_ptr<PrefsStore> OpenPrefsStore(const std::filesystem::path& file);
 
 // The game's store, opened from DefaultPrefsFile() on first use.
 PrefsStore& Prefs();
+
+// Another writer of the same store (the page open in a second tab) has
+// changed `key`; the platform reports it when it learns of it, on the main
+// thread between frames. An empty key: the whole store was cleared.
+using PrefsChangeListener = std::function<void(std::string_view key)>;
+// Returns the id that RemovePrefsChangeListener() takes.
+int AddPrefsChangeListener(PrefsChangeListener listener);
+void RemovePrefsChangeListener(int id);
+// Runs every listener (a listener may add or remove listeners).
+void ReportPrefsChangedElsewhere(std::string_view key);
 
 // Replaces the game's store (headless runs and tests pass an in-memory one).
 // Null closes the current one; the next Prefs() opens the file again.

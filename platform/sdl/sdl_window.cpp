@@ -10,6 +10,7 @@
 #include "engine/front_ends.h"
 #include "engine/log/log.h"
 #include "engine/scene.h"
+#include "platform/sdl/frame_pacing.h"
 #include "platform/sdl/sdl_draw.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_png.h"
@@ -34,7 +35,7 @@ struct SdlWindow::State {
   int unchangedFrames = 0;
   long presented = 0;
   long skipped = 0;
-  double refreshRate = 60.0;
+  double refreshRate = kFallbackRefreshRate;
   // The real clock at the previous frame, kept across Run calls so that a
   // caller stepping one frame at a time still gets real-clock steps.
   Uint64 lastCounter = 0;
@@ -160,13 +161,21 @@ int SdlWindow::Run(Engine::Scene& scene, int maxFrames) {
   Uint64& last = s.lastCounter;
   int frames = 0;
   while (!scene.LoopEnded() && (maxFrames < 0 || frames < maxFrames)) {
-    const Uint64 frameStart = SDL_GetPerformanceCounter();
     SDL_Event event;
     bool any = false;
-    // A still screen (or a hidden window) sleeps until an event or the idle
-    // timeout; a moving one only polls.
-    const bool sleepy = (s.Idle() && scene.TweenCount() == 0) || s.minimised || s.hidden;
-    if (sleepy && !scene.QuitRequested() && SDL_WaitEventTimeout(&event, s.minimised || s.hidden ? 250 : kIdleWaitMs)) {
+    // Where presenting does not wait for the display (Xvfb, vsync off), the
+    // rest keeps every screen, moving or not, at the display's rate; a still
+    // one (or a hidden window) then sleeps until an event or the timeout.
+    const FramePace pace = NextFramePace(
+        {.sinceLastFrame = static_cast<double>(SDL_GetPerformanceCounter() - last) / static_cast<double>(frequency),
+         .refreshRate = s.refreshRate,
+         .idle = s.Idle(),
+         .tweening = scene.TweenCount() != 0,
+         .hidden = s.minimised || s.hidden,
+         .quitting = scene.QuitRequested()},
+        kIdleWaitMs, kHiddenWaitMs);
+    if (pace.restMs > 0) SDL_Delay(static_cast<Uint32>(pace.restMs));
+    if (pace.eventWaitMs > 0 && SDL_WaitEventTimeout(&event, pace.eventWaitMs)) {
       any = true;
     } else {
       any = SDL_PollEvent(&event) != 0;
@@ -235,13 +244,6 @@ int SdlWindow::Run(Engine::Scene& scene, int maxFrames) {
     if ((s.minimised || s.hidden) && !scene.QuitRequested()) continue;
     scene.RunFrame(step, real);
     ++frames;
-    // Where presenting does not wait for the display (Xvfb, vsync off), cap
-    // the rate at the display's so a moving screen does not spin.
-    if (!s.Idle()) {
-      const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / static_cast<double>(frequency);
-      const double budget = 1.0 / s.refreshRate;
-      if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
-    }
   }
   return frames;
 }

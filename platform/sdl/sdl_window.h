@@ -37,6 +37,8 @@ class SdlWindow : public Engine::Backend {
   // While idle, how long the loop waits for an event before stepping the
   // scene anyway (its routines and timed calls still run).
   static constexpr int kIdleWaitMs = 50;
+  // How long a hidden window waits for an event before it looks again.
+  static constexpr int kHiddenWaitMs = 250;
 
   // Whether a window can be opened at all; when not, `why` says SDL's reason.
   static bool DisplayAvailable(std::string* why = nullptr);

@@ -40,6 +40,7 @@ char* gridlock_web_store_probe();
 char* gridlock_web_store_get(const char* key, char** error);
 char* gridlock_web_store_set(const char* key, const char* value, std::size_t length);
 char* gridlock_web_store_delete(const char* key);
+void gridlock_web_store_watch(const char* prefix);
 
 // Called by the page (web_page.cpp).
 void gridlock_web_pointer(int phase, int pointerId, int mouse, int buttons, float x, float y);
@@ -48,4 +49,6 @@ void gridlock_web_key(int key);
 void gridlock_web_visibility(int hidden);
 void gridlock_web_run_script(const char* text);
 int gridlock_web_design_to_client(float x, float y, float* out);
+// Called by the page (web_prefs_store.cpp); the key is the game's to free.
+void gridlock_web_store_changed(char* key);
 }

@@ -1,6 +1,8 @@
 // The store's calls on localStorage, with their error lines.
 #include "platform/web/web_prefs_store.h"
 
+#include <emscripten.h>
+
 #include <cstdlib>
 
 #include "engine/log/log.h"
@@ -33,6 +35,7 @@ std::unique_ptr<Engine::PrefsStore> WebPrefsStore::Open(std::string prefix) {
                        "); settings are kept in memory for this visit");
     return std::make_unique<Engine::MemoryPrefsStore>();
   }
+  gridlock_web_store_watch(prefix.c_str());
   return std::unique_ptr<Engine::PrefsStore>(new WebPrefsStore(std::move(prefix)));
 }
 
@@ -56,3 +59,11 @@ bool WebPrefsStore::DeleteKey(std::string_view key) {
 }
 
 }  // namespace Platform
+
+extern "C" {
+
+// A key another tab changed, without the store's prefix.
+EMSCRIPTEN_KEEPALIVE void gridlock_web_store_changed(char* key) {
+  Engine::ReportPrefsChangedElsewhere(Platform::Take(key));
+}
+}

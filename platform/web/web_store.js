@@ -1,6 +1,6 @@
 // The page side of the store: the browser's localStorage, every key under
 // the store's prefix. Each call answers at once; a failure leaves its
-// reason for the game's error line.
+// reason for the game's error line. Other tabs' changes are reported back.
 mergeInto(LibraryManager.library, {
   $gridlockStoreText__deps: ['malloc'],
   $gridlockStoreText: function (text) {
@@ -21,6 +21,22 @@ mergeInto(LibraryManager.library, {
     } catch (e) {
       return gridlockStoreText(String(e && e.message || e));
     }
+  },
+
+  // Another tab of the same site changed a key: the game takes it in (a
+  // record solved there shows in this tab's list). An empty key: the whole
+  // storage was cleared.
+  gridlock_web_store_watch__deps: ['$gridlockStoreText'],
+  gridlock_web_store_watch: function (prefixPtr) {
+    if (Module.gridlockStoreWatched) return;
+    Module.gridlockStoreWatched = true;
+    var prefix = UTF8ToString(prefixPtr);
+    window.addEventListener('storage', function (e) {
+      if (e.storageArea !== window.localStorage) return;
+      if (e.key !== null && e.key.indexOf(prefix) !== 0) return;
+      var key = e.key === null ? '' : e.key.substring(prefix.length);
+      Module['_gridlock_web_store_changed'](gridlockStoreText(key));
+    });
   },
 
   gridlock_web_store_get__deps: ['$gridlockStoreText'],

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/settings.h"
@@ -149,8 +150,8 @@ TEST_F(GoogleADManagerTest, BannerTapsAreLoggedByTheHandlers) {
                                   "HandleAdClosed event received"}));
 }
 
-TEST_F(GoogleADManagerTest, FailedLoadsAreLoggedAndNotRequestedAgain) {
-  UseIds("my-banner", "ca-app-pub-1234567890123456/22");
+TEST_F(GoogleADManagerTest, AFailedBannerIsLoggedAndNotRequestedAgain) {
+  UseIds("my-banner", AdTest::kInterstitialId);
   GoogleADManager& ads = Started();
   LogCapture log;
   Seconds(0.5);
@@ -162,13 +163,67 @@ TEST_F(GoogleADManagerTest, FailedLoadsAreLoggedAndNotRequestedAgain) {
   Seconds(5.0);
   EXPECT_TRUE(log.Lines().empty());  // nothing is requested again
   EXPECT_FALSE(ads.bannerView->IsLoading());
-  EXPECT_FALSE(ads.interstitialAd->IsLoading());
 
   ads.PopupShow(true);  // still asks the banner view to show
   EXPECT_TRUE(ads.bannerView->IsShown());
   EXPECT_FALSE(ads.bannerView->IsVisible());
+  EXPECT_TRUE(ads.VideoBannerShow(false));  // the interstitial is another unit
+}
+
+TEST_F(GoogleADManagerTest, TheRetryDelayDoublesFromTwoSecondsUpToItsBound) {
+  const std::vector<std::pair<int, float>> cases = {{1, 2.f},  {2, 4.f},  {3, 8.f},   {4, 16.f},
+                                                    {5, 32.f}, {6, 64.f}, {7, 64.f},  {40, 64.f}};
+  for (const auto& [failures, seconds] : cases) {
+    EXPECT_EQ(GoogleADManager::InterstitialRetryDelay(failures), seconds) << failures << " failures";
+  }
+}
+
+TEST_F(GoogleADManagerTest, AFailedInterstitialIsRequestedAgainAfterAGrowingDelay) {
+  UseIds(AdTest::kBannerId, "ca-app-pub-1234567890123456/22");
+  GoogleADManager& ads = Started();
+  Watch(*ads.interstitialAd);
+  LogCapture log;
+  // Game time from each failure to the next request, counted in frames.
+  std::vector<double> gaps;
+  double failedAt = -1.0;
+  bool wasLoading = true;
+  while (gaps.size() < 8 && scene.Clock().Now() < 400.0) {
+    Frame();
+    for (const std::string& event : TakeEvents()) {
+      EXPECT_TRUE(event.starts_with("failed: ")) << event;
+      failedAt = scene.Clock().Now();
+      wasLoading = false;
+    }
+    const bool loading = ads.interstitialAd->IsLoading();
+    if (loading && !wasLoading && failedAt >= 0.0) gaps.push_back(scene.Clock().Now() - failedAt);
+    wasLoading = loading;
+  }
+  const std::vector<double> expected = {2, 4, 8, 16, 32, 64, 64, 64};
+  ASSERT_EQ(gaps.size(), expected.size());
+  for (std::size_t i = 0; i < gaps.size(); ++i) EXPECT_NEAR(gaps[i], expected[i], 1.5 / 60.0) << "retry " << i + 1;
+  EXPECT_EQ(ads.InterstitialFailuresInARow(), 8);
+  EXPECT_TRUE(log.Contains("GoogleADManager: interstitial failed to load (ad unit id \"ca-app-pub-1234567890123456/22\" is "
+                           "not of the form ca-app-pub-<16 digits>/<10 digits>); asking again in 64 s"));
   EXPECT_FALSE(ads.VideoBannerShow(false));
-  EXPECT_TRUE(log.Contains("ad is not loaded."));
+}
+
+TEST_F(GoogleADManagerTest, ALoadThatSucceedsEndsTheRetriesAndClearsTheFailureCount) {
+  UseIds(AdTest::kBannerId, "ca-app-pub-1234567890123456/22");
+  GoogleADManager& ads = Started();
+  Seconds(0.5 + 2.0 + 0.5 + 4.0 + 0.5);  // three failures
+  ASSERT_EQ(ads.InterstitialFailuresInARow(), 3);
+  // The unit is fixed (as after an update of the settings): the next
+  // interstitial loads.
+  UseIds(AdTest::kBannerId, AdTest::kInterstitialId);
+  ads.RequestBanner();
+  Seconds(0.5);
+  ASSERT_TRUE(ads.interstitialAd->IsLoaded());
+  EXPECT_EQ(ads.InterstitialFailuresInARow(), 0);
+  // The retry that was waiting (8 s after the third failure) is gone.
+  LogCapture log;
+  Seconds(70.0);
+  EXPECT_FALSE(log.Contains("InterstitialAd: LoadAd() -> already loading, loaded or showing"));
+  EXPECT_TRUE(ads.VideoBannerShow(false));
 }
 
 TEST_F(GoogleADManagerTest, DestroyingTheManagerTakesTheBannerWithIt) {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/prefs/memory_prefs_store.h"
@@ -226,6 +227,44 @@ TEST_F(LocalPrefsTest, ClearStoresConstructorValuesInANewInstance) {
   EXPECT_FALSE(Store().HasKey("LocalPrefs/UserRecord"));
 }
 
+// Two writers of one store, each with its own GameInfo: what each counted
+// adds up, whoever saves last.
+TEST_F(LocalPrefsTest, GameInfoCountersAddWhatEachWriterCountedSinceItsLastSave) {
+  auto first = LocalPrefs::GetCategory<GameInfo>();  // the first start
+  const std::int64_t created = first->lastLoginDate;
+  auto second = std::make_shared<GameInfo>();
+  second->Load();
+  ASSERT_EQ(second->hintCnt, 5);
+
+  first->playCnt += 1;
+  first->Save();
+  second->playCnt += 2;
+  second->bRating = true;
+  second->Save();
+  EXPECT_EQ(second->playCnt, 3);  // takes the other's count in
+  first->playCnt += 1;
+  first->Save();
+  EXPECT_EQ(first->playCnt, 4);
+  EXPECT_TRUE(first->bRating);  // a request once made stays made
+  EXPECT_EQ(first->hintCnt, 5);
+  EXPECT_EQ(Store().GetText(kGameInfoKey), GameInfoJson(0, 5, false, created, true, 4));
+
+  // Taken in without a save: the other's counts, and this one's own
+  // unsaved count stays on top.
+  second->playCnt += 1;
+  second->MergeStored();
+  EXPECT_EQ(second->playCnt, 5);
+  EXPECT_EQ(Store().GetText(kGameInfoKey), GameInfoJson(0, 5, false, created, true, 4));
+  second->Save();
+  EXPECT_EQ(Store().GetText(kGameInfoKey), GameInfoJson(0, 5, false, created, true, 5));
+
+  // A stored record still being created gives nothing; the save writes ours.
+  Store().SetText(kGameInfoKey, GameInfoJson(0, 0, true, 0, false, 40));
+  first->Save();
+  EXPECT_EQ(first->playCnt, 4);
+  EXPECT_EQ(Store().GetText(kGameInfoKey), GameInfoJson(0, 5, false, created, true, 4));
+}
+
 TEST_F(LocalPrefsTest, OnlyRegisteredCategoriesAreFound) {
   EXPECT_EQ(LocalPrefs::GetCategory<LocalPrefs::LocalPrefsContainer>(), nullptr);
   EXPECT_NE(LocalPrefs::GetCategory<UserRecord>(), nullptr);
@@ -301,19 +340,65 @@ TEST_F(UserRecordTest, SavesOneIntegerPerMapWithoutLogging) {
   records_->SaveUserRecord("random", level_);
   EXPECT_EQ(Store().GetText("random"), "[20,21,22,23]");
   for (auto& map : level_.lstMapList_) map.userRecord_ = 0;
-  records_->SaveUserRecord("random", level_);
-  EXPECT_EQ(Store().GetText("random"), "[0,0,0,0]");
+  records_->SaveUserRecord("normal", level_);
+  EXPECT_EQ(Store().GetText("normal"), "[0,0,0,0]");
   Data::LevelData empty(3);
-  records_->SaveUserRecord("random", empty);
-  EXPECT_EQ(Store().GetText("random"), "[]");
+  records_->SaveUserRecord("hard", empty);
+  EXPECT_EQ(Store().GetText("hard"), "[]");
   EXPECT_TRUE(log.Lines().empty());
   EXPECT_FALSE(Store().HasKey("LocalPrefs/UserRecord"));
 
   level_.lstMapList_[2].userRecord_ = 14;
-  records_->SaveUserRecord("random", level_);
+  records_->SaveUserRecord("easy", level_);
   for (auto& map : level_.lstMapList_) map.userRecord_ = 99;
-  records_->LoadUserRecord("random", level_);
+  records_->LoadUserRecord("easy", level_);
   EXPECT_EQ(Records(), (std::vector<int>{0, 0, 14, 0}));
+}
+
+// Another writer (a second tab, a second process on the data folder) saved
+// the level since this one loaded it: the save keeps both.
+TEST_F(UserRecordTest, ASaveMergesWithWhatAnotherWriterStored) {
+  struct Case {
+    const char* what;
+    std::vector<int> mine;
+    const char* stored;  // null: no key
+    const char* written;
+  };
+  const std::vector<Case> cases = {
+      {"the other solved map 1, this one map 2", {0, 4, 0, 0}, "[4,0,0,0]", "[4,4,0,0]"},
+      {"the lower count above 0 wins, map by map", {5, 9, 0, 3}, "[7,6,0,0]", "[5,6,0,3]"},
+      {"records beyond this level's maps stay", {5, 0, 0, 0}, "[0,0,0,0,8]", "[5,0,0,0,8]"},
+      {"a shorter stored array", {1, 2, 3, 4}, "[1,2]", "[1,2,3,4]"},
+      {"unusable stored text is replaced", {5, 9, 0, 3}, "[1,\"x\"]", "[5,9,0,3]"},
+      {"no stored key", {5, 9, 0, 3}, nullptr, "[5,9,0,3]"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    for (std::size_t i = 0; i < c.mine.size(); ++i) level_.lstMapList_[i].userRecord_ = c.mine[i];
+    if (c.stored) Store().SetText("easy", c.stored);
+    records_->SaveUserRecord("easy", level_);
+    EXPECT_EQ(Store().GetText("easy"), c.written) << c.what;
+    EXPECT_EQ(Records(), c.mine) << c.what << ": the save leaves the level's own records";
+  }
+}
+
+TEST_F(UserRecordTest, MergeTakesInOnlyTheBetterStoredRecords) {
+  const std::vector<std::tuple<int, int, int>> better = {
+      {0, 0, 0}, {0, 7, 7}, {7, 0, 7}, {5, 7, 5}, {7, 5, 5}, {6, 6, 6}, {0, -2, 0}, {4, -2, 4}, {-2, 4, 4}};
+  for (const auto& [a, b, expected] : better) EXPECT_EQ(UserRecord::BetterRecord(a, b), expected) << a << " vs " << b;
+
+  for (std::size_t i = 0; i < 4; ++i) level_.lstMapList_[i].userRecord_ = std::vector<int>{0, 9, 5, 0}[i];
+  Store().SetText("easy", "[4,7,6,0,2]");
+  LogCapture log;
+  EXPECT_TRUE(records_->MergeUserRecord("easy", level_));
+  EXPECT_EQ(Records(), (std::vector<int>{4, 7, 5, 0}));
+  EXPECT_FALSE(records_->MergeUserRecord("easy", level_));
+  EXPECT_EQ(Store().GetText("easy"), "[4,7,6,0,2]");  // the store is not written
+  EXPECT_FALSE(records_->MergeUserRecord("normal", level_));
+  Store().SetText("easy", "{");
+  EXPECT_FALSE(records_->MergeUserRecord("easy", level_));
+  EXPECT_EQ(Records(), (std::vector<int>{4, 7, 5, 0}));
+  EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST(LocalPrefsTicks, CountsHundredNanosecondsFromYearOne) {

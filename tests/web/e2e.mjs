@@ -2,7 +2,9 @@
 // the page loads and its service worker keeps the build, a warm load
 // downloads next to nothing, and with the server stopped the page still
 // starts: it shows the title, easy map 1 is played to the result popup with
-// real touch events and the record survives a reload. Then a changed build
+// real touch events, a second tab that loaded before solves map 2 and both
+// records stay (each tab's list shows both), and the record survives a
+// reload. Then a changed build
 // is served and the page takes it at its next start. Nothing may be written
 // to the console as an error. Prints the time to the title, the bytes each
 // load downloaded and the frame times while dragging; leaves phone-size
@@ -84,6 +86,16 @@ function object(dump, tail) {
 }
 const centre = (o) => ({x: o.rect[0] + o.rect[2] / 2, y: o.rect[1] + o.rect[3] / 2});
 
+// The shown list item of map `number`: its name label, which its
+// description follows in tree order.
+const itemIndex = (dump, number) => dump.objects.findIndex((o) => o.active && o.path.includes('LevelSelectView/') &&
+  o.path.endsWith('/nameLabel') && o.label === String(number));
+const itemOf = (dump, number) => dump.objects[itemIndex(dump, number)];
+const descOf = (dump, number) => {
+  const i = itemIndex(dump, number);
+  return i >= 0 ? dump.objects[i + 1].label : '';
+};
+
 // The level file's map: blocks packed as len*1000 + x*100 + y*10 + vertical.
 function mapBlocks(file, index) {
   const maps = JSON.parse(fs.readFileSync(path.join(root, 'assets', 'levels', file), 'utf8'));
@@ -146,57 +158,72 @@ async function main() {
   const errors = [];
   try {
     // A start of the game as a phone's player has it: a fresh tab.
-    const open = async () => {
+    const open = async (name = 'page') => {
       const p = await browser.newPage();
       p.on('console', (m) => {
-        if (m.type() === 'error') errors.push(m.text());
-        else if (m.type() === 'warn' || m.type() === 'warning') console.log('page: ' + m.text());
+        if (m.type() === 'error') errors.push(name + ': ' + m.text());
+        else if (m.type() === 'warn' || m.type() === 'warning') console.log(name + ': ' + m.text());
       });
-      p.on('pageerror', (e) => errors.push(String(e.message || e)));
-      p.on('requestfailed', (r) => errors.push('request failed: ' + r.url()));
+      p.on('pageerror', (e) => errors.push(name + ': ' + String(e.message || e)));
+      p.on('requestfailed', (r) => errors.push(name + ': request failed: ' + r.url()));
       await p.setViewport({width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
       return p;
     };
     let page = await open();
-
-    const load = async () => {
-      await page.goto(url, {waitUntil: 'load'});
-      await page.waitForFunction(() => window.gridlock && window.gridlock.timing.readyMs > 0, {timeout: 60000});
-      return page.evaluate(() => window.gridlock.timing.readyMs);
-    };
-    const dump = async (name) => {
-      const result = await page.evaluate((file) => window.gridlock.runScript('dump ' + file), '/tmp/' + name + '.json');
-      if (result.status !== 0) throw new Error('dump failed: ' + result.error);
-      return JSON.parse(await page.evaluate((file) => window.gridlock.readFile(file), '/tmp/' + name + '.json'));
-    };
-    // Waits on the game's own clock, the one its animations run on: a pause
-    // of the page's clock can end before a loaded page has played as much.
-    const script = async (text) => {
-      const result = await page.evaluate((t) => window.gridlock.runScript(t), text);
-      if (result.status !== 0) throw new Error(`"${text}" failed: ${result.error}`);
-    };
-    const gameSeconds = (seconds) => script('wait ' + seconds);
-    // What the game's clock does not cover (a hidden page has no frames,
-    // sound decodes on its own): polled until it holds, or given up on
-    // after a generous time, when the check that follows says what it saw.
-    const until = (inPage, ...args) =>
-      page.waitForFunction(inPage, {polling: 50, timeout: 30000}, ...args).catch(() => {});
-    const client = (p) => page.evaluate((x, y) => window.gridlock.designToClient(x, y), p.x, p.y);
-    const tap = async (designPoint) => {
-      const c = await client(designPoint);
-      await page.touchscreen.tap(c.x, c.y);
-    };
-    // A finger's drag in `steps` moves a frame apart.
-    const drag = async (from, to, steps = 14) => {
-      const a = await client(from), b = await client(to);
-      await page.touchscreen.touchStart(a.x, a.y);
-      for (let k = 1; k <= steps; k++) {
+    // What drives a tab of the game; `tab()` is the tab's page at the time.
+    const driver = (tab) => {
+      const load = async () => {
+        await tab().goto(url, {waitUntil: 'load'});
+        await tab().waitForFunction(() => window.gridlock && window.gridlock.timing.readyMs > 0, {timeout: 60000});
+        return tab().evaluate(() => window.gridlock.timing.readyMs);
+      };
+      const dump = async (name) => {
+        const result = await tab().evaluate((file) => window.gridlock.runScript('dump ' + file), '/tmp/' + name + '.json');
+        if (result.status !== 0) throw new Error('dump failed: ' + result.error);
+        return JSON.parse(await tab().evaluate((file) => window.gridlock.readFile(file), '/tmp/' + name + '.json'));
+      };
+      // Waits on the game's own clock, the one its animations run on: a pause
+      // of the page's clock can end before a loaded page has played as much.
+      const script = async (text) => {
+        const result = await tab().evaluate((t) => window.gridlock.runScript(t), text);
+        if (result.status !== 0) throw new Error(`"${text}" failed: ${result.error}`);
+      };
+      const gameSeconds = (seconds) => script('wait ' + seconds);
+      // What the game's clock does not cover (a hidden page has no frames,
+      // sound decodes on its own): polled until it holds, or given up on
+      // after a generous time, when the check that follows says what it saw.
+      const until = (inPage, ...args) =>
+        tab().waitForFunction(inPage, {polling: 50, timeout: 30000}, ...args).catch(() => {});
+      const client = (p) => tab().evaluate((x, y) => window.gridlock.designToClient(x, y), p.x, p.y);
+      const tap = async (designPoint) => {
+        const c = await client(designPoint);
+        await tab().touchscreen.tap(c.x, c.y);
+      };
+      // A finger's drag in `steps` moves a frame apart.
+      const drag = async (from, to, steps = 14) => {
+        const a = await client(from), b = await client(to);
+        await tab().touchscreen.touchStart(a.x, a.y);
+        for (let k = 1; k <= steps; k++) {
+          await script('frames 1');
+          await tab().touchscreen.touchMove(a.x + ((b.x - a.x) * k) / steps, a.y + ((b.y - a.y) * k) / steps);
+        }
         await script('frames 1');
-        await page.touchscreen.touchMove(a.x + ((b.x - a.x) * k) / steps, a.y + ((b.y - a.y) * k) / steps);
-      }
-      await script('frames 1');
-      await page.touchscreen.touchEnd();
+        await tab().touchscreen.touchEnd();
+      };
+      // Plays a map's shortest solution with real drags.
+      const solveMap = async (moves) => {
+        for (const m of moves) {
+          const state = await dump('move');
+          const at = centre(object(state, 'BoardController/block' + m.id));
+          const d = m.cells * CELL;
+          // Board rows count up, design y runs down.
+          await drag(at, m.vertical ? {x: at.x, y: at.y - d} : {x: at.x + d, y: at.y});
+          await gameSeconds(0.35);
+        }
+      };
+      return {page: tab, load, dump, script, gameSeconds, until, client, tap, drag, solveMap};
     };
+    const {load, dump, script, gameSeconds, until, tap, drag, solveMap} = driver(() => page);
 
     // The first visit downloads the build; the service worker keeps every
     // file of it before it takes the page over.
@@ -274,6 +301,14 @@ async function main() {
     const item = list.objects.find((o) => o.active && o.path.includes('LevelSelectView/') &&
       o.path.endsWith('/nameLabel') && o.label === '1');
     check(!!item, 'a tap on Easy opens the easy list');
+    // A second tab, on its own easy list before the first saves anything.
+    const page2 = await open('tab 2');
+    const tab2 = driver(() => page2);
+    await tab2.load();
+    await tab2.tap(centre(object(await tab2.dump('tab2title'), 'easyBtn')));
+    await tab2.gameSeconds(1.2);
+    await page.bringToFront();
+    await until(() => !document.hidden);
     await tap(centre(item));
     await gameSeconds(1.0);
     const board = await dump('board');
@@ -282,14 +317,7 @@ async function main() {
 
     const moves = solve(mapBlocks('easy_level.json', 0));
     await page.evaluate(() => window.gridlock.frameStats(true));
-    for (const m of moves) {
-      const state = await dump('move');
-      const at = centre(object(state, 'BoardController/block' + m.id));
-      const d = m.cells * CELL;
-      // Board rows count up, design y runs down.
-      await drag(at, m.vertical ? {x: at.x, y: at.y - d} : {x: at.x + d, y: at.y});
-      await gameSeconds(0.35);
-    }
+    await solveMap(moves);
     const frames = await page.evaluate(() => window.gridlock.frameStats(true));
     await gameSeconds(1.2);
     const result = await dump('result');
@@ -300,20 +328,46 @@ async function main() {
     const stored = await page.evaluate(() => window.localStorage.getItem('gridlock/easy'));
     check(stored !== null && JSON.parse(stored)[0] === moves.length, 'the record is in the browser\'s storage');
 
+    // Tab 1 back on its list; tab 2, which loaded before tab 1 saved, solves
+    // map 2. Both records stay, and each tab's list shows both.
+    await tap(centre(object(result, 'mainMenuBtn')));
+    await gameSeconds(1.2);
+    await page2.bringToFront();
+    await tab2.until(() => !document.hidden);
+    const item2 = itemOf(await tab2.dump('tab2list'), 2);
+    check(!!item2, 'the second tab shows the easy list');
+    await tab2.tap(centre(item2));
+    await tab2.gameSeconds(1.0);
+    const moves2 = solve(mapBlocks('easy_level.json', 1));
+    await tab2.solveMap(moves2);
+    await tab2.gameSeconds(1.2);
+    const both = JSON.parse(await page.evaluate(() => window.localStorage.getItem('gridlock/easy')) || '[]');
+    check(both[0] === moves.length && both[1] === moves2.length,
+      `two tabs, each solving a map, leave both records (${JSON.stringify(both.slice(0, 3))})`);
+    await tab2.tap(centre(object(await tab2.dump('tab2result'), 'mainMenuBtn')));
+    await tab2.gameSeconds(1.2);
+    const tab2list = await tab2.dump('tab2list2');
+    check(descOf(tab2list, 1).startsWith(moves.length + ' / '),
+      `the second tab's list shows the first tab's record after its save ("${descOf(tab2list, 1)}")`);
+    await page.bringToFront();
+    await until(() => !document.hidden);
+    await gameSeconds(0.3);
+    const told = await dump('told');
+    check(told.game.gameState === 1 && descOf(told, 2).startsWith(moves2.length + ' / '),
+      `the first tab's open list shows the record the second tab stored ("${descOf(told, 2)}")`);
+    await page2.close();
+
     const reloaded = await load();
     const again = await dump('again');
     await tap(centre(object(again, 'easyBtn')));
     await gameSeconds(1.2);
     const list2 = await dump('list2');
-    const i = list2.objects.findIndex((o) => o.active && o.path.includes('LevelSelectView/') &&
-      o.path.endsWith('/nameLabel') && o.label === '1');
-    const desc = i >= 0 ? list2.objects[i + 1].label : '';
+    const desc = descOf(list2, 1);
     check(desc.startsWith(moves.length + ' / '), `the record survives a reload of the page ("${desc}")`);
     await page.screenshot({path: path.join(out, 'list.png')});
 
     // A finger's drag scrolls the list.
-    const first = (d) => d.objects.find((o) => o.active && o.path.includes('LevelSelectView/') &&
-      o.path.endsWith('/nameLabel') && o.label === '1');
+    const first = (d) => itemOf(d, 1);
     const before = first(list2);
     await drag({x: 360, y: 1000}, {x: 360, y: 500}, 20);
     await gameSeconds(1.5);

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/paths/data_dir.h"
 #include "engine/prefs/memory_prefs_store.h"
@@ -398,6 +399,29 @@ TEST_F(GamePrefsTest, AGivenStoreReplacesTheFile) {
   ASSERT_TRUE(Engine::Prefs().SetText("k", "v"));
   EXPECT_EQ(Engine::Prefs().GetText("k"), "v");
   EXPECT_FALSE(fs::exists(dir_ / "unused"));
+}
+
+// What another writer changed reaches every listener still registered,
+// also when a listener removes itself or another one while it runs.
+TEST(PrefsChangeListeners, AReportReachesTheListenersRegisteredAtThatTime) {
+  std::vector<std::string> heard;
+  const int a = Engine::AddPrefsChangeListener([&](std::string_view key) { heard.push_back("a:" + std::string(key)); });
+  int b = 0;
+  b = Engine::AddPrefsChangeListener([&](std::string_view key) {
+    heard.push_back("b:" + std::string(key));
+    Engine::RemovePrefsChangeListener(b);
+  });
+  const int c = Engine::AddPrefsChangeListener([&](std::string_view key) {
+    heard.push_back("c:" + std::string(key));
+    Engine::RemovePrefsChangeListener(a);
+  });
+  EXPECT_NE(a, b);
+  EXPECT_NE(b, c);
+  Engine::ReportPrefsChangedElsewhere("easy");
+  Engine::ReportPrefsChangedElsewhere("");
+  Engine::RemovePrefsChangeListener(c);
+  Engine::ReportPrefsChangedElsewhere("hard");
+  EXPECT_EQ(heard, (std::vector<std::string>{"a:easy", "b:easy", "c:easy", "c:"}));
 }
 
 }  // namespace
