@@ -319,7 +319,9 @@ std::optional<std::vector<int>> LocalPrefs::UserRecord::StoredRecords(std::strin
   std::vector<int> records;
   for (const auto& element : *parsed) {
     if (KindOf(element) != JsonKind::Int) return std::nullopt;
-    records.push_back(static_cast<int>(element.get<std::int64_t>()));
+    // A record no map can have counts as none: it is replaced, not merged.
+    const std::int64_t record = element.get<std::int64_t>();
+    records.push_back(record < 0 || record > GameData::kMaxMoveCount ? 0 : static_cast<int>(record));
   }
   return records;
 }

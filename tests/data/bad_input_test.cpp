@@ -144,8 +144,9 @@ TEST_F(BadInputTest, EachBadTextGivesItsLineAndTheGameGoesOn) {
          EXPECT_EQ(records.lstMapList_[0].userRecord_, 5);
          EXPECT_EQ(records.lstMapList_[1].userRecord_, 0);
          EXPECT_EQ(records.lstMapList_[2].userRecord_, 0);
-         // Stored anew at once, so the next start is clean.
-         EXPECT_EQ(Store().GetText("easy"), std::optional<std::string>("[5,0,0]"));
+         // Stored anew at once, so the next start is clean; a valid record
+         // beyond the level's maps stays, one that no map can have goes.
+         EXPECT_EQ(Store().GetText("easy"), std::optional<std::string>("[5,0,0,0,999]"));
        }},
       {"stored level records at the bounds",
        [&] {
