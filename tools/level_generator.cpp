@@ -15,6 +15,7 @@
 #include <atomic>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <random>
 #include <set>
@@ -365,6 +366,7 @@ constexpr int kDeepenFrom = 45;    // the maps whose neighbourhoods are walked
 constexpr int kDeepenTarget = 47;  // the maps the walks keep
 constexpr std::size_t kDeepenPerLevel = 10;
 constexpr int kWalksPerStart = 6;
+constexpr std::size_t kHardStartsPerSpace = 24;
 
 // A walk along the ridge around one hard map: it moves on to any mutation
 // that stays within two of the start (and at 45 or more) and offers every
@@ -393,6 +395,45 @@ std::vector<Candidate> DeepenFrom(const GeneratorOptions& options, const Generat
     if (score + 1 >= kDeepenTarget && offered.insert(ConfigurationKey(standingBlocks)).second) {
       Offer(options, next, board, hardestKey, score, out);
     }
+  }
+  return out;
+}
+
+// The starts a state space of the hardest maps offers: the map's own,
+// then other configurations of the space at kDeepenTarget or more (hardest
+// first, at most `most` in all) in which every block matters and that are
+// no corridor. Near-twins are a matter of starts, so a space whose own
+// start is within one block of a kept map's may still be shipped from
+// another of its configurations.
+std::vector<GeneratedMap> HardStarts(const GeneratedMap& map, std::size_t limit, std::size_t most) {
+  std::vector<GeneratedMap> out{map};
+  std::vector<GeneratedMap> others;
+  {
+    StateSpace& space = ThreadSpace();
+    MapModel canonical = MapFromPacked(CanonicalOrder(map.blocks));
+    SearchBoard board;
+    if (!board.Build(canonical) || !space.Explore(board, board.KeyOf(canonical), limit)) return out;
+    std::vector<std::size_t> states;
+    for (std::size_t s = 0; s < space.Size(); ++s) {
+      if (space.Distance(s) + 1 >= kDeepenTarget) states.push_back(s);
+    }
+    std::stable_sort(states.begin(), states.end(),
+                     [&](std::size_t a, std::size_t b) { return space.Distance(a) > space.Distance(b); });
+    const std::vector<int> own = ConfigurationKey(map.blocks);
+    for (std::size_t s : states) {
+      std::vector<int> blocks = BlocksAt(canonical, board, space.States()[s]);
+      if (ConfigurationKey(blocks) != own) others.push_back({space.Distance(s) + 1, std::move(blocks)});
+    }
+  }
+  // The checks below walk spaces of their own.
+  for (GeneratedMap& other : others) {
+    if (out.size() >= most) break;
+    SpaceFacts facts;
+    if (!EveryBlockMatters(other.blocks, other.level) || !DescribeSpace(other.blocks, facts, limit) ||
+        IsCorridor(facts)) {
+      continue;
+    }
+    out.push_back(std::move(other));
   }
   return out;
 }
@@ -435,12 +476,13 @@ void Append(std::vector<GeneratedMap>& to, std::vector<GeneratedMap> from) {
   for (auto& map : from) to.push_back(std::move(map));
 }
 
-// The four files from the buckets of candidates: the random level one map
-// of each level it covers first, then the hard, easy and normal levels as
+// The four files from the buckets of candidates: the random level (never
+// above `randomAtMost`) one map of each level it covers first, then the hard, easy and normal levels as
 // evenly over their levels as the buckets allow, then the rest of the
 // random level. The graded files come sorted by level, the random one
 // shuffled.
-GeneratedLevels FillFiles(Buckets& buckets, Rng& rng, std::size_t easyCount) {
+GeneratedLevels FillFiles(Buckets& buckets, Rng& rng, std::size_t easyCount,
+                          int randomAtMost = std::numeric_limits<int>::max()) {
   for (auto& [level, bucket] : buckets) std::shuffle(bucket.begin(), bucket.end(), rng);
 
   GeneratedLevels levels;
@@ -449,7 +491,7 @@ GeneratedLevels FillFiles(Buckets& buckets, Rng& rng, std::size_t easyCount) {
   // that still leaves the hard level two maps of it and of every hard level
   // below; it takes one of each of those first.
   int randomTop = kEasyFrom - 1;
-  while (randomTop < hardest) {
+  while (randomTop < std::min(hardest, randomAtMost)) {
     auto it = buckets.find(randomTop + 1);
     std::size_t need = randomTop + 1 >= kHardFrom ? 3 : 1;
     if (it == buckets.end() || it->second.size() < need) break;
@@ -704,22 +746,42 @@ GeneratedLevels ShapeLevels(const GeneratedLevels& pool, const GeneratorOptions&
     if (lessonA) return a < b;
     return std::make_tuple(-candidates[a].level, twins[a], a) < std::make_tuple(-candidates[b].level, twins[b], b);
   });
+  // The spaces of the hardest maps may start elsewhere than their own start.
+  std::vector<std::size_t> hardestFit;
+  for (std::size_t i : fit) {
+    if (candidates[i].level >= kDeepenTarget) hardestFit.push_back(i);
+  }
+  auto starts = ParallelMap<std::vector<GeneratedMap>>(
+      static_cast<int>(hardestFit.size()), options.threads, [&](int k) {
+        return HardStarts(candidates[hardestFit[static_cast<std::size_t>(k)]], options.componentLimit,
+                          kHardStartsPerSpace);
+      });
+  std::map<std::size_t, std::vector<GeneratedMap>> startsOf;
+  for (std::size_t k = 0; k < hardestFit.size(); ++k) startsOf[hardestFit[k]] = std::move(starts[k]);
+
   TwinIndex kept;
   Buckets buckets;
   std::map<std::vector<int>, std::size_t> sizeOf;
   std::vector<GeneratedMap> lessonMaps;
   for (std::size_t i : fit) {
-    if (!kept.Twins(candidates[i].blocks).empty()) continue;
-    kept.Add(candidates[i].blocks, static_cast<int>(i));
-    sizeOf[candidates[i].blocks] = facts[i].size;
+    auto alternatives = startsOf.find(i);
+    const std::vector<GeneratedMap> own{candidates[i]};
+    const std::vector<GeneratedMap>& tries = alternatives == startsOf.end() ? own : alternatives->second;
+    auto start = std::find_if(tries.begin(), tries.end(),
+                              [&](const GeneratedMap& map) { return kept.Twins(map.blocks).empty(); });
+    if (start == tries.end()) continue;
+    kept.Add(start->blocks, static_cast<int>(i));
+    sizeOf[start->blocks] = facts[i].size;
     if (i < lessons) {
-      lessonMaps.push_back(candidates[i]);
+      lessonMaps.push_back(*start);
     } else {
-      buckets[candidates[i].level].push_back({candidates[i].level, candidates[i].blocks, facts[i].name});
+      buckets[start->level].push_back({start->level, start->blocks, facts[i].name});
     }
   }
   Rng rng = SeededRng(options.seed, 0x5A4E5ull);
-  GeneratedLevels levels = FillFiles(buckets, rng, kEasyCount - std::min(kEasyCount, lessonMaps.size()));
+  // The hard level keeps every map of the hardest ones.
+  GeneratedLevels levels = FillFiles(buckets, rng, kEasyCount - std::min(kEasyCount, lessonMaps.size()),
+                                     kDeepenTarget - 1);
   for (auto* graded : {&levels.easy, &levels.normal, &levels.hard}) {
     std::vector<CurvePoint> points;
     for (const GeneratedMap& map : *graded) points.push_back({map.level, sizeOf[map.blocks]});

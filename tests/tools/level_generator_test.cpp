@@ -278,3 +278,31 @@ TEST(LevelGenerator, LessonsAreSoundDistinctAndShort) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two hard maps of one family, the second the first with a car added: near-
+// twins as they start. The last stage ships both, one from another start of
+// its space, and nothing else in the hard level.
+TEST(LevelGenerator, ShapingShipsNearTwinHardestMapsFromAnotherStart) {
+  LevelTools::GeneratedLevels pool;
+  pool.hard = {
+      {49, {2120, 2311, 3511, 2141, 2330, 2201, 2231, 2350, 2030, 3300, 2340}},
+      {50, {2120, 3300, 2311, 2340, 2330, 2030, 2041, 2201, 3511, 2231, 2141, 2350}},
+  };
+  ASSERT_EQ(LevelTools::TwinDifference(pool.hard[1].blocks, pool.hard[0].blocks), "block 2041 added");
+  LevelTools::GeneratorOptions options{
+      .seed = 3, .layouts = 0, .climbs = 0, .threads = 2, .shapeLayouts = 0, .shapeClimbs = 0, .shapeWalkSteps = 0};
+  auto levels = LevelTools::ShapeLevels(pool, options);
+  ASSERT_EQ(levels.hard.size(), 2u);
+  EXPECT_EQ(levels.hard.back().blocks, pool.hard[1].blocks) << "the hardest keeps its own start";
+  EXPECT_GE(levels.hard.front().level, 47);
+  EXPECT_NE(levels.hard.front().blocks, pool.hard[0].blocks);
+  EXPECT_TRUE(levels.random.empty()) << "the random level takes none of the hardest";
+  EXPECT_EQ(levels.easy.size(), LevelTools::LessonMaps().size());
+  auto report = LevelTools::VerifyLevelFiles({{"easy_level.json", LevelTools::LevelFileText(levels.easy)},
+                                              {"hard_level.json", LevelTools::LevelFileText(levels.hard)}});
+  EXPECT_EQ(report.faults, 0) << testing::PrintToString(report.lines);
+}
+
+}  // namespace
