@@ -249,7 +249,9 @@ TEST(LevelGenerator, TheCurveRisesAndBreaksLongRuns) {
     const auto& point = points[order[i]];
     run = point.minimum == previous ? run + 1 : 1;
     EXPECT_LE(run, LevelTools::kLongestRun) << i;
-    if (i > 0) EXPECT_LE(std::abs(point.minimum - previous), 2) << i;
+    if (i > 0) {
+      EXPECT_LE(std::abs(point.minimum - previous), 2) << i;
+    }
     backs += point.minimum < previous ? 1 : 0;
     previous = point.minimum;
   }

@@ -103,7 +103,9 @@ TEST(ShippedLevels, CarsTrucksAndTheMainRow) {
     for (std::size_t i = 0; i < maps.size(); ++i) {
       const auto& blocks = maps[i].map;
       // The lessons teach one idea each with a car or three.
-      if (maps[i].level > 3) ASSERT_GE(blocks.size(), 7u) << file.name << " map " << i;
+      if (maps[i].level > 3) {
+        ASSERT_GE(blocks.size(), 7u) << file.name << " map " << i;
+      }
       ASSERT_LE(blocks.size(), 14u) << file.name << " map " << i;
       Data::Block main(blocks[0], true, 0);
       EXPECT_EQ(main.y(), 2) << file.name << " map " << i;
