@@ -662,13 +662,14 @@ std::vector<GeneratedMap> LessonMaps() {
   // exit is at the right edge. Each map differs from every other one by
   // more than one block, and every car in it matters.
   return {
-      // One car in the way, free to go either way. It opens the level: a
-      // map with nothing in the way gives a hint nothing to show.
+      // One car in the way, free to go either way. The first two maps
+      // have a move before the last slide, for a hint to show and for a
+      // step to another map to ask about.
       {2, {2120, 2421}},
-      // The final slide alone: drag the main block out.
-      {1, {2020}},
       // A car by the exit that needs two cells up, or one down.
       {2, {2220, 2511}},
+      // The final slide alone: drag the main block out.
+      {1, {2020}},
       // A truck that only the top of its column clears the way for.
       {2, {2120, 3401}},
       // A truck that may move one cell down and still be in the way.

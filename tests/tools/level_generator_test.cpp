@@ -273,7 +273,8 @@ TEST(LevelGenerator, LessonsAreSoundDistinctAndShort) {
     EXPECT_GE(map.level, 1);
     EXPECT_LE(map.level, 3);
   }
-  EXPECT_GE(lessons.front().level, 2) << "a hint on the first map has a move to show";
+  EXPECT_GE(lessons[0].level, 2) << "a hint on the first map has a move to show";
+  EXPECT_GE(lessons[1].level, 2) << "the second map has a move that does not end it";
   // Minimums, every car mattering, one state space each, no near-twins.
   auto report = LevelTools::VerifyLevelFiles({{"easy_level.json", LevelTools::LevelFileText(lessons)}});
   EXPECT_EQ(report.faults, 0) << testing::PrintToString(report.lines);
