@@ -177,18 +177,22 @@ bool OutputFolderWritable(const std::filesystem::path& folder) {
   return true;
 }
 
-int Generate(LevelTools::GeneratorOptions options, const std::string& out, const std::string& searched) {
+int Generate(LevelTools::GeneratorOptions options, const std::string& out, const std::string& searched,
+             const std::string& deepened) {
   auto start = std::chrono::steady_clock::now();
   if (!OutputFolderWritable(out)) return 1;
   LevelTools::GeneratedLevels levels;
   LevelTools::ProgressLine progress("generate", LevelTools::ProgressLine::StderrIsTerminal());
   options.progress = progress.Hook();
   try {
-    if (searched.empty()) {
-      levels = LevelTools::GenerateLevels(options);
-    } else {
+    if (!deepened.empty()) {
+      if (!ReadLevels(deepened, levels)) return 1;
+      levels = LevelTools::ShapeLevels(levels, options);
+    } else if (!searched.empty()) {
       if (!ReadLevels(searched, levels)) return 1;
-      levels = LevelTools::DeepenLevels(std::move(levels), options);
+      levels = LevelTools::ShapeLevels(LevelTools::DeepenLevels(std::move(levels), options), options);
+    } else {
+      levels = LevelTools::GenerateLevels(options);
     }
   } catch (const std::bad_alloc&) {
     std::cerr << fmt::format("generate: out of memory (workers: {}, each sized at up to {} MiB)\n",
@@ -297,7 +301,21 @@ int main(int argc, char** argv) {
   std::string searched;
   generate->add_option("--searched", searched,
                        "folder with the four files of an earlier run's first stage (made with "
-                       "the same seed and budget): only the last stage runs");
+                       "the same seed and budget): only the last two stages run");
+  std::string deepened;
+  generate->add_option("--deepened", deepened,
+                       "folder with the four files of an earlier run's first two stages (made "
+                       "with the same seed and budget): only the last stage runs")
+      ->excludes("--searched");
+  generate->add_option("--shape-layouts", options.shapeLayouts,
+                       "random layouts the last stage adds to the maps before it")
+      ->check(CLI::NonNegativeNumber);
+  generate->add_option("--shape-climbs", options.shapeClimbs,
+                       "climbing chains the last stage adds to the maps before it")
+      ->check(CLI::NonNegativeNumber);
+  generate->add_option("--shape-walk-steps", options.shapeWalkSteps,
+                       "steps of each walk the last stage adds around one of the hardest maps")
+      ->check(CLI::NonNegativeNumber);
   generate->add_option("--threads", options.threads,
                        fmt::format("worker threads (0: one per core; at most the jobs and {})",
                                    LevelTools::kMaxThreads))
@@ -322,5 +340,5 @@ int main(int argc, char** argv) {
   if (verify->parsed()) return Verify(verifyFiles, verifyJson);
   if (solve->parsed()) return Solve(solveFile, index, json);
   if (render->parsed()) return Render(renderFile, renderIndex, renderOut, renderSize, renderAssets);
-  return Generate(options, out, searched);
+  return Generate(options, out, searched, deepened);
 }

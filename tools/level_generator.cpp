@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <new>
@@ -381,6 +382,7 @@ constexpr int kDeepenFrom = 45;    // the maps whose neighbourhoods are walked
 constexpr int kDeepenTarget = 47;  // the maps the walks keep
 constexpr std::size_t kDeepenPerLevel = 10;
 constexpr int kWalksPerStart = 6;
+constexpr std::size_t kHardStartsPerSpace = 24;
 
 // A walk along the ridge around one hard map: it moves on to any mutation
 // that stays within two of the start (and at 45 or more) and offers every
@@ -409,6 +411,45 @@ std::vector<Candidate> DeepenFrom(const GeneratorOptions& options, const Generat
     if (score + 1 >= kDeepenTarget && offered.insert(ConfigurationKey(standingBlocks)).second) {
       Offer(options, next, board, hardestKey, score, out);
     }
+  }
+  return out;
+}
+
+// The starts a state space of the hardest maps offers: the map's own,
+// then other configurations of the space at kDeepenTarget or more (hardest
+// first, at most `most` in all) in which every block matters and that are
+// no corridor. Near-twins are a matter of starts, so a space whose own
+// start is within one block of a kept map's may still be shipped from
+// another of its configurations.
+std::vector<GeneratedMap> HardStarts(const GeneratedMap& map, std::size_t limit, std::size_t most) {
+  std::vector<GeneratedMap> out{map};
+  std::vector<GeneratedMap> others;
+  {
+    StateSpace& space = ThreadSpace();
+    MapModel canonical = MapFromPacked(CanonicalOrder(map.blocks));
+    SearchBoard board;
+    if (!board.Build(canonical) || !space.Explore(board, board.KeyOf(canonical), limit)) return out;
+    std::vector<std::size_t> states;
+    for (std::size_t s = 0; s < space.Size(); ++s) {
+      if (space.Distance(s) + 1 >= kDeepenTarget) states.push_back(s);
+    }
+    std::stable_sort(states.begin(), states.end(),
+                     [&](std::size_t a, std::size_t b) { return space.Distance(a) > space.Distance(b); });
+    const std::vector<int> own = ConfigurationKey(map.blocks);
+    for (std::size_t s : states) {
+      std::vector<int> blocks = BlocksAt(canonical, board, space.States()[s]);
+      if (ConfigurationKey(blocks) != own) others.push_back({space.Distance(s) + 1, std::move(blocks)});
+    }
+  }
+  // The checks below walk spaces of their own.
+  for (GeneratedMap& other : others) {
+    if (out.size() >= most) break;
+    SpaceFacts facts;
+    if (!EveryBlockMatters(other.blocks, other.level) || !DescribeSpace(other.blocks, facts, limit) ||
+        IsCorridor(facts)) {
+      continue;
+    }
+    out.push_back(std::move(other));
   }
   return out;
 }
@@ -451,6 +492,53 @@ void Append(std::vector<GeneratedMap>& to, std::vector<GeneratedMap> from) {
   for (auto& map : from) to.push_back(std::move(map));
 }
 
+// The four files from the buckets of candidates: the random level (never
+// above `randomAtMost`) one map of each level it covers first, then the hard, easy and normal levels as
+// evenly over their levels as the buckets allow, then the rest of the
+// random level. The graded files come sorted by level, the random one
+// shuffled.
+GeneratedLevels FillFiles(Buckets& buckets, Rng& rng, std::size_t easyCount,
+                          int randomAtMost = std::numeric_limits<int>::max()) {
+  for (auto& [level, bucket] : buckets) std::shuffle(bucket.begin(), bucket.end(), rng);
+
+  GeneratedLevels levels;
+  const int hardest = buckets.empty() ? 0 : buckets.rbegin()->first;
+  // The random level covers every level from the first up to the highest
+  // that still leaves the hard level two maps of it and of every hard level
+  // below; it takes one of each of those first.
+  int randomTop = kEasyFrom - 1;
+  while (randomTop < std::min(hardest, randomAtMost)) {
+    auto it = buckets.find(randomTop + 1);
+    std::size_t need = randomTop + 1 >= kHardFrom ? 3 : 1;
+    if (it == buckets.end() || it->second.size() < need) break;
+    ++randomTop;
+  }
+  for (int level = kEasyFrom; level <= randomTop; ++level) Append(levels.random, Take(buckets, level, 1));
+  // The hard level takes its maps as evenly over its levels as they allow,
+  // so the scarce hardest ones all come in and the file ends with them.
+  levels.hard = TakeBand(buckets, kHardFrom, hardest, kHardCount);
+  levels.easy = TakeBand(buckets, kEasyFrom, kNormalFrom - 1, easyCount);
+  levels.normal = TakeBand(buckets, kNormalFrom, kHardFrom - 1, kNormalCount);
+  for (auto* graded : {&levels.easy, &levels.normal, &levels.hard}) {
+    std::stable_sort(graded->begin(), graded->end(),
+                     [](const GeneratedMap& a, const GeneratedMap& b) { return a.level < b.level; });
+  }
+  auto randomIn = [&](int from, int to) {
+    std::size_t n = 0;
+    for (const auto& map : levels.random) n += map.level >= from && map.level <= to ? 1 : 0;
+    return n;
+  };
+  auto remaining = [](std::size_t want, std::size_t have) { return want > have ? want - have : 0; };
+  Append(levels.random, TakeBand(buckets, kHardFrom, randomTop,
+                                 remaining(kRandomHard, randomIn(kHardFrom, randomTop))));
+  Append(levels.random, TakeBand(buckets, kNormalFrom, kHardFrom - 1,
+                                 remaining(kRandomNormal, randomIn(kNormalFrom, kHardFrom - 1))));
+  Append(levels.random, TakeBand(buckets, kEasyFrom, kNormalFrom - 1,
+                                 remaining(kRandomCount, levels.random.size())));
+  std::shuffle(levels.random.begin(), levels.random.end(), rng);
+  return levels;
+}
+
 }  // namespace
 
 std::vector<int> ConfigurationKey(const std::vector<int>& blocks) {
@@ -463,12 +551,263 @@ std::vector<int> StateSpaceName(const std::vector<int>& blocks, std::size_t limi
   return NameIn(blocks, limit, ThreadSpace());
 }
 
-bool DescribeStateSpace(const std::vector<int>& blocks, std::vector<int>& name, int& minimum) {
+bool DescribeSpace(const std::vector<int>& blocks, SpaceFacts& facts, std::size_t limit) {
   StateSpace& space = ThreadSpace();
-  name = NameIn(blocks, static_cast<std::size_t>(-1), space);
-  if (name.empty()) return false;
-  minimum = space.Distance(0) + 1;
+  facts = SpaceFacts{};
+  facts.name = NameIn(blocks, limit, space);
+  if (facts.name.empty()) return false;
+  facts.size = space.Size();
+  facts.minimum = space.Distance(0) + 1;
+  facts.firstSlides = static_cast<int>(space.Neighbours(0).size());
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  int run = 0;
+  for (std::size_t at = 0, from = kNone; space.Distance(at) > 0;) {
+    std::size_t choices = 0, step = kNone;
+    for (std::uint32_t next : space.Neighbours(at)) {
+      if (next != from) ++choices;
+      if (step == kNone && space.Distance(next) == space.Distance(at) - 1) step = next;
+    }
+    run = choices == 1 ? run + 1 : 0;
+    facts.forcedRun = std::max(facts.forcedRun, run);
+    from = at;
+    at = step;
+  }
   return true;
+}
+
+bool IsCorridor(const SpaceFacts& facts) {
+  return facts.minimum >= kCorridorFrom && (facts.firstSlides == 1 || facts.forcedRun > kMostForced);
+}
+
+namespace {
+// Length and orientation of a packed block, as a value no block has.
+int KindOf(int block) { return -(block / 1000 * 10 + block % 10) - 1; }
+}  // namespace
+
+void TwinIndex::Add(const std::vector<int>& blocks, int id) {
+  const std::vector<int> whole = ConfigurationKey(blocks);
+  whole_[whole].push_back(id);
+  for (std::size_t j = 0; j < whole.size(); ++j) {
+    std::vector<int> less = whole;
+    less.erase(less.begin() + static_cast<std::ptrdiff_t>(j));
+    less_[less].push_back(id);
+    less.push_back(KindOf(whole[j]));
+    moved_[less].push_back(id);
+  }
+}
+
+std::vector<int> TwinIndex::Twins(const std::vector<int>& blocks) const {
+  std::vector<int> out;
+  auto collect = [&out](const std::map<std::vector<int>, std::vector<int>>& index,
+                        const std::vector<int>& key) {
+    auto it = index.find(key);
+    if (it != index.end()) out.insert(out.end(), it->second.begin(), it->second.end());
+  };
+  const std::vector<int> whole = ConfigurationKey(blocks);
+  collect(whole_, whole);
+  collect(less_, whole);  // theirs with one block more
+  for (std::size_t j = 0; j < whole.size(); ++j) {
+    std::vector<int> less = whole;
+    less.erase(less.begin() + static_cast<std::ptrdiff_t>(j));
+    collect(whole_, less);  // theirs with one block fewer
+    less.push_back(KindOf(whole[j]));
+    collect(moved_, less);  // theirs with this block elsewhere
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+std::string TwinDifference(const std::vector<int>& blocks, const std::vector<int>& other) {
+  const std::vector<int> mine = ConfigurationKey(blocks), theirs = ConfigurationKey(other);
+  std::vector<int> extra, missing;
+  std::set_difference(mine.begin(), mine.end(), theirs.begin(), theirs.end(), std::back_inserter(extra));
+  std::set_difference(theirs.begin(), theirs.end(), mine.begin(), mine.end(), std::back_inserter(missing));
+  if (extra.size() == 1 && missing.empty()) return fmt::format("block {} added", extra[0]);
+  if (missing.size() == 1 && extra.empty()) return fmt::format("block {} taken away", missing[0]);
+  if (missing.size() == 1 && extra.size() == 1) {
+    return fmt::format("block {} moved to {}", missing[0], extra[0]);
+  }
+  return extra.empty() && missing.empty() ? "the same blocks" : "more than one block apart";
+}
+
+std::vector<std::size_t> CurveOrder(const std::vector<CurvePoint>& points) {
+  std::map<int, std::vector<std::size_t>> byMinimum;
+  for (std::size_t i = 0; i < points.size(); ++i) byMinimum[points[i].minimum].push_back(i);
+  std::vector<double> place(points.size());
+  const int lowest = byMinimum.empty() ? 0 : byMinimum.begin()->first;
+  const int highest = byMinimum.empty() ? 0 : byMinimum.rbegin()->first;
+  for (auto& [minimum, ids] : byMinimum) {
+    std::stable_sort(ids.begin(), ids.end(),
+                     [&](std::size_t a, std::size_t b) { return points[a].size < points[b].size; });
+    // The first and the last minimum keep to the span they share with
+    // their one neighbour, or they would open and close the file with a
+    // long run of their own.
+    double from = minimum, spread = kCurveSpread;
+    if (lowest != highest && minimum == lowest) {
+      from = minimum + 1;
+      spread = kCurveSpread - 1;
+    } else if (lowest != highest && minimum == highest) {
+      spread = kCurveSpread - 1;
+    }
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+      place[ids[k]] = from + spread * (static_cast<double>(k) + 0.5) / static_cast<double>(ids.size());
+    }
+  }
+  std::vector<std::size_t> order(points.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return std::tie(place[a], points[a].minimum) < std::tie(place[b], points[b].minimum);
+  });
+  int run = 0;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const int minimum = points[order[i]].minimum;
+    run = i > 0 && points[order[i - 1]].minimum == minimum ? run + 1 : 1;
+    if (run <= kLongestRun) continue;
+    auto other = std::find_if(order.begin() + static_cast<std::ptrdiff_t>(i), order.end(),
+                              [&](std::size_t j) { return points[j].minimum != minimum; });
+    if (other == order.end()) break;  // only that minimum is left
+    std::rotate(order.begin() + static_cast<std::ptrdiff_t>(i), other, std::next(other));
+    run = 1;
+  }
+  return order;
+}
+
+std::vector<GeneratedMap> LessonMaps() {
+  // Board rows count from the bottom; the main block's row is 2 and the
+  // exit is at the right edge. Each map differs from every other one by
+  // more than one block, and every car in it matters.
+  return {
+      // One car in the way, free to go either way. The first two maps
+      // have a move before the last slide, for a hint to show and for a
+      // step to another map to ask about.
+      {2, {2120, 2421}},
+      // A car by the exit that needs two cells up, or one down.
+      {2, {2220, 2511}},
+      // The final slide alone: drag the main block out.
+      {1, {2020}},
+      // A truck that only the top of its column clears the way for.
+      {2, {2120, 3401}},
+      // A truck that may move one cell down and still be in the way.
+      {2, {2320, 3511}},
+      // The car in the way is held on both sides: move either car that holds it.
+      {3, {2020, 2321, 2310, 2240}},
+      // The truck needs the top of its column, and a car stands there.
+      {3, {2120, 3411, 2450}},
+      // By the wall, the cars that hold the one in the way can only move
+      // away from the exit.
+      {3, {2020, 2521, 2440, 3310}},
+      // The car in the way must go down: above it waits a car that cannot move.
+      {3, {2220, 2411, 2400, 2441}},
+      // The truck must go up, past a car that moves towards the exit.
+      {3, {2120, 3301, 2330}},
+  };
+}
+
+GeneratedLevels ShapeLevels(const GeneratedLevels& pool, const GeneratorOptions& options) {
+  std::vector<GeneratedMap> candidates = LessonMaps();
+  const std::size_t lessons = candidates.size();
+  std::vector<GeneratedMap> hardest;
+  for (const auto* file : {&pool.easy, &pool.normal, &pool.hard, &pool.random}) {
+    for (const GeneratedMap& map : *file) {
+      candidates.push_back(map);
+      if (map.level >= kDeepenFrom) hardest.push_back(map);
+    }
+  }
+  // More of the same search, on streams the stages before did not use.
+  auto layouts = RunParallel(options.shapeLayouts, options, "more layouts",
+                             [&](int i) { return FromRandomLayout(options, options.layouts + i); });
+  auto climbs = RunParallel(options.shapeClimbs, options, "more climbs",
+                            [&](int i) { return Climb(options, options.climbs + i); });
+  GeneratorOptions walking = options;
+  walking.deepenSteps = options.shapeWalkSteps;
+  constexpr int kShapeWalks = 1 << 24;
+  auto walks = RunParallel(static_cast<int>(hardest.size()) * kWalksPerStart, options, "more walks", [&](int i) {
+    return DeepenFrom(walking, hardest[static_cast<std::size_t>(i / kWalksPerStart)], kShapeWalks + i);
+  });
+  for (auto* results : {&layouts, &climbs, &walks}) {
+    for (auto& list : *results) {
+      for (auto& candidate : list) candidates.push_back({candidate.level, std::move(candidate.blocks)});
+    }
+  }
+  auto facts = ParallelMap<SpaceFacts>(static_cast<int>(candidates.size()), options, "space facts", [&](int i) {
+    SpaceFacts described;
+    if (!DescribeSpace(candidates[static_cast<std::size_t>(i)].blocks, described, options.componentLimit)) {
+      described = SpaceFacts{};
+    }
+    return described;
+  });
+
+  // One map per state space, no corridors.
+  std::vector<std::size_t> fit;
+  std::set<std::vector<int>> names;
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    const SpaceFacts& f = facts[i];
+    if (f.name.empty() || f.minimum != candidates[i].level || IsCorridor(f)) continue;
+    if (!names.insert(f.name).second) continue;
+    fit.push_back(i);
+  }
+  // Kept one by one, no candidate within one block of a kept one: the
+  // lessons first, then from the hardest level down, so that the scarce
+  // hardest maps go first; among those, the ones with fewest near-twins
+  // first, which leaves room for more of them.
+  TwinIndex all;
+  for (std::size_t i : fit) all.Add(candidates[i].blocks, static_cast<int>(i));
+  std::vector<std::size_t> twins(candidates.size(), 0);
+  for (std::size_t i : fit) {
+    if (candidates[i].level >= kDeepenFrom) twins[i] = all.Twins(candidates[i].blocks).size();
+  }
+  std::stable_sort(fit.begin(), fit.end(), [&](std::size_t a, std::size_t b) {
+    const bool lessonA = a < lessons, lessonB = b < lessons;
+    if (lessonA != lessonB) return lessonA;
+    if (lessonA) return a < b;
+    return std::make_tuple(-candidates[a].level, twins[a], a) < std::make_tuple(-candidates[b].level, twins[b], b);
+  });
+  // The spaces of the hardest maps may start elsewhere than their own start.
+  std::vector<std::size_t> hardestFit;
+  for (std::size_t i : fit) {
+    if (candidates[i].level >= kDeepenTarget) hardestFit.push_back(i);
+  }
+  auto starts = ParallelMap<std::vector<GeneratedMap>>(
+      static_cast<int>(hardestFit.size()), options, "hardest starts", [&](int k) {
+        return HardStarts(candidates[hardestFit[static_cast<std::size_t>(k)]], options.componentLimit,
+                          kHardStartsPerSpace);
+      });
+  std::map<std::size_t, std::vector<GeneratedMap>> startsOf;
+  for (std::size_t k = 0; k < hardestFit.size(); ++k) startsOf[hardestFit[k]] = std::move(starts[k]);
+
+  TwinIndex kept;
+  Buckets buckets;
+  std::map<std::vector<int>, std::size_t> sizeOf;
+  std::vector<GeneratedMap> lessonMaps;
+  for (std::size_t i : fit) {
+    auto alternatives = startsOf.find(i);
+    const std::vector<GeneratedMap> own{candidates[i]};
+    const std::vector<GeneratedMap>& tries = alternatives == startsOf.end() ? own : alternatives->second;
+    auto start = std::find_if(tries.begin(), tries.end(),
+                              [&](const GeneratedMap& map) { return kept.Twins(map.blocks).empty(); });
+    if (start == tries.end()) continue;
+    kept.Add(start->blocks, static_cast<int>(i));
+    sizeOf[start->blocks] = facts[i].size;
+    if (i < lessons) {
+      lessonMaps.push_back(*start);
+    } else {
+      buckets[start->level].push_back({start->level, start->blocks, facts[i].name});
+    }
+  }
+  Rng rng = SeededRng(options.seed, 0x5A4E5ull);
+  // The hard level keeps every map of the hardest ones.
+  GeneratedLevels levels = FillFiles(buckets, rng, kEasyCount - std::min(kEasyCount, lessonMaps.size()),
+                                     kDeepenTarget - 1);
+  for (auto* graded : {&levels.easy, &levels.normal, &levels.hard}) {
+    std::vector<CurvePoint> points;
+    for (const GeneratedMap& map : *graded) points.push_back({map.level, sizeOf[map.blocks]});
+    std::vector<GeneratedMap> ordered;
+    for (std::size_t i : CurveOrder(points)) ordered.push_back(std::move((*graded)[i]));
+    *graded = std::move(ordered);
+  }
+  levels.easy.insert(levels.easy.begin(), lessonMaps.begin(), lessonMaps.end());
+  return levels;
 }
 
 int MinimumMoves(const MapModel& map) {
@@ -525,7 +864,7 @@ int WorkerCount(int requested, int jobs, std::size_t bytesPerWorker) {
 }
 
 GeneratedLevels GenerateLevels(const GeneratorOptions& options) {
-  return DeepenLevels(SearchLevels(options), options);
+  return ShapeLevels(DeepenLevels(SearchLevels(options), options), options);
 }
 
 GeneratedLevels DeepenLevels(GeneratedLevels levels, const GeneratorOptions& options) {
@@ -597,44 +936,7 @@ GeneratedLevels SearchLevels(const GeneratorOptions& options) {
     }
   }
   Rng rng = SeededRng(options.seed, 0xF11E5ull);
-  for (auto& [level, bucket] : buckets) std::shuffle(bucket.begin(), bucket.end(), rng);
-
-  GeneratedLevels levels;
-  const int hardest = buckets.empty() ? 0 : buckets.rbegin()->first;
-  // The random level covers every level from the first up to the highest
-  // that still leaves the hard level two maps of it and of every hard level
-  // below; it takes one of each of those first.
-  int randomTop = kEasyFrom - 1;
-  while (randomTop < hardest) {
-    auto it = buckets.find(randomTop + 1);
-    std::size_t need = randomTop + 1 >= kHardFrom ? 3 : 1;
-    if (it == buckets.end() || it->second.size() < need) break;
-    ++randomTop;
-  }
-  for (int level = kEasyFrom; level <= randomTop; ++level) Append(levels.random, Take(buckets, level, 1));
-  // The hard level takes its maps as evenly over its levels as they allow,
-  // so the scarce hardest ones all come in and the file ends with them.
-  levels.hard = TakeBand(buckets, kHardFrom, hardest, kHardCount);
-  levels.easy = TakeBand(buckets, kEasyFrom, kNormalFrom - 1, kEasyCount);
-  levels.normal = TakeBand(buckets, kNormalFrom, kHardFrom - 1, kNormalCount);
-  for (auto* graded : {&levels.easy, &levels.normal, &levels.hard}) {
-    std::stable_sort(graded->begin(), graded->end(),
-                     [](const GeneratedMap& a, const GeneratedMap& b) { return a.level < b.level; });
-  }
-  auto randomIn = [&](int from, int to) {
-    std::size_t n = 0;
-    for (const auto& map : levels.random) n += map.level >= from && map.level <= to ? 1 : 0;
-    return n;
-  };
-  auto remaining = [](std::size_t want, std::size_t have) { return want > have ? want - have : 0; };
-  Append(levels.random, TakeBand(buckets, kHardFrom, randomTop,
-                                 remaining(kRandomHard, randomIn(kHardFrom, randomTop))));
-  Append(levels.random, TakeBand(buckets, kNormalFrom, kHardFrom - 1,
-                                 remaining(kRandomNormal, randomIn(kNormalFrom, kHardFrom - 1))));
-  Append(levels.random, TakeBand(buckets, kEasyFrom, kNormalFrom - 1,
-                                 remaining(kRandomCount, levels.random.size())));
-  std::shuffle(levels.random.begin(), levels.random.end(), rng);
-  return levels;
+  return FillFiles(buckets, rng, kEasyCount);
 }
 
 std::string LevelFileText(const std::vector<GeneratedMap>& maps) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -30,10 +31,49 @@ std::vector<int> ConfigurationKey(const std::vector<int>& blocks);
 // the space holds more than `limit` configurations.
 std::vector<int> StateSpaceName(const std::vector<int>& blocks,
                                 std::size_t limit = static_cast<std::size_t>(-1));
-// The name as above, and the map's minimum from the same walk (its fewest
-// moves to a clear way plus the exit slide; 0 when the way can never be
-// cleared). False for blocks that are not a board.
-bool DescribeStateSpace(const std::vector<int>& blocks, std::vector<int>& name, int& minimum);
+
+// What one walk of a map's whole state space tells about the map.
+struct SpaceFacts {
+  std::vector<int> name;  // as StateSpaceName
+  int minimum = 0;        // fewest moves to a clear way plus the exit slide; 0: never clear
+  // The configurations the start can reach: the room a player can get lost
+  // in, and the second measure of the curve after the minimum.
+  std::size_t size = 0;
+  int firstSlides = 0;  // the moves the start offers
+  // The longest run of forced moves on the shortest way: moves made where
+  // every other slide would undo the one before. The way is the first
+  // shortest one in the solver's move order.
+  int forcedRun = 0;
+};
+// False for blocks that are not a board, or a space of more than `limit`.
+bool DescribeSpace(const std::vector<int>& blocks, SpaceFacts& facts,
+                   std::size_t limit = static_cast<std::size_t>(-1));
+
+// A corridor: a map of kCorridorFrom moves or more that is long but asks
+// for little thought, its start offering one slide only or its shortest way
+// holding a run of more than kMostForced forced moves.
+constexpr int kCorridorFrom = 20;
+constexpr int kMostForced = 8;
+bool IsCorridor(const SpaceFacts& facts);
+
+// Near-twins: two starts that differ by one block added, one taken away, or
+// one moved (the same length and orientation standing elsewhere). A player
+// sees the same puzzle again in them, whatever their state spaces.
+class TwinIndex {
+ public:
+  void Add(const std::vector<int>& blocks, int id);
+  // The ids added with blocks within one block of `blocks` (the same
+  // blocks included), ascending and each once.
+  std::vector<int> Twins(const std::vector<int>& blocks) const;
+
+ private:
+  std::map<std::vector<int>, std::vector<int>> whole_;  // sorted blocks
+  std::map<std::vector<int>, std::vector<int>> less_;   // without one block, any kind
+  std::map<std::vector<int>, std::vector<int>> moved_;  // without one block, its kind last
+};
+// How `blocks` differs from its near-twin `other`, e.g. "block 3211 added",
+// "block 2301 taken away", "block 2301 moved to 2341".
+std::string TwinDifference(const std::vector<int>& blocks, const std::vector<int>& other);
 
 // Fewest moves that clear the main block's way, plus one for its exit
 // slide; 0 when the way can never be cleared.
@@ -50,6 +90,10 @@ struct GeneratorOptions {
   std::size_t componentLimit = 600000;  // layouts with more configurations are skipped
   int patience = 400;       // climb steps without a new best before a restart
   int deepenSteps = 1000;   // steps of each of six walks around each of the hardest maps
+  // The last stage's own search, beyond the maps of the stages before:
+  int shapeLayouts = 6000;      // more random layouts, for the easy and normal bands
+  int shapeClimbs = 240;        // more climbing chains, for the hard band and new hardest maps
+  int shapeWalkSteps = 1500;    // steps of each of six more walks around each of the hardest maps
   ProgressHook progress = {};  // told of every finished job; may be empty
 };
 
@@ -70,7 +114,7 @@ struct GeneratedLevels {
 };
 
 // Deterministic for a seed: the same options give the same maps.
-// GenerateLevels is SearchLevels followed by DeepenLevels.
+// GenerateLevels is SearchLevels, DeepenLevels and ShapeLevels in turn.
 GeneratedLevels GenerateLevels(const GeneratorOptions& options);
 // Random layouts and climbs: the four files with one map per state space.
 GeneratedLevels SearchLevels(const GeneratorOptions& options);
@@ -80,6 +124,33 @@ GeneratedLevels SearchLevels(const GeneratorOptions& options);
 // hard level's most crowded level. Depends only on `levels` and the
 // options, so it can be run again on SearchLevels' files.
 GeneratedLevels DeepenLevels(GeneratedLevels levels, const GeneratorOptions& options);
+// The shipped collection from the maps of `pool` (the four files of the
+// stages before), the first lessons and a search of its own: no corridors,
+// no two maps near-twins (the hardest kept first, so as many of them as
+// possible survive), the bands filled as before, and the easy, normal and
+// hard files ordered along the curve (CurveOrder). Depends only on `pool`
+// and the options.
+GeneratedLevels ShapeLevels(const GeneratedLevels& pool, const GeneratorOptions& options);
+
+// The first maps of the easy level, one idea each, in the order they are
+// played.
+std::vector<GeneratedMap> LessonMaps();
+
+// The felt difficulty of one map: its minimum, and the second measure.
+struct CurvePoint {
+  int minimum = 0;
+  std::size_t size = 0;  // SpaceFacts::size
+};
+// The order (indices of `points`) in which the maps rise smoothly: each
+// map's place is its minimum plus kCurveSpread times the quantile of its
+// size among the maps of that minimum, so the roomiest maps of one minimum
+// meet the tightest of the next ones (the lowest and the highest minimum
+// only share their neighbour's span); then the next map of another minimum
+// takes any place that would make a run at one minimum longer than
+// kLongestRun. Ties go to the lower minimum.
+constexpr double kCurveSpread = 2.0;
+constexpr int kLongestRun = 12;
+std::vector<std::size_t> CurveOrder(const std::vector<CurvePoint>& points);
 
 // A level file's text: a JSON array with one map per line.
 std::string LevelFileText(const std::vector<GeneratedMap>& maps);

@@ -1,6 +1,8 @@
 // Every check a shipped map has to pass, one line per fault. The costly
-// checks (the minimum, every car mattering, the state space) run on worker
-// threads, one map at a time; the lines are written afterwards in order.
+// checks (the minimum, every car mattering, the state space and its
+// corridors) run on worker threads, one map at a time; the lines are
+// written afterwards in order, and near-twins are looked for across all
+// the files.
 #include "tools/level_verifier.h"
 
 #include <fmt/format.h>
@@ -31,13 +33,13 @@ struct Playable {
   // Filled by the workers:
   int minimum = 0;
   int blockThatDoesNotMatter = 0;  // 0: every one matters
-  std::vector<int> space;          // the state space's name
+  SpaceFacts facts;
 };
 
 // The minimum comes from the breadth-first walk of the whole state space,
 // which shares no code with the solver's search.
 void Check(Playable& entry) {
-  if (!DescribeStateSpace(entry.blocks, entry.space, entry.minimum)) entry.minimum = 0;
+  if (DescribeSpace(entry.blocks, entry.facts)) entry.minimum = entry.facts.minimum;
   if (entry.minimum == entry.level) {
     for (std::size_t j = 1; j < entry.blocks.size(); ++j) {
       std::vector<int> without = entry.blocks;
@@ -110,7 +112,9 @@ VerifyReport VerifyLevelFiles(const std::vector<LevelFileInput>& files, int thre
       for (const std::string& fault : faults) out.steps.push_back({where + fault});
       if (!faults.empty()) continue;
       MapModel map = Data::MapFromPacked(entry.map);
-      if (map.GetExpectedMoveCnt() == 1) {
+      // The main block alone is the lesson of the final slide; beside
+      // any other block a clear way means that block cannot matter.
+      if (map.GetExpectedMoveCnt() == 1 && entry.map.size() > 1) {
         out.steps.push_back({fmt::format("{}: the main block's way is already clear", where)});
         continue;
       }
@@ -123,6 +127,8 @@ VerifyReport VerifyLevelFiles(const std::vector<LevelFileInput>& files, int thre
 
   VerifyReport report;
   std::map<std::vector<int>, std::string> configurations, spaces;
+  TwinIndex twins;
+  std::vector<const Playable*> kept;
   for (std::size_t f = 0; f < files.size(); ++f) {
     int faultsBefore = report.faults;
     VerifiedFile& result = report.files.emplace_back(
@@ -139,6 +145,7 @@ VerifyReport VerifyLevelFiles(const std::vector<LevelFileInput>& files, int thre
       }
       const Playable& entry = playable[step.playable];
       const std::string& where = entry.where;
+      const int faultsOfOthers = report.faults;
       if (entry.minimum == 0) {
         fault(fmt::format("{}: cannot be solved", where));
       } else if (entry.minimum != entry.level) {
@@ -152,11 +159,30 @@ VerifyReport VerifyLevelFiles(const std::vector<LevelFileInput>& files, int thre
         fault(fmt::format("{}: the same configuration as {}", where, same->second));
         continue;
       }
-      auto [space, newSpace] = spaces.emplace(entry.space, where);
+      auto [space, newSpace] = spaces.emplace(entry.facts.name, where);
       if (!newSpace) {
         fault(fmt::format("{}: the same state space as {} (one can be played into the other)",
                           where, space->second));
       }
+      if (entry.minimum == entry.level && IsCorridor(entry.facts)) {
+        if (entry.facts.firstSlides == 1) {
+          fault(fmt::format("{}: a corridor: {} moves and the start offers one slide only", where,
+                            entry.level));
+        } else {
+          fault(fmt::format("{}: a corridor: {} forced moves in a row on the shortest way (at most {} "
+                            "in a map of {} moves or more)",
+                            where, entry.facts.forcedRun, kMostForced, kCorridorFrom));
+        }
+      }
+      // Near-twins among the sound maps only: beside another fault of the
+      // same map they say nothing new.
+      if (report.faults != faultsOfOthers) continue;
+      for (int other : twins.Twins(entry.blocks)) {
+        fault(fmt::format("{}: a near-twin of {} ({})", where, kept[static_cast<std::size_t>(other)]->where,
+                          TwinDifference(entry.blocks, kept[static_cast<std::size_t>(other)]->blocks)));
+      }
+      twins.Add(entry.blocks, static_cast<int>(kept.size()));
+      kept.push_back(&entry);
     }
     if (!perFile[f].refused && report.faults == faultsBefore) {
       report.lines.push_back(fmt::format("{}: {} maps ok", files[f].name, perFile[f].mapCount));

@@ -1,5 +1,6 @@
 // Checking level files: shape, blocks, the main block, true minimums, every
-// car mattering, and no two maps of one state space.
+// car mattering, no corridors, and no two maps of one state space or within
+// one block of each other.
 #pragma once
 
 #include <string>

@@ -24,6 +24,12 @@ class StateSpace {
   std::size_t Size() const { return states_.size(); }
   std::span<const Key> States() const { return states_; }
   int Distance(std::size_t state) const { return distance_[state]; }
+  // The configurations one move from `state`, as indices of States(), in
+  // the order of SearchBoard::ForEachMove; each move gives one entry.
+  std::span<const std::uint32_t> Neighbours(std::size_t state) const {
+    return std::span<const std::uint32_t>(edges_).subspan(offsets_[state],
+                                                           offsets_[state + 1] - offsets_[state]);
+  }
   // The largest distance of a configuration that can reach a clear way;
   // -1 when none can.
   int MaxDistance() const { return maxDistance_; }

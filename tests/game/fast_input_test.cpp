@@ -97,11 +97,13 @@ TEST_F(FastInput, BackDuringTheExitSlideKeepsTheRecordAndOpensNoPopup) {
 // playback ends with its map and never moves the new one's cars.
 TEST_F(FastInput, AHintStopsWithItsMap) {
   Start();
-  OpenMap("easyBtn", 0);
+  OpenMap("easyBtn", 9);
+  ASSERT_GE(manager->GetCurrentMapModel()->minCompleteCnt_, 3) << "a hint of two moves or more";
   Tap("btnHint");
   BackKey();  // the hint's interstitial
   Seconds(1.0);
   ASSERT_EQ(Main().MoveCnt(), 1) << "the playback runs";
+  ASSERT_TRUE(BoardController::gs_inst->bBestPractice_) << "and has moves left";
   TestSupport::LogCapture log;
   BackKey();
   Seconds(0.1);
@@ -145,7 +147,8 @@ TEST_F(FastInput, ACarHeldThroughAHintGoesBackToItsCell) {
   Frames();
   Main().UseHint();
   BackKey();  // the hint's interstitial
-  Seconds(1.0);
+  Frames(3);
+  ASSERT_TRUE(BoardController::gs_inst->bBestPractice_) << "the playback runs";
   TestSupport::LogCapture log;
   scene->Input().Inject(Engine::InputEvent::TouchUp(0, Pixel(to)));
   Frames();

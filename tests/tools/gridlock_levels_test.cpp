@@ -171,7 +171,8 @@ TEST_F(GridlockLevels, GenerateChecksItsOutputFolderBeforeTheSearch) {
 
 TEST_F(GridlockLevels, GenerateCapsItsThreads) {
   ToolRun run = Tool("generate --seed 3 --out " + (folder_ / "out").string() +
-                 " --layouts 4 --climbs 1 --climb-steps 2 --threads 100000");
+                 " --layouts 4 --climbs 1 --climb-steps 2 --shape-layouts 4 --shape-climbs 1 "
+                 "--shape-walk-steps 2 --threads 100000");
   EXPECT_EQ(run.exitCode, 0) << run.out;
   EXPECT_NE(run.out.find("generated in"), std::string::npos) << run.out;
   EXPECT_TRUE(fs::exists(folder_ / "out" / "hard_level.json"));

@@ -6,7 +6,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -25,7 +28,10 @@ LevelTools::GeneratorOptions Small(std::uint64_t seed, int threads) {
           .climbs = 2,
           .climbSteps = 40,
           .threads = threads,
-          .componentLimit = 20000};
+          .componentLimit = 20000,
+          .shapeLayouts = 60,
+          .shapeClimbs = 1,
+          .shapeWalkSteps = 20};
 }
 
 TEST(LevelGenerator, SameSeedSameFilesWhateverTheThreads) {
@@ -51,16 +57,22 @@ TEST(LevelGenerator, MapsPassTheCheckerAndStayInTheirBands) {
   });
   EXPECT_EQ(report.faults, 0) << testing::PrintToString(report.lines);
   auto band = [](const std::vector<GeneratedMap>& maps, int lo, int hi) {
-    int previous = 0;
+    int previous = 0, run = 0;
     for (const GeneratedMap& map : maps) {
       EXPECT_GE(map.level, lo);
       EXPECT_LE(map.level, hi);
-      EXPECT_GE(map.level, previous) << "the minimum never falls within a file";
+      run = map.level == previous ? run + 1 : 1;
+      EXPECT_LE(run, LevelTools::kLongestRun) << "a run at one minimum is broken up";
       previous = map.level;
       EXPECT_TRUE(LevelTools::EveryBlockMatters(map.blocks, map.level));
     }
   };
-  band(levels.easy, 4, 10);
+  const auto lessons = LevelTools::LessonMaps();
+  ASSERT_GE(levels.easy.size(), lessons.size());
+  for (std::size_t i = 0; i < lessons.size(); ++i) {
+    EXPECT_EQ(levels.easy[i].blocks, lessons[i].blocks) << "the lessons open the easy level";
+  }
+  band(levels.easy, 1, 10);
   band(levels.normal, 11, 20);
   band(levels.hard, 21, 60);
 }
@@ -103,10 +115,9 @@ TEST(LevelGenerator, TheWalkAndTheSolverAgreeOnMinimums) {
         std::vector<int>{2120, 3131, 3421, 3350}, std::vector<int>{2020, 3401, 3431},
         std::vector<int>{2020, 3200, 2110, 2150, 2030, 2311, 2350, 2331, 2440, 3411, 2501, 2001,
                          2521, 2221}}) {
-    std::vector<int> name;
-    int minimum = -1;
-    ASSERT_TRUE(LevelTools::DescribeStateSpace(blocks, name, minimum));
-    EXPECT_EQ(minimum, LevelTools::MinimumMoves(Data::MapFromPacked(blocks)))
+    LevelTools::SpaceFacts facts;
+    ASSERT_TRUE(LevelTools::DescribeSpace(blocks, facts));
+    EXPECT_EQ(facts.minimum, LevelTools::MinimumMoves(Data::MapFromPacked(blocks)))
         << testing::PrintToString(blocks);
   }
 }
@@ -185,6 +196,160 @@ TEST(LevelGenerator, DeepeningKeepsTheFilesSound) {
     EXPECT_TRUE(map.level >= 47 || map.level == 21 || map.level == 45) << map.level;
   }
   auto report = LevelTools::VerifyLevelFiles({{"hard_level.json", LevelTools::LevelFileText(one.hard)}});
+  EXPECT_EQ(report.faults, 0) << testing::PrintToString(report.lines);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LevelGenerator, SpaceFactsCountRoomSlidesAndForcedMoves) {
+  struct Case {
+    std::vector<int> blocks;
+    int minimum;
+    std::size_t size;
+    int firstSlides, forcedRun;
+  };
+  const Case cases[] = {
+      // The main block alone: five places, four slides, nothing to force.
+      {{2020}, 1, 5, 4, 0},
+      // A truck that must rise: the start offers the main block one cell
+      // left or right and the truck one, two or three up.
+      {{2120, 3401}, 2, 14, 5, 0},
+      // A long map through few configurations: one slide at the start, and
+      // the longest run of moves with no other slide than going back is 4.
+      {{2020, 3350, 3521, 2501, 2211, 2150, 2331, 3031, 2421, 2200, 2101, 2311, 2401, 2231}, 34, 626, 1, 4},
+  };
+  for (const Case& c : cases) {
+    LevelTools::SpaceFacts facts;
+    ASSERT_TRUE(LevelTools::DescribeSpace(c.blocks, facts)) << testing::PrintToString(c.blocks);
+    EXPECT_EQ(facts.minimum, c.minimum) << testing::PrintToString(c.blocks);
+    EXPECT_EQ(facts.size, c.size) << testing::PrintToString(c.blocks);
+    EXPECT_EQ(facts.firstSlides, c.firstSlides) << testing::PrintToString(c.blocks);
+    EXPECT_EQ(facts.forcedRun, c.forcedRun) << testing::PrintToString(c.blocks);
+  }
+  LevelTools::SpaceFacts facts;
+  EXPECT_FALSE(LevelTools::DescribeSpace({2020, 2111}, facts)) << "overlapping blocks";
+}
+
+TEST(LevelGenerator, CorridorsAreLongMapsWithoutChoice) {
+  struct Case {
+    int minimum, firstSlides, forcedRun;
+    bool corridor;
+  };
+  const Case cases[] = {
+      {19, 1, 15, false},  // short maps may be narrow
+      {20, 1, 0, true},    // one slide at the start
+      {20, 2, LevelTools::kMostForced + 1, true},
+      {20, 2, LevelTools::kMostForced, false},
+      {51, 5, 3, false},
+  };
+  for (const Case& c : cases) {
+    LevelTools::SpaceFacts facts;
+    facts.minimum = c.minimum;
+    facts.firstSlides = c.firstSlides;
+    facts.forcedRun = c.forcedRun;
+    EXPECT_EQ(LevelTools::IsCorridor(facts), c.corridor) << c.minimum << " " << c.firstSlides << " " << c.forcedRun;
+  }
+}
+
+TEST(LevelGenerator, TwinsAreStartsWithinOneBlock) {
+  LevelTools::TwinIndex index;
+  index.Add({2120, 3401, 2440}, 7);
+  struct Case {
+    std::vector<int> blocks;
+    std::vector<int> twins;
+    const char* difference;
+  };
+  const Case cases[] = {
+      {{2440, 2120, 3401}, {7}, "the same blocks"},
+      {{2120, 3401}, {7}, "block 2440 taken away"},
+      {{2120, 3401, 2440, 2000}, {7}, "block 2000 added"},
+      {{2120, 3401, 2450}, {7}, "block 2440 moved to 2450"},
+      {{2020, 3401, 2440}, {7}, "block 2120 moved to 2020"},        // the main block too
+      {{2120, 3401, 3340}, {}, "block 2440 moved to 3340"},         // another kind of block
+      {{2120, 3401, 2450, 2000}, {}, "more than one block apart"},
+      {{2120}, {}, "more than one block apart"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(index.Twins(c.blocks), c.twins) << testing::PrintToString(c.blocks);
+    EXPECT_EQ(LevelTools::TwinDifference(c.blocks, {2120, 3401, 2440}), c.difference)
+        << testing::PrintToString(c.blocks);
+  }
+  index.Add({2120, 3401}, 3);
+  EXPECT_EQ(index.Twins({2120, 3401, 2450}), (std::vector<int>{3, 7})) << "ascending, each once";
+}
+
+TEST(LevelGenerator, TheCurveRisesAndBreaksLongRuns) {
+  // Forty maps of each of three minimums, sizes rising with the index.
+  std::vector<LevelTools::CurvePoint> points;
+  for (int minimum : {7, 5, 6}) {
+    for (std::size_t k = 0; k < 40; ++k) points.push_back({minimum, 100 + (k * 37) % 40});
+  }
+  const auto order = LevelTools::CurveOrder(points);
+  ASSERT_EQ(order.size(), points.size());
+  EXPECT_EQ(std::set<std::size_t>(order.begin(), order.end()).size(), points.size()) << "each map once";
+  int run = 0, previous = 0, backs = 0;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const auto& point = points[order[i]];
+    run = point.minimum == previous ? run + 1 : 1;
+    EXPECT_LE(run, LevelTools::kLongestRun) << i;
+    if (i > 0) {
+      EXPECT_LE(std::abs(point.minimum - previous), 2) << i;
+    }
+    backs += point.minimum < previous ? 1 : 0;
+    previous = point.minimum;
+  }
+  EXPECT_GT(backs, 0) << "the roomiest maps of one minimum come after the tightest of the next";
+  EXPECT_EQ(points[order.front()].minimum, 5);
+  EXPECT_EQ(points[order.back()].minimum, 7);
+  // Within one minimum the roomier map comes later.
+  std::map<int, std::size_t> lastSize;
+  for (std::size_t i : order) {
+    EXPECT_GE(points[i].size, lastSize[points[i].minimum]) << i;
+    lastSize[points[i].minimum] = points[i].size;
+  }
+}
+
+TEST(LevelGenerator, LessonsAreSoundDistinctAndShort) {
+  const auto lessons = LevelTools::LessonMaps();
+  EXPECT_GE(lessons.size(), 8u);
+  for (const GeneratedMap& map : lessons) {
+    EXPECT_GE(map.level, 1);
+    EXPECT_LE(map.level, 3);
+  }
+  EXPECT_GE(lessons[0].level, 2) << "a hint on the first map has a move to show";
+  EXPECT_GE(lessons[1].level, 2) << "the second map has a move that does not end it";
+  // Minimums, every car mattering, one state space each, no near-twins.
+  auto report = LevelTools::VerifyLevelFiles({{"easy_level.json", LevelTools::LevelFileText(lessons)}});
+  EXPECT_EQ(report.faults, 0) << testing::PrintToString(report.lines);
+}
+
+}  // namespace
+
+namespace {
+
+// Two hard maps of one family, the second the first with a car added: near-
+// twins as they start. The last stage ships both, one from another start of
+// its space, and nothing else in the hard level.
+TEST(LevelGenerator, ShapingShipsNearTwinHardestMapsFromAnotherStart) {
+  LevelTools::GeneratedLevels pool;
+  pool.hard = {
+      {49, {2120, 2311, 3511, 2141, 2330, 2201, 2231, 2350, 2030, 3300, 2340}},
+      {50, {2120, 3300, 2311, 2340, 2330, 2030, 2041, 2201, 3511, 2231, 2141, 2350}},
+  };
+  ASSERT_EQ(LevelTools::TwinDifference(pool.hard[1].blocks, pool.hard[0].blocks), "block 2041 added");
+  LevelTools::GeneratorOptions options{
+      .seed = 3, .layouts = 0, .climbs = 0, .threads = 2, .shapeLayouts = 0, .shapeClimbs = 0, .shapeWalkSteps = 0};
+  auto levels = LevelTools::ShapeLevels(pool, options);
+  ASSERT_EQ(levels.hard.size(), 2u);
+  EXPECT_EQ(levels.hard.back().blocks, pool.hard[1].blocks) << "the hardest keeps its own start";
+  EXPECT_GE(levels.hard.front().level, 47);
+  EXPECT_NE(levels.hard.front().blocks, pool.hard[0].blocks);
+  EXPECT_TRUE(levels.random.empty()) << "the random level takes none of the hardest";
+  EXPECT_EQ(levels.easy.size(), LevelTools::LessonMaps().size());
+  auto report = LevelTools::VerifyLevelFiles({{"easy_level.json", LevelTools::LevelFileText(levels.easy)},
+                                              {"hard_level.json", LevelTools::LevelFileText(levels.hard)}});
   EXPECT_EQ(report.faults, 0) << testing::PrintToString(report.lines);
 }
 

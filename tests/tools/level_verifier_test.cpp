@@ -1,8 +1,10 @@
 // The level checker: one line per fault, one per sound file; every car
-// matters and no two maps are one puzzle.
+// matters, no corridors, and no two maps are one puzzle or near-twins.
 #include "tools/level_verifier.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -47,6 +49,66 @@ TEST(LevelVerifier, EachFaultHasItsLine) {
   }
 }
 
+TEST(LevelVerifier, TheMainBlockAloneIsTheLessonOfTheFinalSlide) {
+  auto report = VerifyLevelFiles({{"easy_level.json", R"([{"level": 1, "map": [2020]}])"}});
+  EXPECT_EQ(report.faults, 0);
+  EXPECT_EQ(report.lines, std::vector<std::string>{"easy_level.json: 1 maps ok"});
+}
+
+// The truck must rise to the top of its column; a car on row 4 or 5 stands
+// in its way (three moves), without it two.
+constexpr const char* kTruck = R"({"level": 2, "map": [2120, 3401]})";
+constexpr const char* kTruckCarRow4 = R"({"level": 3, "map": [2120, 3401, 2440]})";
+constexpr const char* kTruckCarRow5 = R"({"level": 3, "map": [2120, 3401, 2450]})";
+// A truck in place of the car: another kind of block, not a near-twin.
+constexpr const char* kTruckTruckRow4 = R"({"level": 3, "map": [2120, 3401, 3340]})";
+
+TEST(LevelVerifier, NearTwinsAreNamedWithBothMapsAndTheBlock) {
+  struct Case {
+    std::vector<LevelFileInput> files;
+    std::vector<std::string> lines;
+  };
+  auto file = [](const char* name, std::vector<const char*> maps) {
+    std::string text = "[";
+    for (std::size_t i = 0; i < maps.size(); ++i) text += (i > 0 ? ", " : "") + std::string(maps[i]);
+    return LevelFileInput{name, text + "]"};
+  };
+  const Case cases[] = {
+      {{file("f.json", {kTruck, kTruckCarRow4})},
+       {"f.json map 1: a near-twin of f.json map 0 (block 2440 added)"}},
+      {{file("f.json", {kTruckCarRow4, kTruck})},
+       {"f.json map 1: a near-twin of f.json map 0 (block 2440 taken away)"}},
+      {{file("f.json", {kTruckCarRow4, kTruckCarRow5})},
+       {"f.json map 1: a near-twin of f.json map 0 (block 2440 moved to 2450)"}},
+      {{file("a.json", {kTruckCarRow5}), file("b.json", {kTruckTruckRow4, kTruck})},
+       {"a.json: 1 maps ok", "b.json map 1: a near-twin of a.json map 0 (block 2450 taken away)",
+        "b.json map 1: a near-twin of b.json map 0 (block 3340 taken away)"}},
+      {{file("f.json", {kTruck, kTruckCarRow4, kTruckCarRow5})},
+       {"f.json map 1: a near-twin of f.json map 0 (block 2440 added)",
+        "f.json map 2: a near-twin of f.json map 0 (block 2450 added)",
+        "f.json map 2: a near-twin of f.json map 1 (block 2440 moved to 2450)"}},
+      {{file("f.json", {kTruckCarRow4, kTruckTruckRow4})}, {"f.json: 2 maps ok"}},
+  };
+  for (const Case& c : cases) {
+    auto report = VerifyLevelFiles(c.files);
+    EXPECT_EQ(report.lines, c.lines) << c.files.back().text;
+    EXPECT_EQ(report.faults, static_cast<int>(std::count_if(c.lines.begin(), c.lines.end(), [](const std::string& line) {
+                return line.find("near-twin") != std::string::npos;
+              })));
+  }
+}
+
+TEST(LevelVerifier, ALongMapWhoseStartOffersOneSlideIsACorridor) {
+  // 34 moves through only 626 configurations, and the start leaves one
+  // slide to make.
+  auto report = VerifyLevelFiles({{"hard_level.json",
+                                   R"([{"level": 34, "map": [2020, 3350, 3521, 2501, 2211, 2150, 2331, )"
+                                   R"(3031, 2421, 2200, 2101, 2311, 2401, 2231]}])"}});
+  EXPECT_EQ(report.faults, 1);
+  EXPECT_EQ(report.lines, std::vector<std::string>{
+                              "hard_level.json map 0: a corridor: 34 moves and the start offers one slide only"});
+}
+
 TEST(LevelVerifier, RefusedShapeIsOneFault) {
   auto report = VerifyLevelFiles({{"f.json", R"([{"level": 2}])"}});
   EXPECT_EQ(report.faults, 1);
@@ -58,10 +120,11 @@ TEST(LevelVerifier, SameBlocksInAnyOrderAcrossFilesAreOneConfiguration) {
       {"a.json", R"([{"level": 3, "map": [2020, 3211, 2250]}])"},
       {"b.json", R"([{"level": 3, "map": [2020, 2250, 3211]}, {"level": 2, "map": [2020, 3211]}])"},
   });
-  EXPECT_EQ(report.faults, 1);
+  EXPECT_EQ(report.faults, 2);
   EXPECT_EQ(report.lines,
             (std::vector<std::string>{"a.json: 1 maps ok",
-                                      "b.json map 0: the same configuration as a.json map 0"}));
+                                      "b.json map 0: the same configuration as a.json map 0",
+                                      "b.json map 1: a near-twin of a.json map 0 (block 2250 taken away)"}));
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
-// The shipped level files keep their promises: counts, bands, a rising
-// minimum, the car rules, every car mattering, and the solver's agreement
-// with the step-by-step oracle.
+// The shipped level files keep their promises: counts, bands, a curve
+// that rises without long runs or big steps back, the lessons first, the
+// car rules, every car mattering, and the solver's agreement with the
+// step-by-step oracle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -22,8 +24,12 @@ struct Shipped {
   bool graded;
 };
 
+// The curve may step back where a map of a lower minimum has more room,
+// by this much at most below the highest minimum so far.
+constexpr int kStepBack = 2;
+
 constexpr Shipped kFiles[] = {
-    {"easy_level", 500, 4, 10, true},
+    {"easy_level", 500, 1, 10, true},
     {"normal_level", 500, 11, 20, true},
     {"hard_level", 500, 21, 99, true},
     {"random_level", 1000, 4, 99, false},
@@ -42,17 +48,34 @@ TEST(ShippedLevels, CountsBandsAndRamp) {
   for (const Shipped& file : kFiles) {
     auto maps = Load(file.name);
     EXPECT_EQ(maps.size(), file.count) << file.name;
-    int previous = 0;
+    int previous = 0, run = 0, highest = 0;
     for (std::size_t i = 0; i < maps.size(); ++i) {
       EXPECT_GE(maps[i].level, file.lo) << file.name << " map " << i;
       EXPECT_LE(maps[i].level, file.hi) << file.name << " map " << i;
       if (file.graded) {
-        EXPECT_GE(maps[i].level, previous) << file.name << " map " << i;
+        run = maps[i].level == previous ? run + 1 : 1;
+        EXPECT_LE(run, LevelTools::kLongestRun) << file.name << " map " << i << ": a long run at one minimum";
+        EXPECT_GE(maps[i].level, highest - kStepBack) << file.name << " map " << i << ": far easier than before";
+        highest = std::max(highest, maps[i].level);
       }
       previous = maps[i].level;
     }
   }
-  EXPECT_GE(Load("hard_level").back().level, 40) << "hard ends with the hardest maps";
+  EXPECT_EQ(Load("hard_level").back().level, 51) << "hard ends with the hardest map";
+}
+
+TEST(ShippedLevels, EasyOpensWithTheLessons) {
+  const auto easy = Load("easy_level");
+  const auto lessons = LevelTools::LessonMaps();
+  ASSERT_GE(easy.size(), lessons.size());
+  for (std::size_t i = 0; i < easy.size(); ++i) {
+    if (i < lessons.size()) {
+      EXPECT_EQ(easy[i].map, lessons[i].blocks) << "map " << i;
+      EXPECT_EQ(easy[i].level, lessons[i].level) << "map " << i;
+    } else {
+      EXPECT_GE(easy[i].level, 4) << "map " << i << ": a lesson after the lessons";
+    }
+  }
 }
 
 TEST(ShippedLevels, EasyWarmsUpHardEndsHardestRandomCoversEveryLevel) {
@@ -64,9 +87,9 @@ TEST(ShippedLevels, EasyWarmsUpHardEndsHardestRandomCoversEveryLevel) {
   EXPECT_GE(Load("hard_level").back().level, 49);
   int hardest = 0;
   for (const auto& [level, n] : hard) hardest += level >= 47 ? n : 0;
-  // Nine distinct state spaces of 47 or more are what the generator's
-  // budget finds; the file must not ship fewer.
-  EXPECT_GE(hardest, 9) << "maps of 47 or more";
+  // Ten maps of 47 or more, no two of them near-twins (the verifier's
+  // check over all files), are what the generator's budget finds.
+  EXPECT_GE(hardest, 10) << "maps of 47 or more";
   ASSERT_FALSE(random.empty());
   EXPECT_GE(random.rbegin()->first, 30);
   for (int level = 4; level <= random.rbegin()->first; ++level) {
@@ -79,7 +102,10 @@ TEST(ShippedLevels, CarsTrucksAndTheMainRow) {
     auto maps = Load(file.name);
     for (std::size_t i = 0; i < maps.size(); ++i) {
       const auto& blocks = maps[i].map;
-      ASSERT_GE(blocks.size(), 7u) << file.name << " map " << i;
+      // The lessons teach one idea each with a car or three.
+      if (maps[i].level > 3) {
+        ASSERT_GE(blocks.size(), 7u) << file.name << " map " << i;
+      }
       ASSERT_LE(blocks.size(), 14u) << file.name << " map " << i;
       Data::Block main(blocks[0], true, 0);
       EXPECT_EQ(main.y(), 2) << file.name << " map " << i;
