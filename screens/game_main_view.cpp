@@ -57,7 +57,7 @@ bool GameMainView::InitGameMainView() {
   const Engine::Handle<GameMainView> self = Engine::MakeHandle(*this);
   OnClick(btnGoToMainMenu_, [self](Engine::SceneObject&) {
     PlayClickFX();
-    if (GameMainView* v = self.Get()) v->bIsGameEnd_ = true;
+    if (GameMainView* v = self.Get()) v->Leave();
   });
   OnClick(btnADHint_, [](Engine::SceneObject&) { Engine::Analytics::CustomEvent("HintAD"); });
   OnClick(btnHint_, [self](Engine::SceneObject&) {
@@ -78,7 +78,7 @@ bool GameMainView::InitGameMainView() {
   });
   if (GameResultPopupDialog* popup = gameResultPopup_.Get()) {
     popup->onMainMenu_ = [self] {
-      if (GameMainView* v = self.Get()) v->bIsGameEnd_ = true;
+      if (GameMainView* v = self.Get()) v->Leave();
     };
     popup->onRetry_ = [self] {
       if (GameMainView* v = self.Get()) v->ResetGame(true);
@@ -217,7 +217,9 @@ void GameMainView::OnSearching(bool searching) {
 }
 
 void GameMainView::SetColliderPannel(bool _active) {
-  if (Engine::SceneObject* panel = colliderPanel_.Get()) panel->SetActive(_active);
+  // A screen the player is leaving stays blocked (the end of an exit slide
+  // or of a hint would lower it).
+  if (Engine::SceneObject* panel = colliderPanel_.Get()) panel->SetActive(_active || bIsGameEnd_);
 }
 
 void GameMainView::Undo() {
@@ -285,7 +287,15 @@ void GameMainView::OnChangeHintCnt(const MessageRoutingManager::MessageArg&) { R
 
 void GameMainView::OnBackProgress() {
   PlayClickFX();
+  Leave();
+}
+
+void GameMainView::Leave() {
   bIsGameEnd_ = true;
+  // From here until the next attempt the screen takes no touch: while it
+  // slides out the player may already have chosen another level, which its
+  // buttons and cars must not act on.
+  SetColliderPannel(true);
 }
 
 void GameMainView::SetStarImg(int starCnt) {

@@ -75,6 +75,9 @@ class GameMainView : public ViewBase {
   void OnNextStage(Engine::SceneObject& nextBtn);
   void OnChangeHintCnt(const MessageRoutingManager::MessageArg& arg);
   void SetGameEnd() { bIsGameEnd_ = true; }
+  // The player leaves the map: the routine ends and the screen takes no
+  // more touches.
+  void Leave();
   void OnBackProgress() override;
   // The undo button's and the hint button's actions.
   void Undo();

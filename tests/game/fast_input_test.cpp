@@ -183,6 +183,40 @@ TEST_F(FastInput, AnExitThatEndsAfterAnotherLevelWasChosenKeepsItsOwnMap) {
   EXPECT_FALSE(prefs->HasKey("hard"));
 }
 
+// A game screen that slides out takes no touch: a tap on its Restart after
+// the player has left (and chosen another level) does nothing.
+TEST_F(FastInput, TheGameScreenTakesNoTouchWhileItSlidesOut) {
+  // A quick tap (down, up on the next frame) on Restart, then on Next, at
+  // each frame of the slide-out after the player left and chose Normal.
+  for (int wait = 0; wait < 16; wait += 3) {
+    SCOPED_TRACE(wait);
+    Start();
+    Tap("randomBtn");
+    Seconds(1.0);
+    ASSERT_EQ(manager->gameState_, GameManager::GameState::InGame);
+    const std::string board = Play().mapModel_->GetHashString();
+    TestSupport::LogCapture log;
+    BackKey();
+    Tap("normalBtn");
+    ASSERT_EQ(manager->selectedLevel_, GameManager::Level::normal);
+    const int index = manager->selectedMapIndex_;
+    Frames(wait);
+    for (const char* button : {"btnRetry", "btnNextStage"}) {
+      const Vector2 at = Centre(*Find(button));
+      scene->Input().Inject(Engine::InputEvent::TouchDown(0, Pixel(at)));
+      Frames();
+      scene->Input().Inject(Engine::InputEvent::TouchUp(0, Pixel(at)));
+      Frames();
+    }
+    Seconds(1.5);
+    ExpectOnlyScreen(GameManager::GameState::LevelSelect);
+    EXPECT_EQ(Play().mapModel_->GetHashString(), board) << "no restart with another level's map";
+    EXPECT_EQ(manager->selectedMapIndex_, index) << "no step in the level chosen since";
+    for (const auto& line : log.Lines()) EXPECT_NE(line.type, Engine::LogType::Error) << line.text;
+    TearDown();
+  }
+}
+
 // A scene that goes takes the game screen's handler off the bus, which
 // outlives it.
 TEST_F(FastInput, TheGameScreensBusHandlerGoesWithItsScene) {
