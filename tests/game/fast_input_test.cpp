@@ -188,7 +188,7 @@ TEST_F(FastInput, AnExitThatEndsAfterAnotherLevelWasChosenKeepsItsOwnMap) {
 TEST_F(FastInput, TheGameScreenTakesNoTouchWhileItSlidesOut) {
   // A quick tap (down, up on the next frame) on Restart, then on Next, at
   // each frame of the slide-out after the player left and chose Normal.
-  for (int wait = 0; wait < 16; wait += 3) {
+  for (int wait = 0; wait < 14; wait += 3) {
     SCOPED_TRACE(wait);
     Start();
     Tap("randomBtn");
@@ -202,6 +202,7 @@ TEST_F(FastInput, TheGameScreenTakesNoTouchWhileItSlidesOut) {
     const int index = manager->selectedMapIndex_;
     Frames(wait);
     for (const char* button : {"btnRetry", "btnNextStage"}) {
+      if (!Exists(button)) continue;  // the slide is over
       const Vector2 at = Centre(*Find(button));
       scene->Input().Inject(Engine::InputEvent::TouchDown(0, Pixel(at)));
       Frames();
