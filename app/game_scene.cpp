@@ -31,6 +31,7 @@
 #include "ui/ui_button.h"
 #include "ui/ui_camera.h"
 #include "ui/ui_drag_scroll_view.h"
+#include "ui/ui_focus.h"
 #include "ui/ui_label.h"
 #include "ui/ui_panel.h"
 #include "ui/ui_root.h"
@@ -197,6 +198,10 @@ struct ButtonDef {
   // A label on the plate instead of an icon.
   std::string text{};
   int textSize = 40;
+  // Keys that press it from anywhere on its screen, and whether the focus
+  // lands on it first.
+  std::vector<Engine::Key> keys{};
+  bool preferred = false;
 };
 
 struct Button {
@@ -214,6 +219,7 @@ Button MakeButton(SceneObject& parent, const ButtonDef& def) {
   const float inv = 1.f / def.faceScale;
   o.AddComponent<UI::BoxCollider>(UI::BoxColliderDef{
       .size = {static_cast<float>(def.width) * inv, static_cast<float>(def.height) * inv, 0.f}});
+  o.AddComponent<UI::UIFocusable>(UI::UIFocusableDef{.preferred = def.preferred, .shortcuts = def.keys});
   SceneObject& shadow = o.AddChild({.name = "Shadow", .position = {0.f, -6.f * inv, 0.f}, .scale = {inv, inv, 1.f}});
   shadow.AddComponent<UI::UISlicedSprite>(UI::UISlicedSpriteDef{
       .sprite = {.widget = {.width = def.width, .height = def.height, .depth = def.depth, .color = kShadow},
@@ -328,6 +334,7 @@ Engine::Template MapItemTemplate(int width, int height) {
             item.AddComponent<UI::BoxCollider>(
                 UI::BoxColliderDef{.size = {static_cast<float>(width - 8), static_cast<float>(height - 8), 0.f}});
             item.AddComponent<UI::UIDragScrollView>();
+            item.AddComponent<UI::UIFocusable>();
             auto& shown = item.AddComponent<MapScrollViewItem>();
             SceneObject& face = item.AddChild({.name = "Face"});
             auto& plate = face.AddComponent<UI::UISlicedSprite>(UI::UISlicedSpriteDef{
@@ -410,6 +417,8 @@ Engine::Template BlockItemTemplate() {
   return {.name = "BlockItem", .build = [](SceneObject& item) {
             item.AddComponent<UI::UISprite>(UI::UISpriteDef{.widget = {.depth = 3, .pivot = UI::UIPivot::BottomLeft}});
             item.AddComponent<UI::BoxCollider>();
+            // The cars come first in Tab order, before the buttons around the board.
+            item.AddComponent<UI::UIFocusable>(UI::UIFocusableDef{.group = 0});
             item.AddComponent<BlockItem>();
           }};
 }
@@ -501,17 +510,19 @@ GameMainView& BuildGameMain(SceneObject& root, GameResultPopupDialog& result) {
   // Controls: design 1020 to 1270. Left and right pairs of rows around the
   // large hint button.
   const float topY = Y(1083.f), bottomY = Y(1205.f);
-  auto small = [&](const char* name, Vector3 at, const char* icon, const char* caption, int width = 120) {
+  auto small = [&](const char* name, Vector3 at, const char* icon, const char* caption, int width = 120,
+                   std::vector<Engine::Key> keys = {}) {
     return MakeButton(o, {.name = name, .at = at, .width = width, .height = 112, .depth = 4, .icon = icon,
-                          .caption = caption, .captionSize = 24})
+                          .caption = caption, .captionSize = 24, .keys = std::move(keys)})
         .object->GetHandle();
   };
   view.btnGoToMainMenu_ = small("btnGoToMainMenu", {-290.f, topY, 0.f}, "icon_menu", "Menu");
   view.btnPrevStage_ = small("btnPrevStage", {-160.f, topY, 0.f}, "icon_prev", "Prev");
-  view.btnUndo_ = small("btnUndo", {-225.f, bottomY, 0.f}, "icon_undo", "Undo", 250);
+  view.btnUndo_ = small("btnUndo", {-225.f, bottomY, 0.f}, "icon_undo", "Undo", 250,
+                          {Engine::Key::Backspace, Engine::Key::Undo});
   view.btnNextStage_ = small("btnNextStage", {160.f, topY, 0.f}, "icon_next", "Next");
   view.btnADHint_ = small("btnADHint", {290.f, topY, 0.f}, "icon_more", "Free");
-  view.btnRetry_ = small("btnRetry", {225.f, bottomY, 0.f}, "icon_restart", "Restart", 250);
+  view.btnRetry_ = small("btnRetry", {225.f, bottomY, 0.f}, "icon_restart", "Restart", 250, {Engine::Key::R});
   // The nudge: a gold ring behind the hint button.
   SceneObject& nudge = o.AddChild({.name = "useHint", .position = {0.f, Y(1144.f), 0.f}});
   nudge.AddComponent<UI::UISlicedSprite>(UI::UISlicedSpriteDef{
@@ -519,7 +530,7 @@ GameMainView& BuildGameMain(SceneObject& root, GameResultPopupDialog& result) {
   view.useHint_ = nudge.GetHandle();
   const Button hint = MakeButton(o, {.name = "btnHint", .at = {0.f, Y(1144.f), 0.f}, .width = 170, .height = 230,
                                      .depth = 4, .icon = "icon_hint", .caption = "Hint", .captionSize = 32,
-                                     .plate = "btn_plate_ok"});
+                                     .plate = "btn_plate_ok", .keys = {Engine::Key::H}});
   view.btnHint_ = hint.object->GetHandle();
   // The hint count badge (hidden by the game; kept for its label).
   SceneObject& badge = hint.object->AddChild({.name = "HintBadge", .position = {62.f, 92.f, 0.f}});
@@ -595,15 +606,15 @@ GameResultPopupDialog& BuildResult(SceneObject& root) {
                                                 .text = "0",
                                                 .size = 76,
                                                 .color = kInk})));
-  auto button = [&](const char* name, float x, const char* icon, const char* caption) {
+  auto button = [&](const char* name, float x, const char* icon, const char* caption, bool preferred = false) {
     SceneObject* b = MakeButton(o, {.name = name, .at = {x, -140.f, 0.f}, .width = 160, .height = 150, .depth = 3,
-                                    .icon = icon, .caption = caption, .captionSize = 28})
+                                    .icon = icon, .caption = caption, .captionSize = 28, .preferred = preferred})
                          .object;
     return H(b->AddComponent<UI::UIButton>());
   };
   popup.mainMenuBtn_ = button("mainMenuBtn", -185.f, "icon_menu", "Menu");
   popup.retryMenuBtn_ = button("retryMenuBtn", 0.f, "icon_restart", "Retry");
-  popup.nextStageBtn_ = button("nextStageBtn", 185.f, "icon_next", "Next");
+  popup.nextStageBtn_ = button("nextStageBtn", 185.f, "icon_next", "Next", true);
   const Button promo = MakeButton(o, {.name = "promoBannerBtn", .at = {0.f, -315.f, 0.f}, .width = 520, .height = 100,
                                       .depth = 3, .text = "Try Rail Yard, our train puzzle", .textSize = 30});
   popup.promoBannerBtn_ = H(promo.object->AddComponent<UI::UIButton>());
@@ -638,7 +649,8 @@ CommonPopupDialog& BuildCommon(SceneObject& root) {
   // then leave a thumb's room between OK and Cancel.
   SceneObject& row = o.AddChild({.name = "Buttons", .position = {0.f, 40.f, 0.f}, .scale = {2.f, 2.f, 1.f}});
   const Button ok = MakeButton(row, {.name = "okBtn", .at = CommonPopupDialog::kOkPosition, .width = 240, .height = 110,
-                                     .depth = 3, .plate = "btn_plate_ok", .faceScale = 2.f, .text = "OK", .textSize = 40});
+                                     .depth = 3, .plate = "btn_plate_ok", .faceScale = 2.f, .text = "OK", .textSize = 40,
+                                     .preferred = true});
   const Button cancel = MakeButton(row, {.name = "cancelBtn", .at = CommonPopupDialog::kCancelPosition, .width = 240,
                                          .height = 110, .depth = 3, .faceScale = 2.f, .text = "Cancel", .textSize = 40});
   popup.okBtn_ = ok.object->GetHandle();
@@ -711,7 +723,7 @@ OptionPopupDialog& BuildOptions(SceneObject& root) {
   Toggle(o, "bgmToggle", 90.f, "Music", "icon_music_off", "icon_music_on", popup.bgmToggle_);
   Toggle(o, "sfxToggle", -70.f, "Effects", "icon_sound_off", "icon_sound_on", popup.sfxToggle_);
   const Button ok = MakeButton(o, {.name = "okBtn", .at = {0.f, -225.f, 0.f}, .width = 260, .height = 110, .depth = 3,
-                                   .plate = "btn_plate_ok", .text = "OK", .textSize = 40});
+                                   .plate = "btn_plate_ok", .text = "OK", .textSize = 40, .preferred = true});
   popup.okBtn_ = ok.object->GetHandle();
   return popup;
 }
@@ -743,7 +755,7 @@ MoreGamesDialog& BuildMoreGames(SceneObject& root) {
     *fields[i] = H(b.object->AddComponent<UI::UIButton>());
   }
   const Button ok = MakeButton(o, {.name = "okBtn", .at = {0.f, -330.f, 0.f}, .width = 260, .height = 110, .depth = 3,
-                                   .plate = "btn_plate_ok", .text = "OK", .textSize = 40});
+                                   .plate = "btn_plate_ok", .text = "OK", .textSize = 40, .preferred = true});
   popup.okBtn_ = ok.object->GetHandle();
   return popup;
 }
@@ -780,6 +792,7 @@ GameFlow& BuildGameScene(Engine::Scene& scene, const GameSceneDef& def) {
   auto& flow = root.AddComponent<GameFlow>();
   root.AddComponent<Deactivator>();
   root.AddChild({.name = "Camera"}).AddComponent<UI::UICamera>();
+  root.AddChild({.name = "Focus"}).AddComponent<UI::UIFocus>();
   SceneObject& sound = root.AddChild({.name = "SoundManager"});
   SceneObject& bgm = sound.AddChild({.name = "BGM"});
   bgm.AddComponent<Engine::AudioSource>().SetLoop(true);

@@ -9,6 +9,7 @@
 #include "engine/scene_object.h"
 #include "ui/box_collider.h"
 #include "ui/ui_camera.h"
+#include "ui/ui_focus.h"
 #include "ui/ui_sprite.h"
 #include "ui/utility.h"
 
@@ -69,6 +70,30 @@ bool BlockItem::InitBlockItem(Data::Block& _block) {
     sprite->SetImage(GetSprite());
   }
   if (auto* collider = Object().GetComponent<UI::BoxCollider>()) collider->FitToWidget();
+  if (auto* focus = Object().GetComponent<UI::UIFocusable>()) {
+    // The keyboard starts on the main car.
+    focus->SetPreferred(_block.isMainObject_);
+    const Engine::Handle<BlockItem> self = Engine::MakeHandle(*this);
+    focus->onKey = [self](Engine::Key key) {
+      BlockItem* item = self.Get();
+      return item && item->OnKey(key);
+    };
+  }
+  return true;
+}
+
+bool BlockItem::OnKey(Engine::Key key) {
+  if (!blockData_) return false;
+  const bool vertical = Vertical(*blockData_);
+  // Rows count up the board.
+  int cells = 0;
+  if (vertical && key == Engine::Key::Up) cells = 1;
+  if (vertical && key == Engine::Key::Down) cells = -1;
+  if (!vertical && key == Engine::Key::Right) cells = 1;
+  if (!vertical && key == Engine::Key::Left) cells = -1;
+  if (cells == 0) return false;
+  // A finger holds it: the finger's move is the one that counts.
+  if (!mPressed) MoveBlock(cells, false);
   return true;
 }
 

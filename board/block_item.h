@@ -10,6 +10,7 @@
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/input.h"
 #include "engine/scene_object.h"
 #include "engine/vector.h"
 #include "model/block.h"
@@ -63,6 +64,10 @@ class BlockItem : public Engine::Component, public UI::UIEventReceiver {
   void SlideOut(std::function<void()> onFinish);
   std::string GetSprite() const;
   void Move(Engine::Vector3 worldPos);
+
+  // A key while the keyboard's focus is on this item: the arrows along its
+  // axis ask the board for a move of one cell. True when it took the key.
+  bool OnKey(Engine::Key key);
 
   void OnPress(const UI::UIEvent& event, bool pressed) override;
   void OnDrag(const UI::UIEvent& event) override;

@@ -14,6 +14,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 CELL = 110
 INK = "#222222"          # near-black for icons and text on light plates
 PAPER = "#FFF8EC"        # warm white of cards
+GOLD = "#FFC83D"         # the stars and the nudge
 FONT = "DejaVu Sans"
 
 MAIN_RED = "#D7263D"
@@ -94,6 +95,7 @@ DESCRIPTIONS = {
     "banner.svg": "the strip shown in the banner slot: it promotes Rail Yard, our train puzzle",
     "promo_railyard.svg": "the interstitial's picture of Rail Yard, our train puzzle",
     "star_tray.svg": "the dark tray the record stars sit in (nine-slice)",
+    "focus_ring.svg": "the keyboard focus ring: a gold frame edged dark, seen on light and dark (nine-slice)",
 }
 
 
@@ -431,6 +433,18 @@ def star_tray():
     write("star_tray.svg", w, h, out, border=(15, 15, 15, 15))
 
 
+def focus_ring():
+    # Gold on the dark screens, its dark edges on the light cards and the
+    # gold plates: a ring that reads on everything it may surround.
+    w = h = 72
+    path = dict(x=5, y=5, w=62, h=62, r=24)
+    out = rrect(path["x"], path["y"], path["w"], path["h"], path["r"], "none",
+                ' stroke="#1C2832" stroke-width="10"')
+    out += rrect(path["x"], path["y"], path["w"], path["h"], path["r"], "none",
+                 f' stroke="{GOLD}" stroke-width="5"')
+    write("focus_ring.svg", w, h, out, border=(30, 30, 30, 30))
+
+
 def rail_mark(x, y, s):
     """Rail Yard's mark: a green engine on a track, drawn in a 100 x 60 box."""
     out = f'<g transform="translate({x:g},{y:g}) scale({s:g})">'
@@ -566,6 +580,7 @@ def main():
     plate("btn_plate_ok.svg", PLATE_OK)
     list_items()
     star_tray()
+    focus_ring()
     promo_railyard()
     banner()
     icons()

@@ -24,9 +24,11 @@ WebPage* g_page = nullptr;
 // Past this many numbered strings, the table starts over.
 constexpr std::size_t kMaxStrings = 4096;
 
-constexpr Engine::Key kKeys[] = {Engine::Key::Escape, Engine::Key::Back,  Engine::Key::Return,
-                                 Engine::Key::Space,  Engine::Key::Backspace, Engine::Key::Left,
-                                 Engine::Key::Right,  Engine::Key::Up,    Engine::Key::Down};
+// The page's key numbers (web_page.js) index this table.
+constexpr Engine::Key kKeys[] = {Engine::Key::Escape, Engine::Key::Back,   Engine::Key::Return, Engine::Key::Space,
+                                 Engine::Key::Backspace, Engine::Key::Left, Engine::Key::Right, Engine::Key::Up,
+                                 Engine::Key::Down,   Engine::Key::Tab,    Engine::Key::BackTab, Engine::Key::Undo,
+                                 Engine::Key::R,      Engine::Key::H};
 
 }  // namespace
 

@@ -291,6 +291,45 @@ async function main() {
     check(object(restarted, 'TitleView').active === true && !object(restarted, 'CommonPopupDialog').active &&
       restarted.frame < asked.frame, `after quitting, the game starts anew at the title (frame ${asked.frame} → ${restarted.frame})`);
 
+    // Keyboard alone: Tab shows the focus on Easy, Return opens the list,
+    // Tab goes from its back button to map 1, Return opens the board; Tab
+    // walks the cars and the arrows move the focused one a cell.
+    const focusedPath = (d) => (d.objects.find((o) => o.focused) || {path: '(none)'}).path;
+    await page.keyboard.press('Tab');
+    await gameSeconds(0.1);
+    const keyTitle = await dump('keyTitle');
+    check(focusedPath(keyTitle).endsWith('TitleView/easyBtn'), `Tab shows the focus on Easy (${focusedPath(keyTitle)})`);
+    await page.keyboard.press('Enter');
+    await gameSeconds(1.2);
+    await page.keyboard.press('Tab');
+    await gameSeconds(0.1);
+    await page.keyboard.press('Enter');
+    await gameSeconds(1.0);
+    const keyBoard = await dump('keyBoard');
+    check(keyBoard.game.gameState === 2 && keyBoard.game.selectedMapIndex === 0 &&
+      focusedPath(keyBoard).endsWith('BoardController/block0'),
+      `Tab and Return open map 1 with the focus on the main car (${focusedPath(keyBoard)})`);
+    const arrows = {up: 'ArrowUp', down: 'ArrowDown', left: 'ArrowLeft', right: 'ArrowRight'};
+    let keyCount = 0;
+    for (const m of moves) {
+      for (let tabs = 0; tabs < 30; tabs++) {
+        if (focusedPath(await dump('keyFocus')).endsWith('/block' + m.id)) break;
+        await page.keyboard.press('Tab');
+        await gameSeconds(0.05);
+      }
+      const way = m.vertical ? (m.cells > 0 ? arrows.up : arrows.down) : (m.cells > 0 ? arrows.right : arrows.left);
+      for (let c = 0; c < Math.abs(m.cells); c++) {
+        await page.keyboard.press(way);
+        keyCount++;
+        await gameSeconds(0.2);
+      }
+    }
+    await gameSeconds(1.5);
+    const keyResult = await dump('keyResult');
+    check(object(keyResult, 'GameResultPopupDialog').active === true && keyResult.game.moveCnt === keyCount,
+      `map 1 is solved with keys alone (${keyResult.game.moveCnt} moves of ${keyCount} arrow presses)`);
+    await page.screenshot({path: path.join(out, 'keyboard_result.png')});
+
     check(errors.length === 0, 'no error in the console' + (errors.length ? ': ' + errors.join(' | ') : ''));
     console.log(`web e2e: time to the title ${ready.toFixed(0)} ms (after a reload ${reloaded.toFixed(0)} ms)`);
     const ms = (v) => v.toFixed(2) + ' ms';
