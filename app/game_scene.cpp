@@ -3,6 +3,7 @@
 // as the art direction counts them.
 #include "app/game_scene.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "board/block_item.h"
 #include "board/board_controller.h"
 #include "board/board_view_builder.h"
+#include "board/exit_celebration.h"
 #include "board/goal_object_checker.h"
 #include "data/settings.h"
 #include "diagnostics/fps_display.h"
@@ -55,6 +57,7 @@ constexpr int kLevelSelectDepth = 20;
 constexpr int kLevelListDepth = 21;
 constexpr int kGameMainDepth = 30;
 constexpr int kBoardDepth = 31;
+constexpr int kCelebrationDepth = 34;
 constexpr int kFlashDepth = 35;
 constexpr int kColliderPanelDepth = 40;
 constexpr int kResultDepth = 100;
@@ -70,6 +73,8 @@ constexpr UIColor kWhite{1.f, 1.f, 1.f, 1.f};
 constexpr UIColor kSoftWhite{0.86f, 0.90f, 0.94f, 1.f};
 constexpr UIColor kGold{1.f, 0.784f, 0.239f, 1.f};  // #FFC83D
 constexpr UIColor kDim{0.f, 0.f, 0.f, 0.5f};
+// The solved tiles' badge green (#1F7A47): 5.3 : 1 on the popup's paper.
+constexpr UIColor kRecordGreen{0.122f, 0.478f, 0.278f, 1.f};
 constexpr UIColor kShadow{0.f, 0.f, 0.f, 0.28f};
 
 // A design-band y (top-down, 0 to 1280) as a scene y.
@@ -419,6 +424,11 @@ Engine::Template BlockItemTemplate() {
             item.AddComponent<UI::BoxCollider>();
             // The cars come first in Tab order, before the buttons around the board.
             item.AddComponent<UI::UIFocusable>(UI::UIFocusableDef{.group = 0});
+            // The shadow that shows a held or focused car lifted off the board.
+            SceneObject& lift = item.AddChild({.name = "Lift", .position = {7.f, -9.f, 0.f}, .active = false});
+            lift.AddComponent<UI::UISlicedSprite>(UI::UISlicedSpriteDef{
+                .sprite = {.widget = {.depth = 2, .pivot = UI::UIPivot::BottomLeft, .color = {0.f, 0.f, 0.f, 0.38f}},
+                           .image = "btn_plate"}});
             item.AddComponent<BlockItem>();
           }};
 }
@@ -506,6 +516,11 @@ GameMainView& BuildGameMain(SceneObject& root, GameResultPopupDialog& result) {
   SceneObject& goal = cells.AddChild({.name = "GoalObjectChecker", .position = {6.5f * 110.f, 2.5f * 110.f, 0.f}});
   goal.AddComponent<UI::BoxCollider>(UI::BoxColliderDef{.size = {100.f, 100.f, 0.f}, .isTrigger = true});
   goal.AddComponent<GoalObjectChecker>();
+  // The burst at the exit's gap, in front of the board and outside its clip.
+  const Vector3 exitAt = o.InverseTransformPoint(cells.TransformPoint({6.f * 110.f, 2.5f * 110.f, 0.f}));
+  SceneObject& burst = o.AddChild({.name = "ExitCelebration", .position = exitAt});
+  Panel(burst, kCelebrationDepth);
+  controller.celebration_ = H(burst.AddComponent<ExitCelebration>());
 
   // Controls: design 1020 to 1270. Left and right pairs of rows around the
   // large hint button.
@@ -606,6 +621,15 @@ GameResultPopupDialog& BuildResult(SceneObject& root) {
                                                 .text = "0",
                                                 .size = 76,
                                                 .color = kInk})));
+  popup.newBestLabel_ = H(Bold(Label(o, {.name = "newBestLabel",
+                                         .at = {0.f, -44.f, 0.f},
+                                         .width = 400,
+                                         .height = 40,
+                                         .depth = 2,
+                                         .text = "New best!",
+                                         .size = 34,
+                                         .color = kRecordGreen})));
+  popup.newBestLabel_->Object().SetActive(false);
   auto button = [&](const char* name, float x, const char* icon, const char* caption, bool preferred = false) {
     SceneObject* b = MakeButton(o, {.name = name, .at = {x, -140.f, 0.f}, .width = 160, .height = 150, .depth = 3,
                                     .icon = icon, .caption = caption, .captionSize = 28, .preferred = preferred})
@@ -770,7 +794,11 @@ GameSceneDef LoadGameSounds(Engine::Mixer& mixer, const std::filesystem::path& a
     }
     return nullptr;
   };
-  return {.music = load("mainBGM"), .click = load("btnClick1")};
+  GameSceneDef def{.music = load("mainBGM"), .click = load("btnClick1")};
+  for (const char* name : kEffectClips) {
+    if (Engine::AudioClipRef clip = load(name)) def.effects.emplace_back(name, std::move(clip));
+  }
+  return def;
 }
 
 GameFlow& BuildGameScene(Engine::Scene& scene, const GameSceneDef& def) {
@@ -811,6 +839,13 @@ GameFlow& BuildGameScene(Engine::Scene& scene, const GameSceneDef& def) {
 
   manager.mainBGM_ = def.music ? def.music : Engine::MakeClip({.name = "mainBGM"});
   manager.btnClikFX_ = def.click ? def.click : Engine::MakeClip({.name = "btnClick1"});
+  // A clip not loaded (no sound, or no file) is still known by its name,
+  // as the click is: playing it plays nothing.
+  for (const char* name : kEffectClips) {
+    const auto loaded = std::find_if(def.effects.begin(), def.effects.end(), [name](const auto& e) { return e.first == name; });
+    manager.effectFX_.emplace_back(name, loaded != def.effects.end() && loaded->second ? loaded->second
+                                                                                       : Engine::MakeClip({.name = name}));
+  }
   manager.commonPopupDialog_ = H(common);
   manager.optionPopupDialog_ = H(options);
   // Every view shows the one session.

@@ -39,6 +39,10 @@ class BlockItem : public Engine::Component, public UI::UIEventReceiver {
     // A move of the item's block by whole cells, for the board to check
     // and apply.
     std::function<void(int blockId, int moveVal, bool isUndo)> requestMove{};
+    // The keyboard's push by whole cells, for the board to check and apply.
+    std::function<void(int blockId, int moveVal)> keyMove{};
+    // The block was pushed against a blocked cell.
+    std::function<void()> bumped{};
   };
   BoardLink board_{};
   Engine::Handle<UI::UISprite> ui2dSprite_{};
@@ -54,8 +58,13 @@ class BlockItem : public Engine::Component, public UI::UIEventReceiver {
   bool mPressed = false;
   UI::Plane mPlane{};
   Engine::Vector3 mStartOffset{};
+  // The drag pushes past the block's limit (its bump already sounded).
+  bool mAtLimit = false;
 
   bool InitBlockItem(Data::Block& _block);
+  // Held by a finger, or the keyboard's focus while its ring shows: the
+  // car stands lifted over its shadow.
+  bool IsLifted() const { return lifted_; }
   // Asks the board for a move of this block by whole cells.
   void MoveBlock(int moveVal, bool isUndo);
   // Animates the item to its block's cell (after a move, or back to it).
@@ -70,6 +79,7 @@ class BlockItem : public Engine::Component, public UI::UIEventReceiver {
   bool OnKey(Engine::Key key);
 
   void OnPress(const UI::UIEvent& event, bool pressed) override;
+  void Update() override;
   void OnDrag(const UI::UIEvent& event) override;
 
  protected:
@@ -77,5 +87,7 @@ class BlockItem : public Engine::Component, public UI::UIEventReceiver {
 
  private:
   bool AcceptsTouch(int touchId) const;
+  void ShowLift(bool lifted);
+  bool lifted_ = false;
   Engine::Vector3 CellOrigin() const;
 };

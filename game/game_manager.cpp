@@ -33,6 +33,7 @@ bool GameManager::InitializeGameManager() {
   if (SoundManager* sound = SoundManager::gs_oInstance()) {
     sound->AddBGM("mainBGM", mainBGM_);
     sound->AddFX("btnClick1", btnClikFX_);
+    for (const auto& [name, clip] : effectFX_) sound->AddFX(name, clip);
     sound->PlaySound(SoundManager::SoundType::BGM, "mainBGM", false);
   }
   _LoadLevelInfo();

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "data/level_file.h"
@@ -30,6 +32,8 @@ class GameManager : public Engine::Component {
 
   Engine::AudioClipRef mainBGM_{};
   Engine::AudioClipRef btnClikFX_{};
+  // The board's effects, registered with the sound manager by name.
+  std::vector<std::pair<std::string, Engine::AudioClipRef>> effectFX_{};
   std::vector<Data::LevelData> lstLevelData_{};
   Level selectedLevel_ = Level::easy;
   int selectedMapIndex_ = 0;

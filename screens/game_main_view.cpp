@@ -273,6 +273,8 @@ void GameMainView::GameEndResult() {
     SetLabel(popup->labelMovecnt_, std::to_string(moveCnt));
     SetLabel(popup->labelPerfectMoveCnt_, std::to_string(map->minCompleteCnt_));
   }
+  // Better than an earlier record; a first clear sets one without a "new best".
+  if (popup) popup->SetNewBest(map->userRecord_ != 0 && moveCnt < map->userRecord_);
   if (map->userRecord_ == 0 || moveCnt < map->userRecord_) {
     map->userRecord_ = moveCnt;
     manager->SaveGameData();

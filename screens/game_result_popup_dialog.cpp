@@ -5,8 +5,10 @@
 #include "engine/analytics.h"
 #include "engine/front_ends.h"
 #include "engine/scene_object.h"
+#include "audio/sound_manager.h"
 #include "game/game_manager.h"
 #include "ui/ui_button.h"
+#include "ui/ui_label.h"
 #include "ui/ui_sprite.h"
 
 GameResultPopupDialog& GameResultPopupDialog::Open() {
@@ -46,6 +48,15 @@ void GameResultPopupDialog::SetStarImg(int starCnt) {
       star->SetColor(static_cast<int>(i) < starCnt ? UI::UIColor{1.f, 1.f, 1.f, 1.f} : UI::UIColor{0.f, 0.f, 0.f, 1.f});
     }
   }
+}
+
+void GameResultPopupDialog::SetNewBest(bool improved) {
+  if (UI::UILabel* label = newBestLabel_.Get()) label->Object().SetActive(improved);
+  CancelInvoke(kNewRecordClip);
+  if (!improved) return;
+  Invoke(kNewRecordClip, 0.35f, [] {
+    if (SoundManager* sound = SoundManager::gs_oInstance()) sound->PlaySound(SoundManager::SoundType::FX, kNewRecordClip, false);
+  });
 }
 
 void GameResultPopupDialog::OnClickMainMenu() {

@@ -86,3 +86,12 @@ FloatProperty Utility::AlphaOf(UI::UIWidget& widget) {
 void Utility::AlphaTo(UI::UIWidget& target, float from, float to, float delay, float duration, Action onFinish) {
   AlphaTo(AlphaOf(target), from, to, delay, duration, std::move(onFinish));
 }
+
+namespace {
+// One player, one setting: read on every animation, set from the options
+// and the platform.
+bool g_reducedMotion = false;
+}  // namespace
+
+bool Utility::ReducedMotion() { return g_reducedMotion; }
+void Utility::SetReducedMotion(bool reduced) { g_reducedMotion = reduced; }

@@ -51,6 +51,11 @@ class Utility {
   // The property through which a widget's alpha is animated.
   static FloatProperty AlphaOf(UI::UIWidget& widget);
 
+  // The player asked for less motion (the options' switch, or the
+  // browser's setting): slides become short fades, bursts stay in place.
+  static bool ReducedMotion();
+  static void SetReducedMotion(bool reduced);
+
   // Fisher-Yates from the back; every order equally likely.
   template <class T>
   static void Shuffle(std::vector<T>& list) {

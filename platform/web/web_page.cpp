@@ -102,6 +102,7 @@ long WebPage::FramesRun() const { return state_->frames; }
 long WebPage::FramesSkipped() const { return state_->skipped; }
 
 void WebPage::OpenURL(const std::string& url) { gridlock_web_open_url(url.c_str()); }
+void WebPage::Vibrate(int milliseconds) { gridlock_web_vibrate(milliseconds); }
 
 void WebPage::Draw(Engine::Scene& scene) {
   State& s = *state_;

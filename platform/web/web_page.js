@@ -15,6 +15,11 @@ mergeInto(LibraryManager.library, {
 
   gridlock_web_hidden: function () { return document.hidden ? 1 : 0; },
 
+  // Where the browser has no motor or no vibrate at all, nothing happens.
+  gridlock_web_vibrate: function (ms) {
+    if (navigator.vibrate) { try { navigator.vibrate(ms); } catch (e) { /* refused before a first touch */ } }
+  },
+
   gridlock_web_open_url: function (ptr) {
     window.open(UTF8ToString(ptr), '_blank', 'noopener,noreferrer');
   },

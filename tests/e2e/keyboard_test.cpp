@@ -100,15 +100,13 @@ TEST_F(Keyboard, Map1IsSolvedFromTheTitleToTheResultWithKeysAlone) {
         << "move " << k << ": " << FocusedPath(Dump("focus" + std::to_string(k)));
   }
 
-  // Every arrow was one cell, and one move is one count however many cells.
+  // Every arrow pushed one cell, and the pushes of one car in a row count
+  // as the one move a drag of that length is: the solver's count, so the
+  // keys can earn three stars.
   const json result = Dump("result");
   ASSERT_TRUE(Active(result, "GameResultPopupDialog"));
-  EXPECT_EQ(GameValue(result, "moveCnt"), static_cast<int>(moves.size()) +
-                                              [&] {
-                                                int extra = 0;
-                                                for (const Move& m : moves) extra += std::abs(m.cells) - 1;
-                                                return extra;
-                                              }());
+  EXPECT_EQ(GameValue(result, "moveCnt"), static_cast<int>(moves.size()));
+  EXPECT_EQ(LitStars(result, "GameResultPopupDialog/Stars"), 3);
   // The result's focus starts on Next; Return takes it to map 2.
   EXPECT_TRUE(FocusedPath(result).ends_with("GameResultPopupDialog/nextStageBtn")) << FocusedPath(result);
   const json next = Dump("next");

@@ -30,6 +30,8 @@ const puppeteer = createRequire(path.join(deps, 'package.json'))('puppeteer-core
 
 // Design units a board cell spans, as the board lays it out.
 const CELL = 110;
+// The music, the click and the board's four effects.
+const CLIPS = 6;
 
 function findBrowser() {
   const given = option('--browser', process.env.GRIDLOCK_CHROMIUM);
@@ -210,16 +212,16 @@ async function main() {
 
     await tap(centre(object(title, 'easyBtn')));
     await gameSeconds(1.2);
-    await until(() => {
+    await until((clips) => {
       const A = window.Module.gridlockAudio;
-      return A.ctx && A.ctx.state === 'running' && Object.keys(A.buffers).length === 2;
-    });
+      return A.ctx && A.ctx.state === 'running' && Object.keys(A.buffers).length === clips;
+    }, CLIPS);
     const audio = await page.evaluate(() => {
       const A = window.Module.gridlockAudio;
       return {state: A.ctx && A.ctx.state, clips: Object.keys(A.buffers).length,
         voices: Object.values(A.voices).map((v) => ({loop: v.source.loop, seconds: v.source.buffer.duration}))};
     });
-    check(audio.state === 'running' && audio.clips === 2, `the sound is decoded and running after the first touch (${JSON.stringify(audio)})`);
+    check(audio.state === 'running' && audio.clips === CLIPS, `the sound is decoded and running after the first touch (${JSON.stringify(audio)})`);
     check(audio.voices.some((v) => v.loop && v.seconds > 60), 'the music loops');
     const list = await dump('list');
     const item = list.objects.find((o) => o.active && o.path.includes('LevelSelectView/') &&
@@ -326,8 +328,9 @@ async function main() {
     }
     await gameSeconds(1.5);
     const keyResult = await dump('keyResult');
-    check(object(keyResult, 'GameResultPopupDialog').active === true && keyResult.game.moveCnt === keyCount,
-      `map 1 is solved with keys alone (${keyResult.game.moveCnt} moves of ${keyCount} arrow presses)`);
+    check(object(keyResult, 'GameResultPopupDialog').active === true && keyResult.game.moveCnt === moves.length,
+      `map 1 is solved with keys alone, a car's pushes in a row one move (${keyResult.game.moveCnt} moves, ` +
+      `${moves.length} expected, ${keyCount} arrow presses)`);
     await page.screenshot({path: path.join(out, 'keyboard_result.png')});
 
     check(errors.length === 0, 'no error in the console' + (errors.length ? ': ' + errors.join(' | ') : ''));
