@@ -23,6 +23,7 @@
 #include "game/common_popup_dialog.h"
 #include "game/game_manager.h"
 #include "game/option_popup_dialog.h"
+#include "game/star_row.h"
 #include "remotelog/remote_debug.h"
 #include "screens/game_main_view.h"
 #include "screens/game_result_popup_dialog.h"
@@ -34,6 +35,7 @@
 #include "ui/ui_camera.h"
 #include "ui/ui_drag_scroll_view.h"
 #include "ui/ui_focus.h"
+#include "ui/ui_inactive_look.h"
 #include "ui/ui_label.h"
 #include "ui/ui_panel.h"
 #include "ui/ui_root.h"
@@ -281,8 +283,8 @@ std::vector<Engine::Handle<UI::UISprite>> Stars(SceneObject& parent, Vector3 at,
                                  .width = size,
                                  .height = size,
                                  .depth = depth,
-                                 .image = "star",
-                                 .color = {0.2f, 0.2f, 0.2f, 1.f}})));
+                                 .image = StarRow::kEmptyImage,
+                                 .color = StarRow::kEmptyTint})));
   }
   return out;
 }
@@ -317,6 +319,28 @@ TitleView& BuildTitle(SceneObject& root) {
                                     .text = levels[i].second,
                                     .textSize = 48});
     *fields[i] = b.object->GetHandle();
+    // The pack's name on the left, its progress on the right: solved of
+    // all over the stars earned.
+    b.text->Object().SetLocalPosition({-95.f, 0.f, 0.f});
+    b.text->SetWidth(240);
+    SceneObject& face = *b.text->Object().Parent();
+    view.packSolvedLabels_.push_back(H(Label(face, {.name = "packSolvedLabel",
+                                                    .at = {120.f, 20.f, 0.f},
+                                                    .width = 190,
+                                                    .height = 36,
+                                                    .depth = 4,
+                                                    .text = "0 / 0",
+                                                    .size = 30,
+                                                    .color = kInk})));
+    Sprite(face, {.name = "packStar", .at = {92.f, -22.f, 0.f}, .width = 34, .height = 34, .depth = 4, .image = "star"});
+    view.packStarLabels_.push_back(H(Label(face, {.name = "packStarLabel",
+                                                  .at = {150.f, -22.f, 0.f},
+                                                  .width = 90,
+                                                  .height = 36,
+                                                  .depth = 4,
+                                                  .text = "0",
+                                                  .size = 30,
+                                                  .color = kInk})));
   }
   // The small row: design 1085 to 1225.
   const float rowY = Y(1150.f);
@@ -407,12 +431,40 @@ LevelSelectView& BuildLevelSelect(SceneObject& root) {
   view.mapScrollViewBetterList_ = H(list);
   // Jumps: design 1165 to 1265.
   const float jumpY = Y(1215.f);
-  view.prev100Btn_ = MakeButton(o, {.name = "prev100Btn", .at = {-150.f, jumpY, 0.f}, .width = 200, .height = 100,
-                                    .depth = 2, .icon = "icon_jump_up"})
-                         .object->GetHandle();
-  view.next100Btn_ = MakeButton(o, {.name = "next100Btn", .at = {150.f, jumpY, 0.f}, .width = 200, .height = 100,
-                                    .depth = 2, .icon = "icon_jump_down"})
-                         .object->GetHandle();
+  // Each jump says the map it goes to; the middle one goes to the first
+  // map without a record.
+  const Button prev = MakeButton(o, {.name = "prev100Btn", .at = {-240.f, jumpY, 0.f}, .width = 200, .height = 100,
+                                     .depth = 2, .icon = "icon_jump_up", .caption = "Map 1", .captionSize = 28});
+  const Button next = MakeButton(o, {.name = "next100Btn", .at = {240.f, jumpY, 0.f}, .width = 200, .height = 100,
+                                     .depth = 2, .icon = "icon_jump_down", .caption = "Map 101", .captionSize = 28});
+  const Button unsolved = MakeButton(o, {.name = "firstUnsolvedBtn", .at = {0.f, jumpY, 0.f}, .width = 240,
+                                         .height = 100, .depth = 2, .caption = "Map 1", .captionSize = 28,
+                                         .plate = "btn_plate_ok", .text = "Unsolved", .textSize = 32});
+  view.prev100Btn_ = prev.object->GetHandle();
+  view.next100Btn_ = next.object->GetHandle();
+  view.firstUnsolvedBtn_ = unsolved.object->GetHandle();
+  view.prev100Caption_ = H(*prev.caption);
+  view.next100Caption_ = H(*next.caption);
+  view.firstUnsolvedCaption_ = H(*unsolved.caption);
+  for (const Button* b : {&prev, &next, &unsolved}) b->object->AddComponent<UI::UIInactiveLook>();
+  // The pack's progress beside its name: solved of all, the stars earned.
+  view.packProgressLabel_ = H(Label(o, {.name = "packProgressLabel",
+                                        .at = {268.f, Y(162.f), 0.f},
+                                        .width = 170,
+                                        .height = 36,
+                                        .depth = 2,
+                                        .text = "0 / 0",
+                                        .size = 30,
+                                        .color = kSoftWhite}));
+  Sprite(o, {.name = "packStar", .at = {236.f, Y(204.f), 0.f}, .width = 34, .height = 34, .depth = 2, .image = "star"});
+  view.packStarLabel_ = H(Label(o, {.name = "packStarLabel",
+                                    .at = {292.f, Y(204.f), 0.f},
+                                    .width = 90,
+                                    .height = 36,
+                                    .depth = 2,
+                                    .text = "0",
+                                    .size = 30,
+                                    .color = kSoftWhite}));
   return view;
 }
 

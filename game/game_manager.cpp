@@ -97,6 +97,30 @@ bool GameManager::AddSelectedMapIndex(int addVal) {
   return true;
 }
 
+GameManager::PackProgress GameManager::GetPackProgress(int level) const {
+  PackProgress out;
+  if (level < 0 || level >= static_cast<int>(lstLevelData_.size())) return out;
+  for (const Data::MapModel& map : lstLevelData_[static_cast<std::size_t>(level)].lstMapList_) {
+    ++out.total;
+    if (map.userRecord_ != 0) ++out.solved;
+    out.stars += GetStarCnt(map.userRecord_, map.minCompleteCnt_);
+  }
+  return out;
+}
+
+std::string GameManager::SolvedLine(const PackProgress& progress) {
+  return std::to_string(progress.solved) + " / " + std::to_string(progress.total);
+}
+
+int GameManager::FirstUnsolvedMap(int level) const {
+  if (level < 0 || level >= static_cast<int>(lstLevelData_.size())) return -1;
+  const auto& maps = lstLevelData_[static_cast<std::size_t>(level)].lstMapList_;
+  for (std::size_t i = 0; i < maps.size(); ++i) {
+    if (maps[i].userRecord_ == 0) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 int GameManager::GetStarCnt(int moveCnt, int perfectMoveCnt) {
   if (moveCnt < 1) return 0;
   if (moveCnt <= perfectMoveCnt) return 3;

@@ -52,6 +52,18 @@ class GameManager : public Engine::Component {
   Data::MapModel* GetCurrentMapModel();
   bool AddSelectedMapIndex(int addVal);
   static int GetStarCnt(int moveCnt, int perfectMoveCnt);
+
+  // One pack's progress: its maps solved of all, and the stars earned.
+  struct PackProgress {
+    int solved = 0;
+    int total = 0;
+    int stars = 0;
+  };
+  PackProgress GetPackProgress(int level) const;
+  // "123 / 500": solved of all.
+  static std::string SolvedLine(const PackProgress& progress);
+  // The first map of the pack without a record; -1 when all are solved.
+  int FirstUnsolvedMap(int level) const;
   void SaveGameData();
   bool IsInGameState() const { return gameState_ == GameState::InGame; }
   CommonPopupDialog* GetCommonPopupDialog() const;

@@ -13,6 +13,7 @@
 #include "engine/scene.h"
 #include "game/common_popup_dialog.h"
 #include "game/game_manager.h"
+#include "game/star_row.h"
 #include "screens/game_result_popup_dialog.h"
 #include "ui/ui_event_listener.h"
 #include "ui/ui_label.h"
@@ -252,13 +253,7 @@ void GameMainView::OnBackProgress() {
   bIsGameEnd_ = true;
 }
 
-void GameMainView::SetStarImg(int starCnt) {
-  for (std::size_t i = 0; i < imgStarList_.size(); ++i) {
-    if (UI::UISprite* star = imgStarList_[i].Get()) {
-      star->SetColor(static_cast<int>(i) < starCnt ? UI::UIColor{1.f, 1.f, 1.f, 1.f} : UI::UIColor{0.2f, 0.2f, 0.2f, 1.f});
-    }
-  }
-}
+void GameMainView::SetStarImg(int starCnt) { StarRow::Show(imgStarList_, starCnt); }
 
 void GameMainView::GameEndResult() {
   if (GoogleADManager* ads = GoogleADManager::gs_oInstance()) ads->PopupShow(true);

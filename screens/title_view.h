@@ -2,12 +2,17 @@
 // and promotion buttons; its routine waits for a level choice.
 #pragma once
 
+#include <vector>
+
 #include "engine/handle.h"
 #include "engine/routine.h"
 #include "engine/scene_object.h"
 #include "game/view_base.h"
 
 class MoreGamesDialog;
+namespace UI {
+class UILabel;
+}
 
 class TitleView : public ViewBase {
  public:
@@ -24,6 +29,10 @@ class TitleView : public ViewBase {
   Engine::ObjectHandle promoLinkBtn_{};
   // The popup behind moreGamesBtn_, wired when the scene is built.
   Engine::Handle<MoreGamesDialog> moreGamesDialog_{};
+  // On each pack's button, by level: "solved / all" and the stars earned.
+  std::vector<Engine::Handle<UI::UILabel>> packSolvedLabels_{};
+  std::vector<Engine::Handle<UI::UILabel>> packStarLabels_{};
+  void RefreshProgress();
   bool bPress_ = false;
   int pressResult_ = 0;
 

@@ -95,6 +95,7 @@ DESCRIPTIONS = {
     "banner.svg": "the strip shown in the banner slot: it promotes Rail Yard, our train puzzle",
     "promo_railyard.svg": "the interstitial's picture of Rail Yard, our train puzzle",
     "star_tray.svg": "the dark tray the record stars sit in (nine-slice)",
+    "star_empty.svg": "an empty record star: a white outline the game tints slate (an unlit slot)",
     "focus_ring.svg": "the keyboard focus ring: a gold frame edged dark, seen on light and dark (nine-slice)",
 }
 
@@ -358,6 +359,14 @@ def star():
     write("star.svg", 100, 100, out)
 
 
+def star_empty():
+    # The same star's outline with a faint inside: a slot waiting for a
+    # star, not a dark star.
+    out = (f'<polygon points="{star_points(50, 53, 44, 20)}" fill="#FFFFFF" fill-opacity="0.16" '
+           f'stroke="#FFFFFF" stroke-width="7" stroke-linejoin="round"/>\n')
+    write("star_empty.svg", 100, 100, out)
+
+
 def logo():
     w, h = 640, 220
     out = ""
@@ -573,6 +582,7 @@ def main():
     board()
     background()
     star()
+    star_empty()
     logo()
     popup_frame()
     plate("btn_plate.svg", PLATE)
