@@ -78,6 +78,7 @@ constexpr UIColor kDim{0.f, 0.f, 0.f, 0.5f};
 // The solved tiles' badge green (#1F7A47): 5.3 : 1 on the popup's paper.
 constexpr UIColor kRecordGreen{0.122f, 0.478f, 0.278f, 1.f};
 constexpr UIColor kShadow{0.f, 0.f, 0.f, 0.28f};
+constexpr UIColor kNoteSlate{1.f, 1.f, 1.f, 0.94f};
 
 // A design-band y (top-down, 0 to 1280) as a scene y.
 constexpr float Y(float designY) { return 640.f - designY; }
@@ -350,9 +351,15 @@ TitleView& BuildTitle(SceneObject& root) {
   view.moreGamesBtn_ = MakeButton(o, {.name = "moreGamesBtn", .at = {0.f, rowY, 0.f}, .width = 140, .height = 140,
                                       .depth = 2, .icon = "icon_more", .caption = "More", .captionSize = 26})
                            .object->GetHandle();
-  view.promoLinkBtn_ = MakeButton(o, {.name = "promoLinkBtn", .at = {200.f, rowY, 0.f}, .width = 140, .height = 140,
-                                      .depth = 2, .icon = "icon_next", .caption = "Parking", .captionSize = 26})
-                           .object->GetHandle();
+  // Another game's store page: it wears the banner's "Ad" tag and no play
+  // arrow, so it reads as the promotion it is.
+  const Button promo = MakeButton(o, {.name = "promoLinkBtn", .at = {200.f, rowY, 0.f}, .width = 140, .height = 140,
+                                      .depth = 2, .icon = "icon_more", .caption = "Parking", .captionSize = 28,
+                                      .plate = "btn_plate_ok"});
+  view.promoLinkBtn_ = promo.object->GetHandle();
+  SceneObject& tag = promo.caption->Object().Parent()->AddChild({.name = "AdTag", .position = {44.f, 58.f, 0.f}});
+  tag.AddComponent<UI::UISprite>(UI::UISpriteDef{.widget = {.width = 56, .height = 34, .depth = 5, .color = kInk}});
+  Label(tag, {.name = "AdTagLabel", .width = 56, .height = 32, .depth = 6, .text = "Ad", .size = 28, .color = kGold});
   return view;
 }
 
@@ -588,7 +595,12 @@ GameMainView& BuildGameMain(SceneObject& root, GameResultPopupDialog& result) {
   view.btnUndo_ = small("btnUndo", {-225.f, bottomY, 0.f}, "icon_undo", "Undo", 250,
                           {Engine::Key::Backspace, Engine::Key::Undo});
   view.btnNextStage_ = small("btnNextStage", {160.f, topY, 0.f}, "icon_next", "Next");
-  view.btnADHint_ = small("btnADHint", {290.f, topY, 0.f}, "icon_more", "Free");
+  // Its press only notes that a player would like hint videos (an
+  // analytics event): a feature to come, not a free hint.
+  view.btnADHint_ = small("btnADHint", {290.f, topY, 0.f}, "icon_lock", "Soon");
+  for (const Engine::ObjectHandle* step : {&view.btnPrevStage_, &view.btnNextStage_}) {
+    step->Get()->AddComponent<UI::UIInactiveLook>();
+  }
   view.btnRetry_ = small("btnRetry", {225.f, bottomY, 0.f}, "icon_restart", "Restart", 250, {Engine::Key::R});
   // The nudge: a gold ring behind the hint button.
   SceneObject& nudge = o.AddChild({.name = "useHint", .position = {0.f, Y(1144.f), 0.f}});
@@ -617,6 +629,18 @@ GameMainView& BuildGameMain(SceneObject& root, GameResultPopupDialog& result) {
   blocker.AddComponent<UI::UIWidget>(UI::UIWidgetDef{.width = 720, .height = 1280});
   blocker.AddComponent<UI::BoxCollider>().FitToWidget();
   view.colliderPanel_ = blocker.GetHandle();
+  // On the blocking layer, over the board's top edge: what the wait is.
+  SceneObject& note = blocker.AddChild({.name = "hintPlayingNote", .position = {0.f, Y(318.f), 0.f}, .active = false});
+  note.AddComponent<UI::UISlicedSprite>(UI::UISlicedSpriteDef{
+      .sprite = {.widget = {.width = 420, .height = 64, .depth = 1, .color = kNoteSlate}, .image = "star_tray"}});
+  Label(note, {.name = "hintPlayingLabel",
+               .width = 400,
+               .height = 40,
+               .depth = 2,
+               .text = "Showing the hint...",
+               .size = 32,
+               .color = kWhite});
+  view.hintPlayingNote_ = note.GetHandle();
   return view;
 }
 

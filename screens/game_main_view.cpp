@@ -16,6 +16,7 @@
 #include "game/star_row.h"
 #include "screens/game_result_popup_dialog.h"
 #include "ui/ui_event_listener.h"
+#include "ui/ui_inactive_look.h"
 #include "ui/ui_label.h"
 #include "ui/ui_sprite.h"
 #include "ui/utility.h"
@@ -146,6 +147,7 @@ void GameMainView::ResetGame(bool withEffect) {
   }
   if (BoardController* board = boardController_.Get()) board->InitBoardController(map);
   SetColliderPannel(false);
+  RefreshStepLooks();
   SetStarImg(map ? GameManager::GetStarCnt(map->userRecord_, map->minCompleteCnt_) : 0);
   if (withEffect) {
     if (UI::UISprite* flash = resetGameEffect_.Get()) {
@@ -196,6 +198,22 @@ void GameMainView::OnSearching(bool searching) {
 
 void GameMainView::SetColliderPannel(bool _active) {
   if (Engine::SceneObject* panel = colliderPanel_.Get()) panel->SetActive(_active);
+  if (!_active) hintShowing_ = false;
+  if (Engine::SceneObject* note = hintPlayingNote_.Get()) note->SetActive(_active && hintShowing_);
+}
+
+void GameMainView::RefreshStepLooks() {
+  const GameManager* manager = gameManager_.Get();
+  if (!manager) return;
+  const bool random = manager->selectedLevel_ == GameManager::Level::random;
+  const int count = manager->MapCount(manager->selectedLevel_);
+  auto look = [](const Engine::ObjectHandle& h, bool inactive) {
+    if (Engine::SceneObject* b = h.Get()) {
+      if (auto* l = b->GetComponent<UI::UIInactiveLook>()) l->SetInactive(inactive);
+    }
+  };
+  look(btnPrevStage_, !random && manager->selectedMapIndex_ <= 0);
+  look(btnNextStage_, !random && manager->selectedMapIndex_ >= count - 1);
 }
 
 void GameMainView::Undo() {
@@ -212,6 +230,7 @@ void GameMainView::UseHint() {
   if (GoogleADManager* ads = GoogleADManager::gs_oInstance()) ads->VideoBannerShow(false);
   if (BoardController* board = boardController_.Get()) {
     // Started on this view, so it stops when the screen is put away.
+    hintShowing_ = true;
     hintRoutine_ = StartRoutine(board->ShowBestPractice());
   }
 }

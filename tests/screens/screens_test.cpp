@@ -113,6 +113,34 @@ TEST_F(ScreensTest, PacksShowSolvedAndStarsAndTheListsJumpsSayWhereTheyGo) {
   EXPECT_EQ(LabelText("TitleView/normalBtn/Face/packSolvedLabel"), "0 / 500");
 }
 
+TEST_F(ScreensTest, PrevAndNextLookInactiveAtThePacksEndsAndTheScreenSaysWhenAHintPlays) {
+  Start();
+  auto inactive = [&](const char* name) { return Find(name)->GetComponent<UI::UIInactiveLook>()->IsInactive(); };
+  OpenMap("easyBtn", 0);
+  EXPECT_TRUE(inactive("btnPrevStage"));
+  EXPECT_FALSE(inactive("btnNextStage"));
+  // Still answered as before: no map before the first.
+  Tap("btnPrevStage");
+  Frames(2);
+  EXPECT_EQ(manager->selectedMapIndex_, 0);
+  Tap("btnNextStage");
+  Frames(2);
+  EXPECT_EQ(manager->selectedMapIndex_, 1);
+  EXPECT_FALSE(inactive("btnPrevStage"));
+  manager->selectedMapIndex_ = manager->MapCount(GameManager::Level::easy) - 2;
+  Tap("btnNextStage");
+  Frames(2);
+  EXPECT_TRUE(inactive("btnNextStage"));
+
+  EXPECT_FALSE(Main().hintPlayingNote_->ActiveInHierarchy());
+  Tap("btnHint");
+  Seconds(0.3);
+  EXPECT_TRUE(Main().hintPlayingNote_->ActiveInHierarchy());
+  EXPECT_EQ(LabelText("hintPlayingNote/hintPlayingLabel"), "Showing the hint...");
+  Seconds(40.0);
+  EXPECT_FALSE(Main().hintPlayingNote_->ActiveInHierarchy());
+}
+
 TEST_F(ScreensTest, ListItemsShowNumberRecordAndStarsAndSolvedOnesStandApart) {
   Start();
   auto& maps = manager->lstLevelData_[0].lstMapList_;
