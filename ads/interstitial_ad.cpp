@@ -151,10 +151,10 @@ void InterstitialAd::Build() {
   // The backdrop takes every touch that misses the close button, so
   // nothing reaches the game beneath.
   Engine::SceneObject& backdrop = root.AddChild({.name = "backdrop"});
-  // Three design widths: a wide window's bars beside the design area are
-  // covered too.
-  backdrop.AddComponent<UI::UISprite>(UI::UISpriteDef{.widget = {.width = 3 * Engine::kDesignWidth,
-                                                                 .height = 3 * static_cast<int>(height),
+  // Eight design widths and four heights: the bars beside the design area
+  // of any window shape are covered too.
+  backdrop.AddComponent<UI::UISprite>(UI::UISpriteDef{.widget = {.width = 8 * Engine::kDesignWidth,
+                                                                 .height = 4 * static_cast<int>(height),
                                                                  .color = {0.09f, 0.15f, 0.19f, 0.94f}}});
   backdrop.AddComponent<UI::BoxCollider>().FitToWidget();
 

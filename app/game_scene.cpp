@@ -67,6 +67,10 @@ constexpr int kOptionDepth = 110;
 constexpr int kMoreGamesDepth = 120;
 constexpr int kCommonDepth = 200;
 
+// How many design areas wide and high a layer over the whole window is.
+constexpr int kCoverWidths = 8;
+constexpr int kCoverHeights = 4;
+
 // The layer of the board's cars and its exit trigger.
 constexpr int kBoardLayer = 8;
 
@@ -147,12 +151,14 @@ UI::UILabel& Bold(UI::UILabel& label) {
 }
 
 // A full-screen dimming layer that swallows the touches behind a popup.
-// Three design areas each way: a screen of any shape letterboxes the design
-// area, and the bars beside it are dimmed (and closing taps taken) too.
+// A screen of any shape letterboxes the design area, and the bars beside it
+// are dimmed (and closing taps taken) too: eight design widths cover a
+// window up to 4.5 times wider than high (a 1920 x 1080 one needs 3.2),
+// four heights one that much taller than wide.
 SceneObject& Dim(SceneObject& parent, const std::string& name, int depth) {
   UI::UISprite& s = Sprite(parent, {.name = name,
-                                    .width = 3 * Engine::kDesignWidth,
-                                    .height = 3 * Engine::kDesignHeight,
+                                    .width = kCoverWidths * Engine::kDesignWidth,
+                                    .height = kCoverHeights * Engine::kDesignHeight,
                                     .depth = depth,
                                     .color = kDim});
   s.Object().AddComponent<UI::BoxCollider>().FitToWidget();
@@ -346,10 +352,10 @@ TitleView& BuildTitle(SceneObject& root) {
   // The small row: design 1085 to 1225.
   const float rowY = Y(1150.f);
   view.optionBtn_ = MakeButton(o, {.name = "optionBtn", .at = {-200.f, rowY, 0.f}, .width = 140, .height = 140,
-                                   .depth = 2, .icon = "icon_options", .caption = "Sound", .captionSize = 26})
+                                   .depth = 2, .icon = "icon_options", .caption = "Sound", .captionSize = 28})
                         .object->GetHandle();
   view.moreGamesBtn_ = MakeButton(o, {.name = "moreGamesBtn", .at = {0.f, rowY, 0.f}, .width = 140, .height = 140,
-                                      .depth = 2, .icon = "icon_more", .caption = "More", .captionSize = 26})
+                                      .depth = 2, .icon = "icon_more", .caption = "More", .captionSize = 28})
                            .object->GetHandle();
   // Another game's store page: it wears the banner's "Ad" tag and no play
   // arrow, so it reads as the promotion it is.
@@ -379,26 +385,26 @@ Engine::Template MapItemTemplate(int width, int height) {
             // Inside the 92-high plate: the number, the record line, then
             // the stars in their tray, all clear of the plate's edges.
             shown.nameLabel_ = H(Bold(Label(face, {.name = "nameLabel",
-                                                   .at = {0.f, 25.f, 0.f},
+                                                   .at = {0.f, 27.f, 0.f},
                                                    .width = width - 56,
                                                    .height = 38,
                                                    .depth = 2,
                                                    .size = 34,
                                                    .color = kInk})));
             shown.descLabel_ = H(Label(face, {.name = "descLabel",
-                                              .at = {0.f, -3.f, 0.f},
+                                              .at = {0.f, -2.f, 0.f},
                                               .width = width - 20,
-                                              .height = 28,
+                                              .height = 32,
                                               .depth = 2,
-                                              .size = 24,
+                                              .size = 28,
                                               .color = kInk}));
             Sliced(face, {.name = "StarTray",
-                          .at = {0.f, -28.f, 0.f},
+                          .at = {0.f, -30.f, 0.f},
                           .width = 66,
                           .height = 22,
                           .depth = 2,
                           .image = "star_tray"});
-            shown.imgStarList_ = Stars(face, {0.f, -28.f, 0.f}, 18, 2, 3);
+            shown.imgStarList_ = Stars(face, {0.f, -30.f, 0.f}, 18, 2, 3);
             auto& look = item.AddComponent<ButtonLook>();
             look.face = face.GetHandle();
             look.plate = H<UI::UISprite>(plate);
@@ -587,7 +593,7 @@ GameMainView& BuildGameMain(SceneObject& root, GameResultPopupDialog& result) {
   auto small = [&](const char* name, Vector3 at, const char* icon, const char* caption, int width = 120,
                    std::vector<Engine::Key> keys = {}) {
     return MakeButton(o, {.name = name, .at = at, .width = width, .height = 112, .depth = 4, .icon = icon,
-                          .caption = caption, .captionSize = 24, .keys = std::move(keys)})
+                          .caption = caption, .captionSize = 28, .keys = std::move(keys)})
         .object->GetHandle();
   };
   view.btnGoToMainMenu_ = small("btnGoToMainMenu", {-290.f, topY, 0.f}, "icon_menu", "Menu");

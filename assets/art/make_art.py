@@ -291,6 +291,8 @@ def cars():
 
 # ---------------------------------------------------------------- board
 WOOD_FRAME = "#7A4E31"
+EXIT_GAP = "#FFF3DA"        # the exit's gap in the frame
+EXIT_CELL_MARK = "#8A5A3A"  # the chevrons in the exit row's last cell
 SAND = "#EBD4A8"
 
 
@@ -304,7 +306,7 @@ def board():
     out += rrect(0, 0, size, size - 7, 34, "url(#frame)")
     # exit gap in the right frame, row 2 from the bottom: y from 30+3*110 to 30+4*110
     ey0, ey1 = fr + 3 * CELL, fr + 4 * CELL
-    out += f'<rect x="{size - fr - 2}" y="{ey0}" width="{fr + 2}" height="{ey1 - ey0}" fill="url(#sand)"/>\n'
+    out += f'<rect x="{size - fr - 2}" y="{ey0}" width="{fr + 2}" height="{ey1 - ey0}" fill="{EXIT_GAP}"/>\n'
     out += rrect(fr, fr, 6 * CELL, 6 * CELL, 10, "url(#sand)")
     # faint cells: each a shallow slot
     for i in range(6):
@@ -315,13 +317,16 @@ def board():
     out += f'<rect x="{size - fr}" y="{ey0}" width="{fr}" height="4" fill="#4F311E" fill-opacity="0.5"/>\n'
     out += f'<rect x="{size - fr}" y="{ey1 - 4}" width="{fr}" height="4" fill="#4F311E" fill-opacity="0.5"/>\n'
     cy = (ey0 + ey1) / 2
-    out += (f'<path d="M{size - 24} {cy - 20} L{size - 8} {cy} L{size - 24} {cy + 20}" fill="none" '
-            f'stroke="#9A1729" stroke-width="7" stroke-linecap="round" stroke-linejoin="round"/>\n')
+    # The way out in the frame's gap, which no car ever covers: ink on a
+    # light gap, told by lightness alone so every kind of colour vision sees
+    # it (make_art.py prints the contrasts).
+    out += (f'<path d="M{size - 24} {cy - 22} L{size - 9} {cy} L{size - 24} {cy + 22}" fill="none" '
+            f'stroke="{INK}" stroke-width="7" stroke-linecap="round" stroke-linejoin="round"/>\n')
     # the way out, marked faintly in the row's last cell (cars cover it when they stand there)
     lx = fr + 5 * CELL + 55
     for dx in (-22, 8):
         out += (f'<path d="M{lx + dx - 10} {cy - 18} L{lx + dx + 8} {cy} L{lx + dx - 10} {cy + 18}" '
-                f'fill="none" stroke="#B01E31" stroke-opacity="0.28" stroke-width="8" '
+                f'fill="none" stroke="{EXIT_CELL_MARK}" stroke-width="8" '
                 f'stroke-linecap="round" stroke-linejoin="round"/>\n')
     write("board.svg", size, size, out, defs)
 
@@ -577,6 +582,35 @@ def icons():
         write(name + ".svg", 96, 96, body)
 
 
+# Colour-blind simulations (Machado, Oliveira and Fernandes 2009, full
+# severity), on linear RGB.
+CVD = {
+    "protanopia": ((0.152286, 1.052583, -0.204868), (0.114503, 0.786281, 0.099216), (-0.003882, -0.048116, 1.051998)),
+    "deuteranopia": ((0.367322, 0.860646, -0.227968), (0.280085, 0.672501, 0.047413), (-0.011820, 0.042940, 0.968881)),
+    "tritanopia": ((1.255528, -0.076749, -0.178779), (-0.078411, 0.930809, 0.147602), (0.004733, 0.691367, 0.303900)),
+}
+
+
+def simulate(c, m):
+    lin = []
+    for v in hex_rgb(c):
+        v /= 255
+        lin.append(v / 12.92 if v <= 0.04045 else ((v + 0.055) / 1.055) ** 2.4)
+    out = [max(0.0, min(1.0, sum(m[r][k] * lin[k] for k in range(3)))) for r in range(3)]
+    enc = [(12.92 * v if v <= 0.0031308 else 1.055 * v ** (1 / 2.4) - 0.055) * 255 for v in out]
+    return rgb_hex(enc)
+
+
+def report_contrasts():
+    """The figures the art is held to, printed on every run."""
+    pairs = [("exit arrow on its gap", INK, EXIT_GAP), ("exit chevrons on the sand", EXIT_CELL_MARK, "#E6CC9C"),
+             ("empty star slot on its tray", "#9EB3C7", "#2B3A47"), ("focus ring gold on the screen", GOLD, "#33596A"),
+             ("focus ring edge on a card", "#1C2832", PAPER)]
+    for what, a, b in pairs:
+        sims = ", ".join(f"{k} {contrast(simulate(a, m), simulate(b, m)):.1f}" for k, m in CVD.items())
+        print(f"{what}: {contrast(a, b):.1f} : 1 ({sims})")
+
+
 def main():
     cars()
     board()
@@ -599,6 +633,7 @@ def main():
                    "block_variants": len(VARIANTS),
                    "images": dict(sorted(manifest.items()))}, f, indent=1)
         f.write("\n")
+    report_contrasts()
 
 
 if __name__ == "__main__":

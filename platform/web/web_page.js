@@ -78,8 +78,10 @@ mergeInto(LibraryManager.library, {
     document.addEventListener('visibilitychange', function () {
       Module['_gridlock_web_visibility'](document.hidden ? 1 : 0);
     });
-    // Safari's own pinch gestures.
-    document.addEventListener('gesturestart', function (e) { e.preventDefault(); });
+    // Safari's own pinch gestures, on the game's canvas only: there the
+    // fingers are the game's (its touch-action keeps other browsers from
+    // zooming too); the page around it may still be zoomed.
+    canvas.addEventListener('gesturestart', function (e) { e.preventDefault(); });
     // The numbers index the game's key table (web_page.cpp).
     var keys = {Escape: 0, Enter: 2, ' ': 3, Backspace: 4, ArrowLeft: 5, ArrowRight: 6, ArrowUp: 7, ArrowDown: 8};
     var keyOf = function (e) {
