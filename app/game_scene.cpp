@@ -813,22 +813,24 @@ OptionPopupDialog& BuildOptions(SceneObject& root) {
                                                   .depth = kOptionDepth,
                                                   .dimName = "backBG",
                                                   .cardWidth = 600,
-                                                  .cardHeight = 620,
+                                                  .cardHeight = 760,
                                                   .cardTakesTouches = true});
   SceneObject& o = frame.object;
   auto& popup = o.AddComponent<OptionPopupDialog>();
   popup.backBG_ = frame.dim.GetHandle();
   Bold(Label(o, {.name = "Title",
-                 .at = {0.f, 230.f, 0.f},
+                 .at = {0.f, 300.f, 0.f},
                  .width = 520,
                  .height = 64,
                  .depth = 2,
-                 .text = "Sound",
+                 .text = "Options",
                  .size = 54,
                  .color = kInk}));
-  Toggle(o, "bgmToggle", 90.f, "Music", "icon_music_off", "icon_music_on", popup.bgmToggle_);
-  Toggle(o, "sfxToggle", -70.f, "Effects", "icon_sound_off", "icon_sound_on", popup.sfxToggle_);
-  const Button ok = MakeButton(o, {.name = "okBtn", .at = {0.f, -225.f, 0.f}, .width = 260, .height = 110, .depth = 3,
+  Toggle(o, "bgmToggle", 170.f, "Music", "icon_music_off", "icon_music_on", popup.bgmToggle_);
+  Toggle(o, "sfxToggle", 30.f, "Effects", "icon_sound_off", "icon_sound_on", popup.sfxToggle_);
+  // Off: slides become short fades, the exit's burst stays in place.
+  Toggle(o, "motionToggle", -110.f, "Motion", "icon_cancel", "icon_ok", popup.motionToggle_);
+  const Button ok = MakeButton(o, {.name = "okBtn", .at = {0.f, -275.f, 0.f}, .width = 260, .height = 110, .depth = 3,
                                    .plate = "btn_plate_ok", .text = "OK", .textSize = 40, .preferred = true});
   popup.okBtn_ = ok.object->GetHandle();
   return popup;

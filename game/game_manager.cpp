@@ -2,6 +2,8 @@
 // and the record saving.
 #include "game/game_manager.h"
 
+#include "game/option_popup_dialog.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -30,6 +32,7 @@ std::string_view GameManager::LevelName(Level level) {
 
 bool GameManager::InitializeGameManager() {
   localPrefsGameInfoCache_ = LocalPrefs::GetCategory<LocalPrefs::GameInfo>();
+  OptionPopupDialog::LoadMotion();
   if (SoundManager* sound = SoundManager::gs_oInstance()) {
     sound->AddBGM("mainBGM", mainBGM_);
     sound->AddFX("btnClick1", btnClikFX_);

@@ -14,6 +14,7 @@
 #include "platform/web/web_draw.h"
 #include "platform/web/web_input.h"
 #include "platform/web/web_js.h"
+#include "ui/utility.h"
 
 namespace Platform {
 
@@ -223,6 +224,8 @@ EMSCRIPTEN_KEEPALIVE void gridlock_web_pointer(int phase, int pointerId, int mou
 EMSCRIPTEN_KEEPALIVE void gridlock_web_wheel(float x, float y, float dx, float dy) {
   if (Platform::g_page) Platform::g_page->OnWheel(x, y, dx, dy);
 }
+
+EMSCRIPTEN_KEEPALIVE void gridlock_web_reduced_motion(int reduced) { Utility::SetPlatformReducedMotion(reduced != 0); }
 
 EMSCRIPTEN_KEEPALIVE void gridlock_web_key(int key) {
   if (Platform::g_page) Platform::g_page->OnKey(key);

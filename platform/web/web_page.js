@@ -82,6 +82,13 @@ mergeInto(LibraryManager.library, {
     // fingers are the game's (its touch-action keeps other browsers from
     // zooming too); the page around it may still be zoomed.
     canvas.addEventListener('gesturestart', function (e) { e.preventDefault(); });
+    // The player's wish for less motion, now and whenever it changes.
+    if (window.matchMedia) {
+      var calm = window.matchMedia('(prefers-reduced-motion: reduce)');
+      var tell = function () { Module['_gridlock_web_reduced_motion'](calm.matches ? 1 : 0); };
+      tell();
+      if (calm.addEventListener) calm.addEventListener('change', tell);
+    }
     // The numbers index the game's key table (web_page.cpp).
     var keys = {Escape: 0, Enter: 2, ' ': 3, Backspace: 4, ArrowLeft: 5, ArrowRight: 6, ArrowUp: 7, ArrowDown: 8};
     var keyOf = function (e) {
