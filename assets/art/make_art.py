@@ -486,7 +486,7 @@ def promo_railyard():
     out += rail_mark(28, 80, 1.7)
     out += (f'<text x="206" y="96" font-family="{FONT}" font-weight="bold" font-size="46" '
             f'fill="{INK}">Rail Yard</text>\n')
-    out += (f'<text x="208" y="132" font-family="{FONT}" font-size="26" fill="#2E4A3A">'
+    out += (f'<text x="206" y="132" font-family="{FONT}" font-size="28" fill="#2E4A3A">'
             f'the train puzzle</text>\n')
     write("promo_railyard.svg", w, h, out, defs)
 
@@ -502,10 +502,11 @@ def banner():
     out += rail_mark(27, 33, 0.66)
     out += (f'<text x="122" y="52" font-family="{FONT}" font-weight="bold" font-size="34" '
             f'fill="#FFFFFF">Rail Yard</text>\n')
-    out += (f'<text x="122" y="88" font-family="{FONT}" font-size="24" fill="#D9ECE2">'
-            f'Shunt the wagons, clear the line</text>\n')
-    out += rrect(560, 28, 136, 54, 27, "#FFC83D")
-    out += (f'<text x="628" y="64" font-family="{FONT}" font-weight="bold" font-size="26" '
+    # Every line at 28 units or more: 14 CSS px on a phone 360 wide.
+    out += (f'<text x="122" y="90" font-family="{FONT}" font-size="28" fill="#D9ECE2">'
+            f'Shunt the wagons home</text>\n')
+    out += rrect(566, 28, 130, 54, 27, "#FFC83D")
+    out += (f'<text x="631" y="65" font-family="{FONT}" font-weight="bold" font-size="28" '
             f'text-anchor="middle" fill="{INK}">Play</text>\n')
     write("banner.svg", w, h, out, defs)
 
