@@ -460,6 +460,15 @@ LevelSelectView& BuildLevelSelect(SceneObject& root) {
   view.next100Caption_ = H(*next.caption);
   view.firstUnsolvedCaption_ = H(*unsolved.caption);
   for (const Button* b : {&prev, &next, &unsolved}) b->object->AddComponent<UI::UIInactiveLook>();
+  // What each tile's line "8 / 4" says.
+  Label(o, {.name = "recordLegend",
+            .at = {0.f, Y(231.f), 0.f},
+            .width = 380,
+            .height = 32,
+            .depth = 2,
+            .text = "your best / fewest moves",
+            .size = 28,
+            .color = kSoftWhite});
   // The pack's progress beside its name: solved of all, the stars earned.
   view.packProgressLabel_ = H(Label(o, {.name = "packProgressLabel",
                                         .at = {268.f, Y(162.f), 0.f},

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/button_look.h"
+#include "board/board_controller.h"
 #include "data/settings.h"
 #include "engine/analytics.h"
 #include "screens/game_result_popup_dialog.h"
@@ -139,6 +140,29 @@ TEST_F(ScreensTest, PrevAndNextLookInactiveAtThePacksEndsAndTheScreenSaysWhenAHi
   EXPECT_EQ(LabelText("hintPlayingNote/hintPlayingLabel"), "Showing the hint...");
   Seconds(40.0);
   EXPECT_FALSE(Main().hintPlayingNote_->ActiveInHierarchy());
+}
+
+TEST_F(ScreensTest, TheResultSaysNewBestOnlyWhenAnEarlierRecordIsBeaten) {
+  Start();
+  OpenMap("easyBtn", 0);
+  Data::MapModel& map = *manager->GetCurrentMapModel();
+  BoardController& board = *BoardController::gs_inst.Get();
+  const GameResultPopupDialog& result = *Main().gameResultPopup_.Get();
+  struct Case {
+    int record, moves;
+    bool newBest;
+  };
+  // A first clear sets a record without a "new best"; equal is no better.
+  const Case cases[] = {{0, 9, false}, {9, 7, true}, {7, 7, false}, {7, 8, false}, {7, 5, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.record) + " then " + std::to_string(c.moves));
+    map.userRecord_ = c.record;
+    board.play_.moveCnt_ = c.moves;
+    Main().GameEndResult();
+    EXPECT_EQ(result.newBestLabel_->Object().ActiveSelf(), c.newBest);
+    EXPECT_EQ(map.userRecord_, c.record == 0 ? c.moves : std::min(c.record, c.moves));
+  }
+  EXPECT_EQ(LabelText("GameResultPopupDialog/newBestLabel"), "New best!");
 }
 
 TEST_F(ScreensTest, ListItemsShowNumberRecordAndStarsAndSolvedOnesStandApart) {
