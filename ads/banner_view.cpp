@@ -83,17 +83,18 @@ void BannerView::Build() {
     if (!watch.expired()) Click();
   };
 
-  // Every ad says that it is one.
+  // Every ad says that it is one, in type as large as the game's smallest
+  // (14 CSS px on a phone 360 wide).
   Engine::SceneObject& badge = strip.AddChild(
       {.name = "adBadge",
-       .position = {static_cast<float>(adSize_.width) * 0.5f - 26.f, static_cast<float>(adSize_.height) * 0.5f - 14.f,
+       .position = {static_cast<float>(adSize_.width) * 0.5f - 30.f, static_cast<float>(adSize_.height) * 0.5f - 18.f,
                     0.f}});
   badge.AddComponent<UI::UISprite>(
-      UI::UISpriteDef{.widget = {.width = 40, .height = 22, .depth = 1, .color = {1.f, 0.784f, 0.239f, 1.f}}});
+      UI::UISpriteDef{.widget = {.width = 52, .height = 34, .depth = 1, .color = {1.f, 0.784f, 0.239f, 1.f}}});
   badge.AddComponent<UI::UILabel>(UI::UILabelDef{
-      .widget = {.width = 40, .height = 22, .depth = 2, .color = {0.13f, 0.13f, 0.13f, 1.f}},
+      .widget = {.width = 52, .height = 34, .depth = 2, .color = {0.13f, 0.13f, 0.13f, 1.f}},
       .text = "Ad",
-      .fontSize = 16});
+      .fontSize = 28});
   object_ = root.GetHandle();
 }
 

@@ -12,6 +12,7 @@
 #include "engine/log/log.h"
 #include "engine/scene.h"
 #include "ui/box_collider.h"
+#include "ui/ui_focus.h"
 #include "ui/ui_label.h"
 #include "ui/ui_panel.h"
 #include "ui/ui_sliced_sprite.h"
@@ -150,8 +151,11 @@ void InterstitialAd::Build() {
   // The backdrop takes every touch that misses the close button, so
   // nothing reaches the game beneath.
   Engine::SceneObject& backdrop = root.AddChild({.name = "backdrop"});
-  backdrop.AddComponent<UI::UISprite>(UI::UISpriteDef{
-      .widget = {.width = Engine::kDesignWidth, .height = static_cast<int>(height), .color = {0.09f, 0.15f, 0.19f, 0.94f}}});
+  // Eight design widths and four heights: the bars beside the design area
+  // of any window shape are covered too.
+  backdrop.AddComponent<UI::UISprite>(UI::UISpriteDef{.widget = {.width = 8 * Engine::kDesignWidth,
+                                                                 .height = 4 * static_cast<int>(height),
+                                                                 .color = {0.09f, 0.15f, 0.19f, 0.94f}}});
   backdrop.AddComponent<UI::BoxCollider>().FitToWidget();
 
   // A nine-sliced card keeps its corners round at this size; the badge and
@@ -176,9 +180,11 @@ void InterstitialAd::Build() {
                                                 .wrap = true});
 
   Engine::SceneObject& closeBtn = card.AddChild({.name = kCloseButtonName, .position = {218.f, 300.f, 0.f}});
-  closeBtn.AddComponent<UI::UISprite>(
-      UI::UISpriteDef{.widget = {.width = 88, .height = 88, .depth = 4}, .image = "btn_plate"});
+  // The plates are nine-sliced: their corners keep their shape at any size.
+  closeBtn.AddComponent<UI::UISlicedSprite>(UI::UISlicedSpriteDef{
+      .sprite = {.widget = {.width = 88, .height = 88, .depth = 4}, .image = "btn_plate"}});
   closeBtn.AddComponent<UI::BoxCollider>().FitToWidget();
+  closeBtn.AddComponent<UI::UIFocusable>();
   auto& touch = closeBtn.AddComponent<detail::AdTouchTarget>();
   touch.pressedImage = "btn_plate_pressed";
   touch.onClick = close;
@@ -187,15 +193,16 @@ void InterstitialAd::Build() {
 
   Engine::SceneObject& badge = card.AddChild({.name = "adBadge", .position = {-222.f, 312.f, 0.f}});
   badge.AddComponent<UI::UISprite>(
-      UI::UISpriteDef{.widget = {.width = 56, .height = 32, .depth = 4, .color = {1.f, 0.784f, 0.239f, 1.f}}});
+      UI::UISpriteDef{.widget = {.width = 60, .height = 36, .depth = 4, .color = {1.f, 0.784f, 0.239f, 1.f}}});
   badge.AddComponent<UI::UILabel>(UI::UILabelDef{
-      .widget = {.width = 56, .height = 32, .depth = 5, .color = kInk}, .text = "Ad", .fontSize = 22});
+      .widget = {.width = 60, .height = 36, .depth = 5, .color = kInk}, .text = "Ad", .fontSize = 28});
 
   // A big target for the thumb that does what the corner button does.
   Engine::SceneObject& continueBtn = card.AddChild({.name = kContinueButtonName, .position = {0.f, -250.f, 0.f}});
-  continueBtn.AddComponent<UI::UISprite>(
-      UI::UISpriteDef{.widget = {.width = 360, .height = 110, .depth = 4}, .image = "btn_plate_ok"});
+  continueBtn.AddComponent<UI::UISlicedSprite>(UI::UISlicedSpriteDef{
+      .sprite = {.widget = {.width = 360, .height = 110, .depth = 4}, .image = "btn_plate_ok"}});
   continueBtn.AddComponent<UI::BoxCollider>().FitToWidget();
+  continueBtn.AddComponent<UI::UIFocusable>(UI::UIFocusableDef{.preferred = true});
   auto& proceed = continueBtn.AddComponent<detail::AdTouchTarget>();
   proceed.pressedImage = "btn_plate_pressed";
   proceed.onClick = close;

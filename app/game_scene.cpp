@@ -3,6 +3,7 @@
 // as the art direction counts them.
 #include "app/game_scene.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "board/block_item.h"
 #include "board/board_controller.h"
 #include "board/board_view_builder.h"
+#include "board/exit_celebration.h"
 #include "board/goal_object_checker.h"
 #include "data/settings.h"
 #include "diagnostics/fps_display.h"
@@ -21,6 +23,7 @@
 #include "game/common_popup_dialog.h"
 #include "game/game_manager.h"
 #include "game/option_popup_dialog.h"
+#include "game/star_row.h"
 #include "remotelog/remote_debug.h"
 #include "screens/game_main_view.h"
 #include "screens/game_result_popup_dialog.h"
@@ -31,6 +34,8 @@
 #include "ui/ui_button.h"
 #include "ui/ui_camera.h"
 #include "ui/ui_drag_scroll_view.h"
+#include "ui/ui_focus.h"
+#include "ui/ui_inactive_look.h"
 #include "ui/ui_label.h"
 #include "ui/ui_panel.h"
 #include "ui/ui_root.h"
@@ -54,12 +59,17 @@ constexpr int kLevelSelectDepth = 20;
 constexpr int kLevelListDepth = 21;
 constexpr int kGameMainDepth = 30;
 constexpr int kBoardDepth = 31;
+constexpr int kCelebrationDepth = 34;
 constexpr int kFlashDepth = 35;
 constexpr int kColliderPanelDepth = 40;
 constexpr int kResultDepth = 100;
 constexpr int kOptionDepth = 110;
 constexpr int kMoreGamesDepth = 120;
 constexpr int kCommonDepth = 200;
+
+// How many design areas wide and high a layer over the whole window is.
+constexpr int kCoverWidths = 8;
+constexpr int kCoverHeights = 4;
 
 // The layer of the board's cars and its exit trigger.
 constexpr int kBoardLayer = 8;
@@ -69,7 +79,10 @@ constexpr UIColor kWhite{1.f, 1.f, 1.f, 1.f};
 constexpr UIColor kSoftWhite{0.86f, 0.90f, 0.94f, 1.f};
 constexpr UIColor kGold{1.f, 0.784f, 0.239f, 1.f};  // #FFC83D
 constexpr UIColor kDim{0.f, 0.f, 0.f, 0.5f};
+// The solved tiles' badge green (#1F7A47): 5.3 : 1 on the popup's paper.
+constexpr UIColor kRecordGreen{0.122f, 0.478f, 0.278f, 1.f};
 constexpr UIColor kShadow{0.f, 0.f, 0.f, 0.28f};
+constexpr UIColor kNoteSlate{1.f, 1.f, 1.f, 0.94f};
 
 // A design-band y (top-down, 0 to 1280) as a scene y.
 constexpr float Y(float designY) { return 640.f - designY; }
@@ -138,12 +151,14 @@ UI::UILabel& Bold(UI::UILabel& label) {
 }
 
 // A full-screen dimming layer that swallows the touches behind a popup.
-// Three design areas each way: a screen of any shape letterboxes the design
-// area, and the bars beside it are dimmed (and closing taps taken) too.
+// A screen of any shape letterboxes the design area, and the bars beside it
+// are dimmed (and closing taps taken) too: eight design widths cover a
+// window up to 4.5 times wider than high (a 1920 x 1080 one needs 3.2),
+// four heights one that much taller than wide.
 SceneObject& Dim(SceneObject& parent, const std::string& name, int depth) {
   UI::UISprite& s = Sprite(parent, {.name = name,
-                                    .width = 3 * Engine::kDesignWidth,
-                                    .height = 3 * Engine::kDesignHeight,
+                                    .width = kCoverWidths * Engine::kDesignWidth,
+                                    .height = kCoverHeights * Engine::kDesignHeight,
                                     .depth = depth,
                                     .color = kDim});
   s.Object().AddComponent<UI::BoxCollider>().FitToWidget();
@@ -197,6 +212,10 @@ struct ButtonDef {
   // A label on the plate instead of an icon.
   std::string text{};
   int textSize = 40;
+  // Keys that press it from anywhere on its screen, and whether the focus
+  // lands on it first.
+  std::vector<Engine::Key> keys{};
+  bool preferred = false;
 };
 
 struct Button {
@@ -214,6 +233,7 @@ Button MakeButton(SceneObject& parent, const ButtonDef& def) {
   const float inv = 1.f / def.faceScale;
   o.AddComponent<UI::BoxCollider>(UI::BoxColliderDef{
       .size = {static_cast<float>(def.width) * inv, static_cast<float>(def.height) * inv, 0.f}});
+  o.AddComponent<UI::UIFocusable>(UI::UIFocusableDef{.preferred = def.preferred, .shortcuts = def.keys});
   SceneObject& shadow = o.AddChild({.name = "Shadow", .position = {0.f, -6.f * inv, 0.f}, .scale = {inv, inv, 1.f}});
   shadow.AddComponent<UI::UISlicedSprite>(UI::UISlicedSpriteDef{
       .sprite = {.widget = {.width = def.width, .height = def.height, .depth = def.depth, .color = kShadow},
@@ -270,8 +290,8 @@ std::vector<Engine::Handle<UI::UISprite>> Stars(SceneObject& parent, Vector3 at,
                                  .width = size,
                                  .height = size,
                                  .depth = depth,
-                                 .image = "star",
-                                 .color = {0.2f, 0.2f, 0.2f, 1.f}})));
+                                 .image = StarRow::kEmptyImage,
+                                 .color = StarRow::kEmptyTint})));
   }
   return out;
 }
@@ -306,18 +326,46 @@ TitleView& BuildTitle(SceneObject& root) {
                                     .text = levels[i].second,
                                     .textSize = 48});
     *fields[i] = b.object->GetHandle();
+    // The pack's name on the left, its progress on the right: solved of
+    // all over the stars earned.
+    b.text->Object().SetLocalPosition({-95.f, 0.f, 0.f});
+    b.text->SetWidth(240);
+    SceneObject& face = *b.text->Object().Parent();
+    view.packSolvedLabels_.push_back(H(Label(face, {.name = "packSolvedLabel",
+                                                    .at = {120.f, 20.f, 0.f},
+                                                    .width = 190,
+                                                    .height = 36,
+                                                    .depth = 4,
+                                                    .text = "0 / 0",
+                                                    .size = 30,
+                                                    .color = kInk})));
+    Sprite(face, {.name = "packStar", .at = {92.f, -22.f, 0.f}, .width = 34, .height = 34, .depth = 4, .image = "star"});
+    view.packStarLabels_.push_back(H(Label(face, {.name = "packStarLabel",
+                                                  .at = {150.f, -22.f, 0.f},
+                                                  .width = 90,
+                                                  .height = 36,
+                                                  .depth = 4,
+                                                  .text = "0",
+                                                  .size = 30,
+                                                  .color = kInk})));
   }
   // The small row: design 1085 to 1225.
   const float rowY = Y(1150.f);
   view.optionBtn_ = MakeButton(o, {.name = "optionBtn", .at = {-200.f, rowY, 0.f}, .width = 140, .height = 140,
-                                   .depth = 2, .icon = "icon_options", .caption = "Sound", .captionSize = 26})
+                                   .depth = 2, .icon = "icon_options", .caption = "Sound", .captionSize = 28})
                         .object->GetHandle();
   view.moreGamesBtn_ = MakeButton(o, {.name = "moreGamesBtn", .at = {0.f, rowY, 0.f}, .width = 140, .height = 140,
-                                      .depth = 2, .icon = "icon_more", .caption = "More", .captionSize = 26})
+                                      .depth = 2, .icon = "icon_more", .caption = "More", .captionSize = 28})
                            .object->GetHandle();
-  view.promoLinkBtn_ = MakeButton(o, {.name = "promoLinkBtn", .at = {200.f, rowY, 0.f}, .width = 140, .height = 140,
-                                      .depth = 2, .icon = "icon_next", .caption = "Parking", .captionSize = 26})
-                           .object->GetHandle();
+  // Another game's store page: it wears the banner's "Ad" tag and no play
+  // arrow, so it reads as the promotion it is.
+  const Button promo = MakeButton(o, {.name = "promoLinkBtn", .at = {200.f, rowY, 0.f}, .width = 140, .height = 140,
+                                      .depth = 2, .icon = "icon_more", .caption = "Parking", .captionSize = 28,
+                                      .plate = "btn_plate_ok"});
+  view.promoLinkBtn_ = promo.object->GetHandle();
+  SceneObject& tag = promo.caption->Object().Parent()->AddChild({.name = "AdTag", .position = {44.f, 58.f, 0.f}});
+  tag.AddComponent<UI::UISprite>(UI::UISpriteDef{.widget = {.width = 56, .height = 34, .depth = 5, .color = kInk}});
+  Label(tag, {.name = "AdTagLabel", .width = 56, .height = 32, .depth = 6, .text = "Ad", .size = 28, .color = kGold});
   return view;
 }
 
@@ -328,6 +376,7 @@ Engine::Template MapItemTemplate(int width, int height) {
             item.AddComponent<UI::BoxCollider>(
                 UI::BoxColliderDef{.size = {static_cast<float>(width - 8), static_cast<float>(height - 8), 0.f}});
             item.AddComponent<UI::UIDragScrollView>();
+            item.AddComponent<UI::UIFocusable>();
             auto& shown = item.AddComponent<MapScrollViewItem>();
             SceneObject& face = item.AddChild({.name = "Face"});
             auto& plate = face.AddComponent<UI::UISlicedSprite>(UI::UISlicedSpriteDef{
@@ -336,26 +385,26 @@ Engine::Template MapItemTemplate(int width, int height) {
             // Inside the 92-high plate: the number, the record line, then
             // the stars in their tray, all clear of the plate's edges.
             shown.nameLabel_ = H(Bold(Label(face, {.name = "nameLabel",
-                                                   .at = {0.f, 25.f, 0.f},
+                                                   .at = {0.f, 27.f, 0.f},
                                                    .width = width - 56,
                                                    .height = 38,
                                                    .depth = 2,
                                                    .size = 34,
                                                    .color = kInk})));
             shown.descLabel_ = H(Label(face, {.name = "descLabel",
-                                              .at = {0.f, -3.f, 0.f},
+                                              .at = {0.f, -2.f, 0.f},
                                               .width = width - 20,
-                                              .height = 28,
+                                              .height = 32,
                                               .depth = 2,
-                                              .size = 24,
+                                              .size = 28,
                                               .color = kInk}));
             Sliced(face, {.name = "StarTray",
-                          .at = {0.f, -28.f, 0.f},
+                          .at = {0.f, -30.f, 0.f},
                           .width = 66,
                           .height = 22,
                           .depth = 2,
                           .image = "star_tray"});
-            shown.imgStarList_ = Stars(face, {0.f, -28.f, 0.f}, 18, 2, 3);
+            shown.imgStarList_ = Stars(face, {0.f, -30.f, 0.f}, 18, 2, 3);
             auto& look = item.AddComponent<ButtonLook>();
             look.face = face.GetHandle();
             look.plate = H<UI::UISprite>(plate);
@@ -395,12 +444,49 @@ LevelSelectView& BuildLevelSelect(SceneObject& root) {
   view.mapScrollViewBetterList_ = H(list);
   // Jumps: design 1165 to 1265.
   const float jumpY = Y(1215.f);
-  view.prev100Btn_ = MakeButton(o, {.name = "prev100Btn", .at = {-150.f, jumpY, 0.f}, .width = 200, .height = 100,
-                                    .depth = 2, .icon = "icon_jump_up"})
-                         .object->GetHandle();
-  view.next100Btn_ = MakeButton(o, {.name = "next100Btn", .at = {150.f, jumpY, 0.f}, .width = 200, .height = 100,
-                                    .depth = 2, .icon = "icon_jump_down"})
-                         .object->GetHandle();
+  // Each jump says the map it goes to; the middle one goes to the first
+  // map without a record.
+  const Button prev = MakeButton(o, {.name = "prev100Btn", .at = {-240.f, jumpY, 0.f}, .width = 200, .height = 100,
+                                     .depth = 2, .icon = "icon_jump_up", .caption = "Map 1", .captionSize = 28});
+  const Button next = MakeButton(o, {.name = "next100Btn", .at = {240.f, jumpY, 0.f}, .width = 200, .height = 100,
+                                     .depth = 2, .icon = "icon_jump_down", .caption = "Map 101", .captionSize = 28});
+  const Button unsolved = MakeButton(o, {.name = "firstUnsolvedBtn", .at = {0.f, jumpY, 0.f}, .width = 240,
+                                         .height = 100, .depth = 2, .caption = "Map 1", .captionSize = 28,
+                                         .plate = "btn_plate_ok", .text = "Unsolved", .textSize = 32});
+  view.prev100Btn_ = prev.object->GetHandle();
+  view.next100Btn_ = next.object->GetHandle();
+  view.firstUnsolvedBtn_ = unsolved.object->GetHandle();
+  view.prev100Caption_ = H(*prev.caption);
+  view.next100Caption_ = H(*next.caption);
+  view.firstUnsolvedCaption_ = H(*unsolved.caption);
+  for (const Button* b : {&prev, &next, &unsolved}) b->object->AddComponent<UI::UIInactiveLook>();
+  // What each tile's line "8 / 4" says.
+  Label(o, {.name = "recordLegend",
+            .at = {0.f, Y(231.f), 0.f},
+            .width = 380,
+            .height = 32,
+            .depth = 2,
+            .text = "your best / fewest moves",
+            .size = 28,
+            .color = kSoftWhite});
+  // The pack's progress beside its name: solved of all, the stars earned.
+  view.packProgressLabel_ = H(Label(o, {.name = "packProgressLabel",
+                                        .at = {268.f, Y(162.f), 0.f},
+                                        .width = 170,
+                                        .height = 36,
+                                        .depth = 2,
+                                        .text = "0 / 0",
+                                        .size = 30,
+                                        .color = kSoftWhite}));
+  Sprite(o, {.name = "packStar", .at = {236.f, Y(204.f), 0.f}, .width = 34, .height = 34, .depth = 2, .image = "star"});
+  view.packStarLabel_ = H(Label(o, {.name = "packStarLabel",
+                                    .at = {292.f, Y(204.f), 0.f},
+                                    .width = 90,
+                                    .height = 36,
+                                    .depth = 2,
+                                    .text = "0",
+                                    .size = 30,
+                                    .color = kSoftWhite}));
   return view;
 }
 
@@ -410,6 +496,13 @@ Engine::Template BlockItemTemplate() {
   return {.name = "BlockItem", .build = [](SceneObject& item) {
             item.AddComponent<UI::UISprite>(UI::UISpriteDef{.widget = {.depth = 3, .pivot = UI::UIPivot::BottomLeft}});
             item.AddComponent<UI::BoxCollider>();
+            // The cars come first in Tab order, before the buttons around the board.
+            item.AddComponent<UI::UIFocusable>(UI::UIFocusableDef{.group = 0});
+            // The shadow that shows a held or focused car lifted off the board.
+            SceneObject& lift = item.AddChild({.name = "Lift", .position = {7.f, -9.f, 0.f}, .active = false});
+            lift.AddComponent<UI::UISlicedSprite>(UI::UISlicedSpriteDef{
+                .sprite = {.widget = {.depth = 2, .pivot = UI::UIPivot::BottomLeft, .color = {0.f, 0.f, 0.f, 0.38f}},
+                           .image = "btn_plate"}});
             item.AddComponent<BlockItem>();
           }};
 }
@@ -497,21 +590,33 @@ GameMainView& BuildGameMain(SceneObject& root, GameResultPopupDialog& result) {
   SceneObject& goal = cells.AddChild({.name = "GoalObjectChecker", .position = {6.5f * 110.f, 2.5f * 110.f, 0.f}});
   goal.AddComponent<UI::BoxCollider>(UI::BoxColliderDef{.size = {100.f, 100.f, 0.f}, .isTrigger = true});
   goal.AddComponent<GoalObjectChecker>();
+  // The burst at the exit's gap, in front of the board and outside its clip.
+  const Vector3 exitAt = o.InverseTransformPoint(cells.TransformPoint({6.f * 110.f, 2.5f * 110.f, 0.f}));
+  SceneObject& burst = o.AddChild({.name = "ExitCelebration", .position = exitAt});
+  Panel(burst, kCelebrationDepth);
+  controller.celebration_ = H(burst.AddComponent<ExitCelebration>());
 
   // Controls: design 1020 to 1270. Left and right pairs of rows around the
   // large hint button.
   const float topY = Y(1083.f), bottomY = Y(1205.f);
-  auto small = [&](const char* name, Vector3 at, const char* icon, const char* caption, int width = 120) {
+  auto small = [&](const char* name, Vector3 at, const char* icon, const char* caption, int width = 120,
+                   std::vector<Engine::Key> keys = {}) {
     return MakeButton(o, {.name = name, .at = at, .width = width, .height = 112, .depth = 4, .icon = icon,
-                          .caption = caption, .captionSize = 24})
+                          .caption = caption, .captionSize = 28, .keys = std::move(keys)})
         .object->GetHandle();
   };
   view.btnGoToMainMenu_ = small("btnGoToMainMenu", {-290.f, topY, 0.f}, "icon_menu", "Menu");
   view.btnPrevStage_ = small("btnPrevStage", {-160.f, topY, 0.f}, "icon_prev", "Prev");
-  view.btnUndo_ = small("btnUndo", {-225.f, bottomY, 0.f}, "icon_undo", "Undo", 250);
+  view.btnUndo_ = small("btnUndo", {-225.f, bottomY, 0.f}, "icon_undo", "Undo", 250,
+                          {Engine::Key::Backspace, Engine::Key::Undo});
   view.btnNextStage_ = small("btnNextStage", {160.f, topY, 0.f}, "icon_next", "Next");
-  view.btnADHint_ = small("btnADHint", {290.f, topY, 0.f}, "icon_more", "Free");
-  view.btnRetry_ = small("btnRetry", {225.f, bottomY, 0.f}, "icon_restart", "Restart", 250);
+  // Its press only notes that a player would like hint videos (an
+  // analytics event): a feature to come, not a free hint.
+  view.btnADHint_ = small("btnADHint", {290.f, topY, 0.f}, "icon_lock", "Soon");
+  for (const Engine::ObjectHandle* step : {&view.btnPrevStage_, &view.btnNextStage_}) {
+    step->Get()->AddComponent<UI::UIInactiveLook>();
+  }
+  view.btnRetry_ = small("btnRetry", {225.f, bottomY, 0.f}, "icon_restart", "Restart", 250, {Engine::Key::R});
   // The nudge: a gold ring behind the hint button.
   SceneObject& nudge = o.AddChild({.name = "useHint", .position = {0.f, Y(1144.f), 0.f}});
   nudge.AddComponent<UI::UISlicedSprite>(UI::UISlicedSpriteDef{
@@ -519,7 +624,7 @@ GameMainView& BuildGameMain(SceneObject& root, GameResultPopupDialog& result) {
   view.useHint_ = nudge.GetHandle();
   const Button hint = MakeButton(o, {.name = "btnHint", .at = {0.f, Y(1144.f), 0.f}, .width = 170, .height = 230,
                                      .depth = 4, .icon = "icon_hint", .caption = "Hint", .captionSize = 32,
-                                     .plate = "btn_plate_ok"});
+                                     .plate = "btn_plate_ok", .keys = {Engine::Key::H}});
   view.btnHint_ = hint.object->GetHandle();
   // The hint count badge (hidden by the game; kept for its label).
   SceneObject& badge = hint.object->AddChild({.name = "HintBadge", .position = {62.f, 92.f, 0.f}});
@@ -539,6 +644,18 @@ GameMainView& BuildGameMain(SceneObject& root, GameResultPopupDialog& result) {
   blocker.AddComponent<UI::UIWidget>(UI::UIWidgetDef{.width = 720, .height = 1280});
   blocker.AddComponent<UI::BoxCollider>().FitToWidget();
   view.colliderPanel_ = blocker.GetHandle();
+  // On the blocking layer, over the board's top edge: what the wait is.
+  SceneObject& note = blocker.AddChild({.name = "hintPlayingNote", .position = {0.f, Y(318.f), 0.f}, .active = false});
+  note.AddComponent<UI::UISlicedSprite>(UI::UISlicedSpriteDef{
+      .sprite = {.widget = {.width = 420, .height = 64, .depth = 1, .color = kNoteSlate}, .image = "star_tray"}});
+  Label(note, {.name = "hintPlayingLabel",
+               .width = 400,
+               .height = 40,
+               .depth = 2,
+               .text = "Showing the hint...",
+               .size = 32,
+               .color = kWhite});
+  view.hintPlayingNote_ = note.GetHandle();
   return view;
 }
 
@@ -595,15 +712,24 @@ GameResultPopupDialog& BuildResult(SceneObject& root) {
                                                 .text = "0",
                                                 .size = 76,
                                                 .color = kInk})));
-  auto button = [&](const char* name, float x, const char* icon, const char* caption) {
+  popup.newBestLabel_ = H(Bold(Label(o, {.name = "newBestLabel",
+                                         .at = {0.f, -44.f, 0.f},
+                                         .width = 400,
+                                         .height = 40,
+                                         .depth = 2,
+                                         .text = "New best!",
+                                         .size = 34,
+                                         .color = kRecordGreen})));
+  popup.newBestLabel_->Object().SetActive(false);
+  auto button = [&](const char* name, float x, const char* icon, const char* caption, bool preferred = false) {
     SceneObject* b = MakeButton(o, {.name = name, .at = {x, -140.f, 0.f}, .width = 160, .height = 150, .depth = 3,
-                                    .icon = icon, .caption = caption, .captionSize = 28})
+                                    .icon = icon, .caption = caption, .captionSize = 28, .preferred = preferred})
                          .object;
     return H(b->AddComponent<UI::UIButton>());
   };
   popup.mainMenuBtn_ = button("mainMenuBtn", -185.f, "icon_menu", "Menu");
   popup.retryMenuBtn_ = button("retryMenuBtn", 0.f, "icon_restart", "Retry");
-  popup.nextStageBtn_ = button("nextStageBtn", 185.f, "icon_next", "Next");
+  popup.nextStageBtn_ = button("nextStageBtn", 185.f, "icon_next", "Next", true);
   const Button promo = MakeButton(o, {.name = "promoBannerBtn", .at = {0.f, -315.f, 0.f}, .width = 520, .height = 100,
                                       .depth = 3, .text = "Try Rail Yard, our train puzzle", .textSize = 30});
   popup.promoBannerBtn_ = H(promo.object->AddComponent<UI::UIButton>());
@@ -638,7 +764,8 @@ CommonPopupDialog& BuildCommon(SceneObject& root) {
   // then leave a thumb's room between OK and Cancel.
   SceneObject& row = o.AddChild({.name = "Buttons", .position = {0.f, 40.f, 0.f}, .scale = {2.f, 2.f, 1.f}});
   const Button ok = MakeButton(row, {.name = "okBtn", .at = CommonPopupDialog::kOkPosition, .width = 240, .height = 110,
-                                     .depth = 3, .plate = "btn_plate_ok", .faceScale = 2.f, .text = "OK", .textSize = 40});
+                                     .depth = 3, .plate = "btn_plate_ok", .faceScale = 2.f, .text = "OK", .textSize = 40,
+                                     .preferred = true});
   const Button cancel = MakeButton(row, {.name = "cancelBtn", .at = CommonPopupDialog::kCancelPosition, .width = 240,
                                          .height = 110, .depth = 3, .faceScale = 2.f, .text = "Cancel", .textSize = 40});
   popup.okBtn_ = ok.object->GetHandle();
@@ -695,23 +822,25 @@ OptionPopupDialog& BuildOptions(SceneObject& root) {
                                                   .depth = kOptionDepth,
                                                   .dimName = "backBG",
                                                   .cardWidth = 600,
-                                                  .cardHeight = 620,
+                                                  .cardHeight = 760,
                                                   .cardTakesTouches = true});
   SceneObject& o = frame.object;
   auto& popup = o.AddComponent<OptionPopupDialog>();
   popup.backBG_ = frame.dim.GetHandle();
   Bold(Label(o, {.name = "Title",
-                 .at = {0.f, 230.f, 0.f},
+                 .at = {0.f, 300.f, 0.f},
                  .width = 520,
                  .height = 64,
                  .depth = 2,
-                 .text = "Sound",
+                 .text = "Options",
                  .size = 54,
                  .color = kInk}));
-  Toggle(o, "bgmToggle", 90.f, "Music", "icon_music_off", "icon_music_on", popup.bgmToggle_);
-  Toggle(o, "sfxToggle", -70.f, "Effects", "icon_sound_off", "icon_sound_on", popup.sfxToggle_);
-  const Button ok = MakeButton(o, {.name = "okBtn", .at = {0.f, -225.f, 0.f}, .width = 260, .height = 110, .depth = 3,
-                                   .plate = "btn_plate_ok", .text = "OK", .textSize = 40});
+  Toggle(o, "bgmToggle", 170.f, "Music", "icon_music_off", "icon_music_on", popup.bgmToggle_);
+  Toggle(o, "sfxToggle", 30.f, "Effects", "icon_sound_off", "icon_sound_on", popup.sfxToggle_);
+  // Off: slides become short fades, the exit's burst stays in place.
+  Toggle(o, "motionToggle", -110.f, "Motion", "icon_cancel", "icon_ok", popup.motionToggle_);
+  const Button ok = MakeButton(o, {.name = "okBtn", .at = {0.f, -275.f, 0.f}, .width = 260, .height = 110, .depth = 3,
+                                   .plate = "btn_plate_ok", .text = "OK", .textSize = 40, .preferred = true});
   popup.okBtn_ = ok.object->GetHandle();
   return popup;
 }
@@ -743,7 +872,7 @@ MoreGamesDialog& BuildMoreGames(SceneObject& root) {
     *fields[i] = H(b.object->AddComponent<UI::UIButton>());
   }
   const Button ok = MakeButton(o, {.name = "okBtn", .at = {0.f, -330.f, 0.f}, .width = 260, .height = 110, .depth = 3,
-                                   .plate = "btn_plate_ok", .text = "OK", .textSize = 40});
+                                   .plate = "btn_plate_ok", .text = "OK", .textSize = 40, .preferred = true});
   popup.okBtn_ = ok.object->GetHandle();
   return popup;
 }
@@ -759,7 +888,11 @@ GameSceneDef LoadGameSounds(Engine::Mixer& mixer, const std::filesystem::path& a
     // Neither is there: the mixer's line names the file looked for.
     return mixer.LoadClip(name, (assets / "audio" / (std::string(name) + ".ogg")).string());
   };
-  return {.music = load("mainBGM"), .click = load("btnClick1")};
+  GameSceneDef def{.music = load("mainBGM"), .click = load("btnClick1")};
+  for (const char* name : kEffectClips) {
+    if (Engine::AudioClipRef clip = load(name)) def.effects.emplace_back(name, std::move(clip));
+  }
+  return def;
 }
 
 GameFlow& BuildGameScene(Engine::Scene& scene, const GameSceneDef& def) {
@@ -781,6 +914,7 @@ GameFlow& BuildGameScene(Engine::Scene& scene, const GameSceneDef& def) {
   auto& flow = root.AddComponent<GameFlow>();
   root.AddComponent<Deactivator>();
   root.AddChild({.name = "Camera"}).AddComponent<UI::UICamera>();
+  root.AddChild({.name = "Focus"}).AddComponent<UI::UIFocus>();
   SceneObject& sound = root.AddChild({.name = "SoundManager"});
   SceneObject& bgm = sound.AddChild({.name = "BGM"});
   bgm.AddComponent<Engine::AudioSource>().SetLoop(true);
@@ -799,6 +933,13 @@ GameFlow& BuildGameScene(Engine::Scene& scene, const GameSceneDef& def) {
 
   manager.mainBGM_ = def.music ? def.music : Engine::MakeClip({.name = "mainBGM"});
   manager.btnClikFX_ = def.click ? def.click : Engine::MakeClip({.name = "btnClick1"});
+  // A clip not loaded (no sound, or no file) is still known by its name,
+  // as the click is: playing it plays nothing.
+  for (const char* name : kEffectClips) {
+    const auto loaded = std::find_if(def.effects.begin(), def.effects.end(), [name](const auto& e) { return e.first == name; });
+    manager.effectFX_.emplace_back(name, loaded != def.effects.end() && loaded->second ? loaded->second
+                                                                                       : Engine::MakeClip({.name = name}));
+  }
   manager.commonPopupDialog_ = H(common);
   manager.optionPopupDialog_ = H(options);
   // Every view shows the one session.

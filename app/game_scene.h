@@ -3,6 +3,9 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/audio_clip.h"
 
@@ -19,9 +22,14 @@ struct GameSceneDef {
   // The clips registered as "mainBGM" and "btnClick1".
   Engine::AudioClipRef music{};
   Engine::AudioClipRef click{};
+  // The board's effects by name (a slide, a bump, the win, a new record).
+  std::vector<std::pair<std::string, Engine::AudioClipRef>> effects{};
 };
 
-// The two clips from `assets`/audio (NAME.ogg, else NAME.wav), loaded by the
+// The effects' names, as the synthesiser writes them.
+inline constexpr const char* kEffectClips[] = {"carSlide", "carBump", "mapCleared", "newRecord"};
+
+// The clips from `assets`/audio (NAME.ogg, else NAME.wav), loaded by the
 // mixer before the first frame so that no first play stalls one; a clip
 // with neither file stays null.
 GameSceneDef LoadGameSounds(Engine::Mixer& mixer, const std::filesystem::path& assets);

@@ -15,6 +15,7 @@
 #include "engine/scene.h"
 #include "ui/box_collider.h"
 #include "ui/ui_camera.h"
+#include "ui/ui_focus.h"
 #include "ui/ui_label.h"
 #include "ui/ui_panel.h"
 #include "ui/ui_root.h"
@@ -161,12 +162,16 @@ nlohmann::json DumpScene(const Engine::Scene& scene, const GameStateProvider* ga
   } else {
     out["game"] = nullptr;
   }
+  // The keyboard's focus, whether or not its ring shows yet.
+  const UI::UIFocus* focus = UI::UIFocus::Of(scene);
+  const UI::UIFocusable* focused = focus ? focus->Focused() : nullptr;
   nlohmann::json objects = nlohmann::json::array();
   WalkScene(scene, [&](const SceneObject& object, const std::string& path) {
     if (object.IsDestroying()) return;
     nlohmann::json entry;
     entry["path"] = path;
     entry["active"] = object.ActiveInHierarchy();
+    if (focused && &focused->Object() == &object) entry["focused"] = true;
     const DesignRect r = ObjectRect(scene, object);
     entry["rect"] = {Tidy(r.x), Tidy(r.y), Tidy(r.width), Tidy(r.height)};
     if (const auto* label = object.GetComponent<UI::UILabel>()) entry["label"] = label->Text();

@@ -86,11 +86,40 @@ const char* CommandName(Kind kind) {
     case Kind::Screenshot: return "screenshot";
     case Kind::Dump: return "dump";
     case Kind::Quit: return "quit";
+    case Kind::Key: return "key";
   }
   return "?";
 }
 
+struct NamedKey {
+  std::string_view name;
+  Engine::Key key;
+};
+constexpr NamedKey kScriptKeys[] = {
+    {"back", Engine::Key::Escape},  {"tab", Engine::Key::Tab},     {"shift+tab", Engine::Key::BackTab},
+    {"left", Engine::Key::Left},    {"right", Engine::Key::Right}, {"up", Engine::Key::Up},
+    {"down", Engine::Key::Down},    {"return", Engine::Key::Return}, {"space", Engine::Key::Space},
+    {"backspace", Engine::Key::Backspace}, {"ctrl+z", Engine::Key::Undo}, {"r", Engine::Key::R},
+    {"h", Engine::Key::H},
+};
+
+std::string ScriptKeyNames() {
+  std::string all;
+  for (const NamedKey& k : kScriptKeys) all += (all.empty() ? "" : ", ") + std::string(k.name);
+  return all;
+}
+
 }  // namespace
+
+bool ScriptKeyByName(std::string_view name, Engine::Key& key) {
+  for (const NamedKey& k : kScriptKeys) {
+    if (k.name == name) {
+      key = k.key;
+      return true;
+    }
+  }
+  return false;
+}
 
 namespace {
 
@@ -156,7 +185,10 @@ LineKind ParseLine(std::string_view line, int lineNo, std::string_view name, Scr
     command.seconds = seconds;
   } else if (word == "key") {
     command.kind = Kind::KeyBack;
-    if (rest != "back") return bad("key knows only \"back\"");
+    if (rest != "back") {
+      command.kind = Kind::Key;
+      if (!ScriptKeyByName(rest, command.key)) return bad("key wants one of " + ScriptKeyNames());
+    }
   } else if (word == "wait") {
     command.kind = Kind::Wait;
     if (!Number(rest, command.seconds) || command.seconds < 0.0) return bad("wait wants SECONDS of 0 or more");
@@ -172,7 +204,7 @@ LineKind ParseLine(std::string_view line, int lineNo, std::string_view name, Scr
     if (!rest.empty()) return bad("quit takes nothing after it");
   } else {
     return bad("unknown command \"" + std::string(word) +
-               "\"; known: tap, press, release, drag, key back, wait, frames, screenshot, dump, quit");
+               "\"; known: tap, press, release, drag, key NAME, wait, frames, screenshot, dump, quit");
   }
   return LineKind::Command;
 }
@@ -467,6 +499,12 @@ int ScriptRunner::Continue(const ScriptCommand& command) {
     case Kind::KeyBack:
       if (phase_ == 0) {
         scene.Input().Inject(Engine::InputEvent::KeyDown(Engine::Key::Escape));
+        return Await(1);
+      }
+      return kOk;
+    case Kind::Key:
+      if (phase_ == 0) {
+        scene.Input().Inject(Engine::InputEvent::KeyDown(command.key));
         return Await(1);
       }
       return kOk;

@@ -32,7 +32,7 @@ struct ScriptTarget {
 };
 
 struct ScriptCommand {
-  enum class Kind { Tap, Press, Release, Drag, KeyBack, Wait, Frames, Screenshot, Dump, Quit };
+  enum class Kind { Tap, Press, Release, Drag, KeyBack, Wait, Frames, Screenshot, Dump, Quit, Key };
   Kind kind = Kind::Quit;
   int line = 0;
   ScriptTarget target{};
@@ -40,12 +40,17 @@ struct ScriptCommand {
   double seconds = 0.0;     // drag, wait
   int frames = 0;
   std::string file{};  // screenshot, dump
+  Engine::Key key = Engine::Key::Escape;  // key
   // tap, press, release, drag: "finger=N" is touch N (0, 1, ...); without
   // one, the host's touch (the left mouse button).
   std::optional<int> finger{};
   // release: without a target, where the finger was pressed.
   bool hasTarget = true;
 };
+
+// The names `key` takes ("tab", "shift+tab", "ctrl+z", ...) and the keys
+// they press; "back" is the back key.
+bool ScriptKeyByName(std::string_view name, Engine::Key& key);
 
 // Reads the whole text; on the first malformed line returns false with
 // `error` saying which line and why ("NAME:LINE: ...").

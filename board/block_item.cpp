@@ -9,6 +9,7 @@
 #include "engine/scene_object.h"
 #include "ui/box_collider.h"
 #include "ui/ui_camera.h"
+#include "ui/ui_focus.h"
 #include "ui/ui_sprite.h"
 #include "ui/utility.h"
 
@@ -69,6 +70,52 @@ bool BlockItem::InitBlockItem(Data::Block& _block) {
     sprite->SetImage(GetSprite());
   }
   if (auto* collider = Object().GetComponent<UI::BoxCollider>()) collider->FitToWidget();
+  if (auto* focus = Object().GetComponent<UI::UIFocusable>()) {
+    // The keyboard starts on the main car.
+    focus->SetPreferred(_block.isMainObject_);
+    const Engine::Handle<BlockItem> self = Engine::MakeHandle(*this);
+    focus->onKey = [self](Engine::Key key) {
+      BlockItem* item = self.Get();
+      return item && item->OnKey(key);
+    };
+  }
+  return true;
+}
+
+void BlockItem::Update() {
+  const UI::UIFocus* focus = UI::UIFocus::Of(GetScene());
+  const UI::UIFocusable* mine = Object().GetComponent<UI::UIFocusable>();
+  const bool focused = focus && mine && focus->RingShown() && focus->Focused() == mine;
+  ShowLift(mPressed || focused);
+}
+
+void BlockItem::ShowLift(bool lifted) {
+  if (lifted == lifted_) return;
+  lifted_ = lifted;
+  for (Engine::SceneObject* child : Object().Children()) {
+    if (child->Name() != "Lift") continue;
+    if (auto* shadow = child->GetComponent<UI::UISprite>(); shadow && blockData_) {
+      const bool vertical = Vertical(*blockData_);
+      shadow->SetDimensions(vertical ? WIDTH : blockData_->len_ * WIDTH, vertical ? blockData_->len_ * HEIGHT : HEIGHT);
+    }
+    child->SetActive(lifted);
+  }
+  // Drawn over its neighbours while lifted.
+  if (UI::UISprite* sprite = ui2dSprite_.Get()) sprite->SetDepth(lifted ? 5 : 3);
+}
+
+bool BlockItem::OnKey(Engine::Key key) {
+  if (!blockData_) return false;
+  const bool vertical = Vertical(*blockData_);
+  // Rows count up the board.
+  int cells = 0;
+  if (vertical && key == Engine::Key::Up) cells = 1;
+  if (vertical && key == Engine::Key::Down) cells = -1;
+  if (!vertical && key == Engine::Key::Right) cells = 1;
+  if (!vertical && key == Engine::Key::Left) cells = -1;
+  if (cells == 0) return false;
+  // A finger holds it: the finger's move is the one that counts.
+  if (!mPressed && blockData_ && board_.keyMove) board_.keyMove(blockData_->id_, cells);
   return true;
 }
 
@@ -85,6 +132,7 @@ void BlockItem::OnPress(const UI::UIEvent& event, bool pressed) {
   if (pressed) {
     if (mPressed) return;
     mPressed = true;
+    mAtLimit = false;
     mTouchID = event.touchId;
     UI::UICamera* camera = event.camera ? event.camera : UI::UICamera::Current();
     if (!camera || !frame) return;
@@ -121,6 +169,10 @@ void BlockItem::Move(Engine::Vector3 worldPos) {
   const bool vertical = Vertical(*blockData_);
   const float along = vertical ? p.y : p.x;
   const float allowed = board_.moveablePosition(*this, along / static_cast<float>(WIDTH)) * static_cast<float>(WIDTH);
+  // Once per push: the finger goes a few units past where the block stops.
+  const bool atLimit = std::abs(along - allowed) > 6.f;
+  if (atLimit && !mAtLimit && board_.bumped) board_.bumped();
+  mAtLimit = atLimit;
   Object().SetLocalPosition(vertical ? Engine::Vector3{origin.x, origin.y + allowed, 0.f}
                                      : Engine::Vector3{origin.x + allowed, origin.y, 0.f});
 }

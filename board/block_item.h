@@ -10,6 +10,7 @@
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/input.h"
 #include "engine/scene_object.h"
 #include "engine/vector.h"
 #include "model/block.h"
@@ -38,6 +39,10 @@ class BlockItem : public Engine::Component, public UI::UIEventReceiver {
     // A move of the item's block by whole cells, for the board to check
     // and apply.
     std::function<void(int blockId, int moveVal, bool isUndo)> requestMove{};
+    // The keyboard's push by whole cells, for the board to check and apply.
+    std::function<void(int blockId, int moveVal)> keyMove{};
+    // The block was pushed against a blocked cell.
+    std::function<void()> bumped{};
   };
   BoardLink board_{};
   Engine::Handle<UI::UISprite> ui2dSprite_{};
@@ -53,8 +58,13 @@ class BlockItem : public Engine::Component, public UI::UIEventReceiver {
   bool mPressed = false;
   UI::Plane mPlane{};
   Engine::Vector3 mStartOffset{};
+  // The drag pushes past the block's limit (its bump already sounded).
+  bool mAtLimit = false;
 
   bool InitBlockItem(Data::Block& _block);
+  // Held by a finger, or the keyboard's focus while its ring shows: the
+  // car stands lifted over its shadow.
+  bool IsLifted() const { return lifted_; }
   // Asks the board for a move of this block by whole cells.
   void MoveBlock(int moveVal, bool isUndo);
   // Animates the item to its block's cell (after a move, or back to it).
@@ -64,7 +74,12 @@ class BlockItem : public Engine::Component, public UI::UIEventReceiver {
   std::string GetSprite() const;
   void Move(Engine::Vector3 worldPos);
 
+  // A key while the keyboard's focus is on this item: the arrows along its
+  // axis ask the board for a move of one cell. True when it took the key.
+  bool OnKey(Engine::Key key);
+
   void OnPress(const UI::UIEvent& event, bool pressed) override;
+  void Update() override;
   void OnDrag(const UI::UIEvent& event) override;
 
  protected:
@@ -72,5 +87,7 @@ class BlockItem : public Engine::Component, public UI::UIEventReceiver {
 
  private:
   bool AcceptsTouch(int touchId) const;
+  void ShowLift(bool lifted);
+  bool lifted_ = false;
   Engine::Vector3 CellOrigin() const;
 };

@@ -7,6 +7,9 @@
 
 #include "audio/sound_manager.h"
 #include "board/block_item.h"
+#include "board/exit_celebration.h"
+#include "engine/front_ends.h"
+#include "ui/utility.h"
 #include "engine/log/log.h"
 #include "engine/scene.h"
 #include "model/branch_and_bound.h"
@@ -23,6 +26,8 @@ bool BoardController::InitBoardController(const Data::MapModel* map) {
   }
 
   play_.Reset(map);
+  keyRunBlock_ = -1;
+  keyRunSign_ = 0;
   if (prefabBlockItem_) {
     const Engine::Handle<BoardController> self = Engine::MakeHandle(*this);
     for (Data::Block& block : play_.mapModel_->lstBlockList_) {
@@ -38,6 +43,12 @@ bool BoardController::InitBoardController(const Data::MapModel* map) {
           },
           .requestMove = [self](int blockId, int moveVal, bool isUndo) {
             if (BoardController* board = self.Get()) board->RequestMove(blockId, moveVal, isUndo);
+          },
+          .keyMove = [self](int blockId, int moveVal) {
+            if (BoardController* board = self.Get()) board->KeyMove(blockId, moveVal);
+          },
+          .bumped = [self] {
+            if (const BoardController* board = self.Get()) board->Bump();
           },
       };
       item->InitBlockItem(block);
@@ -75,27 +86,35 @@ bool BoardController::MoveBlock(int blockId, int moveVal, bool isUndo) {
     Engine::Log::Error("MoveBlock fail. " + std::to_string(blockId));
     return false;
   }
+  // Only the keys' own pushes keep a run of them going.
+  const bool joins = joinKeyRun_ && keyRunBlock_ == blockId && keyRunSign_ == (moveVal < 0 ? -1 : 1);
+  keyRunBlock_ = -1;
+  keyRunSign_ = 0;
   if (!play_.Move(blockId, moveVal, isUndo)) {
     // The board changed under a held block (a hint's step, another
     // finger): its cell is the last one the play accepted.
     item->SnapToCell();
+    Bump();
     return false;
+  }
+  if (joins) play_.JoinLastMoves();
+  if (joinKeyRun_) {
+    keyRunBlock_ = blockId;
+    keyRunSign_ = moveVal < 0 ? -1 : 1;
   }
   if (play_.bSolved_) {
     SetBusy(true);
     if (hooks_.onExitStarted) hooks_.onExitStarted();
+    Feedback(kClearedClip, 60);
     const Engine::Handle<BoardController> self = Engine::MakeHandle(*this);
     item->SlideOut([self] {
-      BoardController* board = self.Get();
-      if (!board) return;
-      board->SetBusy(false);
-      if (board->hooks_.onSolved) board->hooks_.onSolved();
+      if (BoardController* board = self.Get()) board->FinishExit();
     });
   } else {
     item->SnapToCell();
   }
   if (moveVal == 0) return true;
-  if (SoundManager* sound = SoundManager::gs_oInstance()) sound->PlaySound(SoundManager::SoundType::FX, "btnClick1", false);
+  if (SoundManager* sound = SoundManager::gs_oInstance()) sound->PlaySound(SoundManager::SoundType::FX, kSlideClip, false);
   if (hooks_.onMoved) hooks_.onMoved(blockId, moveVal, isUndo);
   return true;
 }
@@ -109,6 +128,44 @@ bool BoardController::RequestMove(int blockId, int moveVal, bool isUndo) {
   }
   return MoveBlock(blockId, moveVal, isUndo);
 }
+
+bool BoardController::KeyMove(int blockId, int moveVal) {
+  // While a hint plays its path is for the board it solved: keys wait.
+  if (bBestPractice_) {
+    Bump();
+    return false;
+  }
+  joinKeyRun_ = true;
+  const bool moved = MoveBlock(blockId, moveVal, false);
+  joinKeyRun_ = false;
+  return moved;
+}
+
+void BoardController::FinishExit() {
+  const Engine::Handle<BoardController> self = Engine::MakeHandle(*this);
+  auto solved = [self] {
+    BoardController* board = self.Get();
+    if (!board) return;
+    board->SetBusy(false);
+    if (board->hooks_.onSolved) board->hooks_.onSolved();
+  };
+  ExitCelebration* celebration = celebration_.Get();
+  if (celebration && celebration->Object().ActiveInHierarchy()) {
+    celebration->Play(Utility::ReducedMotion(), solved);
+  } else {
+    solved();
+  }
+}
+
+void BoardController::Feedback(const char* clip, int vibrateMs) {
+  SoundManager* sound = SoundManager::gs_oInstance();
+  if (!sound) return;
+  sound->PlaySound(SoundManager::SoundType::FX, clip, false);
+  // The buzz is an effect too: the effects switch silences both.
+  if (!sound->gs_bFXMute()) Engine::Application::Vibrate(vibrateMs);
+}
+
+void BoardController::Bump() const { Feedback(kBumpClip, 25); }
 
 bool BoardController::Undo() {
   const std::optional<Data::MoveHistory> last = play_.PopLastMove();

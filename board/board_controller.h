@@ -17,6 +17,7 @@
 #include "model/map_model.h"
 
 class BlockItem;
+class ExitCelebration;
 
 class BoardController : public Engine::Component {
  public:
@@ -48,6 +49,18 @@ class BoardController : public Engine::Component {
   MapPlay play_{};
   bool bBestPractice_ = false;
   Hooks hooks_{};
+  // The car the keys pushed last and the way, while no other move came
+  // between (0: none).
+  int keyRunBlock_ = -1;
+  int keyRunSign_ = 0;
+  bool joinKeyRun_ = false;  // while KeyMove runs
+  // The burst at the exit before the map counts as solved; none: at once.
+  Engine::Handle<ExitCelebration> celebration_{};
+
+  // The effects clips, by the names the sound manager knows them by.
+  static constexpr const char* kSlideClip = "carSlide";
+  static constexpr const char* kBumpClip = "carBump";
+  static constexpr const char* kClearedClip = "mapCleared";
 
   // Rebuilds the board for a new attempt on a copy of `map` (an empty
   // board when there is none); the map itself is never moved.
@@ -60,8 +73,15 @@ class BoardController : public Engine::Component {
   // A block item's move (a drag's release): refused, the car back on its
   // cell, while a hint plays; else MoveBlock.
   bool RequestMove(int blockId, int moveVal, bool isUndo);
+  // A keyboard's push of one car: the same path, and pushes of the same car
+  // the same way, one after another, count as the one move a drag of that
+  // length would be.
+  bool KeyMove(int blockId, int moveVal);
   // Takes the last move back; false when there is none.
   bool Undo();
+  // A push against a blocked cell (a drag at its limit, a refused move):
+  // the bump sound and a short buzz.
+  void Bump() const;
   Engine::Routine ShowBestPractice();
 
  protected:
@@ -70,4 +90,8 @@ class BoardController : public Engine::Component {
  private:
   BlockItem* Item(int blockId) const;
   void SetBusy(bool busy) const;
+  // Plays an effect and, with the effects on, buzzes for `vibrateMs`.
+  static void Feedback(const char* clip, int vibrateMs);
+  // After the slide out: the celebration, then the solved report.
+  void FinishExit();
 };

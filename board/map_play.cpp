@@ -56,6 +56,18 @@ bool MapPlay::Move(int blockId, int moveVal, bool isUndo) {
   return true;
 }
 
+bool MapPlay::JoinLastMoves() {
+  auto& list = lstMoveBlockHistory_;
+  if (list.size() < 2) return false;
+  Data::MoveHistory& before = list[list.size() - 2];
+  const Data::MoveHistory& last = list.back();
+  if (before.blockId_ != last.blockId_ || (before.moveVal_ < 0) != (last.moveVal_ < 0)) return false;
+  before.moveVal_ += last.moveVal_;
+  list.pop_back();
+  AddMoveCnt(-1);
+  return true;
+}
+
 std::optional<Data::MoveHistory> MapPlay::PopLastMove() {
   if (lstMoveBlockHistory_.empty()) return std::nullopt;
   const Data::MoveHistory last = lstMoveBlockHistory_.back();

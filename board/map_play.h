@@ -42,6 +42,11 @@ class MapPlay {
   // The last move of the list, taken off it; none when the list is empty.
   std::optional<Data::MoveHistory> PopLastMove();
 
+  // Makes the last two moves of the list one, when they slide the same
+  // block the same way (a car pushed on cell by cell): one move counted.
+  // False, and nothing changes, otherwise.
+  bool JoinLastMoves();
+
   // Adds to the counter (never below 0) and returns it.
   int AddMoveCnt(int addVal);
 };

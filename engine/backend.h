@@ -19,6 +19,8 @@ class Backend {
   virtual void OpenURL(const std::string& url) = 0;
   // The last step of every frame.
   virtual void Draw(Scene& scene) = 0;
+  // A short buzz of the device, where it has a motor; most have none.
+  virtual void Vibrate(int /*milliseconds*/) {}
 };
 
 }  // namespace Engine

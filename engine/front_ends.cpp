@@ -2,6 +2,7 @@
 // reads or calls the plain per-scene state behind it.
 #include "engine/front_ends.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 
@@ -126,6 +127,13 @@ bool Application::OpenURL(std::string_view url) {
   if (!scene) return false;
   scene->GetBackend().OpenURL(std::string(url));
   return true;
+}
+
+void Application::Vibrate(int milliseconds) {
+  if (milliseconds <= 0) return;
+  Scene* scene = RunningScene("Application: Vibrate()");
+  if (!scene) return;
+  scene->GetBackend().Vibrate(std::min(milliseconds, 200));
 }
 
 // ---- objects and tweens ----------------------------------------------------

@@ -55,6 +55,9 @@ class Application {
   // handed over.
   static bool OpenURL(std::string_view url);
   static bool IsOpenableURL(std::string_view url);
+  // A short buzz where the device can (a phone's browser); nothing
+  // elsewhere. Capped at a fifth of a second: a nudge, never an alarm.
+  static void Vibrate(int milliseconds);
 };
 
 }  // namespace Engine

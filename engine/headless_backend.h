@@ -15,6 +15,9 @@ class HeadlessBackend : public Backend {
   Mixer& AudioMixer() override { return mixer_; }
   void OpenURL(const std::string& url) override;
   void Draw(Scene& scene) override;
+  void Vibrate(int milliseconds) override { vibrations_.push_back(milliseconds); }
+  // Every buzz asked for, in milliseconds.
+  const std::vector<int>& Vibrations() const { return vibrations_; }
 
   RecordingMixer& Recorder() { return mixer_; }
   const std::vector<std::string>& OpenedURLs() const { return openedURLs_; }
@@ -23,6 +26,7 @@ class HeadlessBackend : public Backend {
  private:
   RecordingMixer mixer_;
   std::vector<std::string> openedURLs_;
+  std::vector<int> vibrations_;
   int framesDrawn_ = 0;
 };
 

@@ -26,7 +26,9 @@ struct Touch {
   TouchPhase phase = TouchPhase::Began;
 };
 
-enum class Key { Escape, Back, Return, Space, Backspace, Left, Right, Up, Down };
+// Tab with Shift is BackTab and Ctrl+Z is Undo, as the platforms report
+// them: the game never sees modifiers on their own.
+enum class Key { Escape, Back, Return, Space, Backspace, Left, Right, Up, Down, Tab, BackTab, Undo, R, H };
 
 // One turn of a mouse wheel (or a touchpad's two-finger scroll) over a
 // screen point: positive y scrolls up (content moves down), positive x right.
@@ -75,6 +77,8 @@ class InputState {
   std::span<const Touch> Touches() const { return touches_; }
   const Touch* GetTouch(int id) const;
   bool GetKeyDown(Key key) const;
+  // This frame's key presses, in order.
+  std::span<const Key> KeysDown() const { return keysDown_; }
   // This frame's wheel turns, in order.
   std::span<const ScrollInput> Scrolls() const { return scrolls_; }
   // Escape on a desktop, the system back button on a phone.

@@ -2,6 +2,8 @@
 // and the record saving.
 #include "game/game_manager.h"
 
+#include "game/option_popup_dialog.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -31,6 +33,7 @@ std::string_view GameManager::LevelName(Level level) {
 
 bool GameManager::InitializeGameManager() {
   localPrefsGameInfoCache_ = LocalPrefs::GetCategory<LocalPrefs::GameInfo>();
+  OptionPopupDialog::LoadMotion();
   Engine::RemovePrefsChangeListener(prefsListener_);
   const Engine::Handle<GameManager> self = Engine::MakeHandle(*this);
   prefsListener_ = Engine::AddPrefsChangeListener([self](std::string_view key) {
@@ -39,6 +42,7 @@ bool GameManager::InitializeGameManager() {
   if (SoundManager* sound = SoundManager::gs_oInstance()) {
     sound->AddBGM("mainBGM", mainBGM_);
     sound->AddFX("btnClick1", btnClikFX_);
+    for (const auto& [name, clip] : effectFX_) sound->AddFX(name, clip);
     sound->PlaySound(SoundManager::SoundType::BGM, "mainBGM", false);
   }
   _LoadLevelInfo();
@@ -106,6 +110,30 @@ bool GameManager::AddSelectedMapIndex(int addVal) {
   if (target < 0 || target >= count) return false;
   selectedMapIndex_ = target;
   return true;
+}
+
+GameManager::PackProgress GameManager::GetPackProgress(int level) const {
+  PackProgress out;
+  if (level < 0 || level >= static_cast<int>(lstLevelData_.size())) return out;
+  for (const Data::MapModel& map : lstLevelData_[static_cast<std::size_t>(level)].lstMapList_) {
+    ++out.total;
+    if (map.userRecord_ != 0) ++out.solved;
+    out.stars += GetStarCnt(map.userRecord_, map.minCompleteCnt_);
+  }
+  return out;
+}
+
+std::string GameManager::SolvedLine(const PackProgress& progress) {
+  return std::to_string(progress.solved) + " / " + std::to_string(progress.total);
+}
+
+int GameManager::FirstUnsolvedMap(int level) const {
+  if (level < 0 || level >= static_cast<int>(lstLevelData_.size())) return -1;
+  const auto& maps = lstLevelData_[static_cast<std::size_t>(level)].lstMapList_;
+  for (std::size_t i = 0; i < maps.size(); ++i) {
+    if (maps[i].userRecord_ == 0) return static_cast<int>(i);
+  }
+  return -1;
 }
 
 int GameManager::GetStarCnt(int moveCnt, int perfectMoveCnt) {

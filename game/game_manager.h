@@ -6,7 +6,9 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "data/level_file.h"
@@ -31,6 +33,8 @@ class GameManager : public Engine::Component {
 
   Engine::AudioClipRef mainBGM_{};
   Engine::AudioClipRef btnClikFX_{};
+  // The board's effects, registered with the sound manager by name.
+  std::vector<std::pair<std::string, Engine::AudioClipRef>> effectFX_{};
   std::vector<Data::LevelData> lstLevelData_{};
   Level selectedLevel_ = Level::easy;
   int selectedMapIndex_ = 0;
@@ -51,6 +55,18 @@ class GameManager : public Engine::Component {
   Data::MapModel* GetMapModel(Level level, int index);
   bool AddSelectedMapIndex(int addVal);
   static int GetStarCnt(int moveCnt, int perfectMoveCnt);
+
+  // One pack's progress: its maps solved of all, and the stars earned.
+  struct PackProgress {
+    int solved = 0;
+    int total = 0;
+    int stars = 0;
+  };
+  PackProgress GetPackProgress(int level) const;
+  // "123 / 500": solved of all.
+  static std::string SolvedLine(const PackProgress& progress);
+  // The first map of the pack without a record; -1 when all are solved.
+  int FirstUnsolvedMap(int level) const;
   void SaveGameData();
   // The same for a level other than the selected one.
   void SaveGameData(Level level);

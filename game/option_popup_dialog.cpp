@@ -3,7 +3,13 @@
 
 #include "audio/sound_manager.h"
 #include "ui/ui_event_listener.h"
+#include "engine/prefs/prefs_store.h"
 #include "ui/ui_toggle.h"
+#include "ui/utility.h"
+
+void OptionPopupDialog::LoadMotion() {
+  Utility::SetReducedMotion(Engine::Prefs().GetText(kMotionKey) == std::optional<std::string>("reduced"));
+}
 
 OptionPopupDialog& OptionPopupDialog::Open() {
   Object().SetActive(true);
@@ -24,6 +30,8 @@ void OptionPopupDialog::Reset() {
   // Set before the change handlers are replaced: the old ones must not run.
   if (bgm && sound) bgm->Set(!sound->gs_bBGMMute(), false);
   if (sfx && sound) sfx->Set(!sound->gs_bFXMute(), false);
+  UI::UIToggle* motion = motionToggle_.Get();
+  if (motion) motion->Set(Engine::Prefs().GetText(kMotionKey) != std::optional<std::string>("reduced"), false);
   const Engine::Handle<OptionPopupDialog> self = Engine::MakeHandle(*this);
   auto back = [self](Engine::SceneObject&) {
     if (OptionPopupDialog* p = self.Get()) p->OnBackProgress();
@@ -39,6 +47,13 @@ void OptionPopupDialog::Reset() {
       PlayClickFX();
     });
   }
+  if (motion) {
+    const Engine::Handle<UI::UIToggle> toggle = Engine::MakeHandle(*motion);
+    motion->onChange.Set([toggle] {
+      if (UI::UIToggle* t = toggle.Get()) Utility::SetReducedMotion(!t->Value());
+      PlayClickFX();
+    });
+  }
   if (sfx) {
     const Engine::Handle<UI::UIToggle> toggle = Engine::MakeHandle(*sfx);
     sfx->onChange.Set([toggle] {
@@ -51,6 +66,14 @@ void OptionPopupDialog::Reset() {
 }
 
 void OptionPopupDialog::OnBackProgress() {
+  if (UI::UIToggle* motion = motionToggle_.Get()) {
+    // Stored when the popup closes, as a whole choice.
+    const bool reduced = !motion->Value();
+    if (reduced != (Engine::Prefs().GetText(kMotionKey) == std::optional<std::string>("reduced"))) {
+      Engine::Prefs().SetText(kMotionKey, reduced ? "reduced" : "full");
+    }
+    Utility::SetReducedMotion(reduced);
+  }
   PlayClickFX();
   Close();
 }

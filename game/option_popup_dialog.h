@@ -14,6 +14,12 @@ class OptionPopupDialog : public ViewBase {
  public:
   Engine::Handle<UI::UIToggle> bgmToggle_{};
   Engine::Handle<UI::UIToggle> sfxToggle_{};
+  // On: full motion; off: screen slides become short fades. Stored under
+  // kMotionKey ("reduced" or "full").
+  Engine::Handle<UI::UIToggle> motionToggle_{};
+  static constexpr const char* kMotionKey = "LocalPrefs/Motion";
+  // The stored choice, applied (at the game's start).
+  static void LoadMotion();
   Engine::ObjectHandle okBtn_{};
   Engine::ObjectHandle backBG_{};
 

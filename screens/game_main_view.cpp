@@ -14,8 +14,10 @@
 #include "engine/scene.h"
 #include "game/common_popup_dialog.h"
 #include "game/game_manager.h"
+#include "game/star_row.h"
 #include "screens/game_result_popup_dialog.h"
 #include "ui/ui_event_listener.h"
+#include "ui/ui_inactive_look.h"
 #include "ui/ui_label.h"
 #include "ui/ui_sprite.h"
 #include "ui/utility.h"
@@ -164,6 +166,7 @@ void GameMainView::ResetGame(bool withEffect) {
   }
   if (BoardController* board = boardController_.Get()) board->InitBoardController(map);
   SetColliderPannel(false);
+  RefreshStepLooks();
   SetStarImg(map ? GameManager::GetStarCnt(map->userRecord_, map->minCompleteCnt_) : 0);
   if (withEffect) {
     if (UI::UISprite* flash = resetGameEffect_.Get()) {
@@ -220,6 +223,22 @@ void GameMainView::SetColliderPannel(bool _active) {
   // A screen the player is leaving stays blocked (the end of an exit slide
   // or of a hint would lower it).
   if (Engine::SceneObject* panel = colliderPanel_.Get()) panel->SetActive(_active || bIsGameEnd_);
+  if (!_active) hintShowing_ = false;
+  if (Engine::SceneObject* note = hintPlayingNote_.Get()) note->SetActive(_active && hintShowing_);
+}
+
+void GameMainView::RefreshStepLooks() {
+  const GameManager* manager = gameManager_.Get();
+  if (!manager) return;
+  const bool random = manager->selectedLevel_ == GameManager::Level::random;
+  const int count = manager->MapCount(manager->selectedLevel_);
+  auto look = [](const Engine::ObjectHandle& h, bool inactive) {
+    if (Engine::SceneObject* b = h.Get()) {
+      if (auto* l = b->GetComponent<UI::UIInactiveLook>()) l->SetInactive(inactive);
+    }
+  };
+  look(btnPrevStage_, !random && manager->selectedMapIndex_ <= 0);
+  look(btnNextStage_, !random && manager->selectedMapIndex_ >= count - 1);
 }
 
 void GameMainView::Undo() {
@@ -235,6 +254,7 @@ void GameMainView::UseHint() {
   bShowUseHint_ = true;
   if (GoogleADManager* ads = GoogleADManager::gs_oInstance()) ads->VideoBannerShow(false);
   // Started on this view, so it stops when the screen is put away.
+  hintShowing_ = true;
   hintRoutine_ = StartRoutine(PlayHint());
 }
 
@@ -292,19 +312,14 @@ void GameMainView::OnBackProgress() {
 
 void GameMainView::Leave() {
   bIsGameEnd_ = true;
+  hintShowing_ = false;
   // From here until the next attempt the screen takes no touch: while it
   // slides out the player may already have chosen another level, which its
   // buttons and cars must not act on.
   SetColliderPannel(true);
 }
 
-void GameMainView::SetStarImg(int starCnt) {
-  for (std::size_t i = 0; i < imgStarList_.size(); ++i) {
-    if (UI::UISprite* star = imgStarList_[i].Get()) {
-      star->SetColor(static_cast<int>(i) < starCnt ? UI::UIColor{1.f, 1.f, 1.f, 1.f} : UI::UIColor{0.2f, 0.2f, 0.2f, 1.f});
-    }
-  }
-}
+void GameMainView::SetStarImg(int starCnt) { StarRow::Show(imgStarList_, starCnt); }
 
 void GameMainView::GameEndResult() {
   // The player may have left during the main car's exit slide (the back
@@ -325,6 +340,8 @@ void GameMainView::GameEndResult() {
     SetLabel(popup->labelMovecnt_, std::to_string(moveCnt));
     SetLabel(popup->labelPerfectMoveCnt_, std::to_string(map->minCompleteCnt_));
   }
+  // Better than an earlier record; a first clear sets one without a "new best".
+  if (popup) popup->SetNewBest(map->userRecord_ != 0 && moveCnt < map->userRecord_);
   if (map->userRecord_ == 0 || moveCnt < map->userRecord_) {
     map->userRecord_ = moveCnt;
     manager->SaveGameData(playedLevel_);

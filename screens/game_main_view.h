@@ -41,6 +41,10 @@ class GameMainView : public ViewBase {
   Engine::Handle<UI::UILabel> stageLevelNameLabel_{};
   Engine::Handle<UI::UILabel> stageMapNameLabel_{};
   Engine::ObjectHandle colliderPanel_{};
+  // "Showing the hint…": up while a hint plays on the board.
+  Engine::ObjectHandle hintPlayingNote_{};
+  // From the hint's press until the board takes touches again.
+  bool hintShowing_ = false;
   Engine::ObjectHandle btnPrevStage_{};
   Engine::ObjectHandle btnNextStage_{};
   Engine::Handle<GameResultPopupDialog> gameResultPopup_{};
@@ -83,6 +87,9 @@ class GameMainView : public ViewBase {
   void Undo();
   void UseHint();
   // The running hint playback, empty when none runs.
+  // Prev on the first map and Next on the last look inactive (random
+  // maps have no ends); they still answer a press as before.
+  void RefreshStepLooks();
   const Engine::RoutineHandle& HintPlayback() const { return hintRoutine_; }
 
  protected:

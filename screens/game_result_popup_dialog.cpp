@@ -5,8 +5,11 @@
 #include "engine/analytics.h"
 #include "engine/front_ends.h"
 #include "engine/scene_object.h"
+#include "audio/sound_manager.h"
 #include "game/game_manager.h"
+#include "game/star_row.h"
 #include "ui/ui_button.h"
+#include "ui/ui_label.h"
 #include "ui/ui_sprite.h"
 
 GameResultPopupDialog& GameResultPopupDialog::Open() {
@@ -40,12 +43,15 @@ void GameResultPopupDialog::Start() {
   }
 }
 
-void GameResultPopupDialog::SetStarImg(int starCnt) {
-  for (std::size_t i = 0; i < imgStarList_.size(); ++i) {
-    if (UI::UISprite* star = imgStarList_[i].Get()) {
-      star->SetColor(static_cast<int>(i) < starCnt ? UI::UIColor{1.f, 1.f, 1.f, 1.f} : UI::UIColor{0.f, 0.f, 0.f, 1.f});
-    }
-  }
+void GameResultPopupDialog::SetStarImg(int starCnt) { StarRow::Show(imgStarList_, starCnt); }
+
+void GameResultPopupDialog::SetNewBest(bool improved) {
+  if (UI::UILabel* label = newBestLabel_.Get()) label->Object().SetActive(improved);
+  CancelInvoke(kNewRecordClip);
+  if (!improved) return;
+  Invoke(kNewRecordClip, 0.35f, [] {
+    if (SoundManager* sound = SoundManager::gs_oInstance()) sound->PlaySound(SoundManager::SoundType::FX, kNewRecordClip, false);
+  });
 }
 
 void GameResultPopupDialog::OnClickMainMenu() {

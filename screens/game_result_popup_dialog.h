@@ -23,6 +23,9 @@ class GameResultPopupDialog : public ViewBase {
   Engine::Handle<UI::UIButton> retryMenuBtn_{};
   Engine::Handle<UI::UIButton> nextStageBtn_{};
   Engine::Handle<UI::UIButton> promoBannerBtn_{};
+  // "New best!": shown when the map's record improved.
+  Engine::Handle<UI::UILabel> newBestLabel_{};
+  static constexpr const char* kNewRecordClip = "newRecord";
   // What Menu and Retry do to the game screen under the popup; set by that
   // screen. Next steps the session's map, then retries.
   std::function<void()> onMainMenu_{};
@@ -31,6 +34,8 @@ class GameResultPopupDialog : public ViewBase {
   GameResultPopupDialog& Open();
   GameResultPopupDialog& Close();
   void SetStarImg(int starCnt);
+  // Shows or hides "New best!"; shown, its sparkle sounds after the win's.
+  void SetNewBest(bool improved);
   void OnClickMainMenu();
   void OnClickRetry();
   void OnClickNextStage();

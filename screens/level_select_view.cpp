@@ -1,12 +1,15 @@
 // The level select screen's routine, jumps, slides and its list items.
 #include "screens/level_select_view.h"
 
+#include <algorithm>
 #include <string>
 
 #include "ads/google_ad_manager.h"
 #include "ui/utility.h"
 #include "game/game_manager.h"
+#include "game/star_row.h"
 #include "ui/ui_event_listener.h"
+#include "ui/ui_inactive_look.h"
 #include "ui/ui_label.h"
 #include "ui/ui_sprite.h"
 
@@ -22,13 +25,7 @@ void SetLabel(const Engine::Handle<UI::UILabel>& label, const std::string& text)
 
 }  // namespace
 
-void MapScrollViewItem::SetStarImg(int starCnt) {
-  for (std::size_t i = 0; i < imgStarList_.size(); ++i) {
-    if (UI::UISprite* star = imgStarList_[i].Get()) {
-      star->SetColor(static_cast<int>(i) < starCnt ? UI::UIColor{1.f, 1.f, 1.f, 1.f} : UI::UIColor{0.f, 0.f, 0.f, 1.f});
-    }
-  }
-}
+void MapScrollViewItem::SetStarImg(int starCnt) { StarRow::Show(imgStarList_, starCnt); }
 
 void MapScrollViewItem::SetData(const Data::MapModel& _mapModel) {
   index_ = _mapModel.mapIndex_;
@@ -91,6 +88,12 @@ Engine::Routine LevelSelectView::LevelSelectViewMainFSM(CoroutineResultRef coRes
         list->SetScrollPosY(static_cast<int>(list->getScrollPos()) - kJump);
       }
     });
+    OnClick(firstUnsolvedBtn_, [self](Engine::SceneObject&) {
+      PlayClickFX();
+      LevelSelectView* v = self.Get();
+      const GameManager* m = v ? v->gameManager_.Get() : nullptr;
+      if (m) v->ScrollToMap(m->FirstUnsolvedMap(static_cast<int>(m->selectedLevel_)));
+    });
     OnClick(next100Btn_, [self](Engine::SceneObject&) {
       LevelSelectView* v = self.Get();
       if (MapScrollViewBetterList* list = v ? v->mapScrollViewBetterList_.Get() : nullptr) {
@@ -122,8 +125,51 @@ Engine::Routine LevelSelectView::LevelSelectViewMainFSM(CoroutineResultRef coRes
   }
 }
 
+void LevelSelectView::RefreshProgress() {
+  const GameManager* manager = gameManager_.Get();
+  if (!manager) return;
+  const int level = static_cast<int>(manager->selectedLevel_);
+  const GameManager::PackProgress progress = manager->GetPackProgress(level);
+  SetLabel(packProgressLabel_, GameManager::SolvedLine(progress));
+  SetLabel(packStarLabel_, std::to_string(progress.stars));
+  const int first = manager->FirstUnsolvedMap(level);
+  SetLabel(firstUnsolvedCaption_, first < 0 ? "All solved" : "Map " + std::to_string(first + 1));
+  if (Engine::SceneObject* b = firstUnsolvedBtn_.Get()) {
+    if (auto* look = b->GetComponent<UI::UIInactiveLook>()) look->SetInactive(first < 0);
+  }
+}
+
+void LevelSelectView::RefreshJumps() {
+  const MapScrollViewBetterList* list = mapScrollViewBetterList_.Get();
+  const GameManager* manager = gameManager_.Get();
+  if (!list || !manager) return;
+  const auto level = static_cast<std::size_t>(manager->selectedLevel_);
+  const int maps = level < manager->lstLevelData_.size() ? static_cast<int>(manager->lstLevelData_[level].lstMapList_.size()) : 0;
+  // A row of four maps is 100 high; a jump is 25 rows, a hundred maps.
+  constexpr int kRow = 100, kPerRow = 4;
+  const int rows = (maps + kPerRow - 1) / kPerRow;
+  const int row = std::clamp(static_cast<int>(list->getScrollPos()) / kRow, 0, std::max(0, rows - 1));
+  const int jumpRows = kJump / kRow;
+  const int up = std::max(0, row - jumpRows), down = std::min(std::max(0, rows - 1), row + jumpRows);
+  SetLabel(prev100Caption_, "Map " + std::to_string(up * kPerRow + 1));
+  SetLabel(next100Caption_, "Map " + std::to_string(down * kPerRow + 1));
+  auto look = [](const Engine::ObjectHandle& h, bool inactive) {
+    if (Engine::SceneObject* b = h.Get()) {
+      if (auto* l = b->GetComponent<UI::UIInactiveLook>()) l->SetInactive(inactive);
+    }
+  };
+  look(prev100Btn_, row == 0);
+  look(next100Btn_, down == row);
+}
+
+void LevelSelectView::ScrollToMap(int mapIndex) {
+  if (mapIndex < 0) return;
+  if (MapScrollViewBetterList* list = mapScrollViewBetterList_.Get()) list->SetScrollPosY((mapIndex / 4) * 100);
+}
+
 void LevelSelectView::ShowIn(bool bNeedMove) {
   if (GoogleADManager* ads = GoogleADManager::gs_oInstance()) ads->PopupShow(true);
+  RefreshProgress();
   if (MapScrollViewBetterList* list = mapScrollViewBetterList_.Get()) list->refreshItems();
   // Shown again while it slides out (a level chosen at once after going
   // back to the title): it turns back instead of staying parked off-screen.

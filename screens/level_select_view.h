@@ -55,6 +55,13 @@ class LevelSelectView : public ViewBase {
   Engine::ObjectHandle backBtn_{};
   Engine::ObjectHandle prev100Btn_{};
   Engine::ObjectHandle next100Btn_{};
+  Engine::ObjectHandle firstUnsolvedBtn_{};
+  // What the jumps say: the map each goes to.
+  Engine::Handle<UI::UILabel> prev100Caption_{};
+  Engine::Handle<UI::UILabel> next100Caption_{};
+  Engine::Handle<UI::UILabel> firstUnsolvedCaption_{};
+  Engine::Handle<UI::UILabel> packProgressLabel_{};
+  Engine::Handle<UI::UILabel> packStarLabel_{};
   Engine::Handle<MapScrollViewBetterList> mapScrollViewBetterList_{};
   int selectMapIndex_ = -1;
   bool bBackProgress_ = false;
@@ -65,6 +72,14 @@ class LevelSelectView : public ViewBase {
   void BackProgress();
   void OnBackProgress() override { BackProgress(); }
   void OnSelectMap(int mapIndex) { selectMapIndex_ = mapIndex; }
+  // The pack's progress, and the jumps' targets for where the list stands.
+  void RefreshProgress();
+  void RefreshJumps();
+  // Scrolls the list to the row of the map (0-based).
+  void ScrollToMap(int mapIndex);
+
+ protected:
+  void Update() override { RefreshJumps(); }
 
  private:
   UI::ScreenSlide slide_{};

@@ -2,6 +2,7 @@
 #include "screens/title_view.h"
 
 #include "ads/google_ad_manager.h"
+#include "ui/ui_label.h"
 #include "ui/utility.h"
 #include "data/settings.h"
 #include "engine/analytics.h"
@@ -54,8 +55,21 @@ bool TitleView::InitTitleView() {
   return true;
 }
 
+void TitleView::RefreshProgress() {
+  const GameManager* manager = gameManager_.Get();
+  if (!manager) return;
+  for (std::size_t i = 0; i < packSolvedLabels_.size(); ++i) {
+    const GameManager::PackProgress progress = manager->GetPackProgress(static_cast<int>(i));
+    if (UI::UILabel* l = packSolvedLabels_[i].Get()) l->SetText(GameManager::SolvedLine(progress));
+    if (i < packStarLabels_.size()) {
+      if (UI::UILabel* l = packStarLabels_[i].Get()) l->SetText(std::to_string(progress.stars));
+    }
+  }
+}
+
 void TitleView::ShowIn() {
   if (GoogleADManager* ads = GoogleADManager::gs_oInstance()) ads->PopupShow(true);
+  RefreshProgress();
   Object().SetActive(true);
   slide_.In(Object(), {kSlideX, 0.f, 0.f}, {0.f, 0.f, 0.f}, kSlideDelay, kSlideSeconds);
 }
@@ -73,6 +87,8 @@ void TitleView::ShowOut() {
 
 Engine::Routine TitleView::WaitUntilPressStart(CoroutineResultRef coResult) {
   bPress_ = false;
+  // The levels are loaded by now (not yet when the title first slides in).
+  RefreshProgress();
   while (!bPress_) co_await Engine::NextFrame{};
   coResult->errorCode = pressResult_;
 }

@@ -2,6 +2,8 @@
 // and promotion buttons; its routine waits for a level choice.
 #pragma once
 
+#include <vector>
+
 #include "engine/handle.h"
 #include "engine/routine.h"
 #include "engine/scene_object.h"
@@ -9,6 +11,9 @@
 #include "ui/screen_slide.h"
 
 class MoreGamesDialog;
+namespace UI {
+class UILabel;
+}
 
 class TitleView : public ViewBase {
  public:
@@ -25,6 +30,10 @@ class TitleView : public ViewBase {
   Engine::ObjectHandle promoLinkBtn_{};
   // The popup behind moreGamesBtn_, wired when the scene is built.
   Engine::Handle<MoreGamesDialog> moreGamesDialog_{};
+  // On each pack's button, by level: "solved / all" and the stars earned.
+  std::vector<Engine::Handle<UI::UILabel>> packSolvedLabels_{};
+  std::vector<Engine::Handle<UI::UILabel>> packStarLabels_{};
+  void RefreshProgress();
   bool bPress_ = false;
   int pressResult_ = 0;
 

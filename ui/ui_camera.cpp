@@ -9,6 +9,7 @@
 #include "engine/scene.h"
 #include "ui/box_collider.h"
 #include "ui/ui_event_receiver.h"
+#include "ui/ui_notify.h"
 #include "ui/ui_panel.h"
 #include "ui/ui_root.h"
 #include "ui/ui_state.h"
@@ -48,23 +49,6 @@ int ColliderDepth(const SceneObject& object) {
   for (const UIWidget* w : object.GetComponentsInChildren<UIWidget>()) depth = std::max(depth, w->Depth());
   return depth == INT_MIN ? 0 : depth;
 }
-
-// Calls the live receivers on an object. The list is taken first, as a
-// receiver may add or destroy components.
-template <class F>
-void Notify(const Engine::ObjectHandle& target, F&& call) {
-  SceneObject* object = target.Get();
-  if (!object || !object->ActiveInHierarchy()) return;
-  std::vector<std::pair<Engine::Handle<Engine::Component>, UIEventReceiver*>> receivers;
-  for (const auto& c : object->Components()) {
-    if (auto* r = dynamic_cast<UIEventReceiver*>(c.get())) receivers.emplace_back(Engine::MakeHandle(*c), r);
-  }
-  for (auto& [handle, receiver] : receivers) {
-    Engine::Component* c = handle.Get();
-    if (c && c->IsActiveAndEnabled()) call(*receiver);
-  }
-}
-
 
 }  // namespace
 
@@ -226,7 +210,7 @@ void UICamera::Process(UITouch& state, const Engine::Touch& touch, bool began, b
 
   if (began) {
     state.pressed = state.current;
-    Notify(state.pressed, [&event](UIEventReceiver& r) { r.OnPress(event, true); });
+    NotifyReceivers(state.pressed, [&event](UIEventReceiver& r) { r.OnPress(event, true); });
     return;
   }
 
@@ -236,23 +220,23 @@ void UICamera::Process(UITouch& state, const Engine::Touch& touch, bool began, b
     if (state.pressed && !state.dragStarted && state.totalDelta.Length() > DragThreshold(state.id)) {
       state.dragStarted = true;
       state.dragged = state.pressed;
-      Notify(state.dragged, [&event](UIEventReceiver& r) { r.OnDragStart(event); });
+      NotifyReceivers(state.dragged, [&event](UIEventReceiver& r) { r.OnDragStart(event); });
     }
     if (state.dragStarted) {
-      Notify(state.dragged, [&event](UIEventReceiver& r) { r.OnDrag(event); });
+      NotifyReceivers(state.dragged, [&event](UIEventReceiver& r) { r.OnDrag(event); });
     }
   }
 
   if (!ended && !canceled) return;
-  if (state.dragStarted) Notify(state.dragged, [&event](UIEventReceiver& r) { r.OnDragEnd(event); });
-  Notify(state.pressed, [&event](UIEventReceiver& r) { r.OnPress(event, false); });
+  if (state.dragStarted) NotifyReceivers(state.dragged, [&event](UIEventReceiver& r) { r.OnDragEnd(event); });
+  NotifyReceivers(state.pressed, [&event](UIEventReceiver& r) { r.OnPress(event, false); });
   // Once beyond the threshold a touch is no movement-based click, even if
   // it comes back.
   const bool withinThreshold = state.farthest <= ClickThreshold(state.id);
   const bool click = ended && state.pressed && state.current == state.pressed &&
                      (state.clickNotification == ClickNotification::Always ||
                       (state.clickNotification == ClickNotification::BasedOnDelta && withinThreshold));
-  if (click) Notify(state.pressed, [&event](UIEventReceiver& r) { r.OnClick(event); });
+  if (click) NotifyReceivers(state.pressed, [&event](UIEventReceiver& r) { r.OnClick(event); });
 }
 
 // Held touches are dropped when the camera comes back rather than when it

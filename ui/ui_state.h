@@ -16,6 +16,8 @@ namespace UI {
 
 class BoxCollider;
 class UIButton;
+class UIFocus;
+class UIFocusable;
 class UIResources;
 class UIToggle;
 
@@ -23,6 +25,9 @@ struct UIState {
   // Active and enabled, in the order they became so.
   std::vector<BoxCollider*> colliders;
   std::vector<UICamera*> cameras;
+  // Keyboard focus: the live controls and focus keepers.
+  std::vector<UIFocusable*> focusables;
+  std::vector<UIFocus*> foci;
   // The event being dispatched, or the last one.
   UIEvent event;
   UIButton* button = nullptr;

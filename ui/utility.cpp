@@ -1,11 +1,14 @@
 // The animation shortcuts, built on the engine's property tweens.
 #include "ui/utility.h"
 
+#include <cmath>
+
 #include "engine/log/log.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
 #include "engine/tick_count.h"
 #include "engine/tween.h"
+#include "ui/ui_panel.h"
 #include "ui/ui_widget.h"
 
 using Engine::ObjectHandle;
@@ -40,6 +43,30 @@ Engine::TweenHandle TweenVector(SceneObject& target, Vector3 (SceneObject::*get)
 
 void Utility::MoveTo(SceneObject& target, Vector3 from, Vector3 to, std::optional<float> delay,
                      std::optional<float> duration, Action onFinish) {
+  UI::UIPanel* panel = ReducedMotion() ? target.GetComponent<UI::UIPanel>() : nullptr;
+  const Vector3 way = to - from;
+  if (panel && std::abs(way.x) + std::abs(way.y) >= kScreenMove) {
+    const Engine::Handle<UI::UIPanel> handle = Engine::MakeHandle(*panel);
+    const FloatProperty alpha{.owner = target.GetHandle(),
+                              .get = [handle] { return handle ? handle->Alpha() : 0.f; },
+                              .set = [handle](float a) {
+                                if (auto* p = handle.Get()) p->SetAlpha(a);
+                              }};
+    const bool arrives = to.x * to.x + to.y * to.y < from.x * from.x + from.y * from.y;
+    if (arrives) {
+      target.SetLocalPosition(to);
+      AlphaTo(alpha, 0.f, 1.f, delay.value_or(0.f), kReducedFadeSeconds, std::move(onFinish));
+      return;
+    }
+    target.SetLocalPosition(from);
+    const ObjectHandle self = target.GetHandle();
+    AlphaTo(alpha, 1.f, 0.f, delay.value_or(0.f), kReducedFadeSeconds, [self, handle, to, done = std::move(onFinish)] {
+      if (SceneObject* o = self.Get()) o->SetLocalPosition(to);
+      if (auto* p = handle.Get()) p->SetAlpha(1.f);
+      if (done) done();
+    });
+    return;
+  }
   TweenVector(target, &SceneObject::LocalPosition, &SceneObject::SetLocalPosition, Vector3{}, from,
               to, delay, duration, std::move(onFinish));
 }
@@ -92,3 +119,14 @@ FloatProperty Utility::AlphaOf(UI::UIWidget& widget) {
 void Utility::AlphaTo(UI::UIWidget& target, float from, float to, float delay, float duration, Action onFinish) {
   AlphaTo(AlphaOf(target), from, to, delay, duration, std::move(onFinish));
 }
+
+namespace {
+// One player, one setting: read on every animation, set from the options
+// and the platform.
+bool g_reducedMotion = false;
+bool g_platformReducedMotion = false;
+}  // namespace
+
+bool Utility::ReducedMotion() { return g_reducedMotion || g_platformReducedMotion; }
+void Utility::SetReducedMotion(bool reduced) { g_reducedMotion = reduced; }
+void Utility::SetPlatformReducedMotion(bool reduced) { g_platformReducedMotion = reduced; }

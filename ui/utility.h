@@ -56,6 +56,18 @@ class Utility {
   // The property through which a widget's alpha is animated.
   static FloatProperty AlphaOf(UI::UIWidget& widget);
 
+  // The player asked for less motion (the options' switch, or the
+  // browser's setting): slides become short fades, bursts stay in place.
+  // With it, a move of a whole screen (an object with a panel going at
+  // least kScreenMove) is a fade of kReducedFadeSeconds where it ends:
+  // in place for one that arrives, before it is put away for one that goes.
+  static constexpr float kScreenMove = 600.f;
+  static constexpr float kReducedFadeSeconds = 0.15f;
+  // Either the player's switch or the platform's setting.
+  static bool ReducedMotion();
+  static void SetReducedMotion(bool reduced);
+  static void SetPlatformReducedMotion(bool reduced);
+
   // Fisher-Yates from the back; every order equally likely.
   template <class T>
   static void Shuffle(std::vector<T>& list) {

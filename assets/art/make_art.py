@@ -14,6 +14,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 CELL = 110
 INK = "#222222"          # near-black for icons and text on light plates
 PAPER = "#FFF8EC"        # warm white of cards
+GOLD = "#FFC83D"         # the stars and the nudge
 FONT = "DejaVu Sans"
 
 MAIN_RED = "#D7263D"
@@ -94,6 +95,8 @@ DESCRIPTIONS = {
     "banner.svg": "the strip shown in the banner slot: it promotes Rail Yard, our train puzzle",
     "promo_railyard.svg": "the interstitial's picture of Rail Yard, our train puzzle",
     "star_tray.svg": "the dark tray the record stars sit in (nine-slice)",
+    "star_empty.svg": "an empty record star: a white outline the game tints slate (an unlit slot)",
+    "focus_ring.svg": "the keyboard focus ring: a gold frame edged dark, seen on light and dark (nine-slice)",
 }
 
 
@@ -288,6 +291,8 @@ def cars():
 
 # ---------------------------------------------------------------- board
 WOOD_FRAME = "#7A4E31"
+EXIT_GAP = "#FFF3DA"        # the exit's gap in the frame
+EXIT_CELL_MARK = "#8A5A3A"  # the chevrons in the exit row's last cell
 SAND = "#EBD4A8"
 
 
@@ -301,7 +306,7 @@ def board():
     out += rrect(0, 0, size, size - 7, 34, "url(#frame)")
     # exit gap in the right frame, row 2 from the bottom: y from 30+3*110 to 30+4*110
     ey0, ey1 = fr + 3 * CELL, fr + 4 * CELL
-    out += f'<rect x="{size - fr - 2}" y="{ey0}" width="{fr + 2}" height="{ey1 - ey0}" fill="url(#sand)"/>\n'
+    out += f'<rect x="{size - fr - 2}" y="{ey0}" width="{fr + 2}" height="{ey1 - ey0}" fill="{EXIT_GAP}"/>\n'
     out += rrect(fr, fr, 6 * CELL, 6 * CELL, 10, "url(#sand)")
     # faint cells: each a shallow slot
     for i in range(6):
@@ -312,13 +317,16 @@ def board():
     out += f'<rect x="{size - fr}" y="{ey0}" width="{fr}" height="4" fill="#4F311E" fill-opacity="0.5"/>\n'
     out += f'<rect x="{size - fr}" y="{ey1 - 4}" width="{fr}" height="4" fill="#4F311E" fill-opacity="0.5"/>\n'
     cy = (ey0 + ey1) / 2
-    out += (f'<path d="M{size - 24} {cy - 20} L{size - 8} {cy} L{size - 24} {cy + 20}" fill="none" '
-            f'stroke="#9A1729" stroke-width="7" stroke-linecap="round" stroke-linejoin="round"/>\n')
+    # The way out in the frame's gap, which no car ever covers: ink on a
+    # light gap, told by lightness alone so every kind of colour vision sees
+    # it (make_art.py prints the contrasts).
+    out += (f'<path d="M{size - 24} {cy - 22} L{size - 9} {cy} L{size - 24} {cy + 22}" fill="none" '
+            f'stroke="{INK}" stroke-width="7" stroke-linecap="round" stroke-linejoin="round"/>\n')
     # the way out, marked faintly in the row's last cell (cars cover it when they stand there)
     lx = fr + 5 * CELL + 55
     for dx in (-22, 8):
         out += (f'<path d="M{lx + dx - 10} {cy - 18} L{lx + dx + 8} {cy} L{lx + dx - 10} {cy + 18}" '
-                f'fill="none" stroke="#B01E31" stroke-opacity="0.28" stroke-width="8" '
+                f'fill="none" stroke="{EXIT_CELL_MARK}" stroke-width="8" '
                 f'stroke-linecap="round" stroke-linejoin="round"/>\n')
     write("board.svg", size, size, out, defs)
 
@@ -354,6 +362,14 @@ def star():
            f'stroke-width="5" stroke-linejoin="round"/>\n')
     out += (f'<polygon points="{star_points(50, 53, 30, 13)}" fill="#FFFFFF" fill-opacity="0.22"/>\n')
     write("star.svg", 100, 100, out)
+
+
+def star_empty():
+    # The same star's outline with a faint inside: a slot waiting for a
+    # star, not a dark star.
+    out = (f'<polygon points="{star_points(50, 53, 44, 20)}" fill="#FFFFFF" fill-opacity="0.16" '
+           f'stroke="#FFFFFF" stroke-width="7" stroke-linejoin="round"/>\n')
+    write("star_empty.svg", 100, 100, out)
 
 
 def logo():
@@ -431,6 +447,18 @@ def star_tray():
     write("star_tray.svg", w, h, out, border=(15, 15, 15, 15))
 
 
+def focus_ring():
+    # Gold on the dark screens, its dark edges on the light cards and the
+    # gold plates: a ring that reads on everything it may surround.
+    w = h = 72
+    path = dict(x=5, y=5, w=62, h=62, r=24)
+    out = rrect(path["x"], path["y"], path["w"], path["h"], path["r"], "none",
+                ' stroke="#1C2832" stroke-width="10"')
+    out += rrect(path["x"], path["y"], path["w"], path["h"], path["r"], "none",
+                 f' stroke="{GOLD}" stroke-width="5"')
+    write("focus_ring.svg", w, h, out, border=(30, 30, 30, 30))
+
+
 def rail_mark(x, y, s):
     """Rail Yard's mark: a green engine on a track, drawn in a 100 x 60 box."""
     out = f'<g transform="translate({x:g},{y:g}) scale({s:g})">'
@@ -458,7 +486,7 @@ def promo_railyard():
     out += rail_mark(28, 80, 1.7)
     out += (f'<text x="206" y="96" font-family="{FONT}" font-weight="bold" font-size="46" '
             f'fill="{INK}">Rail Yard</text>\n')
-    out += (f'<text x="208" y="132" font-family="{FONT}" font-size="26" fill="#2E4A3A">'
+    out += (f'<text x="206" y="132" font-family="{FONT}" font-size="28" fill="#2E4A3A">'
             f'the train puzzle</text>\n')
     write("promo_railyard.svg", w, h, out, defs)
 
@@ -474,10 +502,11 @@ def banner():
     out += rail_mark(27, 33, 0.66)
     out += (f'<text x="122" y="52" font-family="{FONT}" font-weight="bold" font-size="34" '
             f'fill="#FFFFFF">Rail Yard</text>\n')
-    out += (f'<text x="122" y="88" font-family="{FONT}" font-size="24" fill="#D9ECE2">'
-            f'Shunt the wagons, clear the line</text>\n')
-    out += rrect(560, 28, 136, 54, 27, "#FFC83D")
-    out += (f'<text x="628" y="64" font-family="{FONT}" font-weight="bold" font-size="26" '
+    # Every line at 28 units or more: 14 CSS px on a phone 360 wide.
+    out += (f'<text x="122" y="90" font-family="{FONT}" font-size="28" fill="#D9ECE2">'
+            f'Shunt the wagons home</text>\n')
+    out += rrect(566, 28, 130, 54, 27, "#FFC83D")
+    out += (f'<text x="631" y="65" font-family="{FONT}" font-weight="bold" font-size="28" '
             f'text-anchor="middle" fill="{INK}">Play</text>\n')
     write("banner.svg", w, h, out, defs)
 
@@ -554,11 +583,41 @@ def icons():
         write(name + ".svg", 96, 96, body)
 
 
+# Colour-blind simulations (Machado, Oliveira and Fernandes 2009, full
+# severity), on linear RGB.
+CVD = {
+    "protanopia": ((0.152286, 1.052583, -0.204868), (0.114503, 0.786281, 0.099216), (-0.003882, -0.048116, 1.051998)),
+    "deuteranopia": ((0.367322, 0.860646, -0.227968), (0.280085, 0.672501, 0.047413), (-0.011820, 0.042940, 0.968881)),
+    "tritanopia": ((1.255528, -0.076749, -0.178779), (-0.078411, 0.930809, 0.147602), (0.004733, 0.691367, 0.303900)),
+}
+
+
+def simulate(c, m):
+    lin = []
+    for v in hex_rgb(c):
+        v /= 255
+        lin.append(v / 12.92 if v <= 0.04045 else ((v + 0.055) / 1.055) ** 2.4)
+    out = [max(0.0, min(1.0, sum(m[r][k] * lin[k] for k in range(3)))) for r in range(3)]
+    enc = [(12.92 * v if v <= 0.0031308 else 1.055 * v ** (1 / 2.4) - 0.055) * 255 for v in out]
+    return rgb_hex(enc)
+
+
+def report_contrasts():
+    """The figures the art is held to, printed on every run."""
+    pairs = [("exit arrow on its gap", INK, EXIT_GAP), ("exit chevrons on the sand", EXIT_CELL_MARK, "#E6CC9C"),
+             ("empty star slot on its tray", "#9EB3C7", "#2B3A47"), ("focus ring gold on the screen", GOLD, "#33596A"),
+             ("focus ring edge on a card", "#1C2832", PAPER)]
+    for what, a, b in pairs:
+        sims = ", ".join(f"{k} {contrast(simulate(a, m), simulate(b, m)):.1f}" for k, m in CVD.items())
+        print(f"{what}: {contrast(a, b):.1f} : 1 ({sims})")
+
+
 def main():
     cars()
     board()
     background()
     star()
+    star_empty()
     logo()
     popup_frame()
     plate("btn_plate.svg", PLATE)
@@ -566,6 +625,7 @@ def main():
     plate("btn_plate_ok.svg", PLATE_OK)
     list_items()
     star_tray()
+    focus_ring()
     promo_railyard()
     banner()
     icons()
@@ -574,6 +634,7 @@ def main():
                    "block_variants": len(VARIANTS),
                    "images": dict(sorted(manifest.items()))}, f, indent=1)
         f.write("\n")
+    report_contrasts()
 
 
 if __name__ == "__main__":

@@ -22,8 +22,19 @@ int MouseTouchId(Uint8 button) {
   }
 }
 
-bool KeyOf(SDL_Keycode code, Engine::Key& key) {
+bool KeyOf(SDL_Keycode code, Uint16 mod, Engine::Key& key) {
   switch (code) {
+    case SDLK_TAB: key = (mod & KMOD_SHIFT) ? Engine::Key::BackTab : Engine::Key::Tab; return true;
+    case SDLK_z:
+      if (!(mod & KMOD_CTRL)) return false;
+      key = Engine::Key::Undo;
+      return true;
+    case SDLK_r:
+    case SDLK_h:
+      // With Ctrl or Alt these are the desktop's own shortcuts, not the game's.
+      if (mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) return false;
+      key = code == SDLK_r ? Engine::Key::R : Engine::Key::H;
+      return true;
     case SDLK_ESCAPE: key = Engine::Key::Escape; return true;
     case SDLK_AC_BACK: key = Engine::Key::Back; return true;
     case SDLK_RETURN:
@@ -140,7 +151,7 @@ bool SdlInput::Translate(const SDL_Event& e, std::vector<Engine::InputEvent>& ou
     }
     case SDL_KEYDOWN: {
       Engine::Key key{};
-      if (!e.key.repeat && KeyOf(e.key.keysym.sym, key)) out.push_back(InputEvent::KeyDown(key));
+      if (!e.key.repeat && KeyOf(e.key.keysym.sym, e.key.keysym.mod, key)) out.push_back(InputEvent::KeyDown(key));
       return true;
     }
     case SDL_KEYUP:

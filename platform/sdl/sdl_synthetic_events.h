@@ -35,10 +35,11 @@ inline SDL_Event Finger(Uint32 type, SDL_TouchID touch, SDL_FingerID finger, flo
   return e;
 }
 
-inline SDL_Event KeyDown(SDL_Keycode key, bool repeat = false) {
+inline SDL_Event KeyDown(SDL_Keycode key, bool repeat = false, Uint16 mod = KMOD_NONE) {
   SDL_Event e{};
   e.type = SDL_KEYDOWN;
   e.key.keysym.sym = key;
+  e.key.keysym.mod = mod;
   e.key.repeat = repeat ? 1 : 0;
   return e;
 }

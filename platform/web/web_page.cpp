@@ -14,6 +14,7 @@
 #include "platform/web/web_draw.h"
 #include "platform/web/web_input.h"
 #include "platform/web/web_js.h"
+#include "ui/utility.h"
 
 namespace Platform {
 
@@ -24,9 +25,11 @@ WebPage* g_page = nullptr;
 // Past this many numbered strings, the table starts over.
 constexpr std::size_t kMaxStrings = 4096;
 
-constexpr Engine::Key kKeys[] = {Engine::Key::Escape, Engine::Key::Back,  Engine::Key::Return,
-                                 Engine::Key::Space,  Engine::Key::Backspace, Engine::Key::Left,
-                                 Engine::Key::Right,  Engine::Key::Up,    Engine::Key::Down};
+// The page's key numbers (web_page.js) index this table.
+constexpr Engine::Key kKeys[] = {Engine::Key::Escape, Engine::Key::Back,   Engine::Key::Return, Engine::Key::Space,
+                                 Engine::Key::Backspace, Engine::Key::Left, Engine::Key::Right, Engine::Key::Up,
+                                 Engine::Key::Down,   Engine::Key::Tab,    Engine::Key::BackTab, Engine::Key::Undo,
+                                 Engine::Key::R,      Engine::Key::H};
 
 }  // namespace
 
@@ -100,6 +103,7 @@ long WebPage::FramesRun() const { return state_->frames; }
 long WebPage::FramesSkipped() const { return state_->skipped; }
 
 void WebPage::OpenURL(const std::string& url) { gridlock_web_open_url(url.c_str()); }
+void WebPage::Vibrate(int milliseconds) { gridlock_web_vibrate(milliseconds); }
 
 void WebPage::Draw(Engine::Scene& scene) {
   State& s = *state_;
@@ -220,6 +224,8 @@ EMSCRIPTEN_KEEPALIVE void gridlock_web_pointer(int phase, int pointerId, int mou
 EMSCRIPTEN_KEEPALIVE void gridlock_web_wheel(float x, float y, float dx, float dy) {
   if (Platform::g_page) Platform::g_page->OnWheel(x, y, dx, dy);
 }
+
+EMSCRIPTEN_KEEPALIVE void gridlock_web_reduced_motion(int reduced) { Utility::SetPlatformReducedMotion(reduced != 0); }
 
 EMSCRIPTEN_KEEPALIVE void gridlock_web_key(int key) {
   if (Platform::g_page) Platform::g_page->OnKey(key);

@@ -61,6 +61,7 @@ class WebPage : public Engine::Backend {
   WebMixer& Sound();
   // A new tab (the game's own page stays).
   void OpenURL(const std::string& url) override;
+  void Vibrate(int milliseconds) override;
   // Draws the frame unless it would look exactly like the one on the canvas.
   void Draw(Engine::Scene& scene) override;
   // Keeps what the canvas shows under `name` for the page to read back.

@@ -15,6 +15,11 @@ mergeInto(LibraryManager.library, {
 
   gridlock_web_hidden: function () { return document.hidden ? 1 : 0; },
 
+  // Where the browser has no motor or no vibrate at all, nothing happens.
+  gridlock_web_vibrate: function (ms) {
+    if (navigator.vibrate) { try { navigator.vibrate(ms); } catch (e) { /* refused before a first touch */ } }
+  },
+
   gridlock_web_open_url: function (ptr) {
     window.open(UTF8ToString(ptr), '_blank', 'noopener,noreferrer');
   },
@@ -73,13 +78,36 @@ mergeInto(LibraryManager.library, {
     document.addEventListener('visibilitychange', function () {
       Module['_gridlock_web_visibility'](document.hidden ? 1 : 0);
     });
-    // Safari's own pinch gestures.
-    document.addEventListener('gesturestart', function (e) { e.preventDefault(); });
+    // Safari's own pinch gestures, on the game's canvas only: there the
+    // fingers are the game's (its touch-action keeps other browsers from
+    // zooming too); the page around it may still be zoomed.
+    canvas.addEventListener('gesturestart', function (e) { e.preventDefault(); });
+    // The player's wish for less motion, now and whenever it changes.
+    if (window.matchMedia) {
+      var calm = window.matchMedia('(prefers-reduced-motion: reduce)');
+      var tell = function () { Module['_gridlock_web_reduced_motion'](calm.matches ? 1 : 0); };
+      tell();
+      if (calm.addEventListener) calm.addEventListener('change', tell);
+    }
+    // The numbers index the game's key table (web_page.cpp).
     var keys = {Escape: 0, Enter: 2, ' ': 3, Backspace: 4, ArrowLeft: 5, ArrowRight: 6, ArrowUp: 7, ArrowDown: 8};
+    var keyOf = function (e) {
+      var command = e.ctrlKey || e.metaKey;
+      if (e.key === 'Tab' && !command && !e.altKey) return e.shiftKey ? 10 : 9;
+      if (command && !e.altKey && (e.key === 'z' || e.key === 'Z') && !e.shiftKey) return 11;
+      // With a modifier r and h are the browser's (reload, history).
+      if (command || e.altKey) return -1;
+      if (e.key === 'r' || e.key === 'R') return 12;
+      if (e.key === 'h' || e.key === 'H') return 13;
+      return e.key in keys ? keys[e.key] : -1;
+    };
     window.addEventListener('keydown', function (e) {
-      if (e.repeat || !(e.key in keys)) return;
-      if (e.key === 'Backspace' || e.key === ' ' || e.key.indexOf('Arrow') === 0) e.preventDefault();
-      Module['_gridlock_web_key'](keys[e.key]);
+      var key = keyOf(e);
+      if (e.repeat || key < 0) return;
+      // The page's own use of these keys (scrolling, leaving the canvas,
+      // the browser's undo) would fight the game's.
+      if (key !== 0) e.preventDefault();
+      Module['_gridlock_web_key'](key);
     });
     // The browser's back is the game's back key: one page of history of
     // our own is put back each time it is used.

@@ -88,6 +88,17 @@ class InputRecorder : public Engine::Component {
   }
 };
 
+// Writes down each frame's key presses.
+class KeyRecorder : public Engine::Component {
+ public:
+  std::vector<std::pair<std::uint64_t, Engine::Key>> keys;
+
+ protected:
+  void Update() override {
+    for (Engine::Key key : GetScene().Input().KeysDown()) keys.emplace_back(Engine::Time::FrameCount(), key);
+  }
+};
+
 // Ends the game in the given frame, as a confirmed quit in the game would.
 class QuitInFrame : public Engine::Component {
  public:
@@ -264,7 +275,9 @@ TEST_F(ScriptRun, MalformedLinesAreRefusedBeforeAnythingRuns) {
       {"drag block1 10 20\n", "drag wants TARGET DX DY SECONDS"},
       {"drag block1 10 x 0.5\n", "drag wants TARGET DX DY SECONDS"},
       {"drag block1 10 20 -1\n", "drag wants SECONDS of 0 or more"},
-      {"key front\n", "key knows only \"back\""},
+      {"key front\n", "key wants one of back, tab, shift+tab, left"},
+      {"key Tab\n", "key wants one of"},  // names are lower case, as written
+      {"key\n", "key wants one of"},
       {"wait\n", "wait wants SECONDS"},
       {"wait soon\n", "wait wants SECONDS"},
       {"wait -2\n", "wait wants SECONDS"},
@@ -381,6 +394,26 @@ TEST_F(ScriptRun, PressAndReleaseSplitATapAndKeysWaitsAndFramesAdvanceTheClock) 
   EXPECT_EQ(watcher_->presses, 2);
   EXPECT_EQ(scene_.Clock().FrameCount() - before, 1u + 30u + 1u + 7u);
   EXPECT_NEAR(runner_->SecondsRun(), 39.0 / 60.0, 1e-6);
+}
+
+TEST_F(ScriptRun, EveryKeyNamePressesItsKeyInAFrameOfItsOwn) {
+  using Engine::Key;
+  const std::vector<std::pair<std::string, Key>> names = {
+      {"back", Key::Escape}, {"tab", Key::Tab},         {"shift+tab", Key::BackTab}, {"left", Key::Left},
+      {"right", Key::Right}, {"up", Key::Up},           {"down", Key::Down},         {"return", Key::Return},
+      {"space", Key::Space}, {"backspace", Key::Backspace}, {"ctrl+z", Key::Undo},  {"r", Key::R},
+      {"h", Key::H}};
+  auto& recorder = scene_.CreateObject({.name = "Keys"}).AddComponent<KeyRecorder>();
+  std::string script;
+  for (const auto& [name, key] : names) script += "key " + name + "\n";
+  ASSERT_EQ(Play(script), App::ScriptRunner::kOk) << Error();
+  ASSERT_EQ(recorder.keys.size(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(recorder.keys[i].second, names[i].second) << names[i].first;
+    if (i > 0) {
+      EXPECT_EQ(recorder.keys[i].first, recorder.keys[i - 1].first + 1) << names[i].first;
+    }
+  }
 }
 
 TEST_F(ScriptRun, QuitEndsTheLoopAndTheRestIsSkipped) {

@@ -4,10 +4,13 @@
 #include "board/board_controller.h"
 
 #include "board/block_item.h"
+#include "board/exit_celebration.h"
 #include "game/common_popup_dialog.h"
 #include "model/map_model.h"
 #include "tests/game/game_fixture.h"
 #include "tests/support/log_capture.h"
+#include "engine/headless_backend.h"
+#include "audio/sound_manager.h"
 #include "board/board_view_builder.h"
 #include "ui/ui_camera.h"
 #include "ui/ui_sprite.h"
@@ -48,6 +51,46 @@ TEST_F(BoardTest, TheDragLimitStopsAtTheLastFreeCellAndTheEdge) {
   const Case free1[] = {{0.7f, 0.7f}, {1.0f, 1.0f}, {1.3f, 1.0f}, {2.2f, 1.0f}};
   for (const Case& c : free1) EXPECT_FLOAT_EQ(again.GetMoveablePosition(car2, c.drag), c.allowed) << c.drag;
   EXPECT_FLOAT_EQ(again.GetMoveablePosition(*Item(0), 0.6f), 0.f);  // column 4, length 2: the edge
+}
+
+TEST_F(BoardTest, PushesAgainstABlockedCellBumpAndBuzzKeyPushesInARowAreOneMoveAndTheEffectsSwitchSilencesTheBuzz) {
+  // Main car at (1, 2); car 1 at (0, 0) with block 2 upright in column 2
+  // next to it.
+  BoardController& board = Board({2120, 2000, 2201});
+  const auto& buzzes = dynamic_cast<Engine::HeadlessBackend&>(scene->GetBackend()).Vibrations();
+  TestSupport::LogCapture log;
+  DragBlock(1, 1.f);  // held at the limit: one bump however long the push
+  EXPECT_EQ(Main().MoveCnt(), 0);
+  EXPECT_TRUE(log.Contains("CSoundManager: PlaySound() -> carBump (OneShot)"));
+  EXPECT_EQ(buzzes, (std::vector<int>{25}));
+  EXPECT_FALSE(board.KeyMove(1, 1));  // the keys into the same cell
+  EXPECT_FALSE(board.KeyMove(1, -1));  // and into the frame
+  EXPECT_EQ(buzzes.size(), 3u);
+  EXPECT_EQ(Main().MoveCnt(), 0);
+
+  // The main car pushed twice the same way: one move, as one drag would
+  // be; back the other way is a move of its own, and undo takes each whole.
+  EXPECT_TRUE(board.KeyMove(0, 1));
+  EXPECT_TRUE(board.KeyMove(0, 1));
+  EXPECT_EQ(Main().MoveCnt(), 1);
+  EXPECT_TRUE(log.Contains("CSoundManager: PlaySound() -> carSlide (OneShot)"));
+  EXPECT_TRUE(board.KeyMove(0, -1));
+  EXPECT_EQ(Main().MoveCnt(), 2);
+  EXPECT_TRUE(board.Undo());
+  EXPECT_TRUE(board.Undo());
+  EXPECT_EQ(Main().MoveCnt(), 0);
+  EXPECT_EQ(board.play_.FindBlock(0)->x(), 1);
+  // A drag between two pushes ends the run.
+  EXPECT_TRUE(board.KeyMove(0, 1));
+  Seconds(0.2);
+  DragBlock(0, 1.f);
+  EXPECT_TRUE(board.KeyMove(0, -1));
+  EXPECT_TRUE(board.KeyMove(0, -1));
+  EXPECT_EQ(Main().MoveCnt(), 3);
+
+  SoundManager::gs_oInstance()->gs_bFXMute(true);
+  EXPECT_FALSE(board.KeyMove(1, 1));
+  EXPECT_EQ(buzzes.size(), 3u) << "no buzz with the effects off";
 }
 
 TEST_F(BoardTest, EachBlockGetsItsImageAndSizeAndTheRebuildLeavesOneItemPerBlock) {
@@ -137,7 +180,11 @@ TEST_F(BoardTest, TheMainCarLeavesBehindTheBlockingLayerAndTheExitTriggerNotesIt
   EXPECT_TRUE(Main().colliderPanel_->ActiveSelf());
   Tap("btnUndo");  // swallowed by the layer
   EXPECT_EQ(Main().MoveCnt(), 1);
-  Seconds(0.4);
+  // The slide out, then the burst at the exit.
+  Seconds(BlockItem::kExitSeconds + 0.1);
+  EXPECT_TRUE(Main().colliderPanel_->ActiveSelf());
+  EXPECT_FALSE(Main().bGameOver_);
+  Seconds(ExitCelebration::kSeconds);
   EXPECT_FALSE(Main().colliderPanel_->ActiveSelf());
   EXPECT_TRUE(Main().bGameOver_);
   EXPECT_EQ(Item(0)->Object().LocalPosition().x, 660.f);

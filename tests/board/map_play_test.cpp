@@ -62,6 +62,33 @@ TEST(MapPlay, MovesCountUndosTakeBackAndTheStoredMapNeverMoves) {
   EXPECT_EQ(play.AddMoveCnt(-3), 0);  // never below 0
 }
 
+TEST(MapPlay, OnlyTwoSlidesOfOneBlockOneWayJoinIntoOneMove) {
+  const Data::MapModel map = Fixture();
+  MapPlay play;
+  play.Reset(&map);
+  EXPECT_FALSE(play.JoinLastMoves());  // nothing to join
+  ASSERT_TRUE(play.Move(1, 1, false));
+  EXPECT_FALSE(play.JoinLastMoves());  // one move alone
+  ASSERT_TRUE(play.Move(1, 1, false));
+  EXPECT_TRUE(play.JoinLastMoves());
+  EXPECT_EQ(play.moveCnt_, 1);
+  ASSERT_EQ(play.lstMoveBlockHistory_.size(), 1u);
+  EXPECT_EQ(play.lstMoveBlockHistory_[0].moveVal_, 2);
+  // Back the other way, and another block: each stays a move of its own.
+  ASSERT_TRUE(play.Move(1, -1, false));
+  EXPECT_FALSE(play.JoinLastMoves());
+  ASSERT_TRUE(play.Move(2, 1, false));
+  EXPECT_FALSE(play.JoinLastMoves());
+  EXPECT_EQ(play.moveCnt_, 3);
+  EXPECT_EQ(play.lstMoveBlockHistory_.size(), 3u);
+  // The joined move undoes whole: car 1 back where it started.
+  play.PopLastMove();
+  play.PopLastMove();
+  const auto joined = play.PopLastMove();
+  ASSERT_TRUE(joined.has_value());
+  EXPECT_EQ(joined->moveVal_, 2);
+}
+
 TEST(MapPlay, TheMainCarAtTheExitSolvesAndThenNothingMoves) {
   const Data::MapModel map = Fixture();
   MapPlay play;

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <optional>
 
+#include "board/exit_celebration.h"
 #include "tests/game/game_fixture.h"
 #include "screens/game_result_popup_dialog.h"
 #include "model/branch_and_bound.h"
@@ -64,7 +65,7 @@ TEST_F(GameFlow, AMapSolvedByDragsIsRecordedShownAndSaved) {
   // The last slide: the main block to column 4, then out.
   const int toExit = 4 - board->play_.mapModel_->lstBlockList_.front().x();
   DragBlock(0, static_cast<float>(toExit));
-  Seconds(0.5);
+  Seconds(0.5 + ExitCelebration::kSeconds);
   const int total = static_cast<int>(moves.size()) + 1;
   GameResultPopupDialog& result = *Main().gameResultPopup_.Get();
   ASSERT_TRUE(result.Object().ActiveSelf());

@@ -122,6 +122,32 @@ TEST_F(SdlInputTest, KeysWheelAndOtherEvents) {
   EXPECT_EQ(out[3].scroll, (Vector2{0, -1.5f}));
   EXPECT_EQ(out[4].scroll, (Vector2{0, 1.5f}));
 
+  // The keyboard's play keys, with the modifiers that make them: Shift
+  // turns Tab round, Ctrl makes z the undo, and r or h with Ctrl belong to
+  // the desktop (no key at all, like z alone).
+  struct Case {
+    SDL_Keycode code;
+    Uint16 mod;
+    bool known;
+    Engine::Key key = Engine::Key::Escape;
+  };
+  const Case cases[] = {
+      {SDLK_TAB, KMOD_NONE, true, Engine::Key::Tab},      {SDLK_TAB, KMOD_LSHIFT, true, Engine::Key::BackTab},
+      {SDLK_z, KMOD_LCTRL, true, Engine::Key::Undo},      {SDLK_z, KMOD_NONE, false, {}},
+      {SDLK_r, KMOD_NONE, true, Engine::Key::R},          {SDLK_r, KMOD_RCTRL, false, {}},
+      {SDLK_h, KMOD_NONE, true, Engine::Key::H},          {SDLK_h, KMOD_LALT, false, {}},
+      {SDLK_BACKSPACE, KMOD_NONE, true, Engine::Key::Backspace}, {SDLK_UP, KMOD_NONE, true, Engine::Key::Up},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(SDL_GetKeyName(c.code) + std::string(" mod ") + std::to_string(c.mod));
+    std::vector<InputEvent> keys;
+    EXPECT_TRUE(input.Translate(KeyDown(c.code, false, c.mod), keys));
+    ASSERT_EQ(keys.size(), c.known ? 1u : 0u);
+    if (c.known) {
+      EXPECT_EQ(keys[0].key, c.key);
+    }
+  }
+
   std::vector<InputEvent> none;
   EXPECT_FALSE(input.Translate(OfType(SDL_QUIT), none));
   EXPECT_TRUE(none.empty());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/button_look.h"
+#include "board/board_controller.h"
 #include "data/settings.h"
 #include "engine/analytics.h"
 #include "screens/game_result_popup_dialog.h"
@@ -18,6 +19,8 @@
 #include "screens/title_view.h"
 
 #include "tests/game/game_fixture.h"
+#include "game/star_row.h"
+#include "ui/ui_inactive_look.h"
 #include "tests/support/log_capture.h"
 #include "ui/ui_sprite.h"
 
@@ -74,6 +77,98 @@ TEST_F(ScreensTest, TheTitleSlidesOutOnlyWhenShownAndStaysWhenTheGameReturnsToIt
   EXPECT_EQ(scene->TweenCount(), tweens);
 }
 
+TEST_F(ScreensTest, PacksShowSolvedAndStarsAndTheListsJumpsSayWhereTheyGo) {
+  Start();
+  auto& maps = manager->lstLevelData_[0].lstMapList_;
+  ASSERT_EQ(maps.size(), 500u);
+  for (int i = 0; i < 150; ++i) maps[static_cast<std::size_t>(i)].userRecord_ = maps[static_cast<std::size_t>(i)].minCompleteCnt_;
+  maps[3].userRecord_ = 0;  // a gap: the first unsolved is map 4
+  const GameManager::PackProgress progress = manager->GetPackProgress(0);
+  EXPECT_EQ(progress.solved, 149);
+  EXPECT_EQ(progress.total, 500);
+  EXPECT_EQ(progress.stars, 3 * 149);
+  EXPECT_EQ(manager->FirstUnsolvedMap(0), 3);
+  EXPECT_EQ(manager->GetPackProgress(9).total, 0);
+  EXPECT_EQ(manager->FirstUnsolvedMap(9), -1);
+  // The title shows each pack's line when it comes back.
+  Tap("easyBtn");
+  Seconds(0.8);
+  EXPECT_EQ(LabelText("LevelSelectView/packProgressLabel"), "149 / 500");
+  EXPECT_EQ(LabelText("LevelSelectView/packStarLabel"), "447");
+  EXPECT_EQ(LabelText("firstUnsolvedBtn/Face/Caption"), "Map 4");
+  EXPECT_EQ(LabelText("prev100Btn/Face/Caption"), "Map 1");
+  EXPECT_EQ(LabelText("next100Btn/Face/Caption"), "Map 101");
+  EXPECT_TRUE(Find("prev100Btn")->GetComponent<UI::UIInactiveLook>()->IsInactive());
+  EXPECT_FALSE(Find("next100Btn")->GetComponent<UI::UIInactiveLook>()->IsInactive());
+  Tap("next100Btn");
+  Seconds(1.0);
+  EXPECT_EQ(LabelText("prev100Btn/Face/Caption"), "Map 1");
+  EXPECT_EQ(LabelText("next100Btn/Face/Caption"), "Map 201");
+  EXPECT_FALSE(Find("prev100Btn")->GetComponent<UI::UIInactiveLook>()->IsInactive());
+  // Map 4 is on the first row: the list goes back to the top.
+  Tap("firstUnsolvedBtn");
+  Seconds(1.0);
+  EXPECT_EQ(LabelText("next100Btn/Face/Caption"), "Map 101");
+  BackKey();
+  Seconds(1.0);
+  EXPECT_EQ(LabelText("TitleView/easyBtn/Face/packSolvedLabel"), "149 / 500");
+  EXPECT_EQ(LabelText("TitleView/easyBtn/Face/packStarLabel"), "447");
+  EXPECT_EQ(LabelText("TitleView/normalBtn/Face/packSolvedLabel"), "0 / 500");
+}
+
+TEST_F(ScreensTest, PrevAndNextLookInactiveAtThePacksEndsAndTheScreenSaysWhenAHintPlays) {
+  Start();
+  auto inactive = [&](const char* name) { return Find(name)->GetComponent<UI::UIInactiveLook>()->IsInactive(); };
+  OpenMap("easyBtn", 0);
+  EXPECT_TRUE(inactive("btnPrevStage"));
+  EXPECT_FALSE(inactive("btnNextStage"));
+  // Still answered as before: no map before the first.
+  Tap("btnPrevStage");
+  Frames(2);
+  EXPECT_EQ(manager->selectedMapIndex_, 0);
+  Tap("btnNextStage");
+  Frames(2);
+  EXPECT_EQ(manager->selectedMapIndex_, 1);
+  EXPECT_FALSE(inactive("btnPrevStage"));
+  manager->selectedMapIndex_ = manager->MapCount(GameManager::Level::easy) - 2;
+  Tap("btnNextStage");
+  Frames(2);
+  EXPECT_TRUE(inactive("btnNextStage"));
+
+  EXPECT_FALSE(Main().hintPlayingNote_->ActiveInHierarchy());
+  Tap("btnHint");
+  // The moves wait for the hint's interstitial to be closed.
+  if (Exists("closeBtn")) BackKey();
+  Seconds(0.3);
+  EXPECT_TRUE(Main().hintPlayingNote_->ActiveInHierarchy());
+  EXPECT_EQ(LabelText("hintPlayingNote/hintPlayingLabel"), "Showing the hint...");
+  Seconds(40.0);
+  EXPECT_FALSE(Main().hintPlayingNote_->ActiveInHierarchy());
+}
+
+TEST_F(ScreensTest, TheResultSaysNewBestOnlyWhenAnEarlierRecordIsBeaten) {
+  Start();
+  OpenMap("easyBtn", 0);
+  Data::MapModel& map = *manager->GetCurrentMapModel();
+  BoardController& board = *BoardController::gs_inst.Get();
+  const GameResultPopupDialog& result = *Main().gameResultPopup_.Get();
+  struct Case {
+    int record, moves;
+    bool newBest;
+  };
+  // A first clear sets a record without a "new best"; equal is no better.
+  const Case cases[] = {{0, 9, false}, {9, 7, true}, {7, 7, false}, {7, 8, false}, {7, 5, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.record) + " then " + std::to_string(c.moves));
+    map.userRecord_ = c.record;
+    board.play_.moveCnt_ = c.moves;
+    Main().GameEndResult();
+    EXPECT_EQ(result.newBestLabel_->Object().ActiveSelf(), c.newBest);
+    EXPECT_EQ(map.userRecord_, c.record == 0 ? c.moves : std::min(c.record, c.moves));
+  }
+  EXPECT_EQ(LabelText("GameResultPopupDialog/newBestLabel"), "New best!");
+}
+
 TEST_F(ScreensTest, ListItemsShowNumberRecordAndStarsAndSolvedOnesStandApart) {
   Start();
   auto& maps = manager->lstLevelData_[0].lstMapList_;
@@ -89,10 +184,15 @@ TEST_F(ScreensTest, ListItemsShowNumberRecordAndStarsAndSolvedOnesStandApart) {
   EXPECT_EQ(LabelText("map3/Face/descLabel"), "9 / 7");
   const MapScrollViewItem& unsolved = *Find("map2")->GetComponent<MapScrollViewItem>();
   const MapScrollViewItem& solved = *Find("map3")->GetComponent<MapScrollViewItem>();
-  for (const auto& star : unsolved.imgStarList_) EXPECT_EQ(star->Color(), (UI::UIColor{0.f, 0.f, 0.f, 1.f}));
+  // Unlit stars are empty slots: the outline, tinted slate.
+  for (const auto& star : unsolved.imgStarList_) {
+    EXPECT_EQ(star->Color(), StarRow::kEmptyTint);
+    EXPECT_EQ(star->Image(), StarRow::kEmptyImage);
+  }
   // 9 against 7: the two-star bound is 9.
   EXPECT_EQ(solved.imgStarList_[1]->Color(), (UI::UIColor{1.f, 1.f, 1.f, 1.f}));
-  EXPECT_EQ(solved.imgStarList_[2]->Color(), (UI::UIColor{0.f, 0.f, 0.f, 1.f}));
+  EXPECT_EQ(solved.imgStarList_[1]->Image(), StarRow::kLitImage);
+  EXPECT_EQ(solved.imgStarList_[2]->Color(), StarRow::kEmptyTint);
   EXPECT_NE(unsolved.plate_->Image(), solved.plate_->Image());
 }
 
@@ -261,7 +361,7 @@ TEST_F(ScreensTest, TheSecondItemSetUpShowsTheIndexAsGivenAndCallsBackOnClick) {
   EXPECT_EQ(item.descLabel_->Text(), "-- / --");
   // 9 against 7: two stars.
   EXPECT_EQ(item.imgStarList_[1]->Color(), (UI::UIColor{1.f, 1.f, 1.f, 1.f}));
-  EXPECT_EQ(item.imgStarList_[2]->Color(), (UI::UIColor{0.f, 0.f, 0.f, 1.f}));
+  EXPECT_EQ(item.imgStarList_[2]->Color(), StarRow::kEmptyTint);
   TestSupport::LogCapture log;
   Tap(Centre(object));
   EXPECT_EQ(chosen, std::vector<int>{12});

@@ -8,6 +8,7 @@
 
 #include "engine/headless_runner.h"
 #include "engine/scene.h"
+#include "ui/ui_panel.h"
 #include "tests/support/log_capture.h"
 
 namespace {
@@ -21,6 +22,41 @@ class UtilityTest : public testing::Test {
   Engine::HeadlessRunner runner{scene};
   Engine::SceneObject& screen = scene.CreateObject({.name = "screen", .position = {3000, 0, 0}});
 };
+
+// With reduced motion a screen (an object with a panel) does not slide: it
+// stands where it arrives and fades in, or fades out and then goes; small
+// moves, and objects without a panel, move as ever.
+TEST_F(UtilityTest, WithReducedMotionAScreensSlideIsAShortFadeWhereItEnds) {
+  auto& panel = screen.AddComponent<UI::UIPanel>();
+  Utility::SetReducedMotion(true);
+  EXPECT_TRUE(Utility::ReducedMotion());
+  Utility::MoveTo(screen, {1600, 0, 0}, {0, 0, 0}, 0.f, 0.3f, [this] { ++finished; });
+  EXPECT_EQ(screen.LocalPosition(), (Vector3{0, 0, 0}));
+  EXPECT_EQ(panel.Alpha(), 0.f);
+  runner.RunFrames(10);  // 0.15 s at 60 a second
+  EXPECT_EQ(panel.Alpha(), 1.f);
+  EXPECT_EQ(finished, 1);
+
+  Utility::MoveTo(screen, {0, 0, 0}, {-1600, 0, 0}, 0.f, 0.3f, [this] { ++finished; });
+  runner.RunFrames(5);
+  EXPECT_EQ(screen.LocalPosition(), (Vector3{0, 0, 0}));
+  EXPECT_LT(panel.Alpha(), 1.f);
+  runner.RunFrames(5);
+  EXPECT_EQ(screen.LocalPosition(), (Vector3{-1600, 0, 0}));
+  EXPECT_EQ(panel.Alpha(), 1.f);  // whole again for its next showing
+  EXPECT_EQ(finished, 2);
+
+  Utility::MoveTo(screen, {0, 0, 0}, {100, 0, 0}, 0.f, 0.3f);
+  runner.RunFrames(9);
+  EXPECT_GT(screen.LocalPosition().x, 0.f);
+  EXPECT_LT(screen.LocalPosition().x, 100.f);
+  runner.RunFrames(20);
+  Utility::SetReducedMotion(false);
+  Utility::SetPlatformReducedMotion(true);
+  EXPECT_TRUE(Utility::ReducedMotion());
+  Utility::SetPlatformReducedMotion(false);
+  EXPECT_FALSE(Utility::ReducedMotion());
+}
 
 TEST_F(UtilityTest, MoveToDefaultsToHalfASecondStartingAtOnce) {
   Utility::MoveTo(screen, {1600, 0, 0}, {0, 0, 0});

@@ -30,6 +30,8 @@ const puppeteer = createRequire(path.join(deps, 'package.json'))('puppeteer-core
 
 // Design units a board cell spans, as the board lays it out.
 const CELL = 110;
+// The music, the click and the board's four effects.
+const CLIPS = 6;
 
 // serve-web on `folder` (port 0: any free one); it writes one line a request
 // with the bytes of its body, which `traffic` adds up.
@@ -286,16 +288,16 @@ async function main() {
 
     await tap(centre(object(title, 'easyBtn')));
     await gameSeconds(1.2);
-    await until(() => {
+    await until((clips) => {
       const A = window.Module.gridlockAudio;
-      return A.ctx && A.ctx.state === 'running' && Object.keys(A.buffers).length === 2;
-    });
+      return A.ctx && A.ctx.state === 'running' && Object.keys(A.buffers).length === clips;
+    }, CLIPS);
     const audio = await page.evaluate(() => {
       const A = window.Module.gridlockAudio;
       return {state: A.ctx && A.ctx.state, clips: Object.keys(A.buffers).length,
         voices: Object.values(A.voices).map((v) => ({loop: v.source.loop, seconds: v.source.buffer.duration}))};
     });
-    check(audio.state === 'running' && audio.clips === 2, `the sound is decoded and running after the first touch (${JSON.stringify(audio)})`);
+    check(audio.state === 'running' && audio.clips === CLIPS, `the sound is decoded and running after the first touch (${JSON.stringify(audio)})`);
     check(audio.voices.some((v) => v.loop && v.seconds > 60), 'the music loops');
     const list = await dump('list');
     const item = list.objects.find((o) => o.active && o.path.includes('LevelSelectView/') &&
@@ -393,6 +395,46 @@ async function main() {
     const restarted = await dump('restarted');
     check(object(restarted, 'TitleView').active === true && !object(restarted, 'CommonPopupDialog').active &&
       restarted.frame < asked.frame, `after quitting, the game starts anew at the title (frame ${asked.frame} → ${restarted.frame})`);
+
+    // Keyboard alone: Tab shows the focus on Easy, Return opens the list,
+    // Tab goes from its back button to map 1, Return opens the board; Tab
+    // walks the cars and the arrows move the focused one a cell.
+    const focusedPath = (d) => (d.objects.find((o) => o.focused) || {path: '(none)'}).path;
+    await page.keyboard.press('Tab');
+    await gameSeconds(0.1);
+    const keyTitle = await dump('keyTitle');
+    check(focusedPath(keyTitle).endsWith('TitleView/easyBtn'), `Tab shows the focus on Easy (${focusedPath(keyTitle)})`);
+    await page.keyboard.press('Enter');
+    await gameSeconds(1.2);
+    await page.keyboard.press('Tab');
+    await gameSeconds(0.1);
+    await page.keyboard.press('Enter');
+    await gameSeconds(1.0);
+    const keyBoard = await dump('keyBoard');
+    check(keyBoard.game.gameState === 2 && keyBoard.game.selectedMapIndex === 0 &&
+      focusedPath(keyBoard).endsWith('BoardController/block0'),
+      `Tab and Return open map 1 with the focus on the main car (${focusedPath(keyBoard)})`);
+    const arrows = {up: 'ArrowUp', down: 'ArrowDown', left: 'ArrowLeft', right: 'ArrowRight'};
+    let keyCount = 0;
+    for (const m of moves) {
+      for (let tabs = 0; tabs < 30; tabs++) {
+        if (focusedPath(await dump('keyFocus')).endsWith('/block' + m.id)) break;
+        await page.keyboard.press('Tab');
+        await gameSeconds(0.05);
+      }
+      const way = m.vertical ? (m.cells > 0 ? arrows.up : arrows.down) : (m.cells > 0 ? arrows.right : arrows.left);
+      for (let c = 0; c < Math.abs(m.cells); c++) {
+        await page.keyboard.press(way);
+        keyCount++;
+        await gameSeconds(0.2);
+      }
+    }
+    await gameSeconds(1.5);
+    const keyResult = await dump('keyResult');
+    check(object(keyResult, 'GameResultPopupDialog').active === true && keyResult.game.moveCnt === moves.length,
+      `map 1 is solved with keys alone, a car's pushes in a row one move (${keyResult.game.moveCnt} moves, ` +
+      `${moves.length} expected, ${keyCount} arrow presses)`);
+    await page.screenshot({path: path.join(out, 'keyboard_result.png')});
 
     // A changed build on the same address: the next start still runs the
     // kept build and fetches the new one beside it (the files that did not

@@ -1,4 +1,4 @@
-// gridlock-synth: writes the game's music loop and click into the audio folder and prints their levels.
+// gridlock-synth: writes the game's music loop, click and effects into the audio folder and prints their levels.
 #include <CLI/CLI.hpp>
 #include <fmt/core.h>
 
@@ -23,7 +23,7 @@ void Report(const std::string& name, const Synth::Audio& audio, bool loops) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"Writes mainBGM.ogg and btnClick1.ogg, made by the game's own synthesiser."};
+  CLI::App app{"Writes mainBGM.ogg, btnClick1.ogg and the board's effects, made by the game's own synthesiser."};
   std::string out = "assets/audio";
   app.add_option("--out", out, "folder to write into")->check(CLI::ExistingDirectory);
   CLI11_PARSE(app, argc, argv);
@@ -40,5 +40,15 @@ int main(int argc, char** argv) {
   if (!ok) return 1;
   Report("mainBGM", music, true);
   Report("btnClick1", click, false);
+  for (const Synth::Effect& effect : Synth::kEffects) {
+    const Synth::Audio audio = effect.render();
+    // Noisy sounds (the slide) want more bits than the click to stay close
+    // to what was made.
+    if (!Synth::WriteOggVorbis(audio, {.quality = 0.8f, .comments = {std::string("TITLE=") + effect.name}},
+                               out + "/" + effect.name + ".ogg")) {
+      return 1;
+    }
+    Report(effect.name, audio, false);
+  }
   return 0;
 }

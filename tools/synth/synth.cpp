@@ -1,4 +1,4 @@
-// Renders the music loop and the click from additive, FM and noise voices with a small reverb.
+// Renders the music loop, the click and the board's effects from additive, FM and noise voices with a small reverb.
 #include "tools/synth/synth.h"
 
 #include <algorithm>
@@ -385,11 +385,47 @@ Audio RenderMainBgm() {
   return audio;
 }
 
+namespace {
+
+// One mono effect from its samples: scaled to its peak, with a fade over
+// its last `fadeSeconds` so nothing is cut off at the end.
+Audio MonoEffect(std::vector<double> out, double peakTarget, double fadeSeconds) {
+  const double length = double(out.size()) / kRate;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const double t = double(i) / kRate;
+    out[i] *= 1.0 - RaisedCosine(t - (length - fadeSeconds), fadeSeconds);
+  }
+  double peak = 0;
+  for (double v : out) peak = std::max(peak, std::fabs(v));
+  Audio audio;
+  audio.sampleRate = kSampleRate;
+  audio.channels = 1;
+  audio.samples.resize(out.size());
+  for (std::size_t i = 0; i < out.size(); ++i) audio.samples[i] = float(peak > 0 ? out[i] * peakTarget / peak : 0.0);
+  return audio;
+}
+
+// A bell note into a mono buffer: an FM pair whose brightness dies away,
+// starting at `start` seconds.
+void BellInto(std::vector<double>& out, double start, double hz, double amp, double decay) {
+  const std::size_t first = std::size_t(start * kRate);
+  Oscillator carrier(hz, 0.0);
+  for (std::size_t i = first; i < out.size(); ++i) {
+    const double t = double(i - first) / kRate;
+    const double index = 1.4 * std::exp(-t / 0.12) + 0.15;
+    const double m = index * carrier.Sin();
+    const double wave = carrier.Sin() * std::cos(m) + carrier.Cos() * std::sin(m);
+    out[i] += amp * RaisedCosine(t, 0.002) * std::exp(-t / decay) * wave;
+    carrier.Step();
+  }
+}
+
+}  // namespace
+
 Audio RenderClick() {
   Noise noise(0x436C6963u);
   std::vector<double> out(kClickFrames);
   double p1 = 0, p2 = 0, low = 0, tick = 0;
-  const double length = double(kClickFrames) / kRate;
   for (std::size_t i = 0; i < out.size(); ++i) {
     const double t = double(i) / kRate;
     // a wooden tap: a body tone that falls a little in pitch, one bright partial, a low knock
@@ -403,17 +439,79 @@ Audio RenderClick() {
                0.45 * std::sin(low) * std::exp(-t / 0.02) +
                0.35 * tick * std::exp(-t / 0.0015);
     v *= RaisedCosine(t, 0.0008);
-    v *= 1.0 - RaisedCosine(t - (length - 0.02), 0.02);   // nothing left to cut off at the end
     out[i] = v;
   }
-  double peak = 0;
-  for (double v : out) peak = std::max(peak, std::fabs(v));
-  Audio audio;
-  audio.sampleRate = kSampleRate;
-  audio.channels = 1;
-  audio.samples.resize(out.size());
-  for (std::size_t i = 0; i < out.size(); ++i) audio.samples[i] = float(out[i] * kClickPeak / peak);
-  return audio;
+  return MonoEffect(std::move(out), kClickPeak, 0.02);
+}
+
+Audio RenderSlide() {
+  Noise noise(0x536C6964u);
+  std::vector<double> out(kSlideFrames);
+  const double length = double(kSlideFrames) / kRate;
+  const double settle = length - 0.05;  // where the car comes to rest
+  double low = 0, band = 0, hum = 0, tap = 0;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const double t = double(i) / kRate;
+    // tyres on the board: noise through a two-pole band that rises and
+    // falls with the car's speed, over a soft low hum
+    const double speed = std::sin(kPi * std::min(1.0, t / settle));
+    const double cut = 0.04 + 0.08 * speed;
+    const double n = noise.Next();
+    low += cut * (n - low);
+    band += cut * (low - band);
+    hum += kTwoPi * (150.0 + 60.0 * speed) / kRate;
+    double v = (low - band) * 3.0 * speed + 0.18 * std::sin(hum) * speed;
+    // the light tap as it stops on its cell
+    if (t >= settle) {
+      const double u = t - settle;
+      tap += kTwoPi * 420.0 / kRate;
+      v += 0.35 * std::sin(tap) * std::exp(-u / 0.012) * RaisedCosine(u, 0.001);
+    }
+    out[i] = v * RaisedCosine(t, 0.01);
+  }
+  return MonoEffect(std::move(out), kSlidePeak, 0.015);
+}
+
+Audio RenderBump() {
+  Noise noise(0x42756D70u);
+  std::vector<double> out(kBumpFrames);
+  double body = 0, knock = 0, thud = 0;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const double t = double(i) / kRate;
+    // a low body that sags in pitch, a muffled knock on top: soft, not an alarm
+    const double f = 95.0 * (1.0 + 0.5 * std::exp(-t / 0.015));
+    body += kTwoPi * f / kRate;
+    knock += kTwoPi * 2.1 * f / kRate;
+    thud += 0.08 * (noise.Next() - thud);
+    const double v = 0.9 * std::sin(body) * std::exp(-t / 0.05) + 0.3 * std::sin(knock) * std::exp(-t / 0.02) +
+                     0.9 * thud * std::exp(-t / 0.01);
+    out[i] = v * RaisedCosine(t, 0.002);
+  }
+  return MonoEffect(std::move(out), kBumpPeak, 0.03);
+}
+
+Audio RenderWin() {
+  std::vector<double> out(kWinFrames);
+  // F major up to the octave, each a little louder, the top note held
+  const std::array<int, 5> notes = {72, 77, 81, 84, 89};
+  for (std::size_t k = 0; k < notes.size(); ++k) {
+    const bool top = k + 1 == notes.size();
+    BellInto(out, 0.085 * double(k), MidiHz(notes[k]), 0.55 + 0.1 * double(k), top ? 0.45 : 0.2);
+    // the fifth under the held top note, for a fuller ending
+    if (top) BellInto(out, 0.085 * double(k), MidiHz(notes[k] - 5), 0.3, 0.4);
+  }
+  return MonoEffect(std::move(out), kWinPeak, 0.25);
+}
+
+Audio RenderNewRecord() {
+  std::vector<double> out(kRecordFrames);
+  // a fast sparkle up a major chord, twice, over a held low chord
+  const std::array<int, 8> sparkle = {84, 88, 91, 96, 88, 91, 96, 100};
+  for (std::size_t k = 0; k < sparkle.size(); ++k) {
+    BellInto(out, 0.055 * double(k), MidiHz(sparkle[k]), 0.32, 0.16);
+  }
+  for (int note : {72, 76, 79}) BellInto(out, 0.0, MidiHz(note), 0.35, 0.6);
+  return MonoEffect(std::move(out), kWinPeak, 0.3);
 }
 
 }  // namespace Synth

@@ -80,7 +80,11 @@ TEST(ShippedAudio, FilesMatchTheSynthesiser) {
     bool loops;
   };
   const Case cases[] = {{"mainBGM.ogg", &Synth::RenderMainBgm, true},
-                        {"btnClick1.ogg", &Synth::RenderClick, false}};
+                        {"btnClick1.ogg", &Synth::RenderClick, false},
+                        {"carSlide.ogg", &Synth::RenderSlide, false},
+                        {"carBump.ogg", &Synth::RenderBump, false},
+                        {"mapCleared.ogg", &Synth::RenderWin, false},
+                        {"newRecord.ogg", &Synth::RenderNewRecord, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     const auto read = Synth::ReadOggVorbis(std::string(GRIDLOCK_SOURCE_DIR) + "/assets/audio/" + c.file);

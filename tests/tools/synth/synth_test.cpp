@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -97,6 +99,61 @@ TEST(Synth, ClickIsFarLouderThanTheMusic) {
   const double musicRms = Synth::Rms(Music());
   EXPECT_GE(Synth::Decibels(clickRms) - Synth::Decibels(musicRms), 10.0);
   EXPECT_GE(Synth::Peak(Click()), 2.0 * Synth::Peak(Music()));
+}
+
+// The RMS of the loudest 50 ms of a sound, in 10 ms steps: what a player
+// hears of an effect over the music.
+double LoudestRms(const Audio& audio) {
+  double best = 0;
+  for (std::size_t at = 0; at + Ms(50) <= audio.Frames(); at += Ms(10)) {
+    best = std::max(best, Synth::Rms(audio, at, Ms(50)));
+  }
+  return best;
+}
+
+// Each effect: made the same on every run, mono, of its length, inside full
+// scale, silent at both ends, and its loudest 50 ms at least 10 dB over
+// the music's RMS.
+TEST(Synth, EveryEffectIsReproducibleShortUnclippedAndFarLouderThanTheMusic) {
+  const double musicRms = Synth::Decibels(Synth::Rms(Music()));
+  struct Bounds {
+    const char* name;
+    double minSeconds, maxSeconds;
+  };
+  const Bounds bounds[] = {{"carSlide", 0.08, 0.3}, {"carBump", 0.06, 0.3}, {"mapCleared", 0.5, 1.5},
+                           {"newRecord", 0.5, 1.5}};
+  ASSERT_EQ(std::size(Synth::kEffects), std::size(bounds));
+  for (std::size_t i = 0; i < std::size(bounds); ++i) {
+    const Synth::Effect& effect = Synth::kEffects[i];
+    SCOPED_TRACE(effect.name);
+    ASSERT_STREQ(effect.name, bounds[i].name);
+    const Audio audio = effect.render();
+    EXPECT_EQ(effect.render().samples, audio.samples);
+    EXPECT_EQ(audio.sampleRate, 44100);
+    EXPECT_EQ(audio.channels, 1);
+    EXPECT_GE(audio.Seconds(), bounds[i].minSeconds);
+    EXPECT_LE(audio.Seconds(), bounds[i].maxSeconds);
+    double sum = 0;
+    for (float v : audio.samples) {
+      ASSERT_TRUE(std::isfinite(v));
+      sum += v;
+    }
+    EXPECT_LT(std::fabs(sum / double(audio.samples.size())), 0.005) << "DC offset";
+    EXPECT_LE(Synth::Peak(audio), 0.75) << "over 2.5 dB of headroom";
+    EXPECT_GE(Synth::Peak(audio), 0.4);
+    EXPECT_LT(std::fabs(audio.samples.front()), 1e-3);
+    EXPECT_LT(std::fabs(audio.samples.back()), 1e-3);
+    EXPECT_GE(Synth::Decibels(LoudestRms(audio)) - musicRms, 10.0);
+    EXPECT_GE(Synth::Peak(audio), 2.0 * Synth::Peak(Music()));
+  }
+}
+
+// The slide is heard on every move: it stays under the click it stands
+// beside, and the win is no quieter than a slide.
+TEST(Synth, TheSlideSitsUnderTheClickAndTheWinOverTheSlide) {
+  const Audio slide = Synth::RenderSlide();
+  EXPECT_LT(Synth::Peak(slide), Synth::Peak(Click()));
+  EXPECT_GT(Synth::Peak(Synth::RenderWin()), Synth::Peak(slide));
 }
 
 }  // namespace

@@ -1,0 +1,109 @@
+// Keyboard focus: the control the keys act on, how Tab and the arrows move
+// it between the controls a finger could reach now, the keys that press a
+// control from anywhere, and the ring that shows where the focus is.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/input.h"
+#include "ui/ui_types.h"
+
+namespace UI {
+
+class UISlicedSprite;
+
+struct UIFocusableDef {
+  // Tab visits lower groups first (the board's cars before the buttons
+  // around it); within a group it reads top to bottom, left to right.
+  int group = 1;
+  // Where the focus lands when it must land somewhere new (a popup's OK,
+  // the main car).
+  bool preferred = false;
+  // Keys that press this control wherever the focus is, while a finger
+  // could reach it.
+  std::vector<Engine::Key> shortcuts{};
+};
+
+// Marks an object with a box collider as a control the keys can reach.
+class UIFocusable : public Engine::Component {
+ public:
+  explicit UIFocusable(UIFocusableDef def = {}) : def_(std::move(def)) {}
+
+  // A key while this control has the focus, before the focus moves on:
+  // true when the control took it.
+  std::function<bool(Engine::Key)> onKey{};
+  // The focus came (true) or went (false).
+  std::function<void(bool focused)> onFocusChanged{};
+
+  int Group() const { return def_.group; }
+  bool Preferred() const { return def_.preferred; }
+  void SetPreferred(bool preferred) { def_.preferred = preferred; }
+  const std::vector<Engine::Key>& Shortcuts() const { return def_.shortcuts; }
+  bool HasShortcut(Engine::Key key) const;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ private:
+  UIFocusableDef def_;
+};
+
+struct UIFocusDef {
+  // The ring: a nine-sliced frame drawn around the focused control, in a
+  // panel of its own in front of the screens and popups.
+  std::string ringImage = "focus_ring";
+  int ringDepth = 850;
+  float ringPadding = 10.f;  // design units beyond the control's box
+};
+
+// One per scene (the first live one acts). Escape and the back key are not
+// its business: the views answer them.
+class UIFocus : public Engine::Component {
+ public:
+  explicit UIFocus(UIFocusDef def = {}) : def_(std::move(def)) {}
+
+  static UIFocus* Of(const Engine::Scene& scene);
+
+  UIFocusable* Focused() const { return focused_.Get(); }
+  // The ring shows from the first navigation key until a touch.
+  bool RingShown() const { return ringShown_; }
+  // Moves the focus (null: none) without showing the ring.
+  void SetFocus(UIFocusable* focusable);
+
+  // The controls a finger could press now: active, on the screen, and the
+  // front-most box at their own centre (so nothing behind a popup's dim,
+  // the board's touch blocker or a list's clipping). In Tab order.
+  std::vector<UIFocusable*> Reachable() const;
+  // Presses a control as a tap does: its press, its release, its click.
+  void Press(UIFocusable& focusable) const;
+  // Handles one key as if it went down now; true when something took it.
+  bool HandleKey(Engine::Key key);
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+
+ private:
+  // Keeps the focus on a reachable control: back where it was before a
+  // popup took it, else the preferred or first control.
+  void Settle(const std::vector<UIFocusable*>& reachable);
+  void Move(const std::vector<UIFocusable*>& reachable, int step);
+  void MoveToward(const std::vector<UIFocusable*>& reachable, Engine::Vector2 direction);
+  void PlaceRing(const std::vector<UIFocusable*>& reachable);
+
+  UIFocusDef def_;
+  Engine::Handle<UIFocusable> focused_{};
+  Engine::Handle<UIFocusable> previous_{};
+  Engine::Handle<UISlicedSprite> ring_{};
+  bool ringShown_ = false;
+};
+
+}  // namespace UI
