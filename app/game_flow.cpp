@@ -73,6 +73,8 @@ Engine::Routine GameFlow::GameManagerMainFSM() {
   if (!manager) co_return;
   InitializeScreens();
   manager->InitializeGameManager();
+  // The stored motion switch, before the first slide.
+  OptionPopupDialog::LoadMotion();
   using Level = GameManager::Level;
   using GameState = GameManager::GameState;
   bool bInitLevelScene = true;

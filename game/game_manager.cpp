@@ -2,7 +2,6 @@
 // and the record saving.
 #include "game/game_manager.h"
 
-#include "game/option_popup_dialog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,7 +32,6 @@ std::string_view GameManager::LevelName(Level level) {
 
 bool GameManager::InitializeGameManager() {
   localPrefsGameInfoCache_ = LocalPrefs::GetCategory<LocalPrefs::GameInfo>();
-  OptionPopupDialog::LoadMotion();
   Engine::RemovePrefsChangeListener(prefsListener_);
   const Engine::Handle<GameManager> self = Engine::MakeHandle(*this);
   prefsListener_ = Engine::AddPrefsChangeListener([self](std::string_view key) {
