@@ -83,6 +83,9 @@ class Monkey : public GameFixture {
   void StartGame() {
     pending_.clear();
     held_.reset();
+    // Each game starts on a store of its own (the fixture's), so the records
+    // it may not lose are those of this store.
+    best_.clear();
     Start();
   }
 
