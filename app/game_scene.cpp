@@ -352,7 +352,7 @@ TitleView& BuildTitle(SceneObject& root) {
   // The small row: design 1085 to 1225.
   const float rowY = Y(1150.f);
   view.optionBtn_ = MakeButton(o, {.name = "optionBtn", .at = {-200.f, rowY, 0.f}, .width = 140, .height = 140,
-                                   .depth = 2, .icon = "icon_options", .caption = "Sound", .captionSize = 28})
+                                   .depth = 2, .icon = "icon_options", .caption = "Options", .captionSize = 28})
                         .object->GetHandle();
   view.moreGamesBtn_ = MakeButton(o, {.name = "moreGamesBtn", .at = {0.f, rowY, 0.f}, .width = 140, .height = 140,
                                       .depth = 2, .icon = "icon_more", .caption = "More", .captionSize = 28})
