@@ -114,6 +114,13 @@ SdlMixer::~SdlMixer() {
 
 bool SdlMixer::Ok() const { return state_->ok; }
 
+std::string SdlMixer::DriverName() {
+  const char* name = SDL_GetCurrentAudioDriver();
+  return name ? name : "";
+}
+
+bool SdlMixer::DriverHinted() { return SDL_GetHint(SDL_HINT_AUDIODRIVER) != nullptr; }
+
 Engine::AudioClipRef SdlMixer::LoadClip(std::string name, std::string path) {
   float length = 0.f;
   if (state_->ok) {

@@ -30,6 +30,12 @@ class SdlMixer : public Engine::Mixer {
   SdlMixer& operator=(const SdlMixer&) = delete;
 
   bool Ok() const;
+  // The audio driver SDL opened ("dummy" for a silent mixer); empty when
+  // none is open.
+  static std::string DriverName();
+  // Whether an audio driver is asked for by a hint (the silent mixer sets
+  // one for its own start only).
+  static bool DriverHinted();
 
   // Decodes the file now and returns the clip with its length filled in;
   // without a device (or an unreadable file) the clip has length 0. A file

@@ -7,8 +7,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <SDL.h>
-
 #include <fstream>
 #include <optional>
 #include <string>
@@ -150,9 +148,9 @@ TEST_F(SdlMixerTest, TheSilentMixerPicksTheDummyDriverForItselfOnly) {
   {
     Platform::SdlMixer silent({.silent = true});
     EXPECT_TRUE(silent.Ok());
-    EXPECT_STREQ(SDL_GetCurrentAudioDriver(), "dummy");
+    EXPECT_EQ(Platform::SdlMixer::DriverName(), "dummy");
   }
-  EXPECT_EQ(SDL_GetHint(SDL_HINT_AUDIODRIVER), nullptr);
+  EXPECT_FALSE(Platform::SdlMixer::DriverHinted());
   setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
