@@ -531,6 +531,11 @@ GameMainView& BuildGameMain(SceneObject& root, GameResultPopupDialog& result) {
                                                .text = "easy",
                                                .size = 34,
                                                .color = kSoftWhite}));
+  // The small caption over each of the header's numbers.
+  auto headerCaption = [&header](const char* name, float x, const char* text) {
+    Label(header, {.name = name, .at = {x, Y(150.f), 0.f}, .width = 220, .height = 34, .depth = 2, .text = text,
+                   .size = 28, .color = kSoftWhite});
+  };
   view.stageMapNameLabel_ = H(Bold(Label(header, {.name = "stageMapNameLabel",
                                                   .at = {-235.f, Y(225.f), 0.f},
                                                   .width = 220,
@@ -538,14 +543,7 @@ GameMainView& BuildGameMain(SceneObject& root, GameResultPopupDialog& result) {
                                                   .depth = 2,
                                                   .text = "1",
                                                   .size = 68})));
-  Label(header, {.name = "MovesCaption",
-                 .at = {0.f, Y(150.f), 0.f},
-                 .width = 220,
-                 .height = 34,
-                 .depth = 2,
-                 .text = "MOVES",
-                 .size = 28,
-                 .color = kSoftWhite});
+  headerCaption("MovesCaption", 0.f, "MOVES");
   view.moveCntLabel_ = H(Bold(Label(header, {.name = "moveCntLabel",
                                              .at = {0.f, Y(222.f), 0.f},
                                              .width = 220,
@@ -554,14 +552,7 @@ GameMainView& BuildGameMain(SceneObject& root, GameResultPopupDialog& result) {
                                              .text = "0",
                                              .size = 84,
                                              .color = kGold})));
-  Label(header, {.name = "RecordCaption",
-                 .at = {235.f, Y(150.f), 0.f},
-                 .width = 220,
-                 .height = 34,
-                 .depth = 2,
-                 .text = "BEST / MIN",
-                 .size = 28,
-                 .color = kSoftWhite});
+  headerCaption("RecordCaption", 235.f, "BEST / MIN");
   view.recordDescLabel_ = H(Bold(Label(header, {.name = "recordDescLabel",
                                                 .at = {235.f, Y(194.f), 0.f},
                                                 .width = 230,
