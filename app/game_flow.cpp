@@ -91,6 +91,15 @@ Engine::Routine GameFlow::GameManagerMainFSM() {
         co_await title->StartRoutine(title->WaitUntilPressStart(coResult));
         manager = gameManager_.Get();
         if (!manager) co_return;
+        if (coResult->errorCode >= GameManager::kLevelCount) {
+          // A map outside the packs: once played, the title again.
+          if (StartOther(*manager, coResult->errorCode)) {
+            title->ShowOut();
+            singleReturn_ = GameState::Title;
+            manager->gameState_ = GameState::InGame;
+          }
+          break;
+        }
         manager->selectedLevel_ = static_cast<Level>(std::clamp(coResult->errorCode, 0, GameManager::kLevelCount - 1));
         if (manager->selectedLevel_ == Level::random) {
           if (manager->MapCount(Level::random) == 0) {
@@ -135,7 +144,10 @@ Engine::Routine GameFlow::GameManagerMainFSM() {
         Engine::Log::Info("End Game");
         manager = gameManager_.Get();
         if (!manager) co_return;
-        if (manager->selectedLevel_ == Level::random) {
+        if (manager->selectedLevel_ == Level::single) {
+          ShowState(singleReturn_);
+          manager->gameState_ = singleReturn_;
+        } else if (manager->selectedLevel_ == Level::random) {
           if (TitleView* title = startScene_.Get()) title->ShowIn();
           manager->gameState_ = GameState::Title;
         } else {
@@ -147,6 +159,25 @@ Engine::Routine GameFlow::GameManagerMainFSM() {
       }
     }
   }
+}
+
+void GameFlow::ShowState(GameManager::GameState state) {
+  switch (state) {
+    case GameManager::GameState::Title:
+      if (TitleView* title = startScene_.Get()) title->ShowIn();
+      break;
+    case GameManager::GameState::LevelSelect:
+      if (LevelSelectView* select = levelSelectScene_.Get()) select->ShowIn(false);
+      break;
+    case GameManager::GameState::InGame:
+      break;
+  }
+}
+
+bool GameFlow::StartOther(GameManager& manager, int choice) {
+  (void)manager;
+  Engine::Log::Warning("GameFlow: no way to play choice " + std::to_string(choice) + " yet");
+  return false;
 }
 
 }  // namespace App

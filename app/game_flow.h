@@ -8,8 +8,8 @@
 #include "engine/component.h"
 #include "engine/handle.h"
 #include "engine/routine.h"
+#include "game/game_manager.h"
 
-class GameManager;
 class TitleView;
 class LevelSelectView;
 class GameMainView;
@@ -36,6 +36,14 @@ class GameFlow : public Engine::Component {
   // The screens' start: the title shown, the other two parked off-screen.
   void InitializeScreens();
   void DeliverBackKey();
+  // Slides in the screen of `state` (the game screen is shown by its own
+  // step).
+  void ShowState(GameManager::GameState state);
+  // A title choice beyond the packs' levels (TitleView::kDaily, ...): true
+  // when it selected a map to play as GameManager::Level::single.
+  bool StartOther(GameManager& manager, int choice);
+  // Where the player goes once a single map is played.
+  GameManager::GameState singleReturn_ = GameManager::GameState::Title;
 };
 
 }  // namespace App

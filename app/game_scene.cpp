@@ -318,9 +318,9 @@ TitleView& BuildTitle(SceneObject& root) {
   Engine::ObjectHandle* fields[] = {&view.easyBtn_, &view.normalBtn_, &view.hardBtn_, &view.randomBtn_};
   for (std::size_t i = 0; i < levels.size(); ++i) {
     const Button b = MakeButton(o, {.name = levels[i].first,
-                                    .at = {0.f, Y(540.f + 135.f * static_cast<float>(i)), 0.f},
+                                    .at = {0.f, Y(522.f + 118.f * static_cast<float>(i)), 0.f},
                                     .width = 460,
-                                    .height = 112,
+                                    .height = 104,
                                     .depth = 2,
                                     .plate = i == 3 ? "btn_plate_ok" : "btn_plate",
                                     .text = levels[i].second,
@@ -349,8 +349,21 @@ TitleView& BuildTitle(SceneObject& root) {
                                                   .size = 30,
                                                   .color = kInk})));
   }
-  // The small row: design 1085 to 1225.
-  const float rowY = Y(1150.f);
+  // The ways to play outside the packs: design 955 to 1065.
+  const float otherY = Y(1010.f);
+  const Button daily = MakeButton(o, {.name = "dailyBtn", .at = {-230.f, otherY, 0.f}, .width = 210, .height = 110,
+                                      .depth = 2, .caption = "Not played", .captionSize = 26, .text = "Daily",
+                                      .textSize = 40});
+  view.dailyBtn_ = daily.object->GetHandle();
+  view.dailyLineLabel_ = H(*daily.caption);
+  view.playCodeBtn_ = MakeButton(o, {.name = "playCodeBtn", .at = {0.f, otherY, 0.f}, .width = 210, .height = 110,
+                                     .depth = 2, .text = "Play a code", .textSize = 32})
+                          .object->GetHandle();
+  view.myPuzzlesBtn_ = MakeButton(o, {.name = "myPuzzlesBtn", .at = {230.f, otherY, 0.f}, .width = 210, .height = 110,
+                                      .depth = 2, .text = "My puzzles", .textSize = 32})
+                           .object->GetHandle();
+  // The small row: design 1095 to 1235.
+  const float rowY = Y(1165.f);
   view.optionBtn_ = MakeButton(o, {.name = "optionBtn", .at = {-200.f, rowY, 0.f}, .width = 140, .height = 140,
                                    .depth = 2, .icon = "icon_options", .caption = "Options", .captionSize = 28})
                         .object->GetHandle();

@@ -75,6 +75,8 @@ class GameMainView : public ViewBase {
   void SetStarImg(int starCnt);
   void ShowUseHint();
   void HideUseHint();
+  // Whether Prev (-1) or Next (1) has a map to go to.
+  bool CanStep(int addVal) const;
   void OnPrevStage(Engine::SceneObject& prevBtn);
   void OnNextStage(Engine::SceneObject& nextBtn);
   void OnChangeHintCnt(const MessageRoutingManager::MessageArg& arg);

@@ -35,6 +35,13 @@ bool TitleView::InitTitleView() {
       if (TitleView* v = self.Get()) v->Choose(level);
     });
   }
+  const std::pair<const Engine::ObjectHandle*, int> others[] = {
+      {&dailyBtn_, kDaily}, {&playCodeBtn_, kPlayCode}, {&myPuzzlesBtn_, kMyPuzzles}};
+  for (const auto& [button, choice] : others) {
+    OnClick(*button, [self, choice](Engine::SceneObject&) {
+      if (TitleView* v = self.Get()) v->Choose(choice);
+    });
+  }
   OnClick(optionBtn_, [self](Engine::SceneObject&) {
     PlayClickFX();
     TitleView* v = self.Get();
