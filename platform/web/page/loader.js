@@ -104,7 +104,8 @@
     files: {},
     timing: {},
     // Plays a script of the game's commands (tap, press, release, drag,
-    // key back, wait, frames, screenshot, dump, quit); resolves with
+    // key NAME, type, paste, clipboard, expect clipboard, wait, frames,
+    // screenshot, dump, quit); resolves with
     // {status, error} when it is done (status 0: it ran through).
     runScript: function (text) {
       return api.ready.then(function () {
