@@ -17,6 +17,7 @@ class TitleView;
 class LevelSelectView;
 class GameMainView;
 class MoreGamesDialog;
+class PlayCodePopup;
 
 namespace App {
 
@@ -28,6 +29,7 @@ class GameFlow : public Engine::Component {
   Engine::Handle<LevelSelectView> levelSelectScene_{};
   Engine::Handle<GameMainView> gameMainScene_{};
   Engine::Handle<MoreGamesDialog> moreGamesDialog_{};
+  Engine::Handle<PlayCodePopup> playCodePopup_{};
 
  protected:
   void Awake() override;

@@ -10,11 +10,13 @@
 #include "board/board_controller.h"
 #include "data/settings.h"
 #include "engine/analytics.h"
+#include "engine/clipboard.h"
 #include "engine/front_ends.h"
 #include "engine/scene.h"
 #include "game/common_popup_dialog.h"
 #include "game/game_manager.h"
 #include "game/star_row.h"
+#include "model/puzzle_code.h"
 #include "screens/game_result_popup_dialog.h"
 #include "ui/ui_event_listener.h"
 #include "ui/ui_inactive_look.h"
@@ -62,6 +64,9 @@ bool GameMainView::InitGameMainView() {
     if (GameMainView* v = self.Get()) v->Leave();
   });
   OnClick(btnADHint_, [](Engine::SceneObject&) { Engine::Analytics::CustomEvent("HintAD"); });
+  OnClick(shareCodeBtn_, [self](Engine::SceneObject&) {
+    if (GameMainView* v = self.Get()) v->ShowCode();
+  });
   OnClick(btnHint_, [self](Engine::SceneObject&) {
     if (GameMainView* v = self.Get()) v->UseHint();
   });
@@ -306,6 +311,47 @@ void GameMainView::StepStage(int addVal) {
   CommonPopupDialog* popup = CommonPopup();
   if (!popup) return;
   popup->Open().SetTitle("Notice").SetOKBtn("OK", step).SetCancelBtn("Cancel", nullptr).SetMainContent("Stage Change??");
+}
+
+std::string GameMainView::GroupedCode(std::string_view code) {
+  // Six rows of six, three to a line: the board's rows as the code lists
+  // them, easy to read out and to type.
+  std::string out;
+  for (std::size_t i = 0; i < code.size(); i += 6) {
+    if (i > 0) out += i == 18 ? '\n' : ' ';
+    out += code.substr(i, 6);
+  }
+  return out;
+}
+
+void GameMainView::ShowCode() {
+  PlayClickFX();
+  const Data::MapModel* map = PlayedMap();
+  CommonPopupDialog* popup = CommonPopup();
+  if (!map || !popup) return;
+  const std::string code = Data::ToPuzzleCode(*map);
+  const bool share = Engine::Clipboard::CanShare();
+  const Engine::Handle<GameMainView> self = Engine::MakeHandle(*this);
+  popup->Open()
+      .SetTitle("Puzzle code")
+      .SetOKBtn(share ? "Share" : "Copy",
+                [self, code, share] {
+                  if (share) {
+                    Engine::Clipboard::Share(code);
+                    return;
+                  }
+                  const bool copied = Engine::Clipboard::SetText(code);
+                  GameMainView* v = self.Get();
+                  CommonPopupDialog* told = v ? v->CommonPopup() : nullptr;
+                  if (!told) return;
+                  told->Open()
+                      .SetTitle(copied ? "Copied" : "Puzzle code")
+                      .SetOKBtn("OK", nullptr)
+                      .SetMainContent(copied ? "The code is on the clipboard.\nPaste it into Play a code."
+                                             : "The clipboard cannot be reached.");
+                })
+      .SetCancelBtn("Close", nullptr)
+      .SetMainContent(GroupedCode(code));
 }
 
 void GameMainView::OnPrevStage(Engine::SceneObject&) { StepStage(-1); }
