@@ -4,14 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "data/level_file.h"
 #include "model/puzzle_code.h"
 #include "model/search_board.h"
 #include "tests/model/published_puzzles.h"
+#include "tests/support/shipped_levels.h"
 #include "tools/state_space.h"
 
 namespace {
@@ -41,15 +40,6 @@ Space SpaceOf(const Data::MapModel& map) {
   return out;
 }
 
-std::vector<GameData::LevelFileMap> Load(const char* name) {
-  std::ifstream in(std::string(GRIDLOCK_SOURCE_DIR) + "/assets/levels/" + name + ".json");
-  std::ostringstream text;
-  text << in.rdbuf();
-  std::vector<GameData::LevelFileMap> maps;
-  EXPECT_TRUE(GameData::ParseLevelFile(name, text.str(), maps)) << name;
-  return maps;
-}
-
 // The keys name each block by its list position, so equal key sets mean
 // the same cars reach the same places: the reflection into the code and
 // back has changed nothing a move can tell. The distance in the state space
@@ -60,7 +50,7 @@ class PuzzleCodeShippedFile : public testing::TestWithParam<const char*> {};
 
 TEST_P(PuzzleCodeShippedFile, EveryMapKeepsItsStateSpace) {
   const char* name = GetParam();
-  const std::vector<GameData::LevelFileMap> maps = Load(name);
+  const std::vector<GameData::LevelFileMap> maps = TestSupport::LoadShippedLevel(name);
   ASSERT_FALSE(maps.empty()) << name;
   for (std::size_t i = 0; i < maps.size(); ++i) {
     const Data::MapModel map = Data::MapFromPacked(maps[i].map);
