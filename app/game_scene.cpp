@@ -318,9 +318,9 @@ TitleView& BuildTitle(SceneObject& root) {
   Engine::ObjectHandle* fields[] = {&view.easyBtn_, &view.normalBtn_, &view.hardBtn_, &view.randomBtn_};
   for (std::size_t i = 0; i < levels.size(); ++i) {
     const Button b = MakeButton(o, {.name = levels[i].first,
-                                    .at = {0.f, Y(540.f + 135.f * static_cast<float>(i)), 0.f},
+                                    .at = {0.f, Y(522.f + 118.f * static_cast<float>(i)), 0.f},
                                     .width = 460,
-                                    .height = 112,
+                                    .height = 104,
                                     .depth = 2,
                                     .plate = i == 3 ? "btn_plate_ok" : "btn_plate",
                                     .text = levels[i].second,
@@ -349,8 +349,21 @@ TitleView& BuildTitle(SceneObject& root) {
                                                   .size = 30,
                                                   .color = kInk})));
   }
-  // The small row: design 1085 to 1225.
-  const float rowY = Y(1150.f);
+  // The ways to play outside the packs: design 955 to 1065.
+  const float otherY = Y(1010.f);
+  const Button daily = MakeButton(o, {.name = "dailyBtn", .at = {-230.f, otherY, 0.f}, .width = 210, .height = 110,
+                                      .depth = 2, .caption = "Not played", .captionSize = 26, .text = "Daily",
+                                      .textSize = 40});
+  view.dailyBtn_ = daily.object->GetHandle();
+  view.dailyLineLabel_ = H(*daily.caption);
+  view.playCodeBtn_ = MakeButton(o, {.name = "playCodeBtn", .at = {0.f, otherY, 0.f}, .width = 210, .height = 110,
+                                     .depth = 2, .text = "Play a code", .textSize = 32})
+                          .object->GetHandle();
+  view.myPuzzlesBtn_ = MakeButton(o, {.name = "myPuzzlesBtn", .at = {230.f, otherY, 0.f}, .width = 210, .height = 110,
+                                      .depth = 2, .text = "My puzzles", .textSize = 32})
+                           .object->GetHandle();
+  // The small row: design 1095 to 1235.
+  const float rowY = Y(1165.f);
   view.optionBtn_ = MakeButton(o, {.name = "optionBtn", .at = {-200.f, rowY, 0.f}, .width = 140, .height = 140,
                                    .depth = 2, .icon = "icon_options", .caption = "Options", .captionSize = 28})
                         .object->GetHandle();
@@ -523,11 +536,24 @@ GameMainView& BuildGameMain(SceneObject& root, GameResultPopupDialog& result) {
                   .depth = 1,
                   .image = "popup_frame",
                   .color = {1.f, 1.f, 1.f, 0.16f}});
-  view.stageLevelNameLabel_ = H(Label(header, {.name = "stageLevelNameLabel",
-                                               .at = {-235.f, Y(160.f), 0.f},
-                                               .width = 220,
+  // The level and the map name a button that shows the map's code: a
+  // faint chip that sinks when pressed, with the share mark in its corner.
+  const Button share = MakeButton(header, {.name = "shareCodeBtn", .at = {-235.f, Y(205.f), 0.f}, .width = 210,
+                                           .height = 150, .depth = 2});
+  view.shareCodeBtn_ = share.object->GetHandle();
+  auto& shareLook = *share.object->GetComponent<ButtonLook>();
+  shareLook.pressedImage.clear();
+  shareLook.plate->SetColor({1.f, 1.f, 1.f, 0.14f});
+  shareLook.shadow->SetActive(false);
+  shareLook.shadow = {};
+  SceneObject& chip = *shareLook.face.Get();
+  Sprite(chip, {.name = "shareMark", .at = {78.f, 48.f, 0.f}, .width = 40, .height = 40, .depth = 4,
+                .image = "icon_share_light", .color = kSoftWhite});
+  view.stageLevelNameLabel_ = H(Label(chip, {.name = "stageLevelNameLabel",
+                                               .at = {-10.f, 45.f, 0.f},
+                                               .width = 150,
                                                .height = 40,
-                                               .depth = 2,
+                                               .depth = 4,
                                                .text = "easy",
                                                .size = 34,
                                                .color = kSoftWhite}));
@@ -536,11 +562,11 @@ GameMainView& BuildGameMain(SceneObject& root, GameResultPopupDialog& result) {
     Label(header, {.name = name, .at = {x, Y(150.f), 0.f}, .width = 220, .height = 34, .depth = 2, .text = text,
                    .size = 28, .color = kSoftWhite});
   };
-  view.stageMapNameLabel_ = H(Bold(Label(header, {.name = "stageMapNameLabel",
-                                                  .at = {-235.f, Y(225.f), 0.f},
-                                                  .width = 220,
+  view.stageMapNameLabel_ = H(Bold(Label(chip, {.name = "stageMapNameLabel",
+                                                  .at = {0.f, -20.f, 0.f},
+                                                  .width = 200,
                                                   .height = 76,
-                                                  .depth = 2,
+                                                  .depth = 4,
                                                   .text = "1",
                                                   .size = 68})));
   headerCaption("MovesCaption", 0.f, "MOVES");

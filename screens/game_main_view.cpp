@@ -161,8 +161,8 @@ void GameMainView::ResetGame(bool withEffect) {
   RefreshHintCnt();
   SetLabel(recordDescLabel_, map ? RecordLine(*map) : "-- / --");
   if (manager) {
-    SetLabel(stageLevelNameLabel_, std::string(GameManager::LevelName(manager->selectedLevel_)));
-    SetLabel(stageMapNameLabel_, std::to_string(manager->selectedMapIndex_ + 1));
+    SetLabel(stageLevelNameLabel_, manager->SelectionLevelLabel());
+    SetLabel(stageMapNameLabel_, manager->SelectionMapLabel());
   }
   if (BoardController* board = boardController_.Get()) board->InitBoardController(map);
   SetColliderPannel(false);
@@ -228,17 +228,22 @@ void GameMainView::SetColliderPannel(bool _active) {
 }
 
 void GameMainView::RefreshStepLooks() {
-  const GameManager* manager = gameManager_.Get();
-  if (!manager) return;
-  const bool random = manager->selectedLevel_ == GameManager::Level::random;
-  const int count = manager->MapCount(manager->selectedLevel_);
   auto look = [](const Engine::ObjectHandle& h, bool inactive) {
     if (Engine::SceneObject* b = h.Get()) {
       if (auto* l = b->GetComponent<UI::UIInactiveLook>()) l->SetInactive(inactive);
     }
   };
-  look(btnPrevStage_, !random && manager->selectedMapIndex_ <= 0);
-  look(btnNextStage_, !random && manager->selectedMapIndex_ >= count - 1);
+  look(btnPrevStage_, !CanStep(-1));
+  look(btnNextStage_, !CanStep(1));
+}
+
+bool GameMainView::CanStep(int addVal) const {
+  const GameManager* manager = gameManager_.Get();
+  if (!manager) return false;
+  const int count = manager->MapCount(manager->selectedLevel_);
+  if (manager->selectedLevel_ == GameManager::Level::random) return count >= 2;
+  const int target = manager->selectedMapIndex_ + addVal;
+  return target >= 0 && target < count;
 }
 
 void GameMainView::Undo() {
@@ -285,6 +290,9 @@ void GameMainView::HideUseHint() {
 
 void GameMainView::StepStage(int addVal) {
   PlayClickFX();
+  // Past the level's ends (and in a level of one map) there is nothing to
+  // step to: no question about the moves made.
+  if (!CanStep(addVal)) return;
   const Engine::Handle<GameMainView> self = Engine::MakeHandle(*this);
   auto step = [self, addVal] {
     GameMainView* v = self.Get();
@@ -337,6 +345,8 @@ void GameMainView::GameEndResult() {
   GameResultPopupDialog* popup = onScreen ? gameResultPopup_.Get() : nullptr;
   if (popup) {
     popup->Open();
+    // A map outside the packs has no next one.
+    popup->ShowNext(playedLevel_ != GameManager::Level::single);
     SetLabel(popup->labelMovecnt_, std::to_string(moveCnt));
     SetLabel(popup->labelPerfectMoveCnt_, std::to_string(map->minCompleteCnt_));
   }

@@ -40,6 +40,8 @@ class GameMainView : public ViewBase {
   Engine::Handle<UI::UILabel> recordDescLabel_{};
   Engine::Handle<UI::UILabel> stageLevelNameLabel_{};
   Engine::Handle<UI::UILabel> stageMapNameLabel_{};
+  // The level and map names: pressed, it shows the map's code to share.
+  Engine::ObjectHandle shareCodeBtn_{};
   Engine::ObjectHandle colliderPanel_{};
   // "Showing the hint…": up while a hint plays on the board.
   Engine::ObjectHandle hintPlayingNote_{};
@@ -75,6 +77,8 @@ class GameMainView : public ViewBase {
   void SetStarImg(int starCnt);
   void ShowUseHint();
   void HideUseHint();
+  // Whether Prev (-1) or Next (1) has a map to go to.
+  bool CanStep(int addVal) const;
   void OnPrevStage(Engine::SceneObject& prevBtn);
   void OnNextStage(Engine::SceneObject& nextBtn);
   void OnChangeHintCnt(const MessageRoutingManager::MessageArg& arg);
