@@ -21,6 +21,7 @@
 #include "ui/ui_event_listener.h"
 #include "ui/ui_inactive_look.h"
 #include "ui/ui_label.h"
+#include "ui/ui_resources.h"
 #include "ui/ui_sprite.h"
 #include "ui/utility.h"
 
@@ -168,6 +169,7 @@ void GameMainView::ResetGame(bool withEffect) {
   if (manager) {
     SetLabel(stageLevelNameLabel_, manager->SelectionLevelLabel());
     SetLabel(stageMapNameLabel_, manager->SelectionMapLabel());
+    FitMapName();
   }
   if (BoardController* board = boardController_.Get()) board->InitBoardController(map);
   SetColliderPannel(false);
@@ -183,6 +185,20 @@ void GameMainView::ResetGame(bool withEffect) {
       });
     }
   }
+}
+
+void GameMainView::FitMapName() {
+  UI::UILabel* label = stageMapNameLabel_.Get();
+  if (!label) return;
+  // A map number is drawn at its full size; a longer name (a code's tag, a
+  // date) is drawn smaller until it fits its cell.
+  if (mapNameSize_ == 0) mapNameSize_ = label->FontSize();
+  const UI::UIResources& metrics = UI::UIResources::Get(GetScene());
+  const float room = static_cast<float>(label->Width());
+  const float natural = metrics.StyledTextWidth(label->Text(), mapNameSize_, label->FontStyle());
+  int size = mapNameSize_;
+  if (natural > room && natural > 0.f) size = std::max(1, static_cast<int>(static_cast<float>(size) * room / natural));
+  label->SetFontSize(size);
 }
 
 Data::MapModel* GameMainView::PlayedMap() const {

@@ -79,6 +79,9 @@ class GameMainView : public ViewBase {
   void SetStarImg(int starCnt);
   void ShowUseHint();
   void HideUseHint();
+  // The map's name at its size, or smaller where it is too wide.
+  void FitMapName();
+  int mapNameSize_ = 0;
   // The map's code in the common popup, with Copy (Share where the
   // platform has a share sheet).
   void ShowCode();

@@ -76,15 +76,13 @@ void PlayCodePopup::Play() {
   const UI::UITextField* field = codeField_.Get();
   const std::string code = field ? field->Text() : std::string();
   std::string why;
-  if (code.empty()) {
-    ShowNote(kNote, true);
-    return;
-  }
-  if (onPlay_ && onPlay_(code, why)) {
+  if (!code.empty() && onPlay_ && onPlay_(code, why)) {
     Close();
     return;
   }
-  ShowNote(why, true);
+  ShowNote(code.empty() ? kNote : why, true);
+  // Back in the field, to mend the code at once.
+  if (UI::UITextField* f = codeField_.Get()) f->Focus();
 }
 
 void PlayCodePopup::OnBackProgress() {
