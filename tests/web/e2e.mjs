@@ -1,7 +1,9 @@
 // End-to-end test of the browser build in the system's headless Chromium:
 // the page loads and its service worker keeps the build, a warm load
 // downloads next to nothing, and with the server stopped the page still
-// starts: it shows the title, easy map 1 is played to the result popup with
+// starts: it shows the title, a copy from the game reaches the browser's
+// clipboard (through the clipboard API and through the old fallback) and
+// a paste (Ctrl+V, and a paste event) reaches the game, easy map 1 is played to the result popup with
 // real touch events, a second tab that loaded before solves map 2 and both
 // records stay (each tab's list shows both), and the record survives a
 // reload. Then a changed build
@@ -152,6 +154,53 @@ function solve(blocks) {
   throw new Error('the map has no solution');
 }
 
+// The clipboard both ways, as the page's origin is allowed to use it. A
+// copy goes through the clipboard API, or, where that refuses, the hidden
+// text area; Ctrl+V pastes what the clipboard holds into the game, and so
+// does a paste event from the browser's own menu.
+async function clipboardChecks(page, script) {
+  const origin = new URL(page.url()).origin;
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.grantPermissions', {origin, permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite']});
+  const copied = (text) => page.waitForFunction((t) => window.gridlock.lastCopy && window.gridlock.lastCopy.text === t,
+    {polling: 50, timeout: 10000}, text).then(() => page.evaluate(async () => ({
+    how: window.gridlock.lastCopy.how, held: await navigator.clipboard.readText()})), () => ({how: 'never'}));
+  const expect = (text) => page.evaluate((t) => window.gridlock.runScript('frames 2\nexpect clipboard ' + t), text);
+
+  const code = 'IBBxooIooLDDJAALooJoKEEMFFKooMGGHHHM';
+  await script('clipboard ' + code);
+  const api = await copied(code);
+  check(api.how === 'clipboard' && api.held === code, `a copy from the game reaches the clipboard (${JSON.stringify(api)})`);
+
+  await page.evaluate(() => {
+    navigator.clipboard.writeText = () => Promise.reject(new DOMException('refused for the test', 'NotAllowedError'));
+  });
+  const old = 'AAoooBooooooooooooooooooooooooooooooo';
+  await script('clipboard ' + old);
+  const fallback = await copied(old);
+  await page.evaluate(() => { delete navigator.clipboard.writeText; });
+  check(fallback.how === 'execCommand' && fallback.held === old,
+    `where the clipboard API refuses, the copy goes the old way (${JSON.stringify(fallback)})`);
+
+  // Ctrl+V as the keyboard sends it, with the browser's paste command.
+  await page.evaluate(() => navigator.clipboard.writeText('CTRLVoooooooooooooooooooooooooooooooo'));
+  await cdp.send('Input.dispatchKeyEvent', {type: 'rawKeyDown', modifiers: 2, key: 'v', code: 'KeyV',
+    windowsVirtualKeyCode: 86, commands: ['paste']});
+  await cdp.send('Input.dispatchKeyEvent', {type: 'keyUp', modifiers: 2, key: 'v', code: 'KeyV', windowsVirtualKeyCode: 86});
+  const ctrlV = await expect('CTRLVoooooooooooooooooooooooooooooooo');
+  check(ctrlV.status === 0, `Ctrl+V pastes the clipboard into the game (${ctrlV.error})`);
+
+  const pasted = 'PASTEoooooooooooooooooooooooooooooooo';
+  await page.evaluate((t) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', t);
+    document.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data, bubbles: true, cancelable: true}));
+  }, pasted);
+  const event = await expect(pasted);
+  check(event.status === 0, `a paste event reaches the game (${event.error})`);
+  await cdp.detach();
+}
+
 async function main() {
   fs.mkdirSync(out, {recursive: true});
   let {server, url, port} = await serve(site);
@@ -269,6 +318,7 @@ async function main() {
     const title = await dump('title');
     check(object(title, 'TitleView').active === true, 'the page shows the title');
     check(title.game && title.game.gameState === 0, 'the game is on the title screen');
+    await clipboardChecks(page, script);
     await gameSeconds(0.4);
     await page.screenshot({path: path.join(out, 'title.png')});
 
