@@ -521,6 +521,66 @@ async function main() {
       await link.close();
     }
 
+    // Play a code with the page's own keyboard and clipboard: the field
+    // takes the keyboard (the hidden input has the page's focus), keys type
+    // and Backspace deletes, Return plays; the Paste button and Ctrl+V
+    // bring the clipboard's code into the field.
+    {
+      const tab = await open('code');
+      const codeDriver = driver(() => tab);
+      await codeDriver.load();
+      const cdp = await tab.createCDPSession();
+      await cdp.send('Browser.grantPermissions', {origin: new URL(tab.url()).origin,
+        permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite']});
+      const fieldText = async (name) => (object(await codeDriver.dump(name), 'PlayCodePopup/codeField/Text') || {}).label;
+      const openPopup = async (name) => {
+        await codeDriver.tap(centre(object(await codeDriver.dump(name), 'TitleView/playCodeBtn')));
+        await codeDriver.gameSeconds(0.6);
+      };
+      await openPopup('codeTitle');
+      const typing = await tab.evaluate(() => document.activeElement && document.activeElement.getAttribute('aria-label'));
+      check(typing === 'Text entry', `the code field takes the page's keyboard (${typing})`);
+      const three = 'ooooBoooooBoAAooBooooooooooooooooCCo';
+      await tab.keyboard.type(three + 'oh');
+      await codeDriver.gameSeconds(0.1);
+      await tab.keyboard.press('Backspace');
+      await codeDriver.gameSeconds(0.1);
+      await tab.keyboard.press('Backspace');
+      await codeDriver.gameSeconds(0.1);
+      const typed = await fieldText('codeTyped');
+      check(typed === three, `keys type into the field and Backspace deletes ("${typed}")`);
+      await tab.keyboard.press('Enter');
+      await codeDriver.gameSeconds(1.0);
+      const played = await codeDriver.dump('codePlayed');
+      check(played.game.gameState === 2 && object(played, 'recordDescLabel').label === '-- / 3',
+        `Return plays the typed code (${object(played, 'recordDescLabel').label})`);
+      const afterPlay = await tab.evaluate(() => document.activeElement && document.activeElement.getAttribute('aria-label'));
+      check(afterPlay !== 'Text entry', `the keyboard goes with the field (${afterPlay})`);
+      await codeDriver.tap(centre(object(played, 'btnGoToMainMenu')));
+      await codeDriver.gameSeconds(1.0);
+
+      const one = 'ooooooooooooAAoooooooooooooooooooooo';
+      await tab.evaluate((t) => navigator.clipboard.writeText(t), one);
+      await openPopup('codeTitle2');
+      await codeDriver.tap(centre(object(await codeDriver.dump('codePopup2'), 'PlayCodePopup/pasteBtn')));
+      await codeDriver.gameSeconds(0.3);
+      const byButton = await fieldText('codePasteButton');
+      check(byButton === one, `the Paste button reads the clipboard into the field ("${byButton}")`);
+      // Emptied with Backspace (a few more than it holds), then Ctrl+V.
+      await codeDriver.script(Array(40).fill('key backspace').join('\n'));
+      const emptied = await fieldText('codeEmptied');
+      await tab.evaluate((t) => navigator.clipboard.writeText(t), three);
+      await cdp.send('Input.dispatchKeyEvent', {type: 'rawKeyDown', modifiers: 2, key: 'v', code: 'KeyV',
+        windowsVirtualKeyCode: 86, commands: ['paste']});
+      await cdp.send('Input.dispatchKeyEvent', {type: 'keyUp', modifiers: 2, key: 'v', code: 'KeyV', windowsVirtualKeyCode: 86});
+      await codeDriver.gameSeconds(0.1);
+      const byKeys = await fieldText('codeCtrlV');
+      check(byKeys === three, `Ctrl+V pastes into the emptied field ("${emptied}", then "${byKeys}")`);
+      await tab.screenshot({path: path.join(out, 'play_code.png')});
+      await cdp.detach();
+      await tab.close();
+    }
+
     // A changed build on the same address: the next start still runs the
     // kept build and fetches the new one beside it (the files that did not
     // change cost no download), and the start after that runs the new one,
