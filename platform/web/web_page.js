@@ -145,7 +145,9 @@ mergeInto(LibraryManager.library, {
     entry.setAttribute('autocapitalize', 'off');
     entry.setAttribute('spellcheck', 'false');
     // 16 px: smaller, and iOS zooms the page in on focus.
-    entry.style.cssText = 'position:fixed;left:0;bottom:0;width:1px;height:1px;opacity:0;border:0;padding:0;' +
+    // At the top: a phone scrolls the page to show a focused input, and
+    // there is nothing to scroll to.
+    entry.style.cssText = 'position:fixed;left:0;top:0;width:1px;height:1px;opacity:0;border:0;padding:0;' +
         'margin:0;font-size:16px;pointer-events:none;';
     document.body.appendChild(entry);
     Module.gridlockEntry = entry;
