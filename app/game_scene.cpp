@@ -536,11 +536,24 @@ GameMainView& BuildGameMain(SceneObject& root, GameResultPopupDialog& result) {
                   .depth = 1,
                   .image = "popup_frame",
                   .color = {1.f, 1.f, 1.f, 0.16f}});
-  view.stageLevelNameLabel_ = H(Label(header, {.name = "stageLevelNameLabel",
-                                               .at = {-235.f, Y(160.f), 0.f},
-                                               .width = 220,
+  // The level and the map name a button that shows the map's code: a
+  // faint chip that sinks when pressed, with the share mark in its corner.
+  const Button share = MakeButton(header, {.name = "shareCodeBtn", .at = {-235.f, Y(205.f), 0.f}, .width = 210,
+                                           .height = 150, .depth = 2});
+  view.shareCodeBtn_ = share.object->GetHandle();
+  auto& shareLook = *share.object->GetComponent<ButtonLook>();
+  shareLook.pressedImage.clear();
+  shareLook.plate->SetColor({1.f, 1.f, 1.f, 0.14f});
+  shareLook.shadow->SetActive(false);
+  shareLook.shadow = {};
+  SceneObject& chip = *shareLook.face.Get();
+  Sprite(chip, {.name = "shareMark", .at = {78.f, 48.f, 0.f}, .width = 40, .height = 40, .depth = 4,
+                .image = "icon_share_light", .color = kSoftWhite});
+  view.stageLevelNameLabel_ = H(Label(chip, {.name = "stageLevelNameLabel",
+                                               .at = {-10.f, 45.f, 0.f},
+                                               .width = 150,
                                                .height = 40,
-                                               .depth = 2,
+                                               .depth = 4,
                                                .text = "easy",
                                                .size = 34,
                                                .color = kSoftWhite}));
@@ -549,11 +562,11 @@ GameMainView& BuildGameMain(SceneObject& root, GameResultPopupDialog& result) {
     Label(header, {.name = name, .at = {x, Y(150.f), 0.f}, .width = 220, .height = 34, .depth = 2, .text = text,
                    .size = 28, .color = kSoftWhite});
   };
-  view.stageMapNameLabel_ = H(Bold(Label(header, {.name = "stageMapNameLabel",
-                                                  .at = {-235.f, Y(225.f), 0.f},
-                                                  .width = 220,
+  view.stageMapNameLabel_ = H(Bold(Label(chip, {.name = "stageMapNameLabel",
+                                                  .at = {0.f, -20.f, 0.f},
+                                                  .width = 200,
                                                   .height = 76,
-                                                  .depth = 2,
+                                                  .depth = 4,
                                                   .text = "1",
                                                   .size = 68})));
   headerCaption("MovesCaption", 0.f, "MOVES");

@@ -40,6 +40,8 @@ class GameMainView : public ViewBase {
   Engine::Handle<UI::UILabel> recordDescLabel_{};
   Engine::Handle<UI::UILabel> stageLevelNameLabel_{};
   Engine::Handle<UI::UILabel> stageMapNameLabel_{};
+  // The level and map names: pressed, it shows the map's code to share.
+  Engine::ObjectHandle shareCodeBtn_{};
   Engine::ObjectHandle colliderPanel_{};
   // "Showing the hint…": up while a hint plays on the board.
   Engine::ObjectHandle hintPlayingNote_{};

@@ -556,11 +556,17 @@ ICONS = {
     "icon_music_off": ('<mask id="cut"><rect width="96" height="96" fill="#FFFFFF"/>'
                        '<path d="M14 14 l68 68" stroke="#000000" stroke-width="20"/></mask>\n'
                        '<g mask="url(#cut)">' + note() + '</g>\n' + stroke("M14 14 l68 68", 8)),
+    # An arrow rising out of an open tray: the code goes out to be shared.
+    "icon_share": stroke("M48 58 V14 M30 32 l18 -18 l18 18", 9) + stroke("M30 44 h-8 v36 h52 v-36 h-8", 9),
     "icon_lock": ('<path fill-rule="evenodd" fill="%s" d="M28 42 h40 a10 10 0 0 1 10 10 v24 '
                   'a10 10 0 0 1 -10 10 h-40 a10 10 0 0 1 -10 -10 v-24 a10 10 0 0 1 10 -10 z '
                   'M48 54 a6 6 0 0 0 -4 10.5 v6 a4 4 0 0 0 8 0 v-6 a6 6 0 0 0 -4 -10.5 z"/>\n' % INK
                   + stroke("M32 42 v-10 a16 16 0 0 1 32 0 v10", 9)),
 }
+
+
+# The share mark on the game screen's dark header.
+ICONS["icon_share_light"] = ICONS["icon_share"].replace(INK, "#FFFFFF")
 
 
 def gear():
