@@ -88,7 +88,9 @@ TEST(PuzzleEdit, EachEditIsDoneOrRefusedWithItsReason) {
     const EditResult result = c.edit(edit);
     EXPECT_EQ(result.ok, std::string(c.reason).empty()) << c.what;
     EXPECT_EQ(result.reason, c.reason) << c.what;
-    if (!result.ok) EXPECT_EQ(edit.Board().GetHashString(), before) << c.what << ": a refused edit changes nothing";
+    if (!result.ok) {
+      EXPECT_EQ(edit.Board().GetHashString(), before) << c.what << ": a refused edit changes nothing";
+    }
   }
 }
 
