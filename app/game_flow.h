@@ -14,6 +14,8 @@ class TitleView;
 class LevelSelectView;
 class GameMainView;
 class MoreGamesDialog;
+class MyPuzzlesView;
+class EditorView;
 
 namespace App {
 
@@ -25,6 +27,8 @@ class GameFlow : public Engine::Component {
   Engine::Handle<LevelSelectView> levelSelectScene_{};
   Engine::Handle<GameMainView> gameMainScene_{};
   Engine::Handle<MoreGamesDialog> moreGamesDialog_{};
+  Engine::Handle<MyPuzzlesView> myPuzzlesScene_{};
+  Engine::Handle<EditorView> editorScene_{};
 
  protected:
   void Awake() override;

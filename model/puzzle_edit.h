@@ -64,6 +64,8 @@ class PuzzleEdit {
   MapModel ToMap(int minimum = 0) const;
   const Block* FindBlock(int id) const;
   int MainId() const { return board_.lstBlockList_.front().id_; }
+  // The id the next car placed will take.
+  int NextId() const { return nextId_; }
 
   // Whether a block of this shape fits with its lowest-left cell at (x, y),
   // the car `ignoreId` left out (the one being moved). Refused with a reason.

@@ -1,0 +1,123 @@
+// My puzzles: the stored puzzles read into the list, the choices, the slides.
+#include "screens/my_puzzles_view.h"
+
+#include "data/local_prefs.h"
+#include "engine/log/log.h"
+#include "game/game_manager.h"
+#include "model/puzzle_code.h"
+#include "screens/level_select_view.h"
+#include "ui/ui_event_listener.h"
+#include "ui/ui_label.h"
+
+namespace {
+
+void SetLabel(const Engine::Handle<UI::UILabel>& label, const std::string& text) {
+  if (UI::UILabel* l = label.Get()) l->SetText(text);
+}
+
+}  // namespace
+
+void MyPuzzleList::onRefreshItem(Engine::SceneObject& item, Data::MapModel*& data) {
+  MapScrollViewItem* shown = item.GetComponent<MapScrollViewItem>();
+  if (!shown || !data) return;
+  shown->onSelect_ = onSelect_;
+  shown->SetData(*data);
+  // A puzzle saved while it had no way out has no minimum to show.
+  if (data->minCompleteCnt_ == 0) {
+    if (UI::UILabel* desc = shown->descLabel_.Get()) desc->SetText("no way out");
+  }
+  item.SetName("puzzle" + std::to_string(data->mapIndex_ + 1));
+}
+
+void MyPuzzlesView::Refresh() {
+  maps_.clear();
+  codes_.clear();
+  if (auto store = LocalPrefs::GetCategory<LocalPrefs::MyPuzzles>()) {
+    std::size_t unreadable = 0;
+    for (const auto& puzzle : store->List()) {
+      Data::PuzzleCodeResult read = Data::ParsePuzzleCode(puzzle.code.value_or(""));
+      if (!read.map) {
+        ++unreadable;
+        continue;
+      }
+      Data::MapModel map = std::move(*read.map);
+      map.minCompleteCnt_ = puzzle.minimum;
+      map.userRecord_ = puzzle.record;
+      map.mapIndex_ = static_cast<int>(maps_.size());
+      maps_.push_back(std::move(map));
+      codes_.push_back(*puzzle.code);
+    }
+    if (unreadable != 0) {
+      Engine::Log::Warning("MyPuzzlesView: Refresh() -> " + std::to_string(unreadable) +
+                           " stored puzzle codes do not read as puzzles; not shown.");
+    }
+  }
+  if (MyPuzzleList* list = list_.Get()) {
+    list->clearScrollView();
+    for (Data::MapModel& map : maps_) list->addListItem(&map);
+    list->refreshItems();
+  }
+  int solved = 0;
+  for (const Data::MapModel& map : maps_) solved += map.userRecord_ != 0 ? 1 : 0;
+  SetLabel(countLabel_, maps_.empty() ? "" : std::to_string(solved) + " / " + std::to_string(maps_.size()) + " solved");
+  if (UI::UILabel* empty = emptyLabel_.Get()) empty->Object().SetActive(maps_.empty());
+  if (UI::UILabel* legend = legendLabel_.Get()) legend->Object().SetActive(!maps_.empty());
+}
+
+std::string MyPuzzlesView::CodeAt(int index) const {
+  return index >= 0 && index < Count() ? codes_[static_cast<std::size_t>(index)] : std::string();
+}
+
+void MyPuzzlesView::Choose(const char* result, int index) {
+  if (result_) return;
+  result_ = result;
+  chosen_ = index;
+}
+
+Engine::Routine MyPuzzlesView::MyPuzzlesMainFSM(CoroutineResultRef coResult) {
+  const Engine::Handle<MyPuzzlesView> self = Engine::MakeHandle(*this);
+  if (Engine::SceneObject* back = backBtn_.Get()) {
+    UI::UIEventListener::Get(*back).onClick = [self](Engine::SceneObject&) {
+      if (MyPuzzlesView* v = self.Get()) v->OnBackProgress();
+    };
+  }
+  if (Engine::SceneObject* add = newBtn_.Get()) {
+    UI::UIEventListener::Get(*add).onClick = [self](Engine::SceneObject&) {
+      PlayClickFX();
+      if (MyPuzzlesView* v = self.Get()) v->Choose(kNew, -1);
+    };
+  }
+  if (MyPuzzleList* list = list_.Get()) {
+    list->onSelect_ = [self](int index) {
+      if (MyPuzzlesView* v = self.Get()) v->Choose(kEdit, index);
+    };
+  }
+  result_ = nullptr;
+  chosen_ = -1;
+  Refresh();
+  while (!result_) co_await Engine::NextFrame{};
+  coResult->result = result_;
+  coResult->errorCode = chosen_;
+}
+
+void MyPuzzlesView::OnBackProgress() {
+  PlayClickFX();
+  Choose(kBack, -1);
+}
+
+void MyPuzzlesView::ShowIn(float fromX) {
+  if (Object().ActiveInHierarchy() && !slide_.SlidingOut()) return;
+  Object().SetActive(true);
+  slide_.In(Object(), {fromX, 0.f, 0.f}, {0.f, 0.f, 0.f}, 0.f, kSlideSeconds);
+}
+
+void MyPuzzlesView::ShowOut(float toX) {
+  if (!Object().ActiveInHierarchy() || slide_.SlidingOut()) return;
+  const Engine::ObjectHandle self = Object().GetHandle();
+  const Engine::Handle<GameManager> session = gameManager_;
+  slide_.Out(Object(), {0.f, 0.f, 0.f}, {toX, 0.f, 0.f}, 0.f, kSlideSeconds, [self, session] {
+    GameManager* manager = session.Get();
+    Engine::SceneObject* o = self.Get();
+    if (o && manager && manager->gameState_ != GameManager::GameState::MyPuzzles) o->SetActive(false);
+  });
+}
