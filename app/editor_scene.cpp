@@ -115,7 +115,7 @@ EditorView& BuildEditor(SceneObject& root) {
   view.idleLabel_ = H(Label(o, {.name = "editorIdleLabel", .at = {55.f, Y(232.f), 0.f}, .width = 560,
                                 .height = 36, .depth = 2, .size = 30, .color = kSoftWhite}));
   view.noteLabel_ = H(Label(o, {.name = "editorNoteLabel", .at = {0.f, Y(270.f), 0.f}, .width = 700,
-                                .height = 34, .depth = 2, .size = 30, .color = kWhite}));
+                                .height = 34, .depth = 2, .size = 28, .color = kWhite}));
 
   // Board: design 290 to 1010, as on the game screen.
   const BoardView::BuiltBoard board = BoardView::BuildBoard(o, {.position = {0.f, Y(650.f), 0.f}, .depth = 2});
@@ -154,7 +154,7 @@ EditorView& BuildEditor(SceneObject& root) {
   auto button = [&](const char* name, float x, const char* text, std::string plate = "btn_plate",
                     std::vector<Engine::Key> keys = {}) {
     const Button b = MakeButton(o, {.name = name, .at = {x, rowY, 0.f}, .width = 136, .height = 112, .depth = 2,
-                                    .plate = std::move(plate), .text = text, .textSize = 30, .keys = std::move(keys)});
+                                    .plate = std::move(plate), .text = text, .textSize = 28, .keys = std::move(keys)});
     b.object->AddComponent<UI::UIInactiveLook>();
     return b.object->GetHandle();
   };

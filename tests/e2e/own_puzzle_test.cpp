@@ -117,5 +117,42 @@ TEST_F(OwnPuzzle, BuiltByDragsSavedKeptAcrossARestartSharedAndPlayed) {
   EXPECT_EQ(StoredJson("LocalPrefs/MyPuzzles")["puzzles"][0].at("record"), 3);
 }
 
+TEST_F(OwnPuzzle, TheKeysReachEveryControlAndMoveTheFocusedCar) {
+  // The focus starts on the red car (the first key shows it); Tab walks the
+  // cars (top down), then back, the tray and the buttons.
+  Play(EnterMyPuzzles() + "tap newPuzzleBtn\nwait 1.0\n" +
+       "key right\nkey right\nwait 0.1\ndump main\n" +
+       // To the tray's upright car; Return places it at the top left.
+       "key tab\nkey tab\nkey tab\nkey return\nwait 0.1\ndump placed\n" +
+       // Back past the tray and the back button to the new car at the top.
+       "key shift+tab\nkey shift+tab\nkey shift+tab\nkey shift+tab\n" +
+       "key right\nkey right\nkey right\nkey down\nkey down\nwait 0.1\ndump blocking\n" +
+       "key left\nwait 0.1\ndump below\n" +
+       "key r\nwait 0.1\ndump turned\nkey backspace\nwait 0.1\ndump removed\n" +
+       "key back\nwait 1.0\ndump left\nquit\n");
+  const json main = Dump("main");
+  // The board's frame is 30 wide.
+  EXPECT_EQ(Object(main, "editorBoard/Cells/car0").at("rect")[0].get<double>(),
+            Object(main, "editorBoard").at("rect")[0].get<double>() + 30.0 + 110.0)
+      << "the red car one cell right";
+  const json placed = Dump("placed");
+  EXPECT_TRUE(Active(placed, "editorBoard/Cells/car1"));
+  EXPECT_EQ(Label(placed, "editorIdleLabel"), "1 car does not matter");
+  const json blocking = Dump("blocking");
+  EXPECT_EQ(Label(blocking, "editorFeedbackLabel"), "Solvable in 2 moves") << "the car stands across the red car's way";
+  const json below = Dump("below");
+  EXPECT_EQ(Label(below, "editorNoteLabel"), "It would cover another car") << "the red car's row is in the way";
+  EXPECT_EQ(Label(below, "editorFeedbackLabel"), "Solvable in 2 moves");
+  const json turned = Dump("turned");
+  EXPECT_EQ(Label(turned, "editorFeedbackLabel"), "No way out") << "lying across the exit row";
+  const json removed = Dump("removed");
+  EXPECT_EQ(Label(removed, "editorFeedbackLabel"), "Solvable in 1 move");
+  EXPECT_FALSE(AnyActive(removed, "editorBoard/Cells/car1"));
+  const json left = Dump("left");
+  EXPECT_EQ(GameValue(left, "gameState"), 4) << "unsaved changes ask first";
+  EXPECT_TRUE(Active(left, "CommonPopupDialog"));
+  EXPECT_EQ(Label(left, "CommonPopupDialog/titleLabel"), "Leave?");
+}
+
 }  // namespace
 }  // namespace E2E
