@@ -9,6 +9,7 @@
 #include "board/board_controller.h"
 #include "board/board_view_builder.h"
 #include "data/local_prefs.h"
+#include "engine/clipboard.h"
 #include "engine/log/log.h"
 #include "engine/scene.h"
 #include "game/common_popup_dialog.h"
@@ -550,9 +551,10 @@ void EditorView::Save() {
 void EditorView::Share() {
   PlayClickFX();
   const std::string code = Code();
-  const bool copied = copyToClipboard_ && copyToClipboard_(code);
+  // The code is on the screen whatever the platform does with it.
   Note(code);
-  if (!copied) return;
+  if (Engine::Clipboard::CanShare()) return Engine::Clipboard::Share(code);
+  if (!Engine::Clipboard::SetText(code)) return;
   if (Engine::SceneObject* share = shareBtn_.Get()) {
     for (UI::UILabel* label : share->GetComponentsInChildren<UI::UILabel>()) label->SetText("Copied");
   }

@@ -74,9 +74,6 @@ class EditorView : public ViewBase {
   // One placed car: its sprite, collider, focus, lift shadow, selection
   // ring and EditorPiece.
   std::optional<Engine::Template> prefabPiece_{};
-  // Puts the code on the system's clipboard; empty or false: not copied
-  // (the code is on the screen all the same).
-  std::function<bool(const std::string& code)> copyToClipboard_{};
 
   // A fresh board, or the puzzle of My puzzles with this code (false, and a
   // fresh board, when the code does not read as one).

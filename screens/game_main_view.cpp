@@ -16,7 +16,6 @@
 #include "game/game_manager.h"
 #include "game/star_row.h"
 #include "screens/game_result_popup_dialog.h"
-#include "ui/ui_button.h"
 #include "ui/ui_event_listener.h"
 #include "ui/ui_inactive_look.h"
 #include "ui/ui_label.h"
@@ -347,7 +346,7 @@ void GameMainView::GameEndResult() {
   if (popup) {
     popup->Open();
     // A map outside the packs has no next one.
-    if (UI::UIButton* next = popup->nextStageBtn_.Get()) next->Object().SetActive(playedLevel_ != GameManager::Level::single);
+    popup->ShowNext(playedLevel_ != GameManager::Level::single);
     SetLabel(popup->labelMovecnt_, std::to_string(moveCnt));
     SetLabel(popup->labelPerfectMoveCnt_, std::to_string(map->minCompleteCnt_));
   }

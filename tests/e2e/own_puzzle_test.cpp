@@ -78,13 +78,14 @@ TEST_F(OwnPuzzle, BuiltByDragsSavedKeptAcrossARestartSharedAndPlayed) {
   EXPECT_EQ(Data::MinimumMoves(*read.map), 3);
 
   // A second process on the same data: the puzzle is there, opens in the
-  // editor with its verdict, and shares its code; played to the end by the
+  // editor with its verdict, and shares its code (on the screen and the
+  // clipboard); played to the end by the
   // solver's moves, it keeps its record.
   Data::MapModel map(*read.map);
   map.minCompleteCnt_ = 3;
   const std::string solve = DragLines(map, Solution(map), 110.0);
   Play(EnterMyPuzzles() + "dump restarted\ntap puzzle1\nwait 1.0\ndump opened\ntap editorShareBtn\nwait 0.2\n" +
-       "dump shared\ntap editorPlayBtn\nwait 1.0\ndump playing\n" + solve + "wait 1.5\ndump result\n" +
+       "dump shared\nexpect clipboard " + code + "\ntap editorPlayBtn\nwait 1.0\ndump playing\n" + solve + "wait 1.5\ndump result\n" +
        "tap mainMenuBtn\nwait 1.2\ndump back\ntap editorBackBtn\nwait 1.0\ndump listed\nquit\n");
   const json restarted = Dump("restarted");
   EXPECT_EQ(Label(restarted, "puzzle1/Face/descLabel"), "-- / 3");
@@ -98,6 +99,7 @@ TEST_F(OwnPuzzle, BuiltByDragsSavedKeptAcrossARestartSharedAndPlayed) {
   const Data::PuzzleCodeResult again = Data::ParsePuzzleCode(shown);
   ASSERT_TRUE(again.map) << again.error;
   EXPECT_EQ(again.map->GetHashString(), read.map->GetHashString());
+  EXPECT_EQ(Label(shared, "editorShareBtn/Face/Text"), "Copied");
 
   const json playing = Dump("playing");
   EXPECT_EQ(GameValue(playing, "gameState"), 2);
