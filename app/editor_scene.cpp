@@ -69,10 +69,13 @@ MyPuzzlesView& BuildMyPuzzles(SceneObject& root) {
                                  .text = "No puzzles yet. Build one: cars from the tray, the solver tells you how hard.",
                                  .size = 34, .color = kSoftWhite, .wrap = true}));
   // Design 1135 to 1245.
-  view.newBtn_ = MakeButton(o, {.name = "newPuzzleBtn", .at = {0.f, Y(1190.f), 0.f}, .width = 420, .height = 110,
+  view.newBtn_ = MakeButton(o, {.name = "newPuzzleBtn", .at = {-100.f, Y(1190.f), 0.f}, .width = 400, .height = 110,
                                 .depth = 2, .plate = "btn_plate_ok", .text = "New puzzle", .textSize = 44,
                                 .preferred = true})
                      .object->GetHandle();
+  view.deleteBtn_ = MakeButton(o, {.name = "deletePuzzlesBtn", .at = {220.f, Y(1190.f), 0.f}, .width = 200,
+                                   .height = 110, .depth = 2, .text = "Delete", .textSize = 36})
+                        .object->GetHandle();
   return view;
 }
 

@@ -3,6 +3,7 @@
 
 #include "data/local_prefs.h"
 #include "engine/log/log.h"
+#include "game/common_popup_dialog.h"
 #include "game/game_manager.h"
 #include "model/puzzle_code.h"
 #include "screens/level_select_view.h"
@@ -57,11 +58,43 @@ void MyPuzzlesView::Refresh() {
     for (Data::MapModel& map : maps_) list->addListItem(&map);
     list->refreshItems();
   }
-  int solved = 0;
-  for (const Data::MapModel& map : maps_) solved += map.userRecord_ != 0 ? 1 : 0;
-  SetLabel(countLabel_, maps_.empty() ? "" : std::to_string(solved) + " / " + std::to_string(maps_.size()) + " solved");
+  if (maps_.empty()) deleting_ = false;
+  RefreshCount();
   if (UI::UILabel* empty = emptyLabel_.Get()) empty->Object().SetActive(maps_.empty());
   if (UI::UILabel* legend = legendLabel_.Get()) legend->Object().SetActive(!maps_.empty());
+}
+
+void MyPuzzlesView::RefreshCount() {
+  int solved = 0;
+  for (const Data::MapModel& map : maps_) solved += map.userRecord_ != 0 ? 1 : 0;
+  SetLabel(countLabel_, deleting_        ? "Tap a puzzle to delete it"
+                        : maps_.empty() ? ""
+                                        : std::to_string(solved) + " / " + std::to_string(maps_.size()) + " solved");
+  if (Engine::SceneObject* button = deleteBtn_.Get()) {
+    button->SetActive(!maps_.empty());
+    for (UI::UILabel* label : button->GetComponentsInChildren<UI::UILabel>()) label->SetText(deleting_ ? "Done" : "Delete");
+  }
+}
+
+void MyPuzzlesView::SetDeleting(bool deleting) {
+  deleting_ = deleting && !maps_.empty();
+  RefreshCount();
+}
+
+void MyPuzzlesView::OfferDelete(int index) {
+  const std::string code = CodeAt(index);
+  CommonPopupDialog* popup = CommonPopup();
+  if (code.empty() || !popup) return;
+  const Engine::Handle<MyPuzzlesView> self = Engine::MakeHandle(*this);
+  popup->Open()
+      .SetTitle("Delete?")
+      .SetOKBtn("Delete", [self, code] {
+        auto store = LocalPrefs::GetCategory<LocalPrefs::MyPuzzles>();
+        if (store) store->Remove(code);
+        if (MyPuzzlesView* v = self.Get()) v->Refresh();
+      })
+      .SetCancelBtn("Keep", nullptr)
+      .SetMainContent("Puzzle " + std::to_string(index + 1) + " and its record go for good.");
 }
 
 std::string MyPuzzlesView::CodeAt(int index) const {
@@ -87,13 +120,25 @@ Engine::Routine MyPuzzlesView::MyPuzzlesMainFSM(CoroutineResultRef coResult) {
       if (MyPuzzlesView* v = self.Get()) v->Choose(kNew, -1);
     };
   }
+  if (Engine::SceneObject* remove = deleteBtn_.Get()) {
+    UI::UIEventListener::Get(*remove).onClick = [self](Engine::SceneObject&) {
+      PlayClickFX();
+      if (MyPuzzlesView* v = self.Get()) v->SetDeleting(!v->Deleting());
+    };
+  }
   if (MyPuzzleList* list = list_.Get()) {
     list->onSelect_ = [self](int index) {
-      if (MyPuzzlesView* v = self.Get()) v->Choose(kEdit, index);
+      MyPuzzlesView* v = self.Get();
+      if (v && v->Deleting()) {
+        v->OfferDelete(index);
+      } else if (v) {
+        v->Choose(kEdit, index);
+      }
     };
   }
   result_ = nullptr;
   chosen_ = -1;
+  deleting_ = false;
   Refresh();
   while (!result_) co_await Engine::NextFrame{};
   coResult->result = result_;
@@ -102,6 +147,8 @@ Engine::Routine MyPuzzlesView::MyPuzzlesMainFSM(CoroutineResultRef coResult) {
 
 void MyPuzzlesView::OnBackProgress() {
   PlayClickFX();
+  // The back key first ends the delete mode.
+  if (deleting_) return SetDeleting(false);
   Choose(kBack, -1);
 }
 

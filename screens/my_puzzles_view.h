@@ -41,6 +41,9 @@ class MyPuzzlesView : public ViewBase {
 
   Engine::ObjectHandle backBtn_{};
   Engine::ObjectHandle newBtn_{};
+  // Switches the delete mode: while it is on, a tapped puzzle is offered
+  // for deleting instead of opened.
+  Engine::ObjectHandle deleteBtn_{};
   Engine::Handle<UI::UILabel> countLabel_{};
   // Shown while there is no puzzle yet.
   Engine::Handle<UI::UILabel> emptyLabel_{};
@@ -53,6 +56,10 @@ class MyPuzzlesView : public ViewBase {
   // The shown puzzle `index`'s code; empty when there is none.
   std::string CodeAt(int index) const;
   int Count() const { return static_cast<int>(codes_.size()); }
+  bool Deleting() const { return deleting_; }
+  void SetDeleting(bool deleting);
+  // Asks, then deletes the shown puzzle `index` with its record.
+  void OfferDelete(int index);
 
   void ShowIn(float fromX);
   void ShowOut(float toX);
@@ -67,5 +74,7 @@ class MyPuzzlesView : public ViewBase {
   std::vector<std::string> codes_{};
   const char* result_ = nullptr;
   int chosen_ = -1;
+  bool deleting_ = false;
+  void RefreshCount();
   UI::ScreenSlide slide_{};
 };

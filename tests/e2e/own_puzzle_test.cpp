@@ -116,7 +116,21 @@ TEST_F(OwnPuzzle, BuiltByDragsSavedKeptAcrossARestartSharedAndPlayed) {
   const json listed = Dump("listed");
   EXPECT_EQ(Label(listed, "puzzle1/Face/descLabel"), "3 / 3");
   EXPECT_EQ(LitStars(listed, "puzzle1/Face/Stars"), 3);
+  EXPECT_EQ(Label(listed, "myPuzzlesCountLabel"), "1 / 1 solved");
   EXPECT_EQ(StoredJson("LocalPrefs/MyPuzzles")["puzzles"][0].at("record"), 3);
+
+  // Deleted on purpose: asked first, then gone with its record.
+  Play(EnterMyPuzzles() + "tap deletePuzzlesBtn\nwait 0.2\ndump deleting\ntap puzzle1\nwait 0.3\ndump asked\n" +
+       "tap CommonPopupDialog/Buttons/okBtn\nwait 0.5\ndump deleted\nquit\n");
+  const json deleting = Dump("deleting");
+  EXPECT_EQ(Label(deleting, "myPuzzlesCountLabel"), "Tap a puzzle to delete it");
+  const json asked = Dump("asked");
+  EXPECT_EQ(GameValue(asked, "gameState"), 3) << "a tap in the delete mode opens nothing";
+  EXPECT_EQ(Label(asked, "CommonPopupDialog/titleLabel"), "Delete?");
+  const json deleted = Dump("deleted");
+  EXPECT_TRUE(Active(deleted, "myPuzzlesEmptyLabel"));
+  EXPECT_FALSE(Active(deleted, "deletePuzzlesBtn"));
+  EXPECT_TRUE(StoredJson("LocalPrefs/MyPuzzles").at("puzzles").empty());
 }
 
 TEST_F(OwnPuzzle, TheKeysReachEveryControlAndMoveTheFocusedCar) {
