@@ -58,6 +58,12 @@ void SetInactive(const Engine::ObjectHandle& button, bool inactive) {
   }
 }
 
+void SetButtonText(const Engine::ObjectHandle& button, const std::string& text) {
+  if (Engine::SceneObject* b = button.Get()) {
+    for (UI::UILabel* label : b->GetComponentsInChildren<UI::UILabel>()) label->SetText(text);
+  }
+}
+
 Engine::SceneObject* Child(Engine::SceneObject& object, const char* name) {
   for (Engine::SceneObject* child : object.Children()) {
     if (child->Name() == name) return child;
@@ -174,23 +180,6 @@ void EditorView::Leave(const char* result) {
   result_ = result;
 }
 
-void EditorView::ShowIn(float fromX) {
-  if (Object().ActiveInHierarchy() && !slide_.SlidingOut()) return;
-  Object().SetActive(true);
-  slide_.In(Object(), {fromX, 0.f, 0.f}, {0.f, 0.f, 0.f}, 0.f, kSlideSeconds);
-}
-
-void EditorView::ShowOut(float toX) {
-  if (!Object().ActiveInHierarchy() || slide_.SlidingOut()) return;
-  const Engine::ObjectHandle self = Object().GetHandle();
-  const Engine::Handle<GameManager> session = gameManager_;
-  slide_.Out(Object(), {0.f, 0.f, 0.f}, {toX, 0.f, 0.f}, 0.f, kSlideSeconds, [self, session] {
-    GameManager* manager = session.Get();
-    Engine::SceneObject* o = self.Get();
-    if (o && manager && manager->gameState_ != GameManager::GameState::Editor) o->SetActive(false);
-  });
-}
-
 void EditorView::OnBackProgress() { Back(); }
 
 // ---- the verdict and the cars on the board ----------------------------------
@@ -205,9 +194,7 @@ void EditorView::Changed() {
   SetLabel(feedbackLabel_, feedback_.MinimumLine());
   SetLabel(idleLabel_, feedback_.Solvable() ? feedback_.IdleLine() : "Clear the red car's row to the exit");
   // The shared code was of the board before.
-  if (Engine::SceneObject* share = shareBtn_.Get()) {
-    for (UI::UILabel* label : share->GetComponentsInChildren<UI::UILabel>()) label->SetText("Share");
-  }
+  SetButtonText(shareBtn_, "Share");
 }
 
 void EditorView::SyncPieces() {
@@ -554,10 +541,7 @@ void EditorView::Share() {
   // The code is on the screen whatever the platform does with it.
   Note(code);
   if (Engine::Clipboard::CanShare()) return Engine::Clipboard::Share(code);
-  if (!Engine::Clipboard::SetText(code)) return;
-  if (Engine::SceneObject* share = shareBtn_.Get()) {
-    for (UI::UILabel* label : share->GetComponentsInChildren<UI::UILabel>()) label->SetText("Copied");
-  }
+  if (Engine::Clipboard::SetText(code)) SetButtonText(shareBtn_, "Copied");
 }
 
 void EditorView::Back() {

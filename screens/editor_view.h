@@ -14,10 +14,9 @@
 #include "engine/object_template.h"
 #include "engine/routine.h"
 #include "engine/scene_object.h"
-#include "game/view_base.h"
+#include "screens/sliding_view.h"
 #include "model/block.h"
 #include "model/puzzle_edit.h"
-#include "ui/screen_slide.h"
 #include "ui/ui_event_receiver.h"
 #include "ui/ui_types.h"
 
@@ -45,10 +44,8 @@ class EditorPiece : public Engine::Component, public UI::UIEventReceiver {
   void OnClick(const UI::UIEvent& event) override;
 };
 
-class EditorView : public ViewBase {
+class EditorView : public SlidingView {
  public:
-  static constexpr float kSlideX = 1600.f;
-  static constexpr float kSlideSeconds = 0.3f;
   static constexpr float kSnapSeconds = 0.15f;
   // A tray piece is drawn at this share of its size on the board.
   static constexpr float kTrayScale = 0.27f;
@@ -80,8 +77,6 @@ class EditorView : public ViewBase {
   void OpenNew();
   bool OpenPuzzle(const std::string& code, int number);
 
-  void ShowIn(float fromX);
-  void ShowOut(float toX);
   Engine::Routine EditorMainFSM(CoroutineResultRef coResult);
   void OnBackProgress() override;
 
@@ -114,6 +109,9 @@ class EditorView : public ViewBase {
   void BeginDrag(EditorPiece& piece, const UI::UIEvent& event);
   void DragTo(const UI::UIEvent& event);
   void EndDrag(const UI::UIEvent& event);
+
+ protected:
+  GameManager::GameState State() const override { return GameManager::GameState::Editor; }
 
  private:
   // After every change: the verdict, the cars on the board, the labels.
@@ -162,5 +160,4 @@ class EditorView : public ViewBase {
     bool moved = false;  // a drag step came: a press alone is a tap
   };
   std::optional<DragState> drag_{};
-  UI::ScreenSlide slide_{};
 };

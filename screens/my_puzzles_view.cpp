@@ -151,20 +151,3 @@ void MyPuzzlesView::OnBackProgress() {
   if (deleting_) return SetDeleting(false);
   Choose(kBack, -1);
 }
-
-void MyPuzzlesView::ShowIn(float fromX) {
-  if (Object().ActiveInHierarchy() && !slide_.SlidingOut()) return;
-  Object().SetActive(true);
-  slide_.In(Object(), {fromX, 0.f, 0.f}, {0.f, 0.f, 0.f}, 0.f, kSlideSeconds);
-}
-
-void MyPuzzlesView::ShowOut(float toX) {
-  if (!Object().ActiveInHierarchy() || slide_.SlidingOut()) return;
-  const Engine::ObjectHandle self = Object().GetHandle();
-  const Engine::Handle<GameManager> session = gameManager_;
-  slide_.Out(Object(), {0.f, 0.f, 0.f}, {toX, 0.f, 0.f}, 0.f, kSlideSeconds, [self, session] {
-    GameManager* manager = session.Get();
-    Engine::SceneObject* o = self.Get();
-    if (o && manager && manager->gameState_ != GameManager::GameState::MyPuzzles) o->SetActive(false);
-  });
-}

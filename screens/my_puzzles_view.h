@@ -10,9 +10,8 @@
 #include "engine/handle.h"
 #include "engine/routine.h"
 #include "engine/scene_object.h"
-#include "game/view_base.h"
+#include "screens/sliding_view.h"
 #include "model/map_model.h"
-#include "ui/screen_slide.h"
 #include "widgets/ui_better_scroll_view.h"
 
 namespace UI {
@@ -29,10 +28,8 @@ class MyPuzzleList : public Widgets::UIBetterScrollView<Data::MapModel*> {
   void onRefreshItem(Engine::SceneObject& item, Data::MapModel*& data) override;
 };
 
-class MyPuzzlesView : public ViewBase {
+class MyPuzzlesView : public SlidingView {
  public:
-  static constexpr float kSlideX = 1600.f;
-  static constexpr float kSlideSeconds = 0.3f;
   // What the routine reports in coResult->result; "edit" with the puzzle's
   // index in errorCode.
   static constexpr const char* kBack = "back";
@@ -61,10 +58,11 @@ class MyPuzzlesView : public ViewBase {
   // Asks, then deletes the shown puzzle `index` with its record.
   void OfferDelete(int index);
 
-  void ShowIn(float fromX);
-  void ShowOut(float toX);
   Engine::Routine MyPuzzlesMainFSM(CoroutineResultRef coResult);
   void OnBackProgress() override;
+
+ protected:
+  GameManager::GameState State() const override { return GameManager::GameState::MyPuzzles; }
 
  private:
   void Choose(const char* result, int index);
@@ -76,5 +74,4 @@ class MyPuzzlesView : public ViewBase {
   int chosen_ = -1;
   bool deleting_ = false;
   void RefreshCount();
-  UI::ScreenSlide slide_{};
 };
