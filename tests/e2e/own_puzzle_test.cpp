@@ -31,7 +31,9 @@ class OwnPuzzle : public GameTest {
 
 TEST_F(OwnPuzzle, BuiltByDragsSavedKeptAcrossARestartSharedAndPlayed) {
   // Where the editor's pieces stand, from a first look at it.
-  Play(EnterMyPuzzles() + "dump empty\ntap newPuzzleBtn\nwait 1.0\ndump fresh\nquit\n");
+  Play(EnterMyPuzzles() + "dump empty\ntap newPuzzleBtn\nwait 1.0\ndump fresh\n" +
+       // The back key walks back: an untouched board asks nothing.
+       "key back\nwait 1.0\ndump mine\nkey back\nwait 1.0\ndump title\nquit\n");
   const json empty = Dump("empty");
   EXPECT_EQ(GameValue(empty, "gameState"), 3);
   EXPECT_TRUE(Active(empty, "myPuzzlesEmptyLabel"));
@@ -40,6 +42,12 @@ TEST_F(OwnPuzzle, BuiltByDragsSavedKeptAcrossARestartSharedAndPlayed) {
   EXPECT_EQ(Label(fresh, "editorFeedbackLabel"), "Solvable in 1 move");
   EXPECT_EQ(Label(fresh, "editorTitleLabel"), "New puzzle");
   ASSERT_TRUE(Active(fresh, "editorBoard/Cells/car0"));
+  EXPECT_EQ(GameValue(Dump("mine"), "gameState"), 3);
+  const json title = Dump("title");
+  EXPECT_EQ(GameValue(title, "gameState"), 0);
+  EXPECT_TRUE(Active(title, "TitleView"));
+  EXPECT_FALSE(Active(title, "MyPuzzlesView"));
+  EXPECT_FALSE(Active(title, "EditorView"));
 
   // A car across the red car's way at column 2, a truck at column 4: the car
   // goes down, the truck up, the red car out.
