@@ -24,6 +24,7 @@
 #include "screens/level_select_view.h"
 #include "screens/more_games_dialog.h"
 #include "screens/my_puzzles_view.h"
+#include "screens/play_code_popup.h"
 #include "screens/title_view.h"
 #include "ui/ui_panel.h"
 
@@ -35,6 +36,7 @@ void GameFlow::Awake() {
   if (CommonPopupDialog* p = manager ? manager->commonPopupDialog_.Get() : nullptr) p->Close();
   if (OptionPopupDialog* p = manager ? manager->optionPopupDialog_.Get() : nullptr) p->Close();
   if (MoreGamesDialog* p = moreGamesDialog_.Get()) p->Close();
+  if (PlayCodePopup* p = playCodePopup_.Get()) p->Close();
 }
 
 void GameFlow::Start() { StartRoutine(GameManagerMainFSM()); }
@@ -56,6 +58,18 @@ void GameFlow::DeliverBackKey() {
 }
 
 void GameFlow::InitializeScreens() {
+  if (PlayCodePopup* popup = playCodePopup_.Get()) {
+    const Engine::Handle<GameFlow> self = Engine::MakeHandle(*this);
+    popup->onPlay_ = [self](std::string_view code, std::string& why) {
+      const Data::PuzzleCodeResult checked = Data::ParseAndSolvePuzzleCode(code);
+      if (!checked.map) {
+        why = checked.error;
+        return false;
+      }
+      if (GameFlow* flow = self.Get()) flow->OpenCodeAtTitle(std::string(code));
+      return true;
+    };
+  }
   if (TitleView* title = startScene_.Get()) {
     title->InitTitleView();
     title->Object().SetActive(true);
@@ -291,6 +305,11 @@ bool GameFlow::SelectCode(GameManager& manager, std::string_view code, std::stri
 
 bool GameFlow::StartOther(GameManager& manager, int choice) {
   if (choice == TitleView::kLink) return OpenPendingCode(manager);
+  if (choice == TitleView::kPlayCode) {
+    // The card stays over the title; a code it takes comes back as a link.
+    if (PlayCodePopup* popup = playCodePopup_.Get()) popup->Open();
+    return false;
+  }
   (void)manager;
   Engine::Log::Warning("GameFlow: no way to play choice " + std::to_string(choice) + " yet");
   return false;

@@ -19,6 +19,7 @@ class GameMainView;
 class MoreGamesDialog;
 class MyPuzzlesView;
 class EditorView;
+class PlayCodePopup;
 
 namespace App {
 
@@ -32,6 +33,7 @@ class GameFlow : public Engine::Component {
   Engine::Handle<MoreGamesDialog> moreGamesDialog_{};
   Engine::Handle<MyPuzzlesView> myPuzzlesScene_{};
   Engine::Handle<EditorView> editorScene_{};
+  Engine::Handle<PlayCodePopup> playCodePopup_{};
 
  protected:
   void Awake() override;

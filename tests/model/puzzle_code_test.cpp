@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
+
+#include "tests/model/published_puzzles.h"
 
 namespace {
 
@@ -119,35 +122,19 @@ TEST(PuzzleCode, ReadsDotsSpacesAnyLetterOrderAndSmallLetters) {
   }
 }
 
-// Published puzzles of known minimum, from Michael Fogleman's database of
-// every hard 6 x 6 puzzle (https://www.michaelfogleman.com/rush/), as
-// redistributed line for line in open-thought/reasoning-gym,
-// reasoning_gym/data/rush_18k.txt (each line: minimum, code, number of
-// reachable configurations). Its moves are ours: one slide of one car by any
-// distance, the main car's slide to the exit counted ("50 moves (82 steps)"
-// in github.com/fogleman/rush, README.md). The last is the hardest puzzle
-// there is without walls.
+// Published puzzles (see the table's header for the source and its moves).
 TEST(PuzzleCode, PublishedPuzzlesSolveInTheirKnownMinimum) {
-  struct Case {
-    const char* code;
-    int minimum;
-  };
-  const Case cases[] = {
-      {"ooooooooooooAAoooooooooooooooooooooo", 1},
-      {"BBBoooooCoooAACoooooDoooooDoooooDooo", 3},
-      {"oBBBCCoooooDAAoooDoooooEoooooEoooooE", 4},
-      {"BBBKLoHCCKLoHoAALoDDJooooIJEEooIFFGG", 46},
-      {"ooGBBBooGIooAAHIoJCCHDDJoFEEoJoFoooo", 47},
-      {"BBBKLMHCCKLMHoAALoDDJooooIJEEooIFFGG", 48},
-      {"BBBKLMHCCKLMHoAALMDDJooooIJEEooIFFGG", 49},
-      {"ooIBBBooIKooAAJKoLCCJDDLGHEEoLGHFFoo", 50},
-      {"GBBoLoGHIoLMGHIAAMCCCKoMooJKDDEEJFFo", 51},
-  };
-  for (const Case& c : cases) {
-    const Data::PuzzleCodeResult solved = Data::ParseAndSolvePuzzleCode(c.code);
-    ASSERT_TRUE(solved.map) << c.code << ": " << solved.error;
-    EXPECT_EQ(solved.map->minCompleteCnt_, c.minimum) << c.code;
-    EXPECT_EQ(Data::ToPuzzleCode(*solved.map), Data::ToPuzzleCode(*Data::ParsePuzzleCode(c.code).map));
+  for (const TestSupport::PublishedPuzzle& puzzle : TestSupport::kPublishedPuzzles) {
+    const Data::PuzzleCodeResult solved = Data::ParseAndSolvePuzzleCode(puzzle.code);
+    ASSERT_TRUE(solved.map) << puzzle.code << ": " << solved.error;
+    EXPECT_EQ(solved.map->minCompleteCnt_, puzzle.minimum) << puzzle.code;
+    // Dots for empty cells are the same puzzle.
+    std::string dotted = puzzle.code;
+    std::replace(dotted.begin(), dotted.end(), 'o', '.');
+    const Data::PuzzleCodeResult dots = Data::ParseAndSolvePuzzleCode(dotted);
+    ASSERT_TRUE(dots.map) << dotted << ": " << dots.error;
+    EXPECT_EQ(dots.map->minCompleteCnt_, puzzle.minimum) << dotted;
+    EXPECT_EQ(dots.map->GetHashString(), solved.map->GetHashString()) << dotted;
   }
 }
 
