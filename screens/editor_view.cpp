@@ -41,6 +41,8 @@ constexpr float kIdleAlpha = 0.45f;
 constexpr UI::UIColor kFits{1.f, 1.f, 1.f, 1.f};
 constexpr UI::UIColor kRefused{1.f, 0.55f, 0.55f, 0.75f};
 constexpr UI::UIColor kOffBoard{1.f, 1.f, 1.f, 0.85f};
+// A touch that moves less than this (design units) before it lifts is a tap.
+constexpr float kTapJitter = 12.f;
 // The selection ring reaches this far beyond the car.
 constexpr int kRingMargin = 8;
 
@@ -393,6 +395,7 @@ void EditorView::BeginDrag(EditorPiece& piece, const UI::UIEvent& event) {
   }
   drag_ = drag;
   if (const std::optional<Engine::Vector3> at = BoardPoint(event)) {
+    drag_->start = *at;
     if (Engine::SceneObject* ghost = drag_->ghost.Get(); ghost && drag_->id >= 0) drag_->grab = *at - ghost->LocalPosition();
   }
   RefreshLooks();
@@ -402,6 +405,9 @@ void EditorView::DragTo(const UI::UIEvent& event) {
   if (!drag_ || event.touchId != drag_->touchId) return;
   const std::optional<Engine::Vector3> at = BoardPoint(event);
   if (!at) return;
+  // Within a tap's jitter nothing moves: the release is a tap then.
+  const Engine::Vector3 d = *at - drag_->start;
+  if (!drag_->moved && d.x * d.x + d.y * d.y < kTapJitter * kTapJitter) return;
   drag_->moved = true;
   PlaceDrag(*at - drag_->grab);
 }

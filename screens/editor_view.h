@@ -157,7 +157,8 @@ class EditorView : public SlidingView {
     int x = 0, y = 0;        // the cell it would go to
     bool onBoard = false;
     bool fits = false;
-    bool moved = false;  // a drag step came: a press alone is a tap
+    Engine::Vector3 start{};  // where the touch went down, in the cell frame
+    bool moved = false;       // it went further than a tap's jitter
   };
   std::optional<DragState> drag_{};
 };
