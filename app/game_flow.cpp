@@ -19,9 +19,11 @@
 #include "game/option_popup_dialog.h"
 #include "game/view_base.h"
 #include "model/puzzle_code.h"
+#include "screens/editor_view.h"
 #include "screens/game_main_view.h"
 #include "screens/level_select_view.h"
 #include "screens/more_games_dialog.h"
+#include "screens/my_puzzles_view.h"
 #include "screens/play_code_popup.h"
 #include "screens/title_view.h"
 #include "ui/ui_panel.h"
@@ -81,6 +83,11 @@ void GameFlow::InitializeScreens() {
     main->InitGameMainView();
     main->Object().SetLocalPosition({3000.f, 0.f, 0.f});
   }
+  for (ViewBase* view : std::initializer_list<ViewBase*>{myPuzzlesScene_.Get(), editorScene_.Get()}) {
+    if (!view) continue;
+    view->Object().SetActive(false);
+    view->Object().SetLocalPosition({3000.f, 0.f, 0.f});
+  }
 }
 
 Engine::Routine GameFlow::GameManagerMainFSM() {
@@ -114,6 +121,12 @@ Engine::Routine GameFlow::GameManagerMainFSM() {
         co_await title->StartRoutine(title->WaitUntilPressStart(coResult));
         manager = gameManager_.Get();
         if (!manager) co_return;
+        if (coResult->errorCode == TitleView::kMyPuzzles && myPuzzlesScene_) {
+          title->ShowOut();
+          if (MyPuzzlesView* mine = myPuzzlesScene_.Get()) mine->ShowIn(MyPuzzlesView::kSlideX);
+          manager->gameState_ = GameState::MyPuzzles;
+          break;
+        }
         if (coResult->errorCode >= GameManager::kLevelCount) {
           // A map outside the packs: once played, the title again.
           if (StartOther(*manager, coResult->errorCode)) {
@@ -180,6 +193,46 @@ Engine::Routine GameFlow::GameManagerMainFSM() {
         }
         break;
       }
+      case GameState::MyPuzzles: {
+        MyPuzzlesView* mine = myPuzzlesScene_.Get();
+        if (!mine) co_return;
+        co_await mine->StartRoutine(mine->MyPuzzlesMainFSM(coResult));
+        manager = gameManager_.Get();
+        EditorView* editor = editorScene_.Get();
+        if (!manager || !editor) co_return;
+        if (coResult->result == MyPuzzlesView::kBack) {
+          mine->ShowOut(MyPuzzlesView::kSlideX);
+          if (TitleView* title = startScene_.Get()) title->ShowIn();
+          manager->gameState_ = GameState::Title;
+          break;
+        }
+        if (coResult->result != MyPuzzlesView::kEdit ||
+            !editor->OpenPuzzle(mine->CodeAt(coResult->errorCode), coResult->errorCode + 1)) {
+          editor->OpenNew();
+        }
+        mine->ShowOut(-MyPuzzlesView::kSlideX);
+        editor->ShowIn(EditorView::kSlideX);
+        manager->gameState_ = GameState::Editor;
+        break;
+      }
+      case GameState::Editor: {
+        EditorView* editor = editorScene_.Get();
+        if (!editor) co_return;
+        co_await editor->StartRoutine(editor->EditorMainFSM(coResult));
+        manager = gameManager_.Get();
+        if (!manager) co_return;
+        if (coResult->result == EditorView::kPlay) {
+          // PlaySingle has selected the puzzle: once played, the editor again.
+          editor->ShowOut(-EditorView::kSlideX);
+          singleReturn_ = GameState::Editor;
+          manager->gameState_ = GameState::InGame;
+        } else {
+          editor->ShowOut(EditorView::kSlideX);
+          if (MyPuzzlesView* mine = myPuzzlesScene_.Get()) mine->ShowIn(-MyPuzzlesView::kSlideX);
+          manager->gameState_ = GameState::MyPuzzles;
+        }
+        break;
+      }
     }
   }
 }
@@ -193,6 +246,12 @@ void GameFlow::ShowState(GameManager::GameState state) {
       if (LevelSelectView* select = levelSelectScene_.Get()) select->ShowIn(false);
       break;
     case GameManager::GameState::InGame:
+      break;
+    case GameManager::GameState::MyPuzzles:
+      if (MyPuzzlesView* mine = myPuzzlesScene_.Get()) mine->ShowIn(-MyPuzzlesView::kSlideX);
+      break;
+    case GameManager::GameState::Editor:
+      if (EditorView* editor = editorScene_.Get()) editor->ShowIn(-EditorView::kSlideX);
       break;
   }
 }

@@ -17,6 +17,8 @@ class TitleView;
 class LevelSelectView;
 class GameMainView;
 class MoreGamesDialog;
+class MyPuzzlesView;
+class EditorView;
 class PlayCodePopup;
 
 namespace App {
@@ -29,6 +31,8 @@ class GameFlow : public Engine::Component {
   Engine::Handle<LevelSelectView> levelSelectScene_{};
   Engine::Handle<GameMainView> gameMainScene_{};
   Engine::Handle<MoreGamesDialog> moreGamesDialog_{};
+  Engine::Handle<MyPuzzlesView> myPuzzlesScene_{};
+  Engine::Handle<EditorView> editorScene_{};
   Engine::Handle<PlayCodePopup> playCodePopup_{};
 
  protected:

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "app/button_look.h"
+#include "app/editor_scene.h"
+#include "app/scene_parts.h"
 #include "app/game_flow.h"
 #include "audio/sound_manager.h"
 #include "board/block_item.h"
@@ -77,82 +79,6 @@ constexpr int kCoverHeights = 4;
 // The layer of the board's cars and its exit trigger.
 constexpr int kBoardLayer = 8;
 
-constexpr UIColor kInk{0.133f, 0.133f, 0.133f, 1.f};  // #222
-constexpr UIColor kWhite{1.f, 1.f, 1.f, 1.f};
-constexpr UIColor kSoftWhite{0.86f, 0.90f, 0.94f, 1.f};
-constexpr UIColor kGold{1.f, 0.784f, 0.239f, 1.f};  // #FFC83D
-constexpr UIColor kDim{0.f, 0.f, 0.f, 0.5f};
-// The solved tiles' badge green (#1F7A47): 5.3 : 1 on the popup's paper.
-constexpr UIColor kRecordGreen{0.122f, 0.478f, 0.278f, 1.f};
-constexpr UIColor kShadow{0.f, 0.f, 0.f, 0.28f};
-constexpr UIColor kNoteSlate{1.f, 1.f, 1.f, 0.94f};
-
-// A design-band y (top-down, 0 to 1280) as a scene y.
-constexpr float Y(float designY) { return 640.f - designY; }
-
-template <class T>
-Engine::Handle<T> H(T& c) {
-  return Engine::MakeHandle(c);
-}
-
-UI::UIPanel& Panel(SceneObject& o, int depth) { return o.AddComponent<UI::UIPanel>(UI::UIPanelDef{.depth = depth}); }
-
-// A picture: where it sits in its parent, its size, its drawing depth within
-// its panel, its image and tint.
-struct SpriteDef {
-  std::string name;
-  Vector3 at{};
-  int width = 0;
-  int height = 0;
-  int depth = 0;
-  std::string image{};
-  UIColor color = kWhite;
-};
-
-// A line (or, wrapped, a block) of text.
-struct LabelDef {
-  std::string name;
-  Vector3 at{};
-  int width = 0;
-  int height = 0;
-  int depth = 0;
-  std::string text{};
-  int size = 30;
-  UIColor color = kWhite;
-  bool wrap = false;
-};
-
-UI::UIWidgetDef WidgetOf(int width, int height, int depth, UIColor color) {
-  return {.width = width, .height = height, .depth = depth, .color = color};
-}
-
-UI::UISprite& Sprite(SceneObject& parent, const SpriteDef& def) {
-  SceneObject& o = parent.AddChild({.name = def.name, .position = def.at});
-  return o.AddComponent<UI::UISprite>(
-      UI::UISpriteDef{.widget = WidgetOf(def.width, def.height, def.depth, def.color), .image = def.image});
-}
-
-// The same picture drawn as nine pieces, so its corners keep their size.
-UI::UISlicedSprite& Sliced(SceneObject& parent, const SpriteDef& def) {
-  SceneObject& o = parent.AddChild({.name = def.name, .position = def.at});
-  return o.AddComponent<UI::UISlicedSprite>(UI::UISlicedSpriteDef{
-      .sprite = {.widget = WidgetOf(def.width, def.height, def.depth, def.color), .image = def.image}});
-}
-
-UI::UILabel& Label(SceneObject& parent, const LabelDef& def) {
-  SceneObject& o = parent.AddChild({.name = def.name, .position = def.at});
-  return o.AddComponent<UI::UILabel>(UI::UILabelDef{.widget = WidgetOf(def.width, def.height, def.depth, def.color),
-                                                    .text = def.text,
-                                                    .fontSize = def.size,
-                                                    .wrap = def.wrap});
-}
-
-// Numbers and titles are set in bold.
-UI::UILabel& Bold(UI::UILabel& label) {
-  label.SetFontStyle(UI::UIFontStyle::Bold);
-  return label;
-}
-
 // A full-screen dimming layer that swallows the touches behind a popup.
 // A screen of any shape letterboxes the design area, and the bars beside it
 // are dimmed (and closing taps taken) too: eight design widths cover a
@@ -197,106 +123,6 @@ PopupFrame BuildPopupFrame(SceneObject& root, const PopupFrameDef& def) {
                           .Object();
   if (def.cardTakesTouches) card.AddComponent<UI::BoxCollider>().FitToWidget();
   return {o, dim};
-}
-
-struct ButtonDef {
-  std::string name;
-  Vector3 at{};
-  int width = 120;
-  int height = 120;
-  int depth = 1;
-  std::string icon{};
-  std::string caption{};
-  int captionSize = 30;
-  std::string plate = "btn_plate";
-  // Parents scaled up (the common popup's button row) hand the face back
-  // at its true size.
-  float faceScale = 1.f;
-  // A label on the plate instead of an icon.
-  std::string text{};
-  int textSize = 40;
-  // Keys that press it from anywhere on its screen, and whether the focus
-  // lands on it first.
-  std::vector<Engine::Key> keys{};
-  bool preferred = false;
-};
-
-struct Button {
-  SceneObject* object = nullptr;
-  UI::UILabel* text = nullptr;
-  UI::UILabel* caption = nullptr;
-};
-
-// A plate with an icon (or a text) and an optional caption under it; the
-// object itself takes the touches and shows the pressed look.
-Button MakeButton(SceneObject& parent, const ButtonDef& def) {
-  Button out;
-  SceneObject& o = parent.AddChild({.name = def.name, .position = def.at});
-  out.object = &o;
-  const float inv = 1.f / def.faceScale;
-  o.AddComponent<UI::BoxCollider>(UI::BoxColliderDef{
-      .size = {static_cast<float>(def.width) * inv, static_cast<float>(def.height) * inv, 0.f}});
-  o.AddComponent<UI::UIFocusable>(UI::UIFocusableDef{.preferred = def.preferred, .shortcuts = def.keys});
-  SceneObject& shadow = o.AddChild({.name = "Shadow", .position = {0.f, -6.f * inv, 0.f}, .scale = {inv, inv, 1.f}});
-  shadow.AddComponent<UI::UISlicedSprite>(UI::UISlicedSpriteDef{
-      .sprite = {.widget = {.width = def.width, .height = def.height, .depth = def.depth, .color = kShadow},
-                 .image = def.plate}});
-  SceneObject& face = o.AddChild({.name = "Face", .scale = {inv, inv, 1.f}});
-  auto& plate = face.AddComponent<UI::UISlicedSprite>(UI::UISlicedSpriteDef{
-      .sprite = {.widget = {.width = def.width, .height = def.height, .depth = def.depth + 1}, .image = def.plate}});
-  const float captionRoom = def.caption.empty() ? 0.f : static_cast<float>(def.captionSize) * 0.6f;
-  if (!def.icon.empty()) {
-    const int side = std::min(def.width, def.height) - (def.caption.empty() ? 44 : 58);
-    Sprite(face, {.name = "Icon",
-                  .at = {0.f, captionRoom * 0.8f, 0.f},
-                  .width = side,
-                  .height = side,
-                  .depth = def.depth + 2,
-                  .image = def.icon});
-  }
-  if (!def.text.empty()) {
-    out.text = &Label(face, {.name = "Text",
-                             .at = {0.f, captionRoom * 0.4f, 0.f},
-                             .width = def.width - 24,
-                             .height = def.textSize + 8,
-                             .depth = def.depth + 2,
-                             .text = def.text,
-                             .size = def.textSize,
-                             .color = kInk});
-    if (def.textSize >= 40) Bold(*out.text);
-  }
-  if (!def.caption.empty()) {
-    out.caption = &Label(face, {.name = "Caption",
-                                .at = {0.f, -static_cast<float>(def.height) * 0.5f + captionRoom + 14.f, 0.f},
-                                .width = def.width - 8,
-                                .height = def.captionSize + 6,
-                                .depth = def.depth + 2,
-                                .text = def.caption,
-                                .size = def.captionSize,
-                                .color = kInk});
-  }
-  auto& look = o.AddComponent<ButtonLook>();
-  look.face = face.GetHandle();
-  look.plate = H<UI::UISprite>(plate);
-  look.shadow = shadow.GetHandle();
-  look.pressedImage = "btn_plate_pressed";
-  return out;
-}
-
-std::vector<Engine::Handle<UI::UISprite>> Stars(SceneObject& parent, Vector3 at, int size, int gap, int depth) {
-  std::vector<Engine::Handle<UI::UISprite>> out;
-  SceneObject& row = parent.AddChild({.name = "Stars", .position = at});
-  for (int i = 0; i < 3; ++i) {
-    const float x = static_cast<float>((i - 1) * (size + gap));
-    out.push_back(H(Sprite(row, {.name = "star" + std::to_string(i),
-                                 .at = {x, 0.f, 0.f},
-                                 .width = size,
-                                 .height = size,
-                                 .depth = depth,
-                                 .image = StarRow::kEmptyImage,
-                                 .color = StarRow::kEmptyTint})));
-  }
-  return out;
 }
 
 // ---- title ------------------------------------------------------------------
@@ -386,46 +212,6 @@ TitleView& BuildTitle(SceneObject& root) {
 }
 
 // ---- level select -------------------------------------------------------------
-
-Engine::Template MapItemTemplate(int width, int height) {
-  return {.name = "MapScrollViewItem", .build = [width, height](SceneObject& item) {
-            item.AddComponent<UI::BoxCollider>(
-                UI::BoxColliderDef{.size = {static_cast<float>(width - 8), static_cast<float>(height - 8), 0.f}});
-            item.AddComponent<UI::UIDragScrollView>();
-            item.AddComponent<UI::UIFocusable>();
-            auto& shown = item.AddComponent<MapScrollViewItem>();
-            SceneObject& face = item.AddChild({.name = "Face"});
-            auto& plate = face.AddComponent<UI::UISlicedSprite>(UI::UISlicedSpriteDef{
-                .sprite = {.widget = {.width = width - 10, .height = height - 2, .depth = 1}, .image = "list_item"}});
-            shown.plate_ = H<UI::UISprite>(plate);
-            // Inside the 92-high plate: the number, the record line, then
-            // the stars in their tray, all clear of the plate's edges.
-            shown.nameLabel_ = H(Bold(Label(face, {.name = "nameLabel",
-                                                   .at = {0.f, 27.f, 0.f},
-                                                   .width = width - 56,
-                                                   .height = 38,
-                                                   .depth = 2,
-                                                   .size = 34,
-                                                   .color = kInk})));
-            shown.descLabel_ = H(Label(face, {.name = "descLabel",
-                                              .at = {0.f, -2.f, 0.f},
-                                              .width = width - 20,
-                                              .height = 32,
-                                              .depth = 2,
-                                              .size = 28,
-                                              .color = kInk}));
-            Sliced(face, {.name = "StarTray",
-                          .at = {0.f, -30.f, 0.f},
-                          .width = 66,
-                          .height = 22,
-                          .depth = 2,
-                          .image = "star_tray"});
-            shown.imgStarList_ = Stars(face, {0.f, -30.f, 0.f}, 18, 2, 3);
-            auto& look = item.AddComponent<ButtonLook>();
-            look.face = face.GetHandle();
-            look.plate = H<UI::UISprite>(plate);
-          }};
-}
 
 LevelSelectView& BuildLevelSelect(SceneObject& root) {
   SceneObject& o = root.AddChild({.name = "LevelSelectView"});
@@ -1004,6 +790,7 @@ GameFlow& BuildGameScene(Engine::Scene& scene, const GameSceneDef& def) {
   MoreGamesDialog& more = BuildMoreGames(root);
   PlayCodePopup& playCode = BuildPlayCode(root);
   CommonPopupDialog& common = BuildCommon(root);
+  BuildOwnPuzzleScreens(root, manager, flow);
 
   manager.mainBGM_ = def.music ? def.music : Engine::MakeClip({.name = "mainBGM"});
   manager.btnClikFX_ = def.click ? def.click : Engine::MakeClip({.name = "btnClick1"});

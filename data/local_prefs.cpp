@@ -43,6 +43,7 @@ void LocalPrefs::Init() {
   Register(std::make_shared<GameInfo>());
   Register(std::make_shared<Sound>());
   Register(std::make_shared<UserRecord>());
+  Register(std::make_shared<MyPuzzles>());
 }
 
 void LocalPrefs::EnsureInit() {
@@ -352,4 +353,131 @@ bool LocalPrefs::UserRecord::MergeUserRecord(std::string_view _level, Data::Leve
     }
   }
   return changed;
+}
+
+const JsonFieldTable<LocalPrefs::MyPuzzles::Puzzle>& LocalPrefs::MyPuzzles::Puzzle::JsonFields() {
+  static const JsonFieldTable<Puzzle> fields = {
+      Field("code", &Puzzle::code),
+      Field("minimum", &Puzzle::minimum),
+      Field("record", &Puzzle::record),
+  };
+  return fields;
+}
+
+const JsonFieldTable<LocalPrefs::MyPuzzles>& LocalPrefs::MyPuzzles::JsonFields() {
+  static const JsonFieldTable<MyPuzzles> fields = {Field("puzzles", &MyPuzzles::puzzles)};
+  return fields;
+}
+
+void LocalPrefs::MyPuzzles::Load() {
+  puzzles.reset();
+  m_oJson.reset();
+  const std::string key = Key();
+  const auto text = Engine::Prefs().GetText(key);
+  if (!text) return;
+  JsonFault fault = JsonFault::NotJson;
+  auto parsed = ParseJson(*text, &fault);
+  const GameData::JsonValue* list = nullptr;
+  if (parsed && parsed->is_object()) {
+    const auto it = parsed->find("puzzles");
+    if (it != parsed->end() && it->is_array()) list = &*it;
+  }
+  if (!list) {
+    Engine::Log::Warning("MyPuzzles: Load() -> " + key +
+                         (!parsed && fault == JsonFault::TooDeep ? " is " + JsonFaultText(fault)
+                                                                 : std::string(" does not hold a list of puzzles")) +
+                         "; no puzzles shown.");
+    return;
+  }
+  std::vector<Puzzle> kept;
+  std::size_t left = 0;
+  for (const auto& element : *list) {
+    const auto code = element.is_object() ? element.find("code") : element.end();
+    const bool codeOk = element.is_object() && code != element.end() && code->is_string() &&
+                        code->get_ref<const std::string&>().size() <= kMaxCodeLength;
+    const std::optional<int> minimum = codeOk ? Member<int>(element, "minimum") : std::nullopt;
+    const std::optional<int> record = codeOk ? Member<int>(element, "record") : std::nullopt;
+    auto inRange = [](const std::optional<int>& n) { return n && *n >= 0 && *n <= GameData::kMaxMoveCount; };
+    if (!codeOk || !inRange(minimum) || !inRange(record) || kept.size() >= kMaxPuzzles) {
+      ++left;
+      continue;
+    }
+    kept.push_back({.code = code->get<std::string>(), .minimum = *minimum, .record = *record});
+  }
+  if (left != 0) {
+    Engine::Log::Warning(fmt::format("MyPuzzles: Load() -> {} holds {} entr{} that {} no puzzle of ours; left out.",
+                                     key, left, left == 1 ? "y" : "ies", left == 1 ? "is" : "are"));
+  }
+  puzzles = std::move(kept);
+  m_oJson = std::move(parsed);
+}
+
+bool LocalPrefs::MyPuzzles::Store() {
+  if (!puzzles) puzzles.emplace();
+  const std::string text = RecordJson();
+  Engine::Log::Info("LocalPrefsContainer: Save() -> " + text);
+  return Engine::Prefs().SetText(Key(), text);
+}
+
+const std::vector<LocalPrefs::MyPuzzles::Puzzle>& LocalPrefs::MyPuzzles::List() const {
+  static const std::vector<Puzzle> none;
+  return puzzles ? *puzzles : none;
+}
+
+int LocalPrefs::MyPuzzles::Find(std::string_view code) const {
+  const auto& list = List();
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (list[i].code && *list[i].code == code) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+LocalPrefs::MyPuzzles::Kept LocalPrefs::MyPuzzles::Keep(std::string_view replacing, Puzzle puzzle) {
+  if (!puzzles) puzzles.emplace();
+  const std::vector<Puzzle> before = *puzzles;
+  const std::string code = puzzle.code.value_or("");
+  const int old = replacing.empty() ? -1 : Find(replacing);
+  const int same = Find(code);
+  int at = old >= 0 ? old : same;
+  if (at < 0) {
+    if (puzzles->size() >= kMaxPuzzles) return {.outcome = KeepOutcome::Full, .index = -1};
+    puzzles->push_back(std::move(puzzle));
+    at = static_cast<int>(puzzles->size()) - 1;
+  } else {
+    Puzzle& slot = (*puzzles)[static_cast<std::size_t>(at)];
+    // The record stays with its board: a changed board starts without one.
+    const int record = slot.code == puzzle.code ? UserRecord::BetterRecord(slot.record, puzzle.record) : puzzle.record;
+    slot = std::move(puzzle);
+    slot.record = record;
+    if (same >= 0 && same != at) {
+      slot.record = UserRecord::BetterRecord(slot.record, (*puzzles)[static_cast<std::size_t>(same)].record);
+      puzzles->erase(puzzles->begin() + same);
+      if (same < at) --at;
+    }
+  }
+  if (!Store()) {
+    *puzzles = before;
+    return {.outcome = KeepOutcome::StoreRefused, .index = -1};
+  }
+  return {.outcome = KeepOutcome::Kept, .index = at};
+}
+
+bool LocalPrefs::MyPuzzles::SetRecord(std::string_view code, int moves) {
+  const int at = Find(code);
+  if (at < 0) return false;
+  Puzzle& slot = (*puzzles)[static_cast<std::size_t>(at)];
+  const int better = UserRecord::BetterRecord(slot.record, moves);
+  if (better == slot.record) return false;
+  slot.record = better;
+  return Store();
+}
+
+bool LocalPrefs::MyPuzzles::Remove(std::string_view code) {
+  const int at = Find(code);
+  if (at < 0) return false;
+  const Puzzle gone = (*puzzles)[static_cast<std::size_t>(at)];
+  puzzles->erase(puzzles->begin() + at);
+  if (Store()) return true;
+  puzzles->insert(puzzles->begin() + at, gone);
+  return false;
 }

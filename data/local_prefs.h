@@ -24,6 +24,7 @@ class LocalPrefs {
   class GameInfo;
   class Sound;
   class UserRecord;
+  class MyPuzzles;
 
   // "LocalPrefs/": the prefix of every category key.
   static const std::string s_strLocalPrefsRoot;
@@ -188,6 +189,59 @@ class LocalPrefs::UserRecord : public LocalPrefs::Category<UserRecord> {
   static std::optional<std::vector<int>> StoredRecords(std::string_view _level);
   // The records SaveUserRecord writes: the level's merged with the stored.
   static std::vector<int> MergedWithStored(std::string_view _level, const Data::LevelData& levelData);
+};
+
+// The player's own puzzles, each as its puzzle code with its minimum and
+// the player's record, in the order they were first saved.
+class LocalPrefs::MyPuzzles : public LocalPrefs::Category<MyPuzzles> {
+ public:
+  static constexpr std::string_view kName = "MyPuzzles";
+  static const GameData::JsonFieldTable<MyPuzzles>& JsonFields();
+  // A cap of our own, well inside what any store takes: the list stays one
+  // a player can scroll through.
+  static constexpr std::size_t kMaxPuzzles = 100;
+  // A code is 36 cells; a longer text is no code of ours.
+  static constexpr std::size_t kMaxCodeLength = 64;
+
+  struct Puzzle {
+    std::optional<std::string> code{};
+    int minimum = 0;  // 0: no way out
+    int record = 0;   // 0: not solved yet
+    static const GameData::JsonFieldTable<Puzzle>& JsonFields();
+  };
+  std::optional<std::vector<Puzzle>> puzzles{};
+
+  // The stored list. An entry that is not a puzzle (no code, a minimum or
+  // record no map can have) is left out with one warning for all of them;
+  // stored text that is no JSON object of a list leaves the list empty,
+  // with one warning. What is left out stays in the store until a save.
+  void Load() override;
+  // The list as it is, in the store; false (one error line) when the store
+  // refused it.
+  void Save() override { Store(); }
+  bool Store();
+
+  const std::vector<Puzzle>& List() const;
+  // The index of the puzzle with this code; -1 when there is none.
+  int Find(std::string_view code) const;
+
+  enum class KeepOutcome { Kept, Full, StoreRefused };
+  struct Kept {
+    KeepOutcome outcome = KeepOutcome::Kept;
+    int index = -1;  // where the puzzle stands in the list now
+  };
+  // Stores `puzzle` in place of the one whose code was `replacing` (empty,
+  // or a code no longer in the list: as a new one at the end). One puzzle
+  // per code: a puzzle already in the list under the new code takes the
+  // place (and the better record) of both. A new one when kMaxPuzzles are
+  // kept gives Full and changes nothing; a store that refuses the text
+  // gives StoreRefused and leaves the list as it was.
+  Kept Keep(std::string_view replacing, Puzzle puzzle);
+  // The record of the puzzle with this code becomes `moves` when better;
+  // false when there is no such puzzle or nothing changed.
+  bool SetRecord(std::string_view code, int moves);
+  // Takes a puzzle away; false when there is none with this code.
+  bool Remove(std::string_view code);
 };
 
 template <class T>

@@ -28,7 +28,7 @@ class GameManager : public Engine::Component {
   // The four packs, then `single`: one map played outside them (a pasted
   // code, the day's puzzle, one of the player's own), held in single_.
   enum class Level { easy = 0, normal = 1, hard = 2, random = 3, single = 4 };
-  enum class GameState { Title = 0, LevelSelect = 1, InGame = 2 };
+  enum class GameState { Title = 0, LevelSelect = 1, InGame = 2, MyPuzzles = 3, Editor = 4 };
   static constexpr int kLevelCount = 4;
 
   // A map played as Level::single: what the game screen names it by, and

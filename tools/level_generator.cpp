@@ -810,19 +810,8 @@ GeneratedLevels ShapeLevels(const GeneratedLevels& pool, const GeneratorOptions&
   return levels;
 }
 
-int MinimumMoves(const MapModel& map) {
-  Data::BranchAndBound solver;
-  if (!solver.FindPath(map)) return 0;
-  return solver.result_->currentValue + 1;
-}
-
 bool EveryBlockMatters(const std::vector<int>& blocks, int level) {
-  for (std::size_t j = 1; j < blocks.size(); ++j) {
-    std::vector<int> without = blocks;
-    without.erase(without.begin() + static_cast<std::ptrdiff_t>(j));
-    if (MinimumMoves(MapFromPacked(without)) >= level) return false;
-  }
-  return true;
+  return Data::BlocksThatDoNotMatter(MapFromPacked(blocks), level, true).empty();
 }
 
 std::size_t UsableMemoryBytes() {

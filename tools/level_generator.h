@@ -12,6 +12,7 @@
 #include "tools/progress.h"
 
 #include "model/map_model.h"
+#include "model/puzzle_minimum.h"
 
 namespace LevelTools {
 
@@ -75,9 +76,8 @@ class TwinIndex {
 // "block 2301 taken away", "block 2301 moved to 2341".
 std::string TwinDifference(const std::vector<int>& blocks, const std::vector<int>& other);
 
-// Fewest moves that clear the main block's way, plus one for its exit
-// slide; 0 when the way can never be cleared.
-int MinimumMoves(const Data::MapModel& map);
+// The solver's minimum, as the editor tells it a player.
+using Data::MinimumMoves;
 // True when taking away any one block but the main block lowers the minimum.
 bool EveryBlockMatters(const std::vector<int>& blocks, int level);
 

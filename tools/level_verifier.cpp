@@ -15,6 +15,7 @@
 
 #include "data/level_file.h"
 #include "model/map_model.h"
+#include "model/puzzle_minimum.h"
 #include "tools/level_generator.h"
 
 namespace LevelTools {
@@ -41,14 +42,9 @@ struct Playable {
 void Check(Playable& entry) {
   if (DescribeSpace(entry.blocks, entry.facts)) entry.minimum = entry.facts.minimum;
   if (entry.minimum == entry.level) {
-    for (std::size_t j = 1; j < entry.blocks.size(); ++j) {
-      std::vector<int> without = entry.blocks;
-      without.erase(without.begin() + static_cast<std::ptrdiff_t>(j));
-      if (MinimumMoves(Data::MapFromPacked(without)) >= entry.level) {
-        entry.blockThatDoesNotMatter = static_cast<int>(j);
-        break;
-      }
-    }
+    // Sound blocks: each one's list index is its place in the file.
+    const std::vector<int> idle = Data::BlocksThatDoNotMatter(Data::MapFromPacked(entry.blocks), entry.level, true);
+    if (!idle.empty()) entry.blockThatDoesNotMatter = idle.front();
   }
 }
 

@@ -22,7 +22,10 @@
 
 #include "ads/interstitial_ad.h"
 #include "engine/tween.h"
+#include "model/puzzle_edit.h"
+#include "screens/editor_view.h"
 #include "screens/game_result_popup_dialog.h"
+#include "screens/my_puzzles_view.h"
 #include "tests/game/game_fixture.h"
 #include "tests/support/log_capture.h"
 
@@ -132,6 +135,24 @@ class Monkey : public GameFixture {
       Note("tap point " + std::to_string(at.x) + "," + std::to_string(at.y));
       Touch(Kind::TouchDown, finger, at);
       Touch(Kind::TouchUp, finger, at);
+    } else if (roll < 68 && EditorShown()) {
+      // A shape from the tray or a placed car, dragged anywhere.
+      std::vector<EditorPiece*> pieces;
+      for (EditorPiece* p : scene->FindObjectsOfType<EditorPiece>()) {
+        if (p->Object().ActiveInHierarchy()) pieces.push_back(p);
+      }
+      if (pieces.empty()) return Wait(1);
+      EditorPiece& piece = *pieces[static_cast<std::size_t>(Uniform(0, static_cast<int>(pieces.size()) - 1))];
+      const Vector2 from = Centre(piece.Object());
+      const Vector2 delta{UniformF(-500.f, 500.f), UniformF(-900.f, 500.f)};
+      const int steps = Uniform(1, 8);
+      Note("drag " + piece.Object().Name() + " by " + std::to_string(delta.x) + "," + std::to_string(delta.y));
+      Touch(Kind::TouchDown, finger, from);
+      for (int i = 1; i <= steps; ++i) {
+        const float f = static_cast<float>(i) / static_cast<float>(steps);
+        Touch(Kind::TouchMove, finger, {from.x + delta.x * f, from.y + delta.y * f});
+      }
+      Touch(Kind::TouchUp, finger, {from.x + delta.x, from.y + delta.y});
     } else if (roll < 68) {
       BoardController* board = BoardController::gs_inst.Get();
       if (!board || board->dicBlockItemList_.empty() || !board->Object().ActiveInHierarchy()) return Wait(1);
@@ -185,6 +206,11 @@ class Monkey : public GameFixture {
     }
   }
 
+  bool EditorShown() const {
+    const EditorView* editor = flow->editorScene_.Get();
+    return editor && editor->Object().ActiveInHierarchy();
+  }
+
   bool Fail(const std::string& rule) {
     std::ostringstream out;
     out << "monkey seed " << seed_ << ", frame " << frame_ << ": " << rule << "\nlast inputs:\n";
@@ -228,12 +254,20 @@ class Monkey : public GameFixture {
     if (Main().gameResultPopup_->Object().ActiveSelf() && state != State::InGame) {
       return Fail("the result popup shows outside the game");
     }
+    // The board being edited is one the editing rules could have built:
+    // the main car on its row left of the exit, every car on the board, none
+    // over another.
+    if (const EditorView* editor = flow->editorScene_.Get()) {
+      std::string why;
+      if (!Data::PuzzleEdit::From(editor->Edit().Board(), &why)) return Fail("the edited board breaks a rule: " + why);
+    }
     // Once nothing moves, the screen the state names is in place and the
-    // other two are put away.
+    // others are put away (the states count in this order).
     if (scene->TweenCount() == 0) {
       Engine::SceneObject* screens[] = {&flow->startScene_->Object(), &flow->levelSelectScene_->Object(),
-                                        &Main().Object()};
-      for (int i = 0; i < 3; ++i) {
+                                        &Main().Object(), &flow->myPuzzlesScene_->Object(),
+                                        &flow->editorScene_->Object()};
+      for (int i = 0; i < 5; ++i) {
         const bool named = static_cast<int>(state) == i;
         if (screens[i]->ActiveSelf() != named) {
           return Fail(screens[i]->Name() + (named ? " is not shown in its state" : " is shown in another state"));
@@ -244,11 +278,33 @@ class Monkey : public GameFixture {
       }
     }
     // The store: valid JSON everywhere, and no record ever gets worse.
-    for (const char* key : {"LocalPrefs/GameInfo", "LocalPrefs/Sound", "easy", "normal", "hard", "random"}) {
+    for (const char* key :
+         {"LocalPrefs/GameInfo", "LocalPrefs/Sound", "LocalPrefs/MyPuzzles", "easy", "normal", "hard", "random"}) {
       const std::optional<std::string> text = prefs->GetText(key);
       if (!text) continue;
       const nlohmann::json stored = nlohmann::json::parse(*text, nullptr, false);
       if (stored.is_discarded()) return Fail(std::string("the store's ") + key + " is no JSON");
+      // The player's own puzzles: a puzzle's record, by its code, never
+      // gets worse while the puzzle is kept.
+      if (stored.is_object() && stored.contains("puzzles")) {
+        // A puzzle edited into another board is another puzzle: the old
+        // board's record went with it.
+        std::set<std::string> kept;
+        for (const auto& puzzle : stored["puzzles"]) kept.insert("puzzle " + puzzle.value("code", ""));
+        std::erase_if(best_, [&kept](const auto& entry) {
+          return entry.first.starts_with("puzzle ") && !kept.contains(entry.first);
+        });
+        for (const auto& puzzle : stored["puzzles"]) {
+          const std::string code = puzzle.value("code", "");
+          const int record = puzzle.value("record", -1);
+          std::vector<int>& best = best_["puzzle " + code];
+          best.resize(1, 0);
+          if (best[0] != 0 && (record == 0 || record > best[0])) {
+            return Fail("my puzzle " + code + ": record " + std::to_string(best[0]) + " became " + std::to_string(record));
+          }
+          if (record > 0) best[0] = record;
+        }
+      }
       if (!stored.is_array()) continue;
       std::vector<int>& best = best_[key];
       best.resize(std::max(best.size(), stored.size()), 0);

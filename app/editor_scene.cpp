@@ -1,0 +1,184 @@
+// My puzzles and the editor: positions are design units with the origin at
+// the centre and y up; the comments give the design bands top-down.
+#include "app/editor_scene.h"
+
+#include <array>
+#include <string>
+
+#include "app/button_look.h"
+#include "app/game_flow.h"
+#include "app/scene_parts.h"
+#include "board/board_view_builder.h"
+#include "game/game_manager.h"
+#include "screens/editor_view.h"
+#include "screens/my_puzzles_view.h"
+#include "ui/box_collider.h"
+#include "ui/ui_focus.h"
+#include "ui/ui_inactive_look.h"
+#include "ui/ui_label.h"
+#include "ui/ui_panel.h"
+#include "ui/ui_scroll_view.h"
+#include "ui/ui_sliced_sprite.h"
+#include "ui/ui_sprite.h"
+
+namespace App {
+
+namespace {
+
+// Between the level select screen (20, its list 21) and the game screen
+// (30): popups stay in front of both.
+constexpr int kMyPuzzlesDepth = 22;
+constexpr int kMyPuzzlesListDepth = 23;
+constexpr int kEditorDepth = 24;
+
+MyPuzzlesView& BuildMyPuzzles(SceneObject& root) {
+  SceneObject& o = root.AddChild({.name = "MyPuzzlesView"});
+  Panel(o, kMyPuzzlesDepth);
+  Sprite(o, {.name = "Background", .width = 720, .height = 1280, .depth = 0, .image = "background"});
+  auto& view = o.AddComponent<MyPuzzlesView>();
+  // Header: design 110 to 270.
+  view.backBtn_ = MakeButton(o, {.name = "myPuzzlesBackBtn", .at = {-280.f, Y(175.f), 0.f}, .width = 112,
+                                 .height = 112, .depth = 2, .icon = "icon_back"})
+                      .object->GetHandle();
+  Bold(Label(o, {.name = "myPuzzlesTitle", .at = {0.f, Y(160.f), 0.f}, .width = 400, .height = 70, .depth = 2,
+                 .text = "My puzzles", .size = 60}));
+  view.countLabel_ = H(Label(o, {.name = "myPuzzlesCountLabel", .at = {0.f, Y(218.f), 0.f}, .width = 400,
+                                 .height = 36, .depth = 2, .size = 30, .color = kSoftWhite}));
+  UI::UILabel& legend = Label(o, {.name = "recordLegend", .at = {0.f, Y(256.f), 0.f}, .width = 400, .height = 32, .depth = 2,
+            .text = "your best / fewest moves", .size = 28, .color = kSoftWhite});
+  // The list: design 280 to 1110, four to a row as a pack's list.
+  constexpr int kItemWidth = 160;
+  constexpr int kItemHeight = 100;
+  constexpr int kViewHeight = 830;
+  SceneObject& listObject =
+      o.AddChild({.name = "myPuzzleList", .position = {0.f, Y(695.f), 0.f}});
+  auto& panel = listObject.AddComponent<UI::UIPanel>(
+      UI::UIPanelDef{.depth = kMyPuzzlesListDepth, .clipping = UI::UIClipping::Clip});
+  panel.SetBaseClipRegion({0.f, 0.f}, {4.f * kItemWidth, static_cast<float>(kViewHeight)});
+  listObject.AddComponent<UI::UIScrollView>(UI::UIScrollViewDef{.movement = UI::UIMovement::Vertical});
+  auto& list = listObject.AddComponent<MyPuzzleList>(Widgets::UIBetterScrollViewDef{
+      .prefabListItem = MapItemTemplate(kItemWidth, kItemHeight),
+      .itemBasketRow = 1,
+      .itemBasketCol = 4,
+      .listItemWidth = kItemWidth,
+      .listItemHeight = kItemHeight});
+  view.list_ = H(list);
+  view.legendLabel_ = H(legend);
+  view.emptyLabel_ = H(Label(o, {.name = "myPuzzlesEmptyLabel", .at = {0.f, Y(560.f), 0.f}, .width = 560,
+                                 .height = 120, .depth = 2,
+                                 .text = "No puzzles yet. Build one: cars from the tray, the solver tells you how hard.",
+                                 .size = 34, .color = kSoftWhite, .wrap = true}));
+  // Design 1135 to 1245.
+  view.newBtn_ = MakeButton(o, {.name = "newPuzzleBtn", .at = {-100.f, Y(1190.f), 0.f}, .width = 400, .height = 110,
+                                .depth = 2, .plate = "btn_plate_ok", .text = "New puzzle", .textSize = 44,
+                                .preferred = true})
+                     .object->GetHandle();
+  view.deleteBtn_ = MakeButton(o, {.name = "deletePuzzlesBtn", .at = {220.f, Y(1190.f), 0.f}, .width = 200,
+                                   .height = 110, .depth = 2, .text = "Delete", .textSize = 36})
+                        .object->GetHandle();
+  return view;
+}
+
+// A placed car of the editor.
+Engine::Template EditorCarTemplate() {
+  return {.name = "EditorCar", .build = [](SceneObject& car) {
+            car.AddComponent<UI::UISprite>(UI::UISpriteDef{.widget = {.depth = 4, .pivot = UI::UIPivot::BottomLeft}});
+            car.AddComponent<UI::BoxCollider>();
+            // The cars come first in Tab order, before the tray and buttons.
+            car.AddComponent<UI::UIFocusable>(UI::UIFocusableDef{.group = 0});
+            SceneObject& lift = car.AddChild({.name = "Lift", .position = {7.f, -9.f, 0.f}, .active = false});
+            lift.AddComponent<UI::UISlicedSprite>(UI::UISlicedSpriteDef{
+                .sprite = {.widget = {.depth = 3, .pivot = UI::UIPivot::BottomLeft, .color = {0.f, 0.f, 0.f, 0.38f}},
+                           .image = "btn_plate"}});
+            // The selection: a gold plate just larger than the car, behind it.
+            SceneObject& ring = car.AddChild({.name = "Selected", .position = {-8.f, -8.f, 0.f}, .active = false});
+            ring.AddComponent<UI::UISlicedSprite>(UI::UISlicedSpriteDef{
+                .sprite = {.widget = {.depth = 3, .pivot = UI::UIPivot::BottomLeft, .color = kGold},
+                           .image = "btn_plate"}});
+            car.AddComponent<EditorPiece>();
+          }};
+}
+
+EditorView& BuildEditor(SceneObject& root) {
+  SceneObject& o = root.AddChild({.name = "EditorView"});
+  Panel(o, kEditorDepth);
+  Sprite(o, {.name = "Background", .width = 720, .height = 1280, .depth = 0, .image = "background"});
+  auto& view = o.AddComponent<EditorView>();
+  const Engine::Handle<EditorView> self = H(view);
+
+  // Header: design 110 to 290; the verdict beside the back button, the
+  // note (a reason, the code) across the screen under it.
+  view.backBtn_ = MakeButton(o, {.name = "editorBackBtn", .at = {-290.f, Y(172.f), 0.f}, .width = 112,
+                                 .height = 112, .depth = 2, .icon = "icon_back"})
+                      .object->GetHandle();
+  view.titleLabel_ = H(Label(o, {.name = "editorTitleLabel", .at = {55.f, Y(136.f), 0.f}, .width = 560,
+                                 .height = 34, .depth = 2, .text = "New puzzle", .size = 30, .color = kSoftWhite}));
+  view.feedbackLabel_ = H(Bold(Label(o, {.name = "editorFeedbackLabel", .at = {55.f, Y(184.f), 0.f}, .width = 560,
+                                         .height = 56, .depth = 2, .size = 46, .color = kGold})));
+  view.idleLabel_ = H(Label(o, {.name = "editorIdleLabel", .at = {55.f, Y(232.f), 0.f}, .width = 560,
+                                .height = 36, .depth = 2, .size = 30, .color = kSoftWhite}));
+  view.noteLabel_ = H(Label(o, {.name = "editorNoteLabel", .at = {0.f, Y(270.f), 0.f}, .width = 700,
+                                .height = 34, .depth = 2, .size = 28, .color = kWhite}));
+
+  // Board: design 290 to 1010, as on the game screen.
+  const BoardView::BuiltBoard board = BoardView::BuildBoard(o, {.position = {0.f, Y(650.f), 0.f}, .depth = 2});
+  board.board->SetName("editorBoard");
+  view.cells_ = board.cells->GetHandle();
+  view.prefabPiece_ = EditorCarTemplate();
+
+  // Tray: design 1020 to 1135, a car and a truck each way, drawn small.
+  struct TrayDef {
+    const char* name;
+    Data::Block::Type type;
+    int len;
+  };
+  constexpr std::array<TrayDef, 4> tray{{{"trayCarH", Data::Block::Type::Horizontal, 2},
+                                         {"trayCarV", Data::Block::Type::Vertical, 2},
+                                         {"trayTruckH", Data::Block::Type::Horizontal, 3},
+                                         {"trayTruckV", Data::Block::Type::Vertical, 3}}};
+  for (std::size_t i = 0; i < tray.size(); ++i) {
+    const Button slot = MakeButton(o, {.name = tray[i].name, .at = {-270.f + 180.f * static_cast<float>(i), Y(1078.f), 0.f},
+                                       .width = 165, .height = 116, .depth = 2});
+    auto& piece = slot.object->AddComponent<EditorPiece>();
+    piece.trayType_ = tray[i].type;
+    piece.trayLen_ = tray[i].len;
+    piece.editor_ = self;
+    // The shape in the first car colour, centred on the plate.
+    const Data::Block shape(0, 0, tray[i].type, tray[i].len, 1, false);
+    const Engine::Vector2 size = BoardView::BlockSize(shape);
+    SceneObject& face = *slot.object->GetComponent<ButtonLook>()->face.Get();
+    Sprite(face, {.name = "Shape", .width = static_cast<int>(size.x * EditorView::kTrayScale),
+                  .height = static_cast<int>(size.y * EditorView::kTrayScale), .depth = 4,
+                  .image = BoardView::BlockImage(shape)});
+  }
+
+  // Buttons: design 1150 to 1262.
+  const float rowY = Y(1206.f);
+  auto button = [&](const char* name, float x, const char* text, std::string plate = "btn_plate",
+                    std::vector<Engine::Key> keys = {}) {
+    const Button b = MakeButton(o, {.name = name, .at = {x, rowY, 0.f}, .width = 136, .height = 112, .depth = 2,
+                                    .plate = std::move(plate), .text = text, .textSize = 28, .keys = std::move(keys)});
+    b.object->AddComponent<UI::UIInactiveLook>();
+    return b.object->GetHandle();
+  };
+  view.turnBtn_ = button("editorTurnBtn", -288.f, "Turn", "btn_plate", {Engine::Key::R});
+  view.removeBtn_ = button("editorRemoveBtn", -144.f, "Remove", "btn_plate", {Engine::Key::Backspace});
+  view.playBtn_ = button("editorPlayBtn", 0.f, "Play", "btn_plate_ok");
+  view.saveBtn_ = button("editorSaveBtn", 144.f, "Save");
+  view.shareBtn_ = button("editorShareBtn", 288.f, "Share");
+  return view;
+}
+
+}  // namespace
+
+OwnPuzzleScreens BuildOwnPuzzleScreens(SceneObject& root, GameManager& manager, GameFlow& flow) {
+  MyPuzzlesView& mine = BuildMyPuzzles(root);
+  EditorView& editor = BuildEditor(root);
+  mine.gameManager_ = H(manager);
+  editor.gameManager_ = H(manager);
+  flow.myPuzzlesScene_ = H(mine);
+  flow.editorScene_ = H(editor);
+  return {mine, editor};
+}
+
+}  // namespace App

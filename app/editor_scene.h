@@ -1,0 +1,22 @@
+// The scene's screens for the player's own puzzles: My puzzles and the
+// editor, laid out in design units and wired to the session and the flow.
+#pragma once
+
+#include "engine/scene_object.h"
+
+class GameManager;
+class MyPuzzlesView;
+class EditorView;
+
+namespace App {
+
+class GameFlow;
+
+struct OwnPuzzleScreens {
+  MyPuzzlesView& myPuzzles;
+  EditorView& editor;
+};
+
+OwnPuzzleScreens BuildOwnPuzzleScreens(Engine::SceneObject& root, GameManager& manager, GameFlow& flow);
+
+}  // namespace App

@@ -1,0 +1,160 @@
+// The scene's shared pieces: pictures, labels, buttons, stars, map items.
+#include "app/scene_parts.h"
+
+#include <algorithm>
+
+#include "app/button_look.h"
+#include "game/star_row.h"
+#include "screens/level_select_view.h"
+#include "ui/box_collider.h"
+#include "ui/ui_drag_scroll_view.h"
+#include "ui/ui_focus.h"
+#include "ui/ui_label.h"
+#include "ui/ui_panel.h"
+#include "ui/ui_sliced_sprite.h"
+#include "ui/ui_sprite.h"
+
+namespace App {
+
+UI::UIPanel& Panel(SceneObject& o, int depth) { return o.AddComponent<UI::UIPanel>(UI::UIPanelDef{.depth = depth}); }
+
+UI::UIWidgetDef WidgetOf(int width, int height, int depth, UIColor color) {
+  return {.width = width, .height = height, .depth = depth, .color = color};
+}
+
+UI::UISprite& Sprite(SceneObject& parent, const SpriteDef& def) {
+  SceneObject& o = parent.AddChild({.name = def.name, .position = def.at});
+  return o.AddComponent<UI::UISprite>(
+      UI::UISpriteDef{.widget = WidgetOf(def.width, def.height, def.depth, def.color), .image = def.image});
+}
+
+UI::UISlicedSprite& Sliced(SceneObject& parent, const SpriteDef& def) {
+  SceneObject& o = parent.AddChild({.name = def.name, .position = def.at});
+  return o.AddComponent<UI::UISlicedSprite>(UI::UISlicedSpriteDef{
+      .sprite = {.widget = WidgetOf(def.width, def.height, def.depth, def.color), .image = def.image}});
+}
+
+UI::UILabel& Label(SceneObject& parent, const LabelDef& def) {
+  SceneObject& o = parent.AddChild({.name = def.name, .position = def.at});
+  return o.AddComponent<UI::UILabel>(UI::UILabelDef{.widget = WidgetOf(def.width, def.height, def.depth, def.color),
+                                                    .text = def.text,
+                                                    .fontSize = def.size,
+                                                    .wrap = def.wrap});
+}
+
+UI::UILabel& Bold(UI::UILabel& label) {
+  label.SetFontStyle(UI::UIFontStyle::Bold);
+  return label;
+}
+
+Button MakeButton(SceneObject& parent, const ButtonDef& def) {
+  Button out;
+  SceneObject& o = parent.AddChild({.name = def.name, .position = def.at});
+  out.object = &o;
+  const float inv = 1.f / def.faceScale;
+  o.AddComponent<UI::BoxCollider>(UI::BoxColliderDef{
+      .size = {static_cast<float>(def.width) * inv, static_cast<float>(def.height) * inv, 0.f}});
+  o.AddComponent<UI::UIFocusable>(UI::UIFocusableDef{.preferred = def.preferred, .shortcuts = def.keys});
+  SceneObject& shadow = o.AddChild({.name = "Shadow", .position = {0.f, -6.f * inv, 0.f}, .scale = {inv, inv, 1.f}});
+  shadow.AddComponent<UI::UISlicedSprite>(UI::UISlicedSpriteDef{
+      .sprite = {.widget = {.width = def.width, .height = def.height, .depth = def.depth, .color = kShadow},
+                 .image = def.plate}});
+  SceneObject& face = o.AddChild({.name = "Face", .scale = {inv, inv, 1.f}});
+  auto& plate = face.AddComponent<UI::UISlicedSprite>(UI::UISlicedSpriteDef{
+      .sprite = {.widget = {.width = def.width, .height = def.height, .depth = def.depth + 1}, .image = def.plate}});
+  const float captionRoom = def.caption.empty() ? 0.f : static_cast<float>(def.captionSize) * 0.6f;
+  if (!def.icon.empty()) {
+    const int side = std::min(def.width, def.height) - (def.caption.empty() ? 44 : 58);
+    Sprite(face, {.name = "Icon",
+                  .at = {0.f, captionRoom * 0.8f, 0.f},
+                  .width = side,
+                  .height = side,
+                  .depth = def.depth + 2,
+                  .image = def.icon});
+  }
+  if (!def.text.empty()) {
+    out.text = &Label(face, {.name = "Text",
+                             .at = {0.f, captionRoom * 0.4f, 0.f},
+                             .width = def.width - 24,
+                             .height = def.textSize + 8,
+                             .depth = def.depth + 2,
+                             .text = def.text,
+                             .size = def.textSize,
+                             .color = kInk});
+    if (def.textSize >= 40) Bold(*out.text);
+  }
+  if (!def.caption.empty()) {
+    out.caption = &Label(face, {.name = "Caption",
+                                .at = {0.f, -static_cast<float>(def.height) * 0.5f + captionRoom + 14.f, 0.f},
+                                .width = def.width - 8,
+                                .height = def.captionSize + 6,
+                                .depth = def.depth + 2,
+                                .text = def.caption,
+                                .size = def.captionSize,
+                                .color = kInk});
+  }
+  auto& look = o.AddComponent<ButtonLook>();
+  look.face = face.GetHandle();
+  look.plate = H<UI::UISprite>(plate);
+  look.shadow = shadow.GetHandle();
+  look.pressedImage = "btn_plate_pressed";
+  return out;
+}
+
+std::vector<Engine::Handle<UI::UISprite>> Stars(SceneObject& parent, Vector3 at, int size, int gap, int depth) {
+  std::vector<Engine::Handle<UI::UISprite>> out;
+  SceneObject& row = parent.AddChild({.name = "Stars", .position = at});
+  for (int i = 0; i < 3; ++i) {
+    const float x = static_cast<float>((i - 1) * (size + gap));
+    out.push_back(H(Sprite(row, {.name = "star" + std::to_string(i),
+                                 .at = {x, 0.f, 0.f},
+                                 .width = size,
+                                 .height = size,
+                                 .depth = depth,
+                                 .image = StarRow::kEmptyImage,
+                                 .color = StarRow::kEmptyTint})));
+  }
+  return out;
+}
+
+Engine::Template MapItemTemplate(int width, int height) {
+  return {.name = "MapScrollViewItem", .build = [width, height](SceneObject& item) {
+            item.AddComponent<UI::BoxCollider>(
+                UI::BoxColliderDef{.size = {static_cast<float>(width - 8), static_cast<float>(height - 8), 0.f}});
+            item.AddComponent<UI::UIDragScrollView>();
+            item.AddComponent<UI::UIFocusable>();
+            auto& shown = item.AddComponent<MapScrollViewItem>();
+            SceneObject& face = item.AddChild({.name = "Face"});
+            auto& plate = face.AddComponent<UI::UISlicedSprite>(UI::UISlicedSpriteDef{
+                .sprite = {.widget = {.width = width - 10, .height = height - 2, .depth = 1}, .image = "list_item"}});
+            shown.plate_ = H<UI::UISprite>(plate);
+            // Inside the 92-high plate: the number, the record line, then
+            // the stars in their tray, all clear of the plate's edges.
+            shown.nameLabel_ = H(Bold(Label(face, {.name = "nameLabel",
+                                                   .at = {0.f, 27.f, 0.f},
+                                                   .width = width - 56,
+                                                   .height = 38,
+                                                   .depth = 2,
+                                                   .size = 34,
+                                                   .color = kInk})));
+            shown.descLabel_ = H(Label(face, {.name = "descLabel",
+                                              .at = {0.f, -2.f, 0.f},
+                                              .width = width - 20,
+                                              .height = 32,
+                                              .depth = 2,
+                                              .size = 28,
+                                              .color = kInk}));
+            Sliced(face, {.name = "StarTray",
+                          .at = {0.f, -30.f, 0.f},
+                          .width = 66,
+                          .height = 22,
+                          .depth = 2,
+                          .image = "star_tray"});
+            shown.imgStarList_ = Stars(face, {0.f, -30.f, 0.f}, 18, 2, 3);
+            auto& look = item.AddComponent<ButtonLook>();
+            look.face = face.GetHandle();
+            look.plate = H<UI::UISprite>(plate);
+          }};
+}
+
+}  // namespace App

@@ -1,0 +1,164 @@
+// The puzzle editor: the board as the game shows it, a tray of a car and a
+// truck in both directions to drag onto it, the placed cars to select, move,
+// turn and remove, and the solver's verdict on every change; the puzzle is
+// played, saved in My puzzles or shared as its code from here.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "engine/handle.h"
+#include "engine/input.h"
+#include "engine/object_template.h"
+#include "engine/routine.h"
+#include "engine/scene_object.h"
+#include "screens/sliding_view.h"
+#include "model/block.h"
+#include "model/puzzle_edit.h"
+#include "ui/ui_event_receiver.h"
+#include "ui/ui_types.h"
+
+namespace UI {
+class UILabel;
+class UISprite;
+}
+class EditorView;
+
+// A car of the editor: one placed on its board (the id of the car it shows)
+// or one of the tray's four (a shape to place). It hands its touches and
+// keys to the editor, which owns every decision.
+class EditorPiece : public Engine::Component, public UI::UIEventReceiver {
+ public:
+  // The placed car's id; -1 for a tray piece.
+  int blockId_ = -1;
+  // A tray piece's shape.
+  Data::Block::Type trayType_ = Data::Block::Type::Horizontal;
+  int trayLen_ = 2;
+  Engine::Handle<EditorView> editor_{};
+
+  bool IsTray() const { return blockId_ < 0; }
+  void OnPress(const UI::UIEvent& event, bool pressed) override;
+  void OnDrag(const UI::UIEvent& event) override;
+  void OnClick(const UI::UIEvent& event) override;
+};
+
+class EditorView : public SlidingView {
+ public:
+  static constexpr float kSnapSeconds = 0.15f;
+  // A tray piece is drawn at this share of its size on the board.
+  static constexpr float kTrayScale = 0.27f;
+  // What the routine reports in coResult->result.
+  static constexpr const char* kBack = "back";
+  static constexpr const char* kPlay = "play";
+
+  // Wired when the scene is built.
+  Engine::ObjectHandle backBtn_{};
+  Engine::ObjectHandle turnBtn_{};
+  Engine::ObjectHandle removeBtn_{};
+  Engine::ObjectHandle playBtn_{};
+  Engine::ObjectHandle saveBtn_{};
+  Engine::ObjectHandle shareBtn_{};
+  // "Solvable in 12 moves" / "No way out"; which cars do not matter; the
+  // last note (a refusal's reason, a save, the shared code).
+  Engine::Handle<UI::UILabel> feedbackLabel_{};
+  Engine::Handle<UI::UILabel> idleLabel_{};
+  Engine::Handle<UI::UILabel> noteLabel_{};
+  Engine::Handle<UI::UILabel> titleLabel_{};
+  // The board's cell area: a car at (x, y) stands at (x * 110, y * 110).
+  Engine::ObjectHandle cells_{};
+  // One placed car: its sprite, collider, focus, lift shadow, selection
+  // ring and EditorPiece.
+  std::optional<Engine::Template> prefabPiece_{};
+
+  // A fresh board, or the puzzle of My puzzles with this code (false, and a
+  // fresh board, when the code does not read as one).
+  void OpenNew();
+  bool OpenPuzzle(const std::string& code, int number);
+
+  Engine::Routine EditorMainFSM(CoroutineResultRef coResult);
+  void OnBackProgress() override;
+
+  const Data::PuzzleEdit& Edit() const { return edit_; }
+  const Data::EditFeedback& Feedback() const { return feedback_; }
+  int Selected() const { return selected_; }
+  // The code of the board as it stands.
+  std::string Code() const;
+  // Changes since the puzzle was opened or saved.
+  bool Dirty() const { return Code() != savedCode_; }
+
+  // The controls' actions.
+  void Select(int id);
+  void Turn();
+  void Remove();
+  void Play();
+  void Save();
+  void Share();
+  void Back();
+  // A tray piece pressed without a drag (a tap, the keyboard): the shape
+  // goes to the first cell it fits, from the top left.
+  void PlaceFromTray(Data::Block::Type type, int len);
+  // An arrow on a focused car: one cell that way (the main car only along
+  // its row). True when it took the key.
+  bool KeyMove(int id, Engine::Key key);
+  // The stored record of this board, from a play of it.
+  void OnRecord(const std::string& code, int moves);
+
+  // The drag of a piece, as its touches report it.
+  void BeginDrag(EditorPiece& piece, const UI::UIEvent& event);
+  void DragTo(const UI::UIEvent& event);
+  void EndDrag(const UI::UIEvent& event);
+
+ protected:
+  GameManager::GameState State() const override { return GameManager::GameState::Editor; }
+
+ private:
+  // After every change: the verdict, the cars on the board, the labels.
+  void Changed();
+  void SyncPieces();
+  void SetTitle();
+  void RefreshLooks();
+  void Note(const std::string& text);
+  void Refuse(const std::string& reason);
+  void Effect(const char* clip) const;
+  void Leave(const char* result);
+  // Where a touch meets the board, in the cell area's frame.
+  std::optional<Engine::Vector3> BoardPoint(const UI::UIEvent& event) const;
+  // The drag's block at its cell, and whether it is wholly on the board.
+  void PlaceDrag(Engine::Vector3 corner);
+
+  Data::PuzzleEdit edit_{};
+  Data::EditFeedback feedback_{};
+  std::map<int, Engine::Handle<EditorPiece>> pieces_{};
+  int selected_ = -1;
+  // The code the board had when opened or last saved (unsaved changes are
+  // a different code), and the code of its entry in My puzzles (empty for
+  // one not saved yet) with the entry's record.
+  std::string savedCode_{};
+  std::string storedCode_{};
+  int savedRecord_ = 0;
+  // The best play of a board not saved yet, kept for its first save.
+  std::string playedCode_{};
+  int playedRecord_ = 0;
+  // The puzzle's number in My puzzles; 0 for one not saved yet.
+  int number_ = 0;
+  const char* result_ = nullptr;
+
+  struct DragState {
+    int touchId = 0;
+    int id = -1;  // the placed car, -1 for a shape from the tray
+    Data::Block::Type type = Data::Block::Type::Horizontal;
+    int len = 2;
+    Engine::ObjectHandle ghost{};
+    Engine::Vector3 trayAt{};  // where a tray shape came from, in the cell frame
+    UI::Plane plane{};
+    Engine::Vector3 grab{};  // the touch's point on the block, from its corner
+    int x = 0, y = 0;        // the cell it would go to
+    bool onBoard = false;
+    bool fits = false;
+    Engine::Vector3 start{};  // where the touch went down, in the cell frame
+    bool moved = false;       // it went further than a tap's jitter
+  };
+  std::optional<DragState> drag_{};
+};

@@ -1,0 +1,153 @@
+// My puzzles: the stored puzzles read into the list, the choices, the slides.
+#include "screens/my_puzzles_view.h"
+
+#include "data/local_prefs.h"
+#include "engine/log/log.h"
+#include "game/common_popup_dialog.h"
+#include "game/game_manager.h"
+#include "model/puzzle_code.h"
+#include "screens/level_select_view.h"
+#include "ui/ui_event_listener.h"
+#include "ui/ui_label.h"
+
+namespace {
+
+void SetLabel(const Engine::Handle<UI::UILabel>& label, const std::string& text) {
+  if (UI::UILabel* l = label.Get()) l->SetText(text);
+}
+
+}  // namespace
+
+void MyPuzzleList::onRefreshItem(Engine::SceneObject& item, Data::MapModel*& data) {
+  MapScrollViewItem* shown = item.GetComponent<MapScrollViewItem>();
+  if (!shown || !data) return;
+  shown->onSelect_ = onSelect_;
+  shown->SetData(*data);
+  // A puzzle saved while it had no way out has no minimum to show.
+  if (data->minCompleteCnt_ == 0) {
+    if (UI::UILabel* desc = shown->descLabel_.Get()) desc->SetText("no way out");
+  }
+  item.SetName("puzzle" + std::to_string(data->mapIndex_ + 1));
+}
+
+void MyPuzzlesView::Refresh() {
+  maps_.clear();
+  codes_.clear();
+  if (auto store = LocalPrefs::GetCategory<LocalPrefs::MyPuzzles>()) {
+    std::size_t unreadable = 0;
+    for (const auto& puzzle : store->List()) {
+      Data::PuzzleCodeResult read = Data::ParsePuzzleCode(puzzle.code.value_or(""));
+      if (!read.map) {
+        ++unreadable;
+        continue;
+      }
+      Data::MapModel map = std::move(*read.map);
+      map.minCompleteCnt_ = puzzle.minimum;
+      map.userRecord_ = puzzle.record;
+      map.mapIndex_ = static_cast<int>(maps_.size());
+      maps_.push_back(std::move(map));
+      codes_.push_back(*puzzle.code);
+    }
+    if (unreadable != 0) {
+      Engine::Log::Warning("MyPuzzlesView: Refresh() -> " + std::to_string(unreadable) +
+                           " stored puzzle codes do not read as puzzles; not shown.");
+    }
+  }
+  if (MyPuzzleList* list = list_.Get()) {
+    list->clearScrollView();
+    for (Data::MapModel& map : maps_) list->addListItem(&map);
+    list->refreshItems();
+  }
+  if (maps_.empty()) deleting_ = false;
+  RefreshCount();
+  if (UI::UILabel* empty = emptyLabel_.Get()) empty->Object().SetActive(maps_.empty());
+  if (UI::UILabel* legend = legendLabel_.Get()) legend->Object().SetActive(!maps_.empty());
+}
+
+void MyPuzzlesView::RefreshCount() {
+  int solved = 0;
+  for (const Data::MapModel& map : maps_) solved += map.userRecord_ != 0 ? 1 : 0;
+  SetLabel(countLabel_, deleting_        ? "Tap a puzzle to delete it"
+                        : maps_.empty() ? ""
+                                        : std::to_string(solved) + " / " + std::to_string(maps_.size()) + " solved");
+  if (Engine::SceneObject* button = deleteBtn_.Get()) {
+    button->SetActive(!maps_.empty());
+    for (UI::UILabel* label : button->GetComponentsInChildren<UI::UILabel>()) label->SetText(deleting_ ? "Done" : "Delete");
+  }
+}
+
+void MyPuzzlesView::SetDeleting(bool deleting) {
+  deleting_ = deleting && !maps_.empty();
+  RefreshCount();
+}
+
+void MyPuzzlesView::OfferDelete(int index) {
+  const std::string code = CodeAt(index);
+  CommonPopupDialog* popup = CommonPopup();
+  if (code.empty() || !popup) return;
+  const Engine::Handle<MyPuzzlesView> self = Engine::MakeHandle(*this);
+  popup->Open()
+      .SetTitle("Delete?")
+      .SetOKBtn("Delete", [self, code] {
+        auto store = LocalPrefs::GetCategory<LocalPrefs::MyPuzzles>();
+        if (store) store->Remove(code);
+        if (MyPuzzlesView* v = self.Get()) v->Refresh();
+      })
+      .SetCancelBtn("Keep", nullptr)
+      .SetMainContent("Puzzle " + std::to_string(index + 1) + " and its record go for good.");
+}
+
+std::string MyPuzzlesView::CodeAt(int index) const {
+  return index >= 0 && index < Count() ? codes_[static_cast<std::size_t>(index)] : std::string();
+}
+
+void MyPuzzlesView::Choose(const char* result, int index) {
+  if (result_) return;
+  result_ = result;
+  chosen_ = index;
+}
+
+Engine::Routine MyPuzzlesView::MyPuzzlesMainFSM(CoroutineResultRef coResult) {
+  const Engine::Handle<MyPuzzlesView> self = Engine::MakeHandle(*this);
+  if (Engine::SceneObject* back = backBtn_.Get()) {
+    UI::UIEventListener::Get(*back).onClick = [self](Engine::SceneObject&) {
+      if (MyPuzzlesView* v = self.Get()) v->OnBackProgress();
+    };
+  }
+  if (Engine::SceneObject* add = newBtn_.Get()) {
+    UI::UIEventListener::Get(*add).onClick = [self](Engine::SceneObject&) {
+      PlayClickFX();
+      if (MyPuzzlesView* v = self.Get()) v->Choose(kNew, -1);
+    };
+  }
+  if (Engine::SceneObject* remove = deleteBtn_.Get()) {
+    UI::UIEventListener::Get(*remove).onClick = [self](Engine::SceneObject&) {
+      PlayClickFX();
+      if (MyPuzzlesView* v = self.Get()) v->SetDeleting(!v->Deleting());
+    };
+  }
+  if (MyPuzzleList* list = list_.Get()) {
+    list->onSelect_ = [self](int index) {
+      MyPuzzlesView* v = self.Get();
+      if (v && v->Deleting()) {
+        v->OfferDelete(index);
+      } else if (v) {
+        v->Choose(kEdit, index);
+      }
+    };
+  }
+  result_ = nullptr;
+  chosen_ = -1;
+  deleting_ = false;
+  Refresh();
+  while (!result_) co_await Engine::NextFrame{};
+  coResult->result = result_;
+  coResult->errorCode = chosen_;
+}
+
+void MyPuzzlesView::OnBackProgress() {
+  PlayClickFX();
+  // The back key first ends the delete mode.
+  if (deleting_) return SetDeleting(false);
+  Choose(kBack, -1);
+}
