@@ -52,6 +52,11 @@ void GameFlow::DeliverBackKey() {
 
 void GameFlow::InitializeScreens() {
   if (TitleView* title = startScene_.Get()) {
+    const Engine::Handle<GameFlow> self = Engine::MakeHandle(*this);
+    title->dailyLine_ = [self] {
+      GameFlow* flow = self.Get();
+      return flow ? flow->daily_.TitleLine() : std::string();
+    };
     title->InitTitleView();
     title->Object().SetActive(true);
   }
@@ -175,7 +180,13 @@ void GameFlow::ShowState(GameManager::GameState state) {
 }
 
 bool GameFlow::StartOther(GameManager& manager, int choice) {
-  (void)manager;
+  if (choice == TitleView::kDaily) {
+    // A day with no pool entry left was reported; the title stays.
+    std::optional<GameManager::SingleMap> today = daily_.TodaysMap();
+    if (!today) return false;
+    manager.PlaySingle(std::move(*today));
+    return true;
+  }
   Engine::Log::Warning("GameFlow: no way to play choice " + std::to_string(choice) + " yet");
   return false;
 }

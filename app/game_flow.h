@@ -8,6 +8,7 @@
 #include "engine/component.h"
 #include "engine/handle.h"
 #include "engine/routine.h"
+#include "game/daily_puzzle.h"
 #include "game/game_manager.h"
 
 class TitleView;
@@ -44,6 +45,8 @@ class GameFlow : public Engine::Component {
   bool StartOther(GameManager& manager, int choice);
   // Where the player goes once a single map is played.
   GameManager::GameState singleReturn_ = GameManager::GameState::Title;
+  // The day's puzzle behind the title's "Daily".
+  DailyPuzzle daily_{};
 };
 
 }  // namespace App
