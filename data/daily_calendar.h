@@ -36,8 +36,8 @@ inline constexpr Band kWeekdayBands[7] = {
     {12, 14},  // Wednesday
     {15, 17},  // Thursday
     {18, 20},  // Friday
-    {21, 24},  // Saturday
-    {25, 30},  // Sunday
+    {21, 23},  // Saturday
+    {24, 30},  // Sunday
 };
 // Monday 0 to Sunday 6.
 int WeekdayIndex(Day day);

@@ -379,10 +379,14 @@ std::map<int, int> LocalPrefs::Daily::Records(const std::optional<std::vector<st
   for (std::size_t i = 0; i < days->size() && i < moves->size(); ++i) {
     const int record = (*moves)[i];
     if (record < 1 || record > GameData::kMaxMoveCount) continue;
-    auto [it, added] = records.emplace((*days)[i], record);
-    if (!added) it->second = UserRecord::BetterRecord(it->second, record);
+    KeepBetter(records, (*days)[i], record);
   }
   return records;
+}
+
+void LocalPrefs::Daily::KeepBetter(std::map<int, int>& records, int day, int record) {
+  auto [it, added] = records.emplace(day, record);
+  if (!added) it->second = UserRecord::BetterRecord(it->second, record);
 }
 
 void LocalPrefs::Daily::SetRecords(const std::map<int, int>& records) {
@@ -410,7 +414,8 @@ LocalPrefs::Daily::Solve LocalPrefs::Daily::RecordSolve(int day, int moves) {
     SetRecords(records);
     return Solve::Improved;
   }
-  streakCnt = lastSolvedDay != 0 && day == lastSolvedDay + 1 ? SaturatedSum(streakCnt, 1, 0) : 1;
+  // Stored values may be anything: no day arithmetic may overflow.
+  streakCnt = lastSolvedDay != 0 && day == std::int64_t{lastSolvedDay} + 1 ? SaturatedSum(streakCnt, 1, 0) : 1;
   lastSolvedDay = day;
   solvedCnt = SaturatedSum(solvedCnt, 1, 0);
   records[day] = moves;
@@ -426,7 +431,7 @@ int LocalPrefs::Daily::RecordOn(int day) const {
 }
 
 int LocalPrefs::Daily::StreakOn(int today) const {
-  if (lastSolvedDay == 0 || today > lastSolvedDay + 1) return 0;
+  if (lastSolvedDay == 0 || today > std::int64_t{lastSolvedDay} + 1) return 0;
   return streakCnt;
 }
 
@@ -436,10 +441,7 @@ void LocalPrefs::Daily::MergeStored() {
   const std::map<int, int> theirs =
       Records(Member<std::vector<std::int32_t>>(*stored, "recordDays"), Member<std::vector<std::int32_t>>(*stored, "recordMoves"));
   std::map<int, int> records = Records(recordDays, recordMoves);
-  for (const auto& [day, record] : theirs) {
-    auto [it, added] = records.emplace(day, record);
-    if (!added) it->second = UserRecord::BetterRecord(it->second, record);
-  }
+  for (const auto& [day, record] : theirs) KeepBetter(records, day, record);
   // A day both writers solved is one day.
   int mine = 0;
   for (int day : countedDays_) mine += theirs.contains(day) ? 0 : 1;

@@ -239,6 +239,7 @@ class LocalPrefs::Daily : public LocalPrefs::Category<Daily> {
   // up to the shorter, each day once, records from 1 to kMaxMoveCount.
   static std::map<int, int> Records(const std::optional<std::vector<std::int32_t>>& days,
                                     const std::optional<std::vector<std::int32_t>>& moves);
+  static void KeepBetter(std::map<int, int>& records, int day, int record);
   void SetRecords(const std::map<int, int>& records);
   std::vector<int> countedDays_;  // counted since this instance last agreed with the store
 };

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 
 #include "engine/log/log.h"
@@ -118,6 +119,8 @@ std::string DailyPuzzle::TitleLine(const LocalPrefs::Daily& daily, DailyCalendar
   if (!hasEntry) return "No puzzle today";
   const int streak = daily.StreakOn(today);
   if (daily.RecordOn(today) > 0) return fmt::format("\u2713 Streak {}", streak);
-  if (streak > 0) return fmt::format("Play \u00b7 streak {}", streak);
+  // Only a solve today carries the streak on; a day the clock went back to
+  // counts nothing.
+  if (streak > 0 && today == std::int64_t{daily.lastSolvedDay} + 1) return fmt::format("Play \u00b7 streak {}", streak);
   return "Not played";
 }

@@ -386,7 +386,7 @@ int main(int argc, char** argv) {
       ->check(Engine::CommandLine::AtLeast(0));
 
   auto* daily = app.add_subcommand("daily", "write the daily pool: one map a day, the weekday's band of minimums");
-  LevelTools::GeneratorOptions dailyOptions{.layouts = 12000, .climbs = 900, .climbSteps = 400};
+  LevelTools::GeneratorOptions dailyOptions{.layouts = 12000, .climbs = 1050, .climbSteps = 400};
   std::string dailyPacks, dailyOut;
   int dailyDays = kDailyDays;
   daily->add_option("--seed", dailyOptions.seed, "random seed")->required();

@@ -1064,7 +1064,6 @@ std::vector<GeneratedMap> GenerateDailyPool(const GeneratorOptions& options, con
     if (!names.insert(f.name).second) continue;
     buckets[candidates[i].level].push_back(std::move(candidates[i]));
   }
-  for (auto& [level, bucket] : buckets) fprintf(stderr, "TMP level %d: %zu\n", level, bucket.size());
   Rng rng = SeededRng(options.seed, 0xDA11Full);
   for (auto& [level, bucket] : buckets) std::shuffle(bucket.begin(), bucket.end(), rng);
   // Day by day, each band's levels in turn; a map within one block of one

@@ -172,6 +172,8 @@ TEST(DailyTitleLine, SaysTheDaysStateAndTheStreak) {
       {"solved today", {kToday - 2, kToday - 1, kToday}, true, "\u2713 Streak 3"},
       {"solved today after a missed day", {kToday - 2, kToday}, true, "\u2713 Streak 1"},
       {"a day missed since", {kToday - 3, kToday - 2}, true, "Not played"},
+      {"the clock back to a day not solved", {kToday + 1, kToday + 2}, true, "Not played"},
+      {"the clock back to a day solved", {kToday, kToday + 1}, true, "\u2713 Streak 2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
