@@ -372,6 +372,12 @@ const JsonFieldTable<LocalPrefs::Daily>& LocalPrefs::Daily::JsonFields() {
   return fields;
 }
 
+void LocalPrefs::Daily::Load() {
+  LocalPrefsContainer::Load();
+  const auto text = Engine::Prefs().GetText(Key());
+  if (text && *text != RecordJson()) Save();
+}
+
 std::map<int, int> LocalPrefs::Daily::Records(const std::optional<std::vector<std::int32_t>>& days,
                                               const std::optional<std::vector<std::int32_t>>& moves) {
   std::map<int, int> records;

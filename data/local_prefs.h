@@ -225,6 +225,11 @@ class LocalPrefs::Daily : public LocalPrefs::Category<Daily> {
   // solved has passed unsolved.
   int StreakOn(int today) const;
 
+  // The stored record. A stored text that does not read back as it is
+  // (not a record of this category, or values of the wrong kind, each
+  // reported by the load) is replaced at once with what was taken from it,
+  // so it is reported once, not at every look at the title.
+  void Load() override;
   // Another writer's days join these: the records each keep the better,
   // the days this instance counted since it last loaded or saved add to the
   // stored count unless the store holds them already, and the two streaks

@@ -116,11 +116,11 @@ std::string DailyPuzzle::TitleLine() {
 }
 
 std::string DailyPuzzle::TitleLine(const LocalPrefs::Daily& daily, DailyCalendar::Day today, bool hasEntry) {
-  if (!hasEntry) return "No puzzle today";
+  if (!hasEntry) return "None today";
   const int streak = daily.StreakOn(today);
   if (daily.RecordOn(today) > 0) return fmt::format("\u2713 Streak {}", streak);
   // Only a solve today carries the streak on; a day the clock went back to
   // counts nothing.
-  if (streak > 0 && today == std::int64_t{daily.lastSolvedDay} + 1) return fmt::format("Play \u00b7 streak {}", streak);
+  if (streak > 0 && today == std::int64_t{daily.lastSolvedDay} + 1) return fmt::format("Streak {}", streak);
   return "Not played";
 }

@@ -42,8 +42,8 @@ class DailyPuzzle {
 
   // The line under the title's "Daily" for today.
   std::string TitleLine();
-  // The line for `today`: "No puzzle today" without an entry, else the day
-  // solved or not and the streak ("✓ Streak 3", "Play · streak 2", "Not
+  // The line for `today`: "None today" without an entry, else the day
+  // solved or not and the streak ("✓ Streak 3", "Streak 2", "Not
   // played").
   static std::string TitleLine(const LocalPrefs::Daily& daily, DailyCalendar::Day today, bool hasEntry);
 

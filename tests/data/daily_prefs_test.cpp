@@ -11,6 +11,7 @@
 #include "data/local_prefs.h"
 #include "engine/prefs/memory_prefs_store.h"
 #include "engine/prefs/prefs_store.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -123,6 +124,30 @@ TEST_F(DailyPrefsTest, StoredArraysOfAnyShapeGiveEachDayOneRecord) {
   daily->Save();
   EXPECT_EQ(Engine::Prefs().GetText(kDailyKey),
             R"({"solvedCnt":4,"streakCnt":2,"lastSolvedDay":20816,"recordDays":[20812,20815,20816],"recordMoves":[9,7,5]})");
+}
+
+TEST_F(DailyPrefsTest, AStoredTextThatDoesNotReadBackIsReportedOnceAndReplaced) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"not json", R"({"solvedCnt":0,"streakCnt":0,"lastSolvedDay":0,"recordDays":[],"recordMoves":[]})"},
+      {R"({"solvedCnt":"four","streakCnt":2,"lastSolvedDay":20812,"recordDays":[20812],"recordMoves":[9]})",
+       R"({"solvedCnt":0,"streakCnt":2,"lastSolvedDay":20812,"recordDays":[20812],"recordMoves":[9]})"},
+  };
+  for (const auto& [bad, replaced] : cases) {
+    SCOPED_TRACE(bad);
+    LocalPrefs::Init();
+    Engine::Prefs().SetText(kDailyKey, bad);
+    {
+      TestSupport::LogCapture log;
+      LocalPrefs::GetCategory<Daily>();
+      int complaints = 0;
+      for (const auto& line : log.Lines()) complaints += line.type != Engine::LogType::Log ? 1 : 0;
+      EXPECT_EQ(complaints, 1) << testing::PrintToString(log.Texts());
+    }
+    EXPECT_EQ(Engine::Prefs().GetText(kDailyKey), replaced);
+    TestSupport::LogCapture log;
+    LocalPrefs::GetCategory<Daily>();
+    for (const auto& line : log.Lines()) EXPECT_EQ(line.type, Engine::LogType::Log) << line.text;
+  }
 }
 
 // Two writers of one store (two processes on one data folder, two tabs),

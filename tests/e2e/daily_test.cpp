@@ -117,7 +117,7 @@ TEST_F(DailyPlay, ADaySolvedCountsTheNextDayMakesAStreakOfTwoAndASkippedDayBreak
 
   // Tuesday: the streak waits for the day, then is 2.
   const Lines tuesday = SolveOn("2027-01-05");
-  EXPECT_EQ(tuesday.before, "Play \u00b7 streak 1");
+  EXPECT_EQ(tuesday.before, "Streak 1");
   EXPECT_EQ(tuesday.after, "\u2713 Streak 2");
   stored = StoredJson("LocalPrefs/Daily");
   EXPECT_EQ(stored["solvedCnt"], 2);
@@ -144,13 +144,13 @@ TEST_F(DailyPlay, ADayWithNoPoolEntryLeftSaysSoAndTheTitleStays) {
   const auto run = PlayOn("2026-12-20", "wait 1\ntap dailyBtn\nwait 1.0\ndump title\nquit\n");
   const json title = Dump("title");
   EXPECT_EQ(GameValue(title, "gameState"), 0);
-  EXPECT_EQ(DailyLine(title), "No puzzle today");
+  EXPECT_EQ(DailyLine(title), "None today");
   EXPECT_NE(run.err.find("[warning] Daily: no puzzle for 2026-12-20: the calendar starts on 2026-12-21"),
             std::string::npos)
       << run.err;
   const std::string end = DailyCalendar::IsoDate(DailyCalendar::LastDay(pool_.lstMapList_.size()) + 1);
   const auto after = PlayOn(end, "wait 1\ntap dailyBtn\nwait 1.0\ndump title\nquit\n");
-  EXPECT_EQ(DailyLine(Dump("title")), "No puzzle today");
+  EXPECT_EQ(DailyLine(Dump("title")), "None today");
   EXPECT_NE(after.err.find("Daily: no puzzle for " + end + ": the pool ended on"), std::string::npos) << after.err;
 }
 

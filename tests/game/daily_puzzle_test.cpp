@@ -110,7 +110,7 @@ TEST_F(DailyPuzzleTest, AMissingOrRefusedPoolLeavesEveryDayWithoutAnEntry) {
     DailyPuzzle::SetDateOverride(first);
     EXPECT_FALSE(daily.TodaysMap());
     EXPECT_EQ(log.Texts(), std::vector<std::string>{"Daily: no puzzle for 2026-12-21: " + c.why});
-    EXPECT_EQ(daily.TitleLine(), "No puzzle today");
+    EXPECT_EQ(daily.TitleLine(), "None today");
   }
 }
 
@@ -167,8 +167,8 @@ TEST(DailyTitleLine, SaysTheDaysStateAndTheStreak) {
   };
   const std::vector<Case> cases = {
       {"nothing solved", {}, true, "Not played"},
-      {"no entry today", {kToday - 1}, false, "No puzzle today"},
-      {"solved yesterday", {kToday - 2, kToday - 1}, true, "Play \u00b7 streak 2"},
+      {"no entry today", {kToday - 1}, false, "None today"},
+      {"solved yesterday", {kToday - 2, kToday - 1}, true, "Streak 2"},
       {"solved today", {kToday - 2, kToday - 1, kToday}, true, "\u2713 Streak 3"},
       {"solved today after a missed day", {kToday - 2, kToday}, true, "\u2713 Streak 1"},
       {"a day missed since", {kToday - 3, kToday - 2}, true, "Not played"},
