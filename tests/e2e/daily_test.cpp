@@ -55,10 +55,15 @@ class DailyPlay : public GameTest {
   // the title's line before and after.
   struct Lines {
     std::string before, after;
+    std::string log;
   };
-  Lines SolveOn(const std::string& date) {
-    PlayOn(date, "wait 1\ndump before\n" + TapDaily() + SolveLines(date) + "tap mainMenuBtn\nwait 1.2\ndump after\nquit\n");
-    return {DailyLine(Dump("before")), DailyLine(Dump("after"))};
+  // `interstitial`: this solve is a third one, which an advertisement
+  // follows.
+  Lines SolveOn(const std::string& date, bool interstitial = false) {
+    const std::string close = interstitial ? "tap AdInterstitial/card/closeBtn\nwait 0.5\n" : "";
+    const auto run = PlayOn(date, "wait 1\ndump before\n" + TapDaily() + SolveLines(date) + close +
+                                      "tap mainMenuBtn\nwait 1.2\ndump after\nquit\n");
+    return {DailyLine(Dump("before")), DailyLine(Dump("after")), run.err};
   }
 
   Data::LevelData pool_;
@@ -125,9 +130,9 @@ TEST_F(DailyPlay, ADaySolvedCountsTheNextDayMakesAStreakOfTwoAndASkippedDayBreak
 
   // Wednesday skipped: on Thursday the streak is gone, and a solve starts
   // it again.
-  const Lines thursday = SolveOn("2027-01-07");
+  const Lines thursday = SolveOn("2027-01-07", true);
   EXPECT_EQ(thursday.before, "Not played");
-  EXPECT_EQ(thursday.after, "\u2713 Streak 1");
+  EXPECT_EQ(thursday.after, "\u2713 Streak 1") << thursday.log;
   stored = StoredJson("LocalPrefs/Daily");
   EXPECT_EQ(stored["solvedCnt"], 3);
   EXPECT_EQ(stored["streakCnt"], 1);
