@@ -265,22 +265,8 @@ int Daily(LevelTools::GeneratorOptions options, const std::string& packs, const 
                              DailyCalendar::IsoDate(first + static_cast<int>(pool.size())));
     return 1;
   }
-  const std::filesystem::path path(out);
-  std::filesystem::path temporary = path;
-  temporary += ".tmp";
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    file << LevelTools::LevelFileText(pool);
-    file.flush();
-    if (!file) {
-      std::cerr << fmt::format("daily: cannot write {}\n", temporary.string());
-      return 1;
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(temporary, path, error);
-  if (error) {
-    std::cerr << fmt::format("daily: cannot replace {}: {}\n", out, error.message());
+  if (std::string error; !LevelTools::WriteLevelFile(out, pool, error)) {
+    std::cerr << "daily: " << error << '\n';
     return 1;
   }
   std::map<int, int> histogram;

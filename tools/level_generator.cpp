@@ -975,23 +975,28 @@ bool WriteLevelFiles(const GeneratedLevels& levels, const std::filesystem::path&
       {"hard_level.json", &levels.hard},
       {"random_level.json", &levels.random}};
   for (const auto& [name, maps] : files) {
-    std::filesystem::path path = folder / name;
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    {
-      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-      out << LevelFileText(*maps);
-      out.flush();
-      if (!out) {
-        error = fmt::format("cannot write {}", temporary.string());
-        return false;
-      }
-    }
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-      error = fmt::format("cannot replace {}: {}", path.string(), ec.message());
+    if (!WriteLevelFile(folder / name, *maps, error)) return false;
+  }
+  return true;
+}
+
+bool WriteLevelFile(const std::filesystem::path& path, const std::vector<GeneratedMap>& maps, std::string& error) {
+  std::filesystem::path temporary = path;
+  temporary += ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << LevelFileText(maps);
+    out.flush();
+    if (!out) {
+      error = fmt::format("cannot write {}", temporary.string());
       return false;
     }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temporary, path, ec);
+  if (ec) {
+    error = fmt::format("cannot replace {}: {}", path.string(), ec.message());
+    return false;
   }
   return true;
 }

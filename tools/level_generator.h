@@ -169,6 +169,10 @@ std::vector<GeneratedMap> GenerateDailyPool(const GeneratorOptions& options, con
 // A level file's text: a JSON array with one map per line.
 std::string LevelFileText(const std::vector<GeneratedMap>& maps);
 
+// Writes one level file whole, or leaves the one there as it was: the text
+// goes to a file beside it first. False, with the reason, on failure.
+bool WriteLevelFile(const std::filesystem::path& path, const std::vector<GeneratedMap>& maps, std::string& error);
+
 // Writes easy_level.json, normal_level.json, hard_level.json and
 // random_level.json into `folder`. False, with the reason, on failure.
 bool WriteLevelFiles(const GeneratedLevels& levels, const std::filesystem::path& folder,
