@@ -10,16 +10,18 @@
 #include "board/board_controller.h"
 #include "data/settings.h"
 #include "engine/analytics.h"
+#include "engine/clipboard.h"
 #include "engine/front_ends.h"
 #include "engine/scene.h"
 #include "game/common_popup_dialog.h"
 #include "game/game_manager.h"
 #include "game/star_row.h"
+#include "model/puzzle_code.h"
 #include "screens/game_result_popup_dialog.h"
-#include "ui/ui_button.h"
 #include "ui/ui_event_listener.h"
 #include "ui/ui_inactive_look.h"
 #include "ui/ui_label.h"
+#include "ui/ui_resources.h"
 #include "ui/ui_sprite.h"
 #include "ui/utility.h"
 
@@ -63,6 +65,9 @@ bool GameMainView::InitGameMainView() {
     if (GameMainView* v = self.Get()) v->Leave();
   });
   OnClick(btnADHint_, [](Engine::SceneObject&) { Engine::Analytics::CustomEvent("HintAD"); });
+  OnClick(shareCodeBtn_, [self](Engine::SceneObject&) {
+    if (GameMainView* v = self.Get()) v->ShowCode();
+  });
   OnClick(btnHint_, [self](Engine::SceneObject&) {
     if (GameMainView* v = self.Get()) v->UseHint();
   });
@@ -164,6 +169,7 @@ void GameMainView::ResetGame(bool withEffect) {
   if (manager) {
     SetLabel(stageLevelNameLabel_, manager->SelectionLevelLabel());
     SetLabel(stageMapNameLabel_, manager->SelectionMapLabel());
+    FitMapName();
   }
   if (BoardController* board = boardController_.Get()) board->InitBoardController(map);
   SetColliderPannel(false);
@@ -179,6 +185,20 @@ void GameMainView::ResetGame(bool withEffect) {
       });
     }
   }
+}
+
+void GameMainView::FitMapName() {
+  UI::UILabel* label = stageMapNameLabel_.Get();
+  if (!label) return;
+  // A map number is drawn at its full size; a longer name (a code's tag, a
+  // date) is drawn smaller until it fits its cell.
+  if (mapNameSize_ == 0) mapNameSize_ = label->FontSize();
+  const UI::UIResources& metrics = UI::UIResources::Get(GetScene());
+  const float room = static_cast<float>(label->Width());
+  const float natural = metrics.StyledTextWidth(label->Text(), mapNameSize_, label->FontStyle());
+  int size = mapNameSize_;
+  if (natural > room && natural > 0.f) size = std::max(1, static_cast<int>(static_cast<float>(size) * room / natural));
+  label->SetFontSize(size);
 }
 
 Data::MapModel* GameMainView::PlayedMap() const {
@@ -309,6 +329,47 @@ void GameMainView::StepStage(int addVal) {
   popup->Open().SetTitle("Notice").SetOKBtn("OK", step).SetCancelBtn("Cancel", nullptr).SetMainContent("Stage Change??");
 }
 
+std::string GameMainView::GroupedCode(std::string_view code) {
+  // Six rows of six, three to a line: the board's rows as the code lists
+  // them, easy to read out and to type.
+  std::string out;
+  for (std::size_t i = 0; i < code.size(); i += 6) {
+    if (i > 0) out += i == 18 ? '\n' : ' ';
+    out += code.substr(i, 6);
+  }
+  return out;
+}
+
+void GameMainView::ShowCode() {
+  PlayClickFX();
+  const Data::MapModel* map = PlayedMap();
+  CommonPopupDialog* popup = CommonPopup();
+  if (!map || !popup) return;
+  const std::string code = Data::ToPuzzleCode(*map);
+  const bool share = Engine::Clipboard::CanShare();
+  const Engine::Handle<GameMainView> self = Engine::MakeHandle(*this);
+  popup->Open()
+      .SetTitle("Puzzle code")
+      .SetOKBtn(share ? "Share" : "Copy",
+                [self, code, share] {
+                  if (share) {
+                    Engine::Clipboard::Share(code);
+                    return;
+                  }
+                  const bool copied = Engine::Clipboard::SetText(code);
+                  GameMainView* v = self.Get();
+                  CommonPopupDialog* told = v ? v->CommonPopup() : nullptr;
+                  if (!told) return;
+                  told->Open()
+                      .SetTitle(copied ? "Copied" : "Puzzle code")
+                      .SetOKBtn("OK", nullptr)
+                      .SetMainContent(copied ? "The code is on the clipboard.\nPaste it into Play a code."
+                                             : "The clipboard cannot be reached.");
+                })
+      .SetCancelBtn("Close", nullptr)
+      .SetMainContent(GroupedCode(code));
+}
+
 void GameMainView::OnPrevStage(Engine::SceneObject&) { StepStage(-1); }
 void GameMainView::OnNextStage(Engine::SceneObject&) { StepStage(1); }
 
@@ -347,7 +408,7 @@ void GameMainView::GameEndResult() {
   if (popup) {
     popup->Open();
     // A map outside the packs has no next one.
-    if (UI::UIButton* next = popup->nextStageBtn_.Get()) next->Object().SetActive(playedLevel_ != GameManager::Level::single);
+    popup->ShowNext(playedLevel_ != GameManager::Level::single);
     SetLabel(popup->labelMovecnt_, std::to_string(moveCnt));
     SetLabel(popup->labelPerfectMoveCnt_, std::to_string(map->minCompleteCnt_));
   }

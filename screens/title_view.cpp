@@ -27,6 +27,11 @@ void TitleView::Choose(int level) {
   pressResult_ = level;
 }
 
+void TitleView::ChooseLink() {
+  bPress_ = true;
+  pressResult_ = kLink;
+}
+
 bool TitleView::InitTitleView() {
   const Engine::Handle<TitleView> self = Engine::MakeHandle(*this);
   const Engine::ObjectHandle* levels[] = {&easyBtn_, &normalBtn_, &hardBtn_, &randomBtn_};
@@ -37,8 +42,9 @@ bool TitleView::InitTitleView() {
   }
   const std::pair<const Engine::ObjectHandle*, int> others[] = {
       {&dailyBtn_, kDaily}, {&playCodeBtn_, kPlayCode}, {&myPuzzlesBtn_, kMyPuzzles}};
-  for (const auto& [button, choice] : others) {
-    OnClick(*button, [self, choice](Engine::SceneObject&) {
+  for (const auto& other : others) {
+    const int choice = other.second;
+    OnClick(*other.first, [self, choice](Engine::SceneObject&) {
       if (TitleView* v = self.Get()) v->Choose(choice);
     });
   }

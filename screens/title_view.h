@@ -26,6 +26,8 @@ class TitleView : public ViewBase {
   static constexpr int kDaily = 4;
   static constexpr int kPlayCode = 5;
   static constexpr int kMyPuzzles = 6;
+  // A puzzle code arrived by a link while the title waits.
+  static constexpr int kLink = 7;
 
   Engine::ObjectHandle easyBtn_{};
   Engine::ObjectHandle normalBtn_{};
@@ -55,6 +57,8 @@ class TitleView : public ViewBase {
   void ShowIn();
   void ShowOut();
   Engine::Routine WaitUntilPressStart(CoroutineResultRef coResult);
+  // Ends the waiting routine with kLink.
+  void ChooseLink();
   // The quit confirmation.
   void OnBackProgress() override;
 
