@@ -109,6 +109,12 @@ constexpr NamedKey kScriptKeys[] = {
     {"h", Engine::Key::H},
 };
 
+// The clipboard's text, or where the platform cannot read it at once (the
+// page), the text last known to be there.
+std::string ClipboardNow(Engine::Backend& backend) {
+  return backend.ClipboardText().value_or(backend.KnownClipboardText());
+}
+
 std::string ScriptKeyNames() {
   std::string all;
   for (const NamedKey& k : kScriptKeys) all += (all.empty() ? "" : ", ") + std::string(k.name);
@@ -546,17 +552,14 @@ int ScriptRunner::Continue(const ScriptCommand& command) {
       }
       return kOk;
     case Kind::Paste:
-      // As Ctrl+V: the clipboard's text, or, where the platform cannot be
-      // read at once (the page), the text last put there.
+      // As Ctrl+V.
       if (phase_ == 0) {
-        Engine::Backend& backend = scene.GetBackend();
-        scene.Input().Inject(Engine::InputEvent::Paste(backend.ClipboardText().value_or(backend.CopiedText())));
+        scene.Input().Inject(Engine::InputEvent::Paste(ClipboardNow(scene.GetBackend())));
         return Await(1);
       }
       return kOk;
     case Kind::ExpectClipboard: {
-      Engine::Backend& backend = scene.GetBackend();
-      const std::string now = backend.ClipboardText().value_or(backend.CopiedText());
+      const std::string now = ClipboardNow(scene.GetBackend());
       if (now != command.text) {
         return Fail(kUnmet, command, "the clipboard holds \"" + now + "\", not \"" + command.text + "\"");
       }

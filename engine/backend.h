@@ -33,9 +33,11 @@ class Backend {
     copied_ = text;
     WriteClipboard(text);
   }
-  // The text last set above (by the game, or a script acting as the
-  // player): what a script checks where the system's cannot be read.
-  const std::string& CopiedText() const { return copied_; }
+  // The clipboard's text as far as the game knows it: what was last set
+  // above (by the game, or a script acting as the player), or last came in
+  // a paste the page saw. What a script checks where the system's
+  // clipboard cannot be read at once.
+  const std::string& KnownClipboardText() const { return copied_; }
   // What the clipboard holds, where the game may read it at once; null
   // where the platform hands its text over only in a paste (the browser).
   virtual std::optional<std::string> ClipboardText() { return copied_; }
@@ -59,6 +61,8 @@ class Backend {
   bool TextInputActive() const { return textInput_; }
 
  protected:
+  // A paste showed what the clipboard holds.
+  void NoteClipboardText(const std::string& text) { copied_ = text; }
   virtual void WriteClipboard(const std::string& /*text*/) {}
   virtual void TextInputChanged(bool /*active*/) {}
 

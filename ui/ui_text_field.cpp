@@ -13,6 +13,7 @@
 #include "ui/box_collider.h"
 #include "ui/ui_camera.h"
 #include "ui/ui_label.h"
+#include "ui/ui_pixel_layout.h"
 #include "ui/ui_resources.h"
 #include "ui/ui_sliced_sprite.h"
 #include "ui/ui_sprite.h"
@@ -239,7 +240,11 @@ void UITextField::Update() {
   // The focus may have come back while the field was away (a popup shown
   // again with it still chosen).
   SyncTextInput();
-  if (UISprite* caret = caret_.Get(); caret && caret->Object().ActiveSelf() != typing_) Refresh();
+  UISprite* caret = caret_.Get();
+  const Engine::InputState& screen = GetScene().Input();
+  const bool resized =
+      TargetPixelsPerUnit(GetScene(), screen.ScreenWidth(), screen.ScreenHeight()) != pixelsPerUnit_;
+  if (caret && (caret->Object().ActiveSelf() != typing_ || resized)) Refresh();
 }
 
 void UITextField::Refresh() {
@@ -249,13 +254,45 @@ void UITextField::Refresh() {
   const bool empty = text_.empty();
   const std::string& shown = empty ? def_.hint : text_;
   const UIResources& metrics = UIResources::Get(GetScene());
+  const Engine::InputState& screen = GetScene().Input();
+  const float ppu = TargetPixelsPerUnit(GetScene(), screen.ScreenWidth(), screen.ScreenHeight());
+  pixelsPerUnit_ = ppu;
+  // As wide as it is drawn: the backends draw text at the rounded pixel
+  // size, whose width is not the design width scaled (hinting), and the
+  // caret must sit at the drawn text's end.
+  const auto drawnWidth = [&](const std::string& text, int size) {
+    if (ppu <= 0.f) return metrics.StyledTextWidth(text, size, def_.fontStyle);
+    const int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * ppu)));
+    return metrics.StyledTextWidth(text, px, def_.fontStyle) / ppu;
+  };
   const float room = static_cast<float>(label->Width());
   int size = def_.fontSize;
-  const float natural = metrics.StyledTextWidth(shown, size, def_.fontStyle);
+  const float natural = drawnWidth(shown, size);
   if (natural > room && natural > 0.f) {
     size = std::max(def_.minFontSize, static_cast<int>(std::floor(static_cast<float>(size) * room / natural)));
   }
-  label->SetText(shown);
+  // Still too wide at the least size: the text shows its end, where the
+  // caret is, the hint its start; an ellipsis stands for the rest.
+  std::string fitted = shown;
+  if (drawnWidth(fitted, size) > room) {
+    constexpr std::string_view kEllipsis = "\u2026";
+    std::string_view rest = shown;
+    while (!rest.empty()) {
+      if (empty) {
+        std::size_t at = rest.size() - 1;
+        while (at > 0 && (static_cast<unsigned char>(rest[at]) & 0xC0) == 0x80) --at;
+        rest = rest.substr(0, at);
+        fitted = std::string(rest) + std::string(kEllipsis);
+      } else {
+        std::size_t length = 1;
+        DecodeAt(rest, 0, length);
+        rest.remove_prefix(length);
+        fitted = std::string(kEllipsis) + std::string(rest);
+      }
+      if (drawnWidth(fitted, size) <= room) break;
+    }
+  }
+  label->SetText(fitted);
   label->SetFontSize(size);
   label->SetHeight(static_cast<int>(std::lround(metrics.LineHeight(size))));
   label->SetColor(empty ? def_.hintColor : def_.textColor);
@@ -263,12 +300,12 @@ void UITextField::Refresh() {
   caret->Object().SetActive(show);
   if (!show) return;
   // The caret sits after the text (before the hint, which it replaces).
-  const float width = empty ? 0.f : metrics.StyledTextWidth(text_, size, def_.fontStyle);
+  const float width = empty ? 0.f : drawnWidth(fitted, size);
   float x = -room * 0.5f + width;
   if (def_.alignment == UITextAlign::Center) x = width * 0.5f;
   if (def_.alignment == UITextAlign::Right) x = room * 0.5f;
   caret->SetHeight(std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * 1.1f))));
-  caret->Object().SetLocalPosition({x + 2.f, 0.f, 0.f});
+  caret->Object().SetLocalPosition({x + 3.f, 0.f, 0.f});
 }
 
 }  // namespace UI

@@ -36,7 +36,8 @@ struct UITextFieldDef {
   // Shown while the text is empty.
   std::string hint{};
   int fontSize = 36;
-  // A text too wide for the plate is drawn smaller, down to this size.
+  // A text too wide for the plate is drawn smaller, down to this size;
+  // wider still, it shows its end (the hint its start) after an ellipsis.
   int minFontSize = 18;
   UIFontStyle fontStyle = UIFontStyle::Regular;
   UITextAlign alignment = UITextAlign::Left;
@@ -121,6 +122,7 @@ class UITextField : public Engine::Component, public UIEventReceiver {
   Engine::Handle<UISprite> caret_{};
   Engine::Handle<UISprite> plate_{};
   bool typing_ = false;  // the platform's text input is started for it
+  float pixelsPerUnit_ = 0.f;  // the screen's scale at the last Refresh
 };
 
 }  // namespace UI

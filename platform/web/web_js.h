@@ -25,6 +25,11 @@ void gridlock_web_ready();
 void gridlock_web_script_done(int status, const char* error);
 void gridlock_web_frame_time(double ms);
 void gridlock_web_input_install();
+void gridlock_web_copy(const char* text);
+int gridlock_web_can_share();
+void gridlock_web_share(const char* text);
+void gridlock_web_read_clipboard();
+void gridlock_web_text_input(int active);
 
 // web_audio.js
 int gridlock_web_audio_init();
@@ -47,6 +52,8 @@ void gridlock_web_store_watch(const char* prefix);
 void gridlock_web_pointer(int phase, int pointerId, int mouse, int buttons, float x, float y);
 void gridlock_web_wheel(float x, float y, float dx, float dy);
 void gridlock_web_key(int key);
+// Typed (pasted 0) or pasted text; the text is the game's to free.
+void gridlock_web_text(char* text, int pasted);
 void gridlock_web_visibility(int hidden);
 void gridlock_web_run_script(const char* text);
 int gridlock_web_design_to_client(float x, float y, float* out);

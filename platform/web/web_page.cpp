@@ -4,6 +4,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -103,6 +104,11 @@ long WebPage::FramesRun() const { return state_->frames; }
 long WebPage::FramesSkipped() const { return state_->skipped; }
 
 void WebPage::OpenURL(const std::string& url) { gridlock_web_open_url(url.c_str()); }
+void WebPage::WriteClipboard(const std::string& text) { gridlock_web_copy(text.c_str()); }
+void WebPage::RequestPaste(Engine::InputState& /*input*/) { gridlock_web_read_clipboard(); }
+bool WebPage::CanShare() const { return gridlock_web_can_share() != 0; }
+void WebPage::ShareText(const std::string& text) { gridlock_web_share(text.c_str()); }
+void WebPage::TextInputChanged(bool active) { gridlock_web_text_input(active ? 1 : 0); }
 void WebPage::Vibrate(int milliseconds) { gridlock_web_vibrate(milliseconds); }
 
 void WebPage::Draw(Engine::Scene& scene) {
@@ -188,6 +194,12 @@ void WebPage::OnKey(int key) {
   state_->events.push_back(Engine::InputEvent::KeyDown(kKeys[key]));
 }
 
+void WebPage::OnText(const std::string& text, bool pasted) {
+  if (text.empty()) return;
+  if (pasted) NoteClipboardText(text);
+  state_->events.push_back(pasted ? Engine::InputEvent::Paste(text) : Engine::InputEvent::Text(text));
+}
+
 void WebPage::OnVisibility(bool hidden) {
   State& s = *state_;
   if (hidden == s.hidden) return;
@@ -233,6 +245,11 @@ EMSCRIPTEN_KEEPALIVE void gridlock_web_reduced_motion(int reduced) { Utility::Se
 
 EMSCRIPTEN_KEEPALIVE void gridlock_web_key(int key) {
   if (Platform::g_page) Platform::g_page->OnKey(key);
+}
+
+EMSCRIPTEN_KEEPALIVE void gridlock_web_text(char* text, int pasted) {
+  if (text && Platform::g_page) Platform::g_page->OnText(text, pasted != 0);
+  std::free(text);
 }
 
 EMSCRIPTEN_KEEPALIVE void gridlock_web_visibility(int hidden) {

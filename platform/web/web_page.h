@@ -1,12 +1,14 @@
 // The browser backend: the game on the page's canvas, stepped on the
 // browser's animation frames with the real clock (clamped as on the
-// desktop), drawn at the device pixel ratio, fed by pointer, wheel, key and
-// history events, with WebAudio sound. A page cannot close itself: when the
+// desktop), drawn at the device pixel ratio, fed by pointer, wheel, key,
+// text, paste and history events, with WebAudio sound and the browser's
+// clipboard and share sheet. A page cannot close itself: when the
 // game's loop ends, the page's owner is told and builds the game anew.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/backend.h"
@@ -65,6 +67,11 @@ class WebPage : public Engine::Backend {
   // A new tab (the game's own page stays).
   void OpenURL(const std::string& url) override;
   void Vibrate(int milliseconds) override;
+  // The page cannot read the clipboard at once: its text comes in pastes.
+  std::optional<std::string> ClipboardText() override { return std::nullopt; }
+  void RequestPaste(Engine::InputState& input) override;
+  bool CanShare() const override;
+  void ShareText(const std::string& text) override;
   // Draws the frame unless it would look exactly like the one on the canvas.
   void Draw(Engine::Scene& scene) override;
   // Keeps what the canvas shows under `name` for the page to read back.
@@ -85,12 +92,17 @@ class WebPage : public Engine::Backend {
   void OnPointer(int phase, int pointerId, bool mouse, int buttons, float x, float y);
   void OnWheel(float x, float y, float dx, float dy);
   void OnKey(int key);
+  void OnText(const std::string& text, bool pasted);
   // The page was hidden or shown: sound pauses, held touches end, and no
   // frames run until it is back.
   void OnVisibility(bool hidden);
   void OnScript(const std::string& text);
   void OnOpenCode(const std::string& code);
   bool DesignToClient(Engine::Vector2 design, Engine::Vector2& pixel) const;
+
+ protected:
+  void WriteClipboard(const std::string& text) override;
+  void TextInputChanged(bool active) override;
 
  private:
   static void FrameThunk(void* page);

@@ -1,7 +1,8 @@
 // The page side of the loop: the canvas fitted to the page at the device
 // pixel ratio, the page's visibility, opening links, screenshots, pointer,
-// wheel, key and history events handed to the game, and the answers to the
-// page's own calls (scripted play, readiness, frame times).
+// wheel, key, text, paste and history events handed to the game, the
+// clipboard and the share sheet, and the answers to the page's own calls
+// (scripted play, readiness, frame times).
 mergeInto(LibraryManager.library, {
   gridlock_web_canvas_fit: function (wOut, hOut) {
     var c = Module['canvas'];
@@ -34,6 +35,89 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  // The copy goes to the browser's clipboard API where the page may use it
+  // (a secure page; the game's copy follows a tap or key within the
+  // browser's few seconds of user activation), else to the old way: a
+  // hidden text area selected and copied. What was done is noted in
+  // window.gridlock.lastCopy.
+  $gridlockCopy: function (text) {
+    function note(how) {
+      if (window.gridlock) window.gridlock.lastCopy = {text: text, how: how};
+      if (how === 'failed') console.warn('gridlock: the browser refused the copy');
+    }
+    function old() {
+      var area = document.createElement('textarea');
+      var before = document.activeElement;
+      area.value = text;
+      area.setAttribute('readonly', '');
+      area.style.cssText = 'position:fixed;left:0;top:0;width:1px;height:1px;opacity:0;border:0;padding:0;';
+      document.body.appendChild(area);
+      area.select();
+      var done = false;
+      try { done = document.execCommand('copy'); } catch (e) { done = false; }
+      document.body.removeChild(area);
+      if (before && before.focus) before.focus({preventScroll: true});
+      note(done ? 'execCommand' : 'failed');
+    }
+    if (navigator.clipboard && navigator.clipboard.writeText && window.isSecureContext) {
+      navigator.clipboard.writeText(text).then(function () { note('clipboard'); }, old);
+    } else {
+      old();
+    }
+  },
+
+  gridlock_web_copy__deps: ['$gridlockCopy'],
+  gridlock_web_copy: function (ptr) { gridlockCopy(UTF8ToString(ptr)); },
+
+  // A share sheet only where the device is a phone or tablet: a desktop
+  // browser's sheet is a detour from a plain copy.
+  gridlock_web_can_share: function () {
+    var coarse = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
+    return navigator.share && coarse ? 1 : 0;
+  },
+
+  gridlock_web_share__deps: ['$gridlockCopy'],
+  gridlock_web_share: function (ptr) {
+    var text = UTF8ToString(ptr);
+    if (!navigator.share) { gridlockCopy(text); return; }
+    navigator.share({text: text}).then(function () {
+      if (window.gridlock) window.gridlock.lastCopy = {text: text, how: 'share'};
+    }, function (e) {
+      // The player closing the sheet is no failure; anything else copies.
+      if (!e || e.name !== 'AbortError') gridlockCopy(text);
+    });
+  },
+
+  // Read only where the browser allows it (it may ask the player); the
+  // text arrives as a paste.
+  gridlock_web_read_clipboard__deps: ['$gridlockNewText'],
+  gridlock_web_read_clipboard: function () {
+    if (!navigator.clipboard || !navigator.clipboard.readText) {
+      console.warn('gridlock: this browser hands the clipboard over only in a paste (Ctrl+V, or the long-press menu)');
+      return;
+    }
+    navigator.clipboard.readText().then(function (text) {
+      if (text) Module['_gridlock_web_text'](gridlockNewText(text), 1);
+    }, function (e) {
+      console.warn('gridlock: the browser refused to read the clipboard (' + (e && e.message || e) + ')');
+    });
+  },
+
+  // A text field has the game's focus: a hidden input takes the keyboard,
+  // so that a phone shows its own. (iOS shows it only when focused during a
+  // tap, so there it comes with the next tap on the field.)
+  gridlock_web_text_input: function (active) {
+    var entry = Module.gridlockEntry;
+    if (!entry) return;
+    Module.gridlockTyping = !!active;
+    if (active) {
+      entry.value = '';
+      entry.focus({preventScroll: true});
+    } else if (document.activeElement === entry) {
+      entry.blur();
+    }
+  },
+
   gridlock_web_ready: function () { Module.gridlockPage.ready(); },
 
   gridlock_web_script_done: function (status, errorPtr) {
@@ -44,8 +128,58 @@ mergeInto(LibraryManager.library, {
 
   // Pointer, wheel, key and history events go straight to the game, which
   // queues them for its next frame.
+  gridlock_web_input_install__deps: ['$gridlockNewText'],
   gridlock_web_input_install: function () {
     var canvas = Module['canvas'];
+    function sendText(text, pasted) {
+      if (text) Module['_gridlock_web_text'](gridlockNewText(text), pasted ? 1 : 0);
+    }
+    // The hidden input the keyboard types into while a text field has the
+    // focus; each character is taken out as it comes, so the input stays
+    // empty and the game's field is the one that shows the text.
+    var entry = document.createElement('input');
+    entry.type = 'text';
+    entry.setAttribute('aria-label', 'Text entry');
+    entry.setAttribute('autocomplete', 'off');
+    entry.setAttribute('autocorrect', 'off');
+    entry.setAttribute('autocapitalize', 'off');
+    entry.setAttribute('spellcheck', 'false');
+    // 16 px: smaller, and iOS zooms the page in on focus.
+    // At the top: a phone scrolls the page to show a focused input, and
+    // there is nothing to scroll to.
+    entry.style.cssText = 'position:fixed;left:0;top:0;width:1px;height:1px;opacity:0;border:0;padding:0;' +
+        'margin:0;font-size:16px;pointer-events:none;';
+    document.body.appendChild(entry);
+    Module.gridlockEntry = entry;
+    Module.gridlockTyping = false;
+    var composing = false;
+    entry.addEventListener('compositionstart', function () { composing = true; });
+    entry.addEventListener('compositionend', function () {
+      // An input method's word is typed once it is committed.
+      composing = false;
+      var text = entry.value;
+      entry.value = '';
+      sendText(text, false);
+    });
+    entry.addEventListener('input', function (e) {
+      if (composing || e.isComposing) return;
+      var text = entry.value;
+      entry.value = '';
+      sendText(text, e.inputType === 'insertFromPaste');
+    });
+    // A phone's keyboard may delete without a Backspace keydown.
+    entry.addEventListener('beforeinput', function (e) {
+      if (e.inputType === 'deleteContentBackward' && !composing && !entry.value) {
+        e.preventDefault();
+        Module['_gridlock_web_key'](4);
+      }
+    });
+    // A paste anywhere on the page (Ctrl+V, Cmd+V, the browser's menu).
+    document.addEventListener('paste', function (e) {
+      var text = e.clipboardData ? e.clipboardData.getData('text/plain') : '';
+      e.preventDefault();
+      sendText(text, true);
+    });
     function at(e) {
       var r = canvas.getBoundingClientRect();
       return [(e.clientX - r.left) * canvas.width / r.width, (e.clientY - r.top) * canvas.height / r.height];
@@ -64,7 +198,11 @@ mergeInto(LibraryManager.library, {
       var all = e.getCoalescedEvents ? e.getCoalescedEvents() : [];
       if (all.length > 1) { for (var k = 0; k < all.length; k++) send(1, all[k]); } else { send(1, e); }
     });
-    canvas.addEventListener('pointerup', function (e) { send(2, e); });
+    canvas.addEventListener('pointerup', function (e) {
+      send(2, e);
+      // Inside the tap, where iOS lets a focus bring up its keyboard.
+      if (Module.gridlockTyping && document.activeElement !== entry) entry.focus({preventScroll: true});
+    });
     canvas.addEventListener('pointercancel', function (e) { send(3, e); });
     canvas.addEventListener('wheel', function (e) {
       e.preventDefault();
@@ -103,6 +241,9 @@ mergeInto(LibraryManager.library, {
     };
     window.addEventListener('keydown', function (e) {
       var key = keyOf(e);
+      // While a field takes text, letters and the space are typing: they
+      // reach the hidden input, not the game as keys.
+      if (Module.gridlockTyping && (key === 3 || key === 12 || key === 13)) return;
       if (e.repeat || key < 0) return;
       // The page's own use of these keys (scrolling, leaving the canvas,
       // the browser's undo) would fight the game's.

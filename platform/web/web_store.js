@@ -2,15 +2,17 @@
 // the store's prefix. Each call answers at once; a failure leaves its
 // reason for the game's error line. Other tabs' changes are reported back.
 mergeInto(LibraryManager.library, {
-  $gridlockStoreText__deps: ['malloc'],
-  $gridlockStoreText: function (text) {
+  // A text copied into the game's memory, for the game to free; the other
+  // page libraries hand their texts over with it too.
+  $gridlockNewText__deps: ['malloc'],
+  $gridlockNewText: function (text) {
     var size = lengthBytesUTF8(text) + 1;
     var ptr = _malloc(size);
     stringToUTF8(text, ptr, size);
     return ptr;
   },
 
-  gridlock_web_store_probe__deps: ['$gridlockStoreText'],
+  gridlock_web_store_probe__deps: ['$gridlockNewText'],
   gridlock_web_store_probe: function () {
     try {
       var probe = 'gridlock-probe';
@@ -19,14 +21,14 @@ mergeInto(LibraryManager.library, {
       if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function () {});
       return 0;
     } catch (e) {
-      return gridlockStoreText(String(e && e.message || e));
+      return gridlockNewText(String(e && e.message || e));
     }
   },
 
   // Another tab of the same site changed a key: the game takes it in (a
   // record solved there shows in this tab's list). An empty key: the whole
   // storage was cleared.
-  gridlock_web_store_watch__deps: ['$gridlockStoreText'],
+  gridlock_web_store_watch__deps: ['$gridlockNewText'],
   gridlock_web_store_watch: function (prefixPtr) {
     if (Module.gridlockStoreWatched) return;
     Module.gridlockStoreWatched = true;
@@ -35,38 +37,38 @@ mergeInto(LibraryManager.library, {
       if (e.storageArea !== window.localStorage) return;
       if (e.key !== null && e.key.indexOf(prefix) !== 0) return;
       var key = e.key === null ? '' : e.key.substring(prefix.length);
-      Module['_gridlock_web_store_changed'](gridlockStoreText(key));
+      Module['_gridlock_web_store_changed'](gridlockNewText(key));
     });
   },
 
-  gridlock_web_store_get__deps: ['$gridlockStoreText'],
+  gridlock_web_store_get__deps: ['$gridlockNewText'],
   gridlock_web_store_get: function (keyPtr, errorOut) {
     try {
       var value = window.localStorage.getItem(UTF8ToString(keyPtr));
-      return value === null ? 0 : gridlockStoreText(value);
+      return value === null ? 0 : gridlockNewText(value);
     } catch (e) {
-      HEAP32[errorOut >> 2] = gridlockStoreText(String(e && e.message || e));
+      HEAP32[errorOut >> 2] = gridlockNewText(String(e && e.message || e));
       return 0;
     }
   },
 
-  gridlock_web_store_set__deps: ['$gridlockStoreText'],
+  gridlock_web_store_set__deps: ['$gridlockNewText'],
   gridlock_web_store_set: function (keyPtr, valuePtr, valueLength) {
     try {
       window.localStorage.setItem(UTF8ToString(keyPtr), UTF8ToString(valuePtr, valueLength));
       return 0;
     } catch (e) {
-      return gridlockStoreText(String(e && e.message || e));
+      return gridlockNewText(String(e && e.message || e));
     }
   },
 
-  gridlock_web_store_delete__deps: ['$gridlockStoreText'],
+  gridlock_web_store_delete__deps: ['$gridlockNewText'],
   gridlock_web_store_delete: function (keyPtr) {
     try {
       window.localStorage.removeItem(UTF8ToString(keyPtr));
       return 0;
     } catch (e) {
-      return gridlockStoreText(String(e && e.message || e));
+      return gridlockNewText(String(e && e.message || e));
     }
   },
 });

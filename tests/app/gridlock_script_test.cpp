@@ -1,6 +1,6 @@
 // Tests of `gridlock --headless --script FILE` from outside: the dump and
-// the screenshot it writes, and the one error line and exit code of a bad
-// script.
+// the screenshot it writes, the clipboard it keeps, and the one error line
+// and exit code of a bad script or an unmet expectation.
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -75,6 +75,20 @@ TEST_F(GridlockScript, ABadScriptIsOneErrorLineAndExitTwo) {
                                                dir.Path());
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.err.find("nowhere.script"), std::string::npos) << missing.err;
+}
+
+// Headless, the clipboard is the game's own (never the desktop's): what a
+// script puts there it finds there, and an expectation that does not hold
+// is one line and exit code 3.
+TEST_F(GridlockScript, TheClipboardIsKeptAndAnUnmetExpectationIsExitThree) {
+  const auto held = Play("clipboard IBBxooIooLDDJAALooJoKEEMFFKooMGGHHHM\npaste\n"
+                         "expect clipboard IBBxooIooLDDJAALooJoKEEMFFKooMGGHHHM\n",
+                         "--log-level off");
+  EXPECT_EQ(held.status, 0) << held.err;
+  const auto unmet = Play("clipboard ABC\nexpect clipboard ABD\n", "--log-level off");
+  EXPECT_EQ(unmet.status, 3);
+  EXPECT_EQ(unmet.err, "gridlock: " + (dir / "play.script").string() +
+                          ":2: expect clipboard: the clipboard holds \"ABC\", not \"ABD\"\n");
 }
 
 // What --script is pointed at, the exact line it gives and its exit code:

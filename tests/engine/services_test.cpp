@@ -64,7 +64,7 @@ TEST(ClipboardTest, HeadlessCopiesReadsBackPastesAndSharesInMemory) {
   EXPECT_EQ(Engine::Clipboard::Text(), std::optional<std::string>(""));
   EXPECT_TRUE(Engine::Clipboard::SetText("IBBxooIooLDDJAALooJoKEEMFFKooMGGHHHM"));
   EXPECT_EQ(Engine::Clipboard::Text(), std::optional<std::string>("IBBxooIooLDDJAALooJoKEEMFFKooMGGHHHM"));
-  EXPECT_EQ(scene.GetBackend().CopiedText(), "IBBxooIooLDDJAALooJoKEEMFFKooMGGHHHM");
+  EXPECT_EQ(scene.GetBackend().KnownClipboardText(), "IBBxooIooLDDJAALooJoKEEMFFKooMGGHHHM");
 
   Engine::Clipboard::RequestPaste();
   EXPECT_TRUE(scene.Input().TextEntries().empty());

@@ -256,7 +256,7 @@ TEST_F(UITextFieldTest, AFieldThatGoesAwayTakesTheKeyboardAndComesBackWithIt) {
   EXPECT_FALSE(TextInputOn());
 }
 
-TEST_F(UITextFieldTest, TheHintShowsWhileEmptyAndALongTextShrinksToFitDownToItsLeast) {
+TEST_F(UITextFieldTest, TheHintShowsWhileEmptyAndALongTextShrinksToFitDownToItsLeastThenShowsItsEnd) {
   UI::UITextField& field =
       Field({.width = 400, .hint = "Code", .fontSize = 40, .minFontSize = 20, .padding = 20.f, .maxLength = 80});
   Frame();
@@ -270,8 +270,17 @@ TEST_F(UITextFieldTest, TheHintShowsWhileEmptyAndALongTextShrinksToFitDownToItsL
   // 360 units of room; fixed metrics draw a character half its size wide.
   field.SetText(std::string(24, 'A'));  // 480 wide at 40: 30 fits
   EXPECT_EQ(label.FontSize(), 30);
-  field.SetText(std::string(60, 'A'));  // would need 12
+  field.SetText(std::string(50, 'A') + "0123456789");  // would need 12
   EXPECT_EQ(label.FontSize(), 20);
+  // Too wide even so: the end shows, where typing goes, after an ellipsis;
+  // the text itself is whole.
+  EXPECT_EQ(label.Text(), "\u2026" + std::string(25, 'A') + "0123456789");
+  EXPECT_EQ(field.Length(), 60u);
+  // A hint too wide shows its start.
+  UI::UITextField& hinted = Field({.width = 140, .hint = "Paste a code here", .fontSize = 20, .minFontSize = 20,
+                                   .padding = 20.f}, {0, -100, 0});
+  Frame();
+  EXPECT_EQ(hinted.Label()->Text(), "Paste a c\u2026");  // ten characters of ten units in 100
 
   // The caret follows the text's end.
   field.SetText("AB");

@@ -1,7 +1,9 @@
 // End-to-end test of the browser build in the system's headless Chromium:
 // the page loads and its service worker keeps the build, a warm load
 // downloads next to nothing, and with the server stopped the page still
-// starts: it shows the title, easy map 1 is played to the result popup with
+// starts: it shows the title, a copy from the game reaches the browser's
+// clipboard (through the clipboard API and through the old fallback) and
+// a paste (Ctrl+V, and a paste event) reaches the game, easy map 1 is played to the result popup with
 // real touch events, a second tab that loaded before solves map 2 and both
 // records stay (each tab's list shows both), and the record survives a
 // reload. Then a changed build
@@ -152,6 +154,53 @@ function solve(blocks) {
   throw new Error('the map has no solution');
 }
 
+// The clipboard both ways, as the page's origin is allowed to use it. A
+// copy goes through the clipboard API, or, where that refuses, the hidden
+// text area; Ctrl+V pastes what the clipboard holds into the game, and so
+// does a paste event from the browser's own menu.
+async function clipboardChecks(page, script) {
+  const origin = new URL(page.url()).origin;
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.grantPermissions', {origin, permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite']});
+  const copied = (text) => page.waitForFunction((t) => window.gridlock.lastCopy && window.gridlock.lastCopy.text === t,
+    {polling: 50, timeout: 10000}, text).then(() => page.evaluate(async () => ({
+    how: window.gridlock.lastCopy.how, held: await navigator.clipboard.readText()})), () => ({how: 'never'}));
+  const expect = (text) => page.evaluate((t) => window.gridlock.runScript('frames 2\nexpect clipboard ' + t), text);
+
+  const code = 'IBBxooIooLDDJAALooJoKEEMFFKooMGGHHHM';
+  await script('clipboard ' + code);
+  const api = await copied(code);
+  check(api.how === 'clipboard' && api.held === code, `a copy from the game reaches the clipboard (${JSON.stringify(api)})`);
+
+  await page.evaluate(() => {
+    navigator.clipboard.writeText = () => Promise.reject(new DOMException('refused for the test', 'NotAllowedError'));
+  });
+  const old = 'AAoooBooooooooooooooooooooooooooooooo';
+  await script('clipboard ' + old);
+  const fallback = await copied(old);
+  await page.evaluate(() => { delete navigator.clipboard.writeText; });
+  check(fallback.how === 'execCommand' && fallback.held === old,
+    `where the clipboard API refuses, the copy goes the old way (${JSON.stringify(fallback)})`);
+
+  // Ctrl+V as the keyboard sends it, with the browser's paste command.
+  await page.evaluate(() => navigator.clipboard.writeText('CTRLVoooooooooooooooooooooooooooooooo'));
+  await cdp.send('Input.dispatchKeyEvent', {type: 'rawKeyDown', modifiers: 2, key: 'v', code: 'KeyV',
+    windowsVirtualKeyCode: 86, commands: ['paste']});
+  await cdp.send('Input.dispatchKeyEvent', {type: 'keyUp', modifiers: 2, key: 'v', code: 'KeyV', windowsVirtualKeyCode: 86});
+  const ctrlV = await expect('CTRLVoooooooooooooooooooooooooooooooo');
+  check(ctrlV.status === 0, `Ctrl+V pastes the clipboard into the game (${ctrlV.error})`);
+
+  const pasted = 'PASTEoooooooooooooooooooooooooooooooo';
+  await page.evaluate((t) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', t);
+    document.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data, bubbles: true, cancelable: true}));
+  }, pasted);
+  const event = await expect(pasted);
+  check(event.status === 0, `a paste event reaches the game (${event.error})`);
+  await cdp.detach();
+}
+
 async function main() {
   fs.mkdirSync(out, {recursive: true});
   let {server, url, port} = await serve(site);
@@ -269,6 +318,7 @@ async function main() {
     const title = await dump('title');
     check(object(title, 'TitleView').active === true, 'the page shows the title');
     check(title.game && title.game.gameState === 0, 'the game is on the title screen');
+    await clipboardChecks(page, script);
     await gameSeconds(0.4);
     await page.screenshot({path: path.join(out, 'title.png')});
 
@@ -469,6 +519,66 @@ async function main() {
         'a link with a code that cannot be played says why on the title (' +
         labelOf(refused, 'CommonPopupDialog/mainContentLabel') + ')');
       await link.close();
+    }
+
+    // Play a code with the page's own keyboard and clipboard: the field
+    // takes the keyboard (the hidden input has the page's focus), keys type
+    // and Backspace deletes, Return plays; the Paste button and Ctrl+V
+    // bring the clipboard's code into the field.
+    {
+      const tab = await open('code');
+      const codeDriver = driver(() => tab);
+      await codeDriver.load();
+      const cdp = await tab.createCDPSession();
+      await cdp.send('Browser.grantPermissions', {origin: new URL(tab.url()).origin,
+        permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite']});
+      const fieldText = async (name) => (object(await codeDriver.dump(name), 'PlayCodePopup/codeField/Text') || {}).label;
+      const openPopup = async (name) => {
+        await codeDriver.tap(centre(object(await codeDriver.dump(name), 'TitleView/playCodeBtn')));
+        await codeDriver.gameSeconds(0.6);
+      };
+      await openPopup('codeTitle');
+      const typing = await tab.evaluate(() => document.activeElement && document.activeElement.getAttribute('aria-label'));
+      check(typing === 'Text entry', `the code field takes the page's keyboard (${typing})`);
+      const three = 'ooooBoooooBoAAooBooooooooooooooooCCo';
+      await tab.keyboard.type(three + 'oh');
+      await codeDriver.gameSeconds(0.1);
+      await tab.keyboard.press('Backspace');
+      await codeDriver.gameSeconds(0.1);
+      await tab.keyboard.press('Backspace');
+      await codeDriver.gameSeconds(0.1);
+      const typed = await fieldText('codeTyped');
+      check(typed === three, `keys type into the field and Backspace deletes ("${typed}")`);
+      await tab.keyboard.press('Enter');
+      await codeDriver.gameSeconds(1.0);
+      const played = await codeDriver.dump('codePlayed');
+      check(played.game.gameState === 2 && object(played, 'recordDescLabel').label === '-- / 3',
+        `Return plays the typed code (${object(played, 'recordDescLabel').label})`);
+      const afterPlay = await tab.evaluate(() => document.activeElement && document.activeElement.getAttribute('aria-label'));
+      check(afterPlay !== 'Text entry', `the keyboard goes with the field (${afterPlay})`);
+      await codeDriver.tap(centre(object(played, 'btnGoToMainMenu')));
+      await codeDriver.gameSeconds(1.0);
+
+      const one = 'ooooooooooooAAoooooooooooooooooooooo';
+      await tab.evaluate((t) => navigator.clipboard.writeText(t), one);
+      await openPopup('codeTitle2');
+      await codeDriver.tap(centre(object(await codeDriver.dump('codePopup2'), 'PlayCodePopup/pasteBtn')));
+      await codeDriver.gameSeconds(0.3);
+      const byButton = await fieldText('codePasteButton');
+      check(byButton === one, `the Paste button reads the clipboard into the field ("${byButton}")`);
+      // Emptied with Backspace (a few more than it holds), then Ctrl+V.
+      await codeDriver.script(Array(40).fill('key backspace').join('\n'));
+      const emptied = await fieldText('codeEmptied');
+      await tab.evaluate((t) => navigator.clipboard.writeText(t), three);
+      await cdp.send('Input.dispatchKeyEvent', {type: 'rawKeyDown', modifiers: 2, key: 'v', code: 'KeyV',
+        windowsVirtualKeyCode: 86, commands: ['paste']});
+      await cdp.send('Input.dispatchKeyEvent', {type: 'keyUp', modifiers: 2, key: 'v', code: 'KeyV', windowsVirtualKeyCode: 86});
+      await codeDriver.gameSeconds(0.1);
+      const byKeys = await fieldText('codeCtrlV');
+      check(byKeys === three, `Ctrl+V pastes into the emptied field ("${emptied}", then "${byKeys}")`);
+      await tab.screenshot({path: path.join(out, 'play_code.png')});
+      await cdp.detach();
+      await tab.close();
     }
 
     // A changed build on the same address: the next start still runs the
