@@ -71,6 +71,11 @@ void GameFlow::InitializeScreens() {
     };
   }
   if (TitleView* title = startScene_.Get()) {
+    const Engine::Handle<GameFlow> self = Engine::MakeHandle(*this);
+    title->dailyLine_ = [self] {
+      GameFlow* flow = self.Get();
+      return flow ? flow->daily_.TitleLine() : std::string();
+    };
     title->InitTitleView();
     title->Object().SetActive(true);
   }
@@ -304,13 +309,19 @@ bool GameFlow::SelectCode(GameManager& manager, std::string_view code, std::stri
 }
 
 bool GameFlow::StartOther(GameManager& manager, int choice) {
+  if (choice == TitleView::kDaily) {
+    // A day with no pool entry left was reported; the title stays.
+    std::optional<GameManager::SingleMap> today = daily_.TodaysMap();
+    if (!today) return false;
+    manager.PlaySingle(std::move(*today));
+    return true;
+  }
   if (choice == TitleView::kLink) return OpenPendingCode(manager);
   if (choice == TitleView::kPlayCode) {
     // The card stays over the title; a code it takes comes back as a link.
     if (PlayCodePopup* popup = playCodePopup_.Get()) popup->Open();
     return false;
   }
-  (void)manager;
   Engine::Log::Warning("GameFlow: no way to play choice " + std::to_string(choice) + " yet");
   return false;
 }

@@ -11,6 +11,7 @@
 #include "engine/component.h"
 #include "engine/handle.h"
 #include "engine/routine.h"
+#include "game/daily_puzzle.h"
 #include "game/game_manager.h"
 
 class TitleView;
@@ -55,6 +56,8 @@ class GameFlow : public Engine::Component {
   bool OpenPendingCode(GameManager& manager);
   // Where the player goes once a single map is played.
   GameManager::GameState singleReturn_ = GameManager::GameState::Title;
+  // The day's puzzle behind the title's "Daily".
+  DailyPuzzle daily_{};
 
  public:
   // A puzzle code to open as soon as the title is up (a link's `#p=CODE`);

@@ -21,6 +21,7 @@
 #include "engine/paths/data_dir.h"
 #include "engine/resources/text_resource.h"
 #include "engine/scene.h"
+#include "game/daily_puzzle.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_offscreen.h"
 #include "platform/sdl/sdl_resources.h"
@@ -42,6 +43,7 @@ struct Options {
   std::string size = "540x960";
   std::string settings;
   std::string remoteLog;
+  std::string date;
   bool fps = false;
   bool exampleList = false;
 };
@@ -195,6 +197,8 @@ int main(int argc, char** argv) {
   app.add_option("--settings", options.settings, "a settings file whose keys override the shipped settings");
   app.add_option("--remote-log", options.remoteLog, "forward the log to gridlock-logserver at HOST:PORT (numeric IPv4)");
   app.add_flag("--fps", options.fps, "show the frame time and rate in the top-left corner");
+  app.add_option("--date", options.date, "take this date (YYYY-MM-DD) for today: the daily puzzle's day")
+      ->check(Engine::CommandLine::Date());
   if (auto status = Engine::CommandLine::Parse(app, argc, argv, "gridlock")) return *status;
 
   if (auto level = Engine::Log::ParseLevel(options.logLevel)) {
@@ -208,6 +212,7 @@ int main(int argc, char** argv) {
     return Engine::CommandLine::kUsageError;
   }
   if (!options.dataDir.empty()) Engine::SetDataDirOverride(options.dataDir);
+  if (const auto date = Engine::CommandLine::ParseDate(options.date)) DailyPuzzle::SetDateOverride(DailyCalendar::DayOf(*date));
   const auto found = AssetsFolder(options.assets);
   if (!found) return 1;
   const std::filesystem::path assets = *found;

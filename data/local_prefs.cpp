@@ -44,6 +44,7 @@ void LocalPrefs::Init() {
   Register(std::make_shared<Sound>());
   Register(std::make_shared<UserRecord>());
   Register(std::make_shared<MyPuzzles>());
+  Register(std::make_shared<Daily>());
 }
 
 void LocalPrefs::EnsureInit() {
@@ -196,6 +197,14 @@ std::optional<T> Member(const GameData::JsonValue& object, const char* name) {
     if (kind == JsonKind::Boolean) return it->template get<bool>();
   } else if constexpr (std::is_same_v<T, int>) {
     if (kind == JsonKind::Int) return static_cast<int>(it->template get<std::int64_t>());
+  } else if constexpr (std::is_same_v<T, std::vector<std::int32_t>>) {
+    if (!it->is_array()) return std::nullopt;
+    std::vector<std::int32_t> values;
+    for (const auto& element : *it) {
+      if (KindOf(element) != JsonKind::Int) return std::nullopt;
+      values.push_back(static_cast<std::int32_t>(element.template get<std::int64_t>()));
+    }
+    return values;
   } else {
     if (kind == JsonKind::Int || kind == JsonKind::Long) {
       if (!it->is_number_unsigned() || it->template get<std::uint64_t>() <= std::uint64_t{INT64_MAX}) {
@@ -481,3 +490,115 @@ bool LocalPrefs::MyPuzzles::Remove(std::string_view code) {
   puzzles->insert(puzzles->begin() + at, gone);
   return false;
 }
+
+const JsonFieldTable<LocalPrefs::Daily>& LocalPrefs::Daily::JsonFields() {
+  static const JsonFieldTable<Daily> fields = {
+      Field("solvedCnt", &Daily::solvedCnt),     Field("streakCnt", &Daily::streakCnt),
+      Field("lastSolvedDay", &Daily::lastSolvedDay), Field("recordDays", &Daily::recordDays),
+      Field("recordMoves", &Daily::recordMoves),
+  };
+  return fields;
+}
+
+void LocalPrefs::Daily::Load() {
+  LocalPrefsContainer::Load();
+  const auto text = Engine::Prefs().GetText(Key());
+  if (text && *text != RecordJson()) Save();
+}
+
+std::map<int, int> LocalPrefs::Daily::Records(const std::optional<std::vector<std::int32_t>>& days,
+                                              const std::optional<std::vector<std::int32_t>>& moves) {
+  std::map<int, int> records;
+  if (!days || !moves) return records;
+  for (std::size_t i = 0; i < days->size() && i < moves->size(); ++i) {
+    const int record = (*moves)[i];
+    if (record < 1 || record > GameData::kMaxMoveCount) continue;
+    KeepBetter(records, (*days)[i], record);
+  }
+  return records;
+}
+
+void LocalPrefs::Daily::KeepBetter(std::map<int, int>& records, int day, int record) {
+  auto [it, added] = records.emplace(day, record);
+  if (!added) it->second = UserRecord::BetterRecord(it->second, record);
+}
+
+void LocalPrefs::Daily::SetRecords(const std::map<int, int>& records) {
+  std::vector<std::int32_t> days, moves;
+  auto from = records.begin();
+  if (records.size() > kKeptRecords) std::advance(from, static_cast<std::ptrdiff_t>(records.size() - kKeptRecords));
+  for (auto it = from; it != records.end(); ++it) {
+    days.push_back(it->first);
+    moves.push_back(it->second);
+  }
+  recordDays = std::move(days);
+  recordMoves = std::move(moves);
+}
+
+LocalPrefs::Daily::Solve LocalPrefs::Daily::RecordSolve(int day, int moves) {
+  if (moves < 1 || moves > GameData::kMaxMoveCount) return Solve::NotCounted;
+  std::map<int, int> records = Records(recordDays, recordMoves);
+  if (lastSolvedDay != 0 && day <= lastSolvedDay) {
+    // Counted already, or a day the clock went back to: it may only
+    // better a record it has.
+    auto it = records.find(day);
+    if (it == records.end()) return Solve::NotCounted;
+    if (moves >= it->second) return Solve::Kept;
+    it->second = moves;
+    SetRecords(records);
+    return Solve::Improved;
+  }
+  // Stored values may be anything: no day arithmetic may overflow.
+  streakCnt = lastSolvedDay != 0 && day == std::int64_t{lastSolvedDay} + 1 ? SaturatedSum(streakCnt, 1, 0) : 1;
+  lastSolvedDay = day;
+  solvedCnt = SaturatedSum(solvedCnt, 1, 0);
+  records[day] = moves;
+  SetRecords(records);
+  countedDays_.push_back(day);
+  return Solve::Counted;
+}
+
+int LocalPrefs::Daily::RecordOn(int day) const {
+  const std::map<int, int> records = Records(recordDays, recordMoves);
+  const auto it = records.find(day);
+  return it == records.end() ? 0 : it->second;
+}
+
+int LocalPrefs::Daily::StreakOn(int today) const {
+  if (lastSolvedDay == 0 || today > std::int64_t{lastSolvedDay} + 1) return 0;
+  return streakCnt;
+}
+
+void LocalPrefs::Daily::MergeStored() {
+  const auto stored = StoredObject();
+  if (!stored) return;
+  const std::map<int, int> theirs =
+      Records(Member<std::vector<std::int32_t>>(*stored, "recordDays"), Member<std::vector<std::int32_t>>(*stored, "recordMoves"));
+  std::map<int, int> records = Records(recordDays, recordMoves);
+  for (const auto& [day, record] : theirs) KeepBetter(records, day, record);
+  // A day both writers solved is one day.
+  int mine = 0;
+  for (int day : countedDays_) mine += theirs.contains(day) ? 0 : 1;
+  solvedCnt = SaturatedSum(std::max(Member<int>(*stored, "solvedCnt").value_or(0), 0), mine, 0);
+  // Each streak is the run of days up to its last one; where the two runs
+  // meet or overlap they are one run.
+  struct Run {
+    int last = 0;
+    int length = 0;
+  };
+  Run a{lastSolvedDay, streakCnt};
+  Run b{Member<int>(*stored, "lastSolvedDay").value_or(0), Member<int>(*stored, "streakCnt").value_or(0)};
+  if (b.last > a.last || (b.last == a.last && b.length > a.length)) std::swap(a, b);
+  if (b.last != 0) {
+    const std::int64_t start = std::int64_t{a.last} - a.length + 1;
+    const std::int64_t otherStart = std::int64_t{b.last} - b.length + 1;
+    if (b.last + std::int64_t{1} >= start && otherStart < start) {
+      a.length = static_cast<int>(std::min<std::int64_t>(std::int64_t{a.last} - otherStart + 1, std::numeric_limits<int>::max()));
+    }
+  }
+  lastSolvedDay = a.last;
+  streakCnt = a.length;
+  SetRecords(records);
+}
+
+void LocalPrefs::Daily::NoteStored() { countedDays_.clear(); }

@@ -25,6 +25,7 @@ class LocalPrefs {
   class Sound;
   class UserRecord;
   class MyPuzzles;
+  class Daily;
 
   // "LocalPrefs/": the prefix of every category key.
   static const std::string s_strLocalPrefsRoot;
@@ -243,6 +244,63 @@ class LocalPrefs::MyPuzzles : public LocalPrefs::Category<MyPuzzles> {
   // Takes a puzzle away; false when there is none with this code.
   bool Remove(std::string_view code);
 };
+
+// The daily puzzle's days: how many were solved, the streak of days solved
+// one after another, and the best record of each recent day. Days are
+// DailyCalendar::Day numbers (days since 1970-01-01).
+class LocalPrefs::Daily : public LocalPrefs::Category<Daily> {
+ public:
+  static constexpr std::string_view kName = "Daily";
+  static const GameData::JsonFieldTable<Daily>& JsonFields();
+
+  int solvedCnt = 0;
+  // The days solved one after another up to lastSolvedDay, that one
+  // included.
+  int streakCnt = 0;
+  int lastSolvedDay = 0;  // 0: none yet
+  // Day i of recordDays was solved in recordMoves[i] moves at best; the
+  // days ascend, and only the newest kKeptRecords are kept, so the stored
+  // text stays small however long the game is played.
+  std::optional<std::vector<std::int32_t>> recordDays = std::vector<std::int32_t>{};
+  std::optional<std::vector<std::int32_t>> recordMoves = std::vector<std::int32_t>{};
+  static constexpr std::size_t kKeptRecords = 366;
+
+  enum class Solve {
+    Counted,     // a day after the last one solved: counted, the streak goes on or starts again
+    Improved,    // a day counted before, in fewer moves than its record
+    Kept,        // a day counted before, in no fewer moves
+    NotCounted,  // a day not after the last one counted (the clock went back), or no move count
+  };
+  // Keeps a solve of `day` in `moves` moves. Call Save() to store it.
+  Solve RecordSolve(int day, int moves);
+  // The day's best record; 0 when it was not solved (or is no longer kept).
+  int RecordOn(int day) const;
+  // The streak as it stands on `today`: 0 once a day after the last one
+  // solved has passed unsolved.
+  int StreakOn(int today) const;
+
+  // The stored record. A stored text that does not read back as it is
+  // (not a record of this category, or values of the wrong kind, each
+  // reported by the load) is replaced at once with what was taken from it,
+  // so it is reported once, not at every look at the title.
+  void Load() override;
+  // Another writer's days join these: the records each keep the better,
+  // the days this instance counted since it last loaded or saved add to the
+  // stored count unless the store holds them already, and the two streaks
+  // join where their days meet.
+  void MergeStored() override;
+
+ protected:
+  void NoteStored() override;
+
+ private:
+  // Day to best record, from the two arrays however they are stored: pairs
+  // up to the shorter, each day once, records from 1 to kMaxMoveCount.
+  static std::map<int, int> Records(const std::optional<std::vector<std::int32_t>>& days,
+                                    const std::optional<std::vector<std::int32_t>>& moves);
+  static void KeepBetter(std::map<int, int>& records, int day, int record);
+  void SetRecords(const std::map<int, int>& records);
+  std::vector<int> countedDays_;  // counted since this instance last agreed with the store
 
 template <class T>
 std::shared_ptr<T> LocalPrefs::GetCategory() {

@@ -1,6 +1,8 @@
 // Fuzz target: the stored categories' load. The input's lines are the stored
-// texts of "LocalPrefs/GameInfo", "LocalPrefs/Sound" and the level records
-// "easy", in that order; a key whose line is missing is not stored.
+// texts of "LocalPrefs/GameInfo", "LocalPrefs/Sound", the level records
+// "easy" and "LocalPrefs/Daily", in that order; a key whose line is missing
+// is not stored.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -17,7 +19,7 @@
 
 namespace {
 
-constexpr std::string_view kKeys[] = {"LocalPrefs/GameInfo", "LocalPrefs/Sound", "easy"};
+constexpr std::string_view kKeys[] = {"LocalPrefs/GameInfo", "LocalPrefs/Sound", "easy", "LocalPrefs/Daily"};
 constexpr std::size_t kMapCount = 4;
 
 // After a save, loading the saved text gives back the same text.
@@ -77,6 +79,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   records->LoadUserRecord(kKeys[2], level);
   for (std::size_t i = 0; i < kMapCount; ++i) {
     FUZZ_CHECK(level.lstMapList_[i].userRecord_ == loaded[i]);
+  }
+
+  auto daily = LocalPrefs::GetCategory<LocalPrefs::Daily>();
+  FUZZ_CHECK(daily != nullptr);
+  CheckSavedTextIsStable(daily, kKeys[3]);
+  FUZZ_CHECK(daily->recordDays->size() <= LocalPrefs::Daily::kKeptRecords);
+  FUZZ_CHECK(daily->recordDays->size() == daily->recordMoves->size());
+  // A day after the last one counts once, whatever was stored before.
+  const int solved = daily->solvedCnt;
+  const int day = daily->lastSolvedDay < 30000 ? std::max(daily->lastSolvedDay, 0) + 1 : 30001;
+  if (daily->RecordSolve(day, 9) == LocalPrefs::Daily::Solve::Counted) {
+    FUZZ_CHECK(daily->RecordOn(day) == 9);
+    FUZZ_CHECK(daily->solvedCnt == solved + 1 || solved == INT32_MAX);
+    FUZZ_CHECK(daily->RecordSolve(day, 9) == LocalPrefs::Daily::Solve::Kept);
   }
 
   Engine::SetPrefsStore(nullptr);

@@ -69,6 +69,7 @@ bool TitleView::InitTitleView() {
 }
 
 void TitleView::RefreshProgress() {
+  if (UI::UILabel* l = dailyLineLabel_.Get(); l && dailyLine_) l->SetText(dailyLine_());
   const GameManager* manager = gameManager_.Get();
   if (!manager) return;
   for (std::size_t i = 0; i < packSolvedLabels_.size(); ++i) {

@@ -2,6 +2,8 @@
 // and promotion buttons; its routine waits for a level choice.
 #pragma once
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/handle.h"
@@ -35,8 +37,10 @@ class TitleView : public ViewBase {
   Engine::ObjectHandle dailyBtn_{};
   Engine::ObjectHandle playCodeBtn_{};
   Engine::ObjectHandle myPuzzlesBtn_{};
-  // Under "Daily": the day's state and the streak.
+  // Under "Daily": the day's state and the streak, as dailyLine_ (set by
+  // the flow) says whenever the title shows.
   Engine::Handle<UI::UILabel> dailyLineLabel_{};
+  std::function<std::string()> dailyLine_{};
   Engine::ObjectHandle optionBtn_{};
   Engine::ObjectHandle moreGamesBtn_{};
   Engine::ObjectHandle promoLinkBtn_{};

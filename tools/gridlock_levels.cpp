@@ -1,5 +1,5 @@
-// gridlock-levels: verify, solve, generate and render level files, and turn
-// them into puzzle codes and back.
+// gridlock-levels: verify, solve, generate and render level files, turn them
+// into puzzle codes and back, and make the daily pool.
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
@@ -13,6 +13,7 @@
 #include <map>
 #include <sstream>
 
+#include "data/daily_calendar.h"
 #include "data/level_file.h"
 #include "engine/cli/command_line.h"
 #include "engine/log/log.h"
@@ -25,6 +26,9 @@
 #include "tools/progress.h"
 
 namespace {
+
+// The shipped pool's length: five years of days.
+constexpr int kDailyDays = 1827;
 
 std::string BaseName(const std::string& path) {
   return std::filesystem::path(path).filename().string();
@@ -225,7 +229,7 @@ int Import(const std::string& path) {
 }
 
 // The four files of an earlier first stage, for running the last one again.
-bool ReadLevels(const std::string& folder, LevelTools::GeneratedLevels& levels) {
+bool ReadLevels(const std::string& folder, LevelTools::GeneratedLevels& levels, std::string_view command = "generate") {
   const std::pair<const char*, std::vector<LevelTools::GeneratedMap>*> files[] = {
       {"easy_level.json", &levels.easy},
       {"normal_level.json", &levels.normal},
@@ -236,11 +240,11 @@ bool ReadLevels(const std::string& folder, LevelTools::GeneratedLevels& levels) 
     std::string text, fault;
     std::vector<GameData::LevelFileMap> parsed;
     if (!GameData::ReadLevelFile(path, text, fault)) {
-      std::cerr << fmt::format("generate: {}\n", fault);
+      std::cerr << fmt::format("{}: {}\n", command, fault);
       return false;
     }
     if (!GameData::ParseLevelFile(name, text, parsed, &fault, GameData::UnplayableMaps::Keep)) {
-      std::cerr << fmt::format("generate: {}: {}\n", path, fault);
+      std::cerr << fmt::format("{}: {}: {}\n", command, path, fault);
       return false;
     }
     for (auto& map : parsed) maps->push_back({map.level, std::move(map.map)});
@@ -318,6 +322,52 @@ int Generate(LevelTools::GeneratorOptions options, const std::string& out, const
             << describe("hard_level.json", levels.hard) << '\n'
             << describe("random_level.json", levels.random) << '\n'
             << fmt::format("generated in {:.1f} s\n", seconds);
+  return 0;
+}
+
+// The daily pool for `days` days from the calendar's first, written to
+// `out` only when every day got its map.
+int Daily(LevelTools::GeneratorOptions options, const std::string& packs, const std::string& out, int days) {
+  auto start = std::chrono::steady_clock::now();
+  LevelTools::GeneratedLevels levels;
+  if (!ReadLevels(packs, levels, "daily")) return 1;
+  std::vector<LevelTools::GeneratedMap> shipped;
+  for (const auto* file : {&levels.easy, &levels.normal, &levels.hard, &levels.random}) {
+    shipped.insert(shipped.end(), file->begin(), file->end());
+  }
+  std::vector<LevelTools::DayBand> bands;
+  const DailyCalendar::Day first = DailyCalendar::FirstDay();
+  for (int i = 0; i < days; ++i) bands.push_back(DailyCalendar::BandOn(first + i));
+  LevelTools::ProgressLine progress("daily", LevelTools::ProgressLine::StderrIsTerminal());
+  options.progress = progress.Hook();
+  std::vector<LevelTools::GeneratedMap> pool;
+  try {
+    pool = LevelTools::GenerateDailyPool(options, shipped, bands);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "daily: out of memory\n";
+    return 1;
+  }
+  progress.Done();
+  if (pool.size() < bands.size()) {
+    const LevelTools::DayBand band = bands[pool.size()];
+    std::cerr << fmt::format("daily: only {} of {} days filled: no map left of {} to {} moves for {}; search more "
+                             "(--layouts, --climbs)\n",
+                             pool.size(), bands.size(), band.lo, band.hi,
+                             DailyCalendar::IsoDate(first + static_cast<int>(pool.size())));
+    return 1;
+  }
+  if (std::string error; !LevelTools::WriteLevelFile(out, pool, error)) {
+    std::cerr << "daily: " << error << '\n';
+    return 1;
+  }
+  std::map<int, int> histogram;
+  for (const auto& map : pool) ++histogram[map.level];
+  std::vector<std::string> counts;
+  for (const auto& [level, n] : histogram) counts.push_back(fmt::format("{}:{}", level, n));
+  std::cout << fmt::format("{}: {} maps, {} to {} ({})\n", BaseName(out), pool.size(), DailyCalendar::IsoDate(first),
+                           DailyCalendar::IsoDate(DailyCalendar::LastDay(pool.size())), fmt::join(counts, " "))
+            << fmt::format("generated in {:.1f} s\n",
+                           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   return 0;
 }
 
@@ -412,6 +462,30 @@ int main(int argc, char** argv) {
                                    LevelTools::kMaxThreads))
       ->check(Engine::CommandLine::AtLeast(0));
 
+  auto* daily = app.add_subcommand("daily", "write the daily pool: one map a day, the weekday's band of minimums");
+  LevelTools::GeneratorOptions dailyOptions{.layouts = 12000, .climbs = 1050, .climbSteps = 400};
+  std::string dailyPacks, dailyOut;
+  int dailyDays = kDailyDays;
+  daily->add_option("--seed", dailyOptions.seed, "random seed")->required();
+  daily->add_option("--packs", dailyPacks, "folder with the four level files, whose maps the pool leaves out")
+      ->required();
+  daily->add_option("--out", dailyOut, "the pool's level file")->required();
+  daily->add_option("--days", dailyDays, "days from the calendar's first")
+      ->check(Engine::CommandLine::AtLeast(1))
+      ->capture_default_str();
+  daily->add_option("--layouts", dailyOptions.layouts, "random layouts to search")
+      ->check(Engine::CommandLine::AtLeast(0))
+      ->capture_default_str();
+  daily->add_option("--climbs", dailyOptions.climbs, "hill-climbing chains, for the hardest bands")
+      ->check(Engine::CommandLine::AtLeast(0))
+      ->capture_default_str();
+  daily->add_option("--climb-steps", dailyOptions.climbSteps, "mutations per chain")
+      ->check(Engine::CommandLine::AtLeast(0))
+      ->capture_default_str();
+  daily->add_option("--threads", dailyOptions.threads,
+                    fmt::format("worker threads (0: one per core; at most the jobs and {})", LevelTools::kMaxThreads))
+      ->check(Engine::CommandLine::AtLeast(0));
+
   auto* render = app.add_subcommand("render", "draw one map with the game's art as PNG");
   std::string renderFile, renderOut, renderAssets;
   int renderIndex = 0, renderSize = 720;
@@ -442,6 +516,7 @@ int main(int argc, char** argv) {
   }
   if (verify->parsed()) return Verify(verifyFiles, verifyJson);
   if (solve->parsed()) return Solve(solveFile, index, json);
+  if (daily->parsed()) return Daily(dailyOptions, dailyPacks, dailyOut, dailyDays);
   if (exportCodes->parsed()) return Export(exportFile);
   if (importCodes->parsed()) return Import(importFile);
   if (render->parsed()) return Render(renderFile, renderIndex, renderOut, renderSize, renderAssets);

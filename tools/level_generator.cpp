@@ -252,9 +252,8 @@ int TargetLevel(int index) {
 // A random layout gives up to two maps at its target level. At low levels
 // most blocks do not matter and pruning leaves too few, so many of the
 // layout's configurations at that level are tried.
-std::vector<Candidate> FromRandomLayout(const GeneratorOptions& options, int index) {
+std::vector<Candidate> FromRandomLayout(const GeneratorOptions& options, int index, int target) {
   Rng rng = SeededRng(options.seed, static_cast<std::uint64_t>(index));
-  int target = TargetLevel(index);
   MapModel layout = RandomLayout(rng, target <= 7 ? 11 : kMinBlocks);
   std::vector<Candidate> out;
   SearchBoard board;
@@ -274,12 +273,25 @@ std::vector<Candidate> FromRandomLayout(const GeneratorOptions& options, int ind
   return out;
 }
 
+std::vector<Candidate> FromRandomLayout(const GeneratorOptions& options, int index) {
+  return FromRandomLayout(options, index, TargetLevel(index));
+}
+
+// What a climbing chain offers from each layout it stands on: a map at a
+// level drawn from offerFrom..offerTo, and the layout's hardest one when
+// that is hardFrom or more.
+struct ClimbOffers {
+  int offerFrom = kNormalFrom;
+  int offerTo = kHardFrom - 1;
+  int hardFrom = kHardFrom;
+};
+
 // Climbs from a random layout to ever harder ones, taking any mutation that
 // is no easier and mostly single ones, sometimes two or three at once. A
 // chain that finds no new best for `patience` steps restarts: from its best
 // layout shaken by several mutations, or from a fresh layout. Every layout
 // it stands on in the hard band gives its hardest configuration.
-std::vector<Candidate> Climb(const GeneratorOptions& options, int chain) {
+std::vector<Candidate> Climb(const GeneratorOptions& options, int chain, const ClimbOffers& offers = {}) {
   Rng rng = SeededRng(options.seed ^ 0xC11B5ull, static_cast<std::uint64_t>(chain));
   MapModel current = RandomLayout(rng, 10);
   MapModel best(current);
@@ -315,16 +327,16 @@ std::vector<Candidate> Climb(const GeneratorOptions& options, int chain) {
       sinceBest = 0;
     }
     if (offered.insert(ConfigurationKey(standingBlocks)).second) {
-      // A map of the normal band from the same layout first (pruning
+      // A map of the offered band from the same layout first (pruning
       // usually makes it a space of its own), then the hardest one.
-      int target = Uniform(rng, kNormalFrom, kHardFrom - 1);
+      int target = Uniform(rng, offers.offerFrom, offers.offerTo);
       std::vector<Key> atTarget;
       if (target <= score + 1) {
         for (std::size_t s = 0; s < space.Size(); ++s) {
           if (space.Distance(s) + 1 == target) atTarget.push_back(space.States()[s]);
         }
       }
-      if (score + 1 >= kHardFrom) Offer(options, next, board, hardestKey, score, out);
+      if (score + 1 >= offers.hardFrom) Offer(options, next, board, hardestKey, score, out);
       if (!atTarget.empty()) {
         Offer(options, next, board, atTarget[Pick(rng, atTarget.size())], target - 1, out);
       }
@@ -952,25 +964,124 @@ bool WriteLevelFiles(const GeneratedLevels& levels, const std::filesystem::path&
       {"hard_level.json", &levels.hard},
       {"random_level.json", &levels.random}};
   for (const auto& [name, maps] : files) {
-    std::filesystem::path path = folder / name;
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    {
-      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-      out << LevelFileText(*maps);
-      out.flush();
-      if (!out) {
-        error = fmt::format("cannot write {}", temporary.string());
-        return false;
-      }
-    }
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-      error = fmt::format("cannot replace {}: {}", path.string(), ec.message());
+    if (!WriteLevelFile(folder / name, *maps, error)) return false;
+  }
+  return true;
+}
+
+bool WriteLevelFile(const std::filesystem::path& path, const std::vector<GeneratedMap>& maps, std::string& error) {
+  std::filesystem::path temporary = path;
+  temporary += ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << LevelFileText(maps);
+    out.flush();
+    if (!out) {
+      error = fmt::format("cannot write {}", temporary.string());
       return false;
     }
   }
+  std::error_code ec;
+  std::filesystem::rename(temporary, path, ec);
+  if (ec) {
+    error = fmt::format("cannot replace {}: {}", path.string(), ec.message());
+    return false;
+  }
   return true;
+}
+
+namespace {
+
+// Streams of the daily pool's search, far past any the level files use.
+constexpr int kDailyStreams = 1 << 26;
+// Random layouts seldom reach more than this; climbs offer the levels from
+// here on.
+constexpr int kClimbFrom = 12;
+
+}  // namespace
+
+std::vector<GeneratedMap> GenerateDailyPool(const GeneratorOptions& options, const std::vector<GeneratedMap>& shipped,
+                                            const std::vector<DayBand>& days) {
+  int lowest = std::numeric_limits<int>::max(), highest = 0;
+  for (const DayBand& band : days) {
+    lowest = std::min(lowest, band.lo);
+    highest = std::max(highest, band.hi);
+  }
+  if (days.empty()) return {};
+  // Random layouts for the bands up to kHardFrom - 1, each asked for the
+  // levels in turn; climbs for the rest.
+  const int layoutTop = std::min(highest, kClimbFrom - 1);
+  const int layoutSpan = std::max(layoutTop - lowest + 1, 1);
+  auto layouts = RunParallel(options.layouts, options, "layouts", [&](int i) {
+    return FromRandomLayout(options, kDailyStreams + i, lowest + i % layoutSpan);
+  });
+  // A third of the chains offer the levels below the hard band, the rest
+  // the hard band's, which fewer layouts on a chain's way reach.
+  const int middleChains = options.climbs / 3;
+  const ClimbOffers middle{.offerFrom = std::max(lowest, kClimbFrom),
+                           .offerTo = std::max(std::min(highest, kHardFrom - 1), kClimbFrom),
+                           .hardFrom = std::numeric_limits<int>::max()};
+  const ClimbOffers hard{.offerFrom = std::max(lowest, kHardFrom),
+                         .offerTo = std::max(highest, kHardFrom),
+                         .hardFrom = std::numeric_limits<int>::max()};
+  auto climbs = RunParallel(options.climbs, options, "climbs", [&](int i) {
+    return Climb(options, kDailyStreams + i, i < middleChains ? middle : hard);
+  });
+  std::vector<Candidate> candidates;
+  for (auto* results : {&layouts, &climbs}) {
+    for (auto& list : *results) {
+      for (auto& candidate : list) {
+        if (candidate.level >= lowest && candidate.level <= highest) candidates.push_back(std::move(candidate));
+      }
+    }
+  }
+  auto facts = ParallelMap<SpaceFacts>(static_cast<int>(candidates.size()), options, "space facts", [&](int i) {
+    SpaceFacts described;
+    if (!DescribeSpace(candidates[static_cast<std::size_t>(i)].blocks, described, options.componentLimit)) {
+      described = SpaceFacts{};
+    }
+    return described;
+  });
+  // The shipped maps' spaces and starts are taken already.
+  auto shippedNames = ParallelMap<std::vector<int>>(static_cast<int>(shipped.size()), options, "shipped spaces",
+                                                    [&](int i) {
+                                                      return StateSpaceName(shipped[static_cast<std::size_t>(i)].blocks,
+                                                                            options.componentLimit);
+                                                    });
+  std::set<std::vector<int>> names(shippedNames.begin(), shippedNames.end());
+  TwinIndex kept;
+  for (std::size_t i = 0; i < shipped.size(); ++i) kept.Add(shipped[i].blocks, -1 - static_cast<int>(i));
+  Buckets buckets;
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    const SpaceFacts& f = facts[i];
+    if (f.name.empty() || f.minimum != candidates[i].level || IsCorridor(f)) continue;
+    if (!names.insert(f.name).second) continue;
+    buckets[candidates[i].level].push_back(std::move(candidates[i]));
+  }
+  Rng rng = SeededRng(options.seed, 0xDA11Full);
+  for (auto& [level, bucket] : buckets) std::shuffle(bucket.begin(), bucket.end(), rng);
+  // Day by day, each band's levels in turn; a map within one block of one
+  // taken before is passed over.
+  std::map<std::pair<int, int>, int> nextLevel;
+  std::vector<GeneratedMap> pool;
+  for (const DayBand& band : days) {
+    int& level = nextLevel.try_emplace({band.lo, band.hi}, band.lo).first->second;
+    bool found = false;
+    for (int tried = 0; tried <= band.hi - band.lo && !found; ++tried) {
+      auto& bucket = buckets[level];
+      level = level == band.hi ? band.lo : level + 1;
+      while (!bucket.empty() && !found) {
+        Candidate candidate = std::move(bucket.back());
+        bucket.pop_back();
+        if (!kept.Twins(candidate.blocks).empty()) continue;
+        kept.Add(candidate.blocks, static_cast<int>(pool.size()));
+        pool.push_back({candidate.level, std::move(candidate.blocks)});
+        found = true;
+      }
+    }
+    if (!found) break;
+  }
+  return pool;
 }
 
 }  // namespace LevelTools

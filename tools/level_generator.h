@@ -11,6 +11,7 @@
 
 #include "tools/progress.h"
 
+#include "data/daily_calendar.h"
 #include "model/map_model.h"
 #include "model/puzzle_minimum.h"
 
@@ -152,8 +153,25 @@ constexpr double kCurveSpread = 2.0;
 constexpr int kLongestRun = 12;
 std::vector<std::size_t> CurveOrder(const std::vector<CurvePoint>& points);
 
+// The levels (minimums) one day of the daily pool takes its map from.
+using DayBand = DailyCalendar::Band;
+// The daily pool: map i for the band of days[i]. None shares a state space
+// with a map of `shipped` or with another pool map, none lies within one
+// block of any of them, every car matters and none is a corridor. Its own
+// search (options.layouts random layouts over the bands up to the hard
+// band's start, options.climbs climbing chains for the harder ones) runs
+// on streams of its own, so it is deterministic for a seed and the shipped
+// maps. The pool ends before the first day whose band the search left
+// empty.
+std::vector<GeneratedMap> GenerateDailyPool(const GeneratorOptions& options, const std::vector<GeneratedMap>& shipped,
+                                            const std::vector<DayBand>& days);
+
 // A level file's text: a JSON array with one map per line.
 std::string LevelFileText(const std::vector<GeneratedMap>& maps);
+
+// Writes one level file whole, or leaves the one there as it was: the text
+// goes to a file beside it first. False, with the reason, on failure.
+bool WriteLevelFile(const std::filesystem::path& path, const std::vector<GeneratedMap>& maps, std::string& error);
 
 // Writes easy_level.json, normal_level.json, hard_level.json and
 // random_level.json into `folder`. False, with the reason, on failure.

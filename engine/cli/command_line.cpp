@@ -64,4 +64,31 @@ CLI::Validator Range(long long lo, long long hi) {
 
 CLI::Validator AtLeast(long long lo) { return Range(lo, INT_MAX); }
 
+std::optional<std::chrono::year_month_day> ParseDate(std::string_view text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  auto number = [text](std::size_t at, std::size_t length, int& value) {
+    const char* begin = text.data() + at;
+    const char* end = begin + length;
+    for (const char* c = begin; c != end; ++c) {
+      if (*c < '0' || *c > '9') return false;
+    }
+    return std::from_chars(begin, end, value).ec == std::errc();
+  };
+  int y = 0, m = 0, d = 0;
+  if (!number(0, 4, y) || !number(5, 2, m) || !number(8, 2, d)) return std::nullopt;
+  const std::chrono::year_month_day date{std::chrono::year{y}, std::chrono::month{static_cast<unsigned>(m)},
+                                         std::chrono::day{static_cast<unsigned>(d)}};
+  if (!date.ok()) return std::nullopt;
+  return date;
+}
+
+CLI::Validator Date() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        if (ParseDate(text)) return {};
+        return "\"" + text + "\" is not a date (want YYYY-MM-DD)";
+      },
+      "YYYY-MM-DD", "DATE");
+}
+
 }  // namespace Engine::CommandLine

@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,5 +32,12 @@ std::optional<int> Parse(CLI::App& app, int argc, char** argv, std::string_view 
 CLI::Validator Range(long long lo, long long hi);
 // A whole number of `lo` or more, at most what an int holds.
 CLI::Validator AtLeast(long long lo);
+
+// A calendar date written YYYY-MM-DD ("2026-12-25"); none for any other
+// text or a day the month does not have ("2026-02-30").
+std::optional<std::chrono::year_month_day> ParseDate(std::string_view text);
+// Such a date; anything else is refused ("--date: 2026-02-30 is not a
+// date (want YYYY-MM-DD)").
+CLI::Validator Date();
 
 }  // namespace Engine::CommandLine

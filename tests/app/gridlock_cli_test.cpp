@@ -60,6 +60,18 @@ TEST_F(GridlockCli, HelpNamesEveryOption) {
   EXPECT_NE(Gridlock("", "--frames -3").status, 0);
 }
 
+TEST_F(GridlockCli, DateTakesOnlyARealDayAndRefusesTheRestInOneLine) {
+  EXPECT_NE(Gridlock("", "--help").out.find("--date"), std::string::npos);
+  for (const char* bad : {"2026-02-30", "26-12-25", "2026-12-25T10:00", "today"}) {
+    SCOPED_TRACE(bad);
+    const Outcome run = Gridlock("", std::string("--headless --frames 1 --date ") + bad);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, std::string("gridlock: --date: \"") + bad + "\" is not a date (want YYYY-MM-DD) (see --help)\n");
+  }
+  const Outcome run = Gridlock("", "--headless --frames 1 --date 2028-02-29 --data-dir '" + (dir / "data").string() + "'");
+  EXPECT_EQ(run.status, 0) << run.err;
+}
+
 TEST_F(GridlockCli, WithoutADisplayItSaysHowToRunInOneLineAndExitsOne) {
   const Outcome run = Gridlock("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "");
   EXPECT_EQ(run.status, 1);

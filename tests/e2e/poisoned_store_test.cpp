@@ -29,7 +29,8 @@ std::string DeepObject(std::string_view key) {
 }
 std::string DeepArray() { return Repeat("[", kDeep) + Repeat("]", kDeep); }
 
-const std::vector<std::string> kKeys = {"LocalPrefs/GameInfo", "LocalPrefs/Sound", "easy", "normal", "hard", "random"};
+const std::vector<std::string> kKeys = {"LocalPrefs/GameInfo", "LocalPrefs/Sound", "easy", "normal", "hard", "random",
+                                        "LocalPrefs/Daily"};
 
 const std::string kFailedCast = "[error] JsonUtil: TryGetValue() -> 잘못된 캐스팅.";
 std::string CategoryLine(const std::string& key, const std::string& why) {
@@ -63,21 +64,25 @@ std::vector<Case> Cases() {
         {"easy", {DeepArray(), RecordLine("easy", kTooDeep)}},
         {"normal", {"[1," + DeepArray() + "]", RecordLine("normal", kTooDeep)}},
         {"hard", {Repeat("[", kDeep), RecordLine("hard", kTooDeep)}},
-        {"random", {Repeat("{\"a\":", kDeep), RecordLine("random", kTooDeep)}}}},
+        {"random", {Repeat("{\"a\":", kDeep), RecordLine("random", kTooDeep)}},
+        {"LocalPrefs/Daily", {DeepObject("recordDays"), CategoryLine("LocalPrefs/Daily", kTooDeep)}}}},
       {"wrong JSON types",
        {{"LocalPrefs/GameInfo", {"[1,2,3]", CategoryLine("LocalPrefs/GameInfo", kNotObject)}},
         {"LocalPrefs/Sound", {R"({"m_fBGMVol":0.0,"m_fFXVol":0.0,"m_bBGMMute":"loud","m_bFXMute":false})", kFailedCast}},
         {"easy", {R"({"0":5})", RecordLine("easy", kNotRecords)}},
         {"normal", {R"([1,"2"])", RecordLine("normal", kNotRecords)}},
         {"hard", {"[true]", RecordLine("hard", kNotRecords)}},
-        {"random", {"[[1]]", RecordLine("random", kNotRecords)}}}},
+        {"random", {"[[1]]", RecordLine("random", kNotRecords)}},
+        {"LocalPrefs/Daily",
+         {R"({"solvedCnt":1,"streakCnt":1,"lastSolvedDay":20812,"recordDays":[20812],"recordMoves":"many"})", kFailedCast}}}},
       {"numbers that fit no field",
        {{"LocalPrefs/GameInfo", {fine + R"("bRating":false,"playCnt":1e300})", kFailedCast}},
         {"LocalPrefs/Sound", {R"("muted")", CategoryLine("LocalPrefs/Sound", kNotObject)}},
         {"easy", {"[3000000000]", RecordLine("easy", kNotRecords)}},
         {"normal", {"[1.5]", RecordLine("normal", kNotRecords)}},
         {"hard", {"[1e300]", RecordLine("hard", kNotRecords)}},
-        {"random", {"7", RecordLine("random", kNotRecords)}}}},
+        {"random", {"7", RecordLine("random", kNotRecords)}},
+        {"LocalPrefs/Daily", {R"({"solvedCnt":1e300,"streakCnt":0})", kFailedCast}}}},
       {"strings where numbers are, and nulls",
        {{"LocalPrefs/GameInfo", {R"({"bestScore":"many","hintCnt":5,"bFirstInit":false,"lastLoginDate":637000000000000000,"bRating":false,"playCnt":0})",
           kFailedCast}},
@@ -87,14 +92,17 @@ std::vector<Case> Cases() {
         {"easy", {R"(["1"])", RecordLine("easy", kNotRecords)}},
         {"normal", {"[null]", RecordLine("normal", kNotRecords)}},
         {"hard", {"[{}]", RecordLine("hard", kNotRecords)}},
-        {"random", {R"({"random":[1]})", RecordLine("random", kNotRecords)}}}},
+        {"random", {R"({"random":[1]})", RecordLine("random", kNotRecords)}},
+        {"LocalPrefs/Daily",
+         {R"({"solvedCnt":2,"streakCnt":null})", "[warning] JsonUtil: TryGetValue() -> Dictionary Value is Null. Key is: streakCnt"}}}},
       {"junk, empty text and invalid UTF-8",
        {{"LocalPrefs/GameInfo", {"{\"hintCnt\":\"\xc3\x28\"}", CategoryLine("LocalPrefs/GameInfo", kNotJson)}},
         {"LocalPrefs/Sound", {"", CategoryLine("LocalPrefs/Sound", kNotJson)}},
         {"easy", {"\x01junk}{", RecordLine("easy", kNotRecords)}},
         {"normal", {"", RecordLine("normal", kNotRecords)}},
         {"hard", {"[1,2", RecordLine("hard", kNotRecords)}},
-        {"random", {"\xff\xfe[0]", RecordLine("random", kNotRecords)}}}},
+        {"random", {"\xff\xfe[0]", RecordLine("random", kNotRecords)}},
+        {"LocalPrefs/Daily", {"{\"solvedCnt\":\x01}", CategoryLine("LocalPrefs/Daily", kNotJson)}}}},
   };
 }
 

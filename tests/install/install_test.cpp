@@ -40,7 +40,8 @@ class Installed : public ::testing::Test {
 TEST_F(Installed, EveryFileIsInItsPlace) {
   const std::string id = GRIDLOCK_APP_ID;
   const std::string files[] = {"bin/gridlock", "bin/gridlock-levels", "bin/gridlock-logserver", "share/gridlock/levels/easy_level.json",
-        "share/gridlock/levels/random_level.json", "share/gridlock/art/board.svg", "share/gridlock/audio/mainBGM.ogg",
+        "share/gridlock/levels/random_level.json", "share/gridlock/levels/daily_pool.json",
+        "share/gridlock/art/board.svg", "share/gridlock/audio/mainBGM.ogg",
         "share/gridlock/config.json", "share/gridlock/settings.json", "share/applications/" + id + ".desktop",
         "share/metainfo/" + id + ".metainfo.xml", "share/icons/hicolor/scalable/apps/" + id + ".svg",
         "share/icons/hicolor/48x48/apps/" + id + ".png", "share/icons/hicolor/256x256/apps/" + id + ".png",

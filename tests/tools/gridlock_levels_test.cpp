@@ -169,6 +169,40 @@ TEST_F(GridlockLevels, GenerateChecksItsOutputFolderBeforeTheSearch) {
                                              "random_level.json"}));
 }
 
+TEST_F(GridlockLevels, DailyWritesThePoolOnlyWhenEveryDayHasItsMap) {
+  fs::create_directories(folder_ / "packs");
+  for (const char* name : {"easy_level.json", "normal_level.json", "hard_level.json", "random_level.json"}) {
+    std::ofstream(folder_ / "packs" / name) << R"([{"level": 3, "map": [2020, 2321, 2310, 2240]}])";
+  }
+  const std::string packs = (folder_ / "packs").string();
+  const std::string pool = (folder_ / "daily_pool.json").string();
+  const std::string budget = " --layouts 200 --climbs 0 --threads 2";
+
+  // Monday and Tuesday need no climbs; Wednesday's band starts where only
+  // climbs reach.
+  ToolRun run = Tool("daily --seed 3 --packs " + packs + " --out " + pool + " --days 3" + budget);
+  EXPECT_EQ(run.exitCode, 1) << run.out;
+  EXPECT_NE(run.out.find("daily: only 2 of 3 days filled: no map left of 12 to 14 moves for 2026-12-23"),
+            std::string::npos)
+      << run.out;
+  EXPECT_FALSE(fs::exists(pool));
+
+  run = Tool("daily --seed 3 --packs " + packs + " --out " + pool + " --days 2" + budget);
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_NE(run.out.find("daily_pool.json: 2 maps, 2026-12-21 to 2026-12-22"), std::string::npos) << run.out;
+  std::ifstream in(pool);
+  const nlohmann::json maps = nlohmann::json::parse(in);
+  ASSERT_EQ(maps.size(), 2u);
+  EXPECT_GE(maps[0]["level"], 6);
+  EXPECT_LE(maps[0]["level"], 8);
+  EXPECT_GE(maps[1]["level"], 9);
+  EXPECT_LE(maps[1]["level"], 11);
+
+  run = Tool("daily --seed 3 --packs " + (folder_ / "nowhere").string() + " --out " + pool + budget);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.out.find("daily: "), std::string::npos) << run.out;
+}
+
 TEST_F(GridlockLevels, GenerateCapsItsThreads) {
   ToolRun run = Tool("generate --seed 3 --out " + (folder_ / "out").string() +
                  " --layouts 4 --climbs 1 --climb-steps 2 --shape-layouts 4 --shape-climbs 1 "

@@ -77,6 +77,37 @@ TEST(LevelGenerator, MapsPassTheCheckerAndStayInTheirBands) {
   band(levels.hard, 21, 60);
 }
 
+// The daily pool on a small budget: a map per day in the day's band,
+// none of a map shipped already, the same whatever the threads.
+TEST(LevelGenerator, TheDailyPoolFillsEachDayFromItsBandAndLeavesTheShippedMapsOut) {
+  LevelTools::GeneratorOptions options{.seed = 3, .layouts = 200, .climbs = 0, .threads = 2, .componentLimit = 20000};
+  std::vector<LevelTools::DayBand> days;
+  for (int i = 0; i < 8; ++i) days.push_back(i % 2 == 0 ? LevelTools::DayBand{6, 7} : LevelTools::DayBand{8, 9});
+  const auto pool = LevelTools::GenerateDailyPool(options, {}, days);
+  ASSERT_EQ(pool.size(), days.size());
+  for (std::size_t i = 0; i < pool.size(); ++i) {
+    EXPECT_GE(pool[i].level, days[i].lo) << "day " << i;
+    EXPECT_LE(pool[i].level, days[i].hi) << "day " << i;
+  }
+  const auto report = LevelTools::VerifyLevelFiles({{"daily_pool.json", LevelTools::LevelFileText(pool)}});
+  EXPECT_EQ(report.faults, 0) << testing::PrintToString(report.lines);
+  options.threads = 3;
+  EXPECT_EQ(LevelTools::LevelFileText(LevelTools::GenerateDailyPool(options, {}, days)), LevelTools::LevelFileText(pool));
+
+  // Told that the first pool ships already, a second takes none of its
+  // puzzles and no map within one block of one.
+  const auto other = LevelTools::GenerateDailyPool(options, pool, days);
+  ASSERT_EQ(other.size(), days.size());
+  std::vector<LevelTools::LevelFileInput> both = {{"shipped.json", LevelTools::LevelFileText(pool)},
+                                                  {"daily_pool.json", LevelTools::LevelFileText(other)}};
+  const auto joint = LevelTools::VerifyLevelFiles(both);
+  EXPECT_EQ(joint.faults, 0) << testing::PrintToString(joint.lines);
+
+  // A band nothing fills ends the pool the day before.
+  const auto cut = LevelTools::GenerateDailyPool(options, {}, {{6, 7}, {8, 9}, {55, 55}, {6, 7}});
+  EXPECT_EQ(cut.size(), 2u);
+}
+
 TEST(LevelGenerator, WritesTheFourFiles) {
   auto folder = std::filesystem::temp_directory_path() /
                 ("gridlock_generator_test_" + std::to_string(getpid()));

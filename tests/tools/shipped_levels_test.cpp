@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
+#include "data/daily_calendar.h"
 #include "data/level_file.h"
 #include "model/branch_and_bound.h"
 #include "tests/model/reference_solver.h"
@@ -120,6 +122,41 @@ TEST(ShippedLevels, EveryCarMattersOnASample) {
           << file.name << " map " << i;
     }
     EXPECT_TRUE(LevelTools::EveryBlockMatters(maps.back().map, maps.back().level)) << file.name;
+  }
+}
+
+// The daily pool: five years of days, each day's minimum in its
+// weekday's band, and no board that a pack or another day has already
+// (the verifier, run over all the files, also keeps their puzzles apart).
+TEST(ShippedLevels, TheDailyPoolCoversFiveYearsInItsWeekdayBandsWithBoardsOfItsOwn) {
+  const auto pool = Load("daily_pool");
+  ASSERT_EQ(pool.size(), 1827u);
+  EXPECT_EQ(DailyCalendar::IsoDate(DailyCalendar::LastDay(pool.size())), "2031-12-21");
+  // A board as a string: its blocks in one order, whatever the file's.
+  auto board = [](const GameData::LevelFileMap& map) {
+    std::string text;
+    for (int block : LevelTools::ConfigurationKey(map.map)) text += std::to_string(block) + ",";
+    return text;
+  };
+  std::set<std::string> packs;
+  for (const Shipped& file : kFiles) {
+    for (const auto& map : Load(file.name)) packs.insert(board(map));
+  }
+  std::set<std::string> days;
+  std::map<int, std::set<int>> levelsByWeekday;
+  for (std::size_t i = 0; i < pool.size(); ++i) {
+    const DailyCalendar::Day day = DailyCalendar::FirstDay() + static_cast<int>(i);
+    const DailyCalendar::Band band = DailyCalendar::BandOn(day);
+    EXPECT_GE(pool[i].level, band.lo) << DailyCalendar::IsoDate(day);
+    EXPECT_LE(pool[i].level, band.hi) << DailyCalendar::IsoDate(day);
+    EXPECT_FALSE(packs.contains(board(pool[i]))) << DailyCalendar::IsoDate(day) << ": a pack's map";
+    EXPECT_TRUE(days.insert(board(pool[i])).second) << DailyCalendar::IsoDate(day) << ": another day's map";
+    levelsByWeekday[DailyCalendar::WeekdayIndex(day)].insert(pool[i].level);
+  }
+  // Every level of each band comes up.
+  for (const auto& [weekday, levels] : levelsByWeekday) {
+    const DailyCalendar::Band band = DailyCalendar::kWeekdayBands[weekday];
+    EXPECT_EQ(levels.size(), static_cast<std::size_t>(band.hi - band.lo + 1)) << "weekday " << weekday;
   }
 }
 

@@ -45,6 +45,37 @@ TEST(CommandLineRange, AcceptsTheRangeAndNamesItWhenRefusing) {
   EXPECT_EQ(Range(16, 8192).get_description(), "from 16 to 8192");
 }
 
+TEST(CommandLineDate, TakesCalendarDatesWrittenYearMonthDayOnly) {
+  using namespace std::chrono;
+  struct Case {
+    std::string text;
+    std::optional<year_month_day> date;  // none: refused
+  };
+  const std::vector<Case> cases = {
+      {"2026-12-25", year{2026} / December / 25},
+      {"2028-02-29", year{2028} / February / 29},  // a leap day
+      {"0001-01-01", year{1} / January / 1},
+      {"2027-02-29", std::nullopt},  // not a leap year
+      {"2026-02-30", std::nullopt},
+      {"2026-13-01", std::nullopt},
+      {"2026-00-10", std::nullopt},
+      {"2026-12-00", std::nullopt},
+      {"2026-1-05", std::nullopt},
+      {"2026/12/25", std::nullopt},
+      {"2026-12-25x", std::nullopt},
+      {"+026-12-25", std::nullopt},
+      {"2026-12-2 ", std::nullopt},
+      {"", std::nullopt},
+      {"tomorrow", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Engine::CommandLine::ParseDate(c.text), c.date) << c.text;
+    std::string text = c.text;
+    EXPECT_EQ(Engine::CommandLine::Date()(text), c.date ? "" : "\"" + c.text + "\" is not a date (want YYYY-MM-DD)")
+        << c.text;
+  }
+}
+
 // Runs Parse on `args` with stdout and stderr caught.
 struct Parsed {
   std::optional<int> status;

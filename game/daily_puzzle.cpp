@@ -1,0 +1,126 @@
+// Today's date, the day's map from the pool, its solve in the store and
+// the title's line.
+#include "game/daily_puzzle.h"
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <cstdint>
+#include <ctime>
+
+#include "engine/log/log.h"
+#include "engine/resources/text_resource.h"
+
+namespace {
+
+std::optional<DailyCalendar::Day>& DateOverride() {
+  static std::optional<DailyCalendar::Day> day;
+  return day;
+}
+
+}  // namespace
+
+void DailyPuzzle::SetDateOverride(std::optional<DailyCalendar::Day> day) { DateOverride() = day; }
+
+DailyCalendar::Day DailyPuzzle::Today() {
+  if (DateOverride()) return *DateOverride();
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return DailyCalendar::DayOf(std::chrono::year{local.tm_year + 1900} /
+                              std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)} /
+                              std::chrono::day{static_cast<unsigned>(local.tm_mday)});
+}
+
+void DailyPuzzle::LoadPool() {
+  if (loaded_) return;
+  loaded_ = true;
+  const std::optional<std::string> text = Engine::LoadTextResource(kPoolResource);
+  // Kept whole, faulty maps included: leaving one out would move every
+  // later day onto another day's map. Such an entry's day has none.
+  if (!text || !GameData::ParseLevelFile(kPoolResource, *text, pool_, nullptr, GameData::UnplayableMaps::Keep)) {
+    poolRefused_ = true;
+    pool_.clear();
+  }
+}
+
+std::optional<DailyPuzzle::Entry> DailyPuzzle::EntryOn(DailyCalendar::Day day, std::string* why) {
+  LoadPool();
+  auto say = [why](std::string text) {
+    if (why) *why = std::move(text);
+    return std::nullopt;
+  };
+  if (poolRefused_) return say("the daily pool could not be read");
+  if (pool_.empty()) return say("the daily pool holds no maps");
+  const std::optional<std::size_t> index = DailyCalendar::PoolIndex(day, pool_.size());
+  if (!index) {
+    if (day < DailyCalendar::FirstDay()) {
+      return say("the calendar starts on " + DailyCalendar::IsoDate(DailyCalendar::FirstDay()));
+    }
+    return say("the pool ended on " + DailyCalendar::IsoDate(DailyCalendar::LastDay(pool_.size())));
+  }
+  const GameData::LevelFileMap& entry = pool_[*index];
+  if (const std::vector<std::string> faults = GameData::MapFaults(entry); !faults.empty()) {
+    return say(fmt::format("pool map {}{}", *index, faults.front()));
+  }
+  Data::LevelData one(0);
+  GameData::SetLevelData({entry}, one);
+  return Entry{.day = day, .index = *index, .map = std::move(one.lstMapList_.front())};
+}
+
+std::optional<GameManager::SingleMap> DailyPuzzle::TodaysMap() {
+  const DailyCalendar::Day today = Today();
+  std::string why;
+  std::optional<Entry> entry = EntryOn(today, &why);
+  if (!entry) {
+    Engine::Log::Warning(fmt::format("Daily: no puzzle for {}: {}", DailyCalendar::IsoDate(today), why));
+    return std::nullopt;
+  }
+  Engine::Log::Info(fmt::format("Daily: {} map {}", DailyCalendar::IsoDate(today), entry->index));
+  if (auto daily = LocalPrefs::GetCategory<LocalPrefs::Daily>()) entry->map.userRecord_ = daily->RecordOn(today);
+  return GameManager::SingleMap{.map = std::move(entry->map),
+                                .levelLabel = "daily",
+                                .mapLabel = DailyCalendar::ShortDate(today),
+                                .onRecord = [today](const Data::MapModel& map) { KeepSolve(today, map.userRecord_); }};
+}
+
+void DailyPuzzle::KeepSolve(DailyCalendar::Day day, int moves) {
+  auto daily = LocalPrefs::GetCategory<LocalPrefs::Daily>();
+  if (!daily) return;
+  using Solve = LocalPrefs::Daily::Solve;
+  const std::string date = DailyCalendar::IsoDate(day);
+  switch (daily->RecordSolve(day, moves)) {
+    case Solve::Counted:
+      daily->Save();
+      Engine::Log::Info(fmt::format("Daily: {} solved in {} moves; streak {}, {} days solved", date, moves,
+                                    daily->streakCnt, daily->solvedCnt));
+      break;
+    case Solve::Improved:
+      daily->Save();
+      Engine::Log::Info(fmt::format("Daily: {} solved again in {} moves, its best", date, moves));
+      break;
+    case Solve::Kept:
+      break;
+    case Solve::NotCounted:
+      Engine::Log::Info(fmt::format("Daily: {} is not after the last day counted ({}); nothing counted", date,
+                                    DailyCalendar::IsoDate(daily->lastSolvedDay)));
+      break;
+  }
+}
+
+std::string DailyPuzzle::TitleLine() {
+  const DailyCalendar::Day today = Today();
+  const bool hasEntry = EntryOn(today).has_value();
+  auto daily = LocalPrefs::GetCategory<LocalPrefs::Daily>();
+  return daily ? TitleLine(*daily, today, hasEntry) : TitleLine(LocalPrefs::Daily{}, today, hasEntry);
+}
+
+std::string DailyPuzzle::TitleLine(const LocalPrefs::Daily& daily, DailyCalendar::Day today, bool hasEntry) {
+  if (!hasEntry) return "None today";
+  const int streak = daily.StreakOn(today);
+  if (daily.RecordOn(today) > 0) return fmt::format("\u2713 Streak {}", streak);
+  // Only a solve today carries the streak on; a day the clock went back to
+  // counts nothing.
+  if (streak > 0 && today == std::int64_t{daily.lastSolvedDay} + 1) return fmt::format("Streak {}", streak);
+  return "Not played";
+}

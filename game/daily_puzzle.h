@@ -1,0 +1,59 @@
+// The day's puzzle: which day today is (the local clock, or the date the
+// command line gave), its map from the daily pool, the solve kept in the
+// store's daily category, and the title's line about the day and the
+// streak.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/daily_calendar.h"
+#include "data/level_file.h"
+#include "data/local_prefs.h"
+#include "game/game_manager.h"
+
+class DailyPuzzle {
+ public:
+  // The level file of the pool, a text resource like the packs'.
+  static constexpr const char* kPoolResource = "daily_pool";
+
+  // The day the game takes for today instead of the local clock's; none
+  // gives the clock back.
+  static void SetDateOverride(std::optional<DailyCalendar::Day> day);
+  static DailyCalendar::Day Today();
+
+  struct Entry {
+    DailyCalendar::Day day = 0;
+    std::size_t index = 0;  // the pool entry, 0-based
+    Data::MapModel map{};
+  };
+  // The day's map from the pool (read on first use). None on a day with no
+  // pool entry left (before the first day, past the pool's end, a missing
+  // or refused pool file, an entry that cannot be played); `why` then says
+  // which, in words for the log.
+  std::optional<Entry> EntryOn(DailyCalendar::Day day, std::string* why = nullptr);
+
+  // Today's map as a single map: the day's record from the store, a new
+  // one kept there. Logs "Daily: 2026-12-25 map 4"; on a day with no pool
+  // entry left one warning instead, and none.
+  std::optional<GameManager::SingleMap> TodaysMap();
+
+  // The line under the title's "Daily" for today.
+  std::string TitleLine();
+  // The line for `today`: "None today" without an entry, else the day
+  // solved or not and the streak ("✓ Streak 3", "Streak 2", "Not
+  // played").
+  static std::string TitleLine(const LocalPrefs::Daily& daily, DailyCalendar::Day today, bool hasEntry);
+
+  // Keeps a solve of `day` in the store's daily category, with one log line
+  // on what it counted.
+  static void KeepSolve(DailyCalendar::Day day, int moves);
+
+ private:
+  void LoadPool();
+  bool loaded_ = false;
+  bool poolRefused_ = false;
+  std::vector<GameData::LevelFileMap> pool_{};
+};

@@ -1,0 +1,186 @@
+// The day's puzzle over a pool of its own: which entry each day plays, the
+// days with none, the map handed to the game with its labels and record,
+// the solve kept in the store, and the title's line.
+#include "game/daily_puzzle.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/prefs/memory_prefs_store.h"
+#include "engine/prefs/prefs_store.h"
+#include "engine/resources/text_resource.h"
+#include "model/map_model.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using DailyCalendar::Day;
+using TestSupport::LogCapture;
+
+// Three days: two maps, then one whose main block is a truck.
+constexpr const char* kPool = R"([
+{"level": 3, "map": [2020, 2321, 2310, 2240]},
+{"level": 3, "map": [2120, 3301, 2330]},
+{"level": 2, "map": [3020, 2421]}
+])";
+
+class DailyPuzzleTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    Engine::SetPrefsStore(std::make_unique<Engine::MemoryPrefsStore>());
+    LocalPrefs::Init();
+    std::filesystem::create_directories(assets / "levels");
+    Engine::SetAssetsDirOverride(assets.Path());
+  }
+  void TearDown() override {
+    DailyPuzzle::SetDateOverride(std::nullopt);
+    Engine::SetAssetsDirOverride({});
+    Engine::SetPrefsStore(nullptr);
+  }
+  void WritePool(const std::string& text) { std::ofstream(assets / "levels" / "daily_pool.json") << text; }
+  static std::vector<int> Packed(const Data::MapModel& map) {
+    std::vector<int> blocks;
+    for (const Data::Block& b : map.lstBlockList_) blocks.push_back(Data::PackBlock(b));
+    return blocks;
+  }
+
+  TestSupport::TempDir assets{"daily_assets"};
+  const Day first = DailyCalendar::FirstDay();
+};
+
+TEST_F(DailyPuzzleTest, EachDayPlaysItsEntryAndADayWithoutOneSaysWhy) {
+  WritePool(kPool);
+  DailyPuzzle daily;
+  struct Case {
+    Day day;
+    std::optional<std::size_t> index;
+    std::vector<int> blocks;
+    std::string why;
+  };
+  const std::vector<Case> cases = {
+      {first, 0, {2020, 2321, 2310, 2240}, ""},
+      {first + 1, 1, {2120, 3301, 2330}, ""},
+      {first, 0, {2020, 2321, 2310, 2240}, ""},  // the same day again: the same map
+      {first + 2, std::nullopt, {}, "pool map 2: the main block is not a horizontal car"},
+      {first - 1, std::nullopt, {}, "the calendar starts on 2026-12-21"},
+      {first + 3, std::nullopt, {}, "the pool ended on 2026-12-23"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(DailyCalendar::IsoDate(c.day));
+    std::string why;
+    const auto entry = daily.EntryOn(c.day, &why);
+    ASSERT_EQ(entry.has_value(), c.index.has_value()) << why;
+    if (entry) {
+      EXPECT_EQ(entry->index, *c.index);
+      EXPECT_EQ(entry->day, c.day);
+      EXPECT_EQ(Packed(entry->map), c.blocks);
+      EXPECT_EQ(entry->map.minCompleteCnt_, 3);
+    } else {
+      EXPECT_EQ(why, c.why);
+    }
+  }
+}
+
+TEST_F(DailyPuzzleTest, AMissingOrRefusedPoolLeavesEveryDayWithoutAnEntry) {
+  struct Case {
+    const char* text;  // none: no file
+    std::string why;
+    std::size_t linesOnLoad;
+  };
+  const std::string unread = "the daily pool could not be read";
+  for (const Case& c : {Case{nullptr, unread, 1}, Case{"not json", unread, 1}, Case{"{\"level\": 3}", unread, 1},
+                        Case{"[]", "the daily pool holds no maps", 0}}) {
+    SCOPED_TRACE(c.text ? c.text : "no file");
+    std::filesystem::remove(assets / "levels" / "daily_pool.json");
+    if (c.text) WritePool(c.text);
+    DailyPuzzle daily;
+    LogCapture log;
+    std::string why;
+    EXPECT_FALSE(daily.EntryOn(first, &why));
+    EXPECT_EQ(why, c.why);
+    EXPECT_EQ(log.Lines().size(), c.linesOnLoad) << "one line about a file that cannot be read";
+    log.Clear();
+    EXPECT_FALSE(daily.EntryOn(first + 1));
+    EXPECT_TRUE(log.Lines().empty()) << "read once";
+    DailyPuzzle::SetDateOverride(first);
+    EXPECT_FALSE(daily.TodaysMap());
+    EXPECT_EQ(log.Texts(), std::vector<std::string>{"Daily: no puzzle for 2026-12-21: " + c.why});
+    EXPECT_EQ(daily.TitleLine(), "None today");
+  }
+}
+
+TEST_F(DailyPuzzleTest, TodaysMapCarriesTheDayAndKeepsItsSolveInTheStore) {
+  WritePool(kPool);
+  DailyPuzzle daily;
+  DailyPuzzle::SetDateOverride(first + 1);
+  LogCapture log;
+  auto single = daily.TodaysMap();
+  ASSERT_TRUE(single);
+  EXPECT_TRUE(log.Contains("Daily: 2026-12-22 map 1"));
+  EXPECT_EQ(single->levelLabel, "daily");
+  EXPECT_EQ(single->mapLabel, "12-22");
+  EXPECT_EQ(Packed(single->map), (std::vector<int>{2120, 3301, 2330}));
+  EXPECT_EQ(single->map.userRecord_, 0);
+  EXPECT_EQ(daily.TitleLine(), "Not played");
+
+  single->map.userRecord_ = 5;
+  single->onRecord(single->map);
+  EXPECT_TRUE(log.Contains("Daily: 2026-12-22 solved in 5 moves; streak 1, 1 days solved"));
+  EXPECT_EQ(Engine::Prefs().GetText("LocalPrefs/Daily"),
+            R"({"solvedCnt":1,"streakCnt":1,"lastSolvedDay":20809,"recordDays":[20809],"recordMoves":[5]})");
+  EXPECT_EQ(daily.TitleLine(), "\u2713 Streak 1");
+
+  // Played again the same day: its record comes along, and only a better
+  // one is kept.
+  auto again = daily.TodaysMap();
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->map.userRecord_, 5);
+  again->map.userRecord_ = 4;
+  again->onRecord(again->map);
+  EXPECT_EQ(LocalPrefs::GetCategory<LocalPrefs::Daily>()->RecordOn(first + 1), 4);
+  EXPECT_EQ(LocalPrefs::GetCategory<LocalPrefs::Daily>()->solvedCnt, 1);
+
+  // The clock back to the day before: played, but nothing counted.
+  DailyPuzzle::SetDateOverride(first);
+  auto before = daily.TodaysMap();
+  ASSERT_TRUE(before);
+  before->map.userRecord_ = 6;
+  log.Clear();
+  before->onRecord(before->map);
+  EXPECT_TRUE(log.Contains("Daily: 2026-12-21 is not after the last day counted (2026-12-22); nothing counted"));
+  EXPECT_EQ(LocalPrefs::GetCategory<LocalPrefs::Daily>()->solvedCnt, 1);
+  EXPECT_EQ(LocalPrefs::GetCategory<LocalPrefs::Daily>()->RecordOn(first), 0);
+}
+
+TEST(DailyTitleLine, SaysTheDaysStateAndTheStreak) {
+  constexpr Day kToday = 20812;
+  struct Case {
+    const char* what;
+    std::vector<Day> solved;  // days solved, in order
+    bool hasEntry;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {"nothing solved", {}, true, "Not played"},
+      {"no entry today", {kToday - 1}, false, "None today"},
+      {"solved yesterday", {kToday - 2, kToday - 1}, true, "Streak 2"},
+      {"solved today", {kToday - 2, kToday - 1, kToday}, true, "\u2713 Streak 3"},
+      {"solved today after a missed day", {kToday - 2, kToday}, true, "\u2713 Streak 1"},
+      {"a day missed since", {kToday - 3, kToday - 2}, true, "Not played"},
+      {"the clock back to a day not solved", {kToday + 1, kToday + 2}, true, "Not played"},
+      {"the clock back to a day solved", {kToday, kToday + 1}, true, "\u2713 Streak 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LocalPrefs::Daily daily;
+    for (Day day : c.solved) daily.RecordSolve(day, 10);
+    EXPECT_EQ(DailyPuzzle::TitleLine(daily, kToday, c.hasEntry), c.line);
+  }
+}
+
+}  // namespace
