@@ -322,7 +322,7 @@ bool GameFlow::StartOther(GameManager& manager, int choice) {
     if (PlayCodePopup* popup = playCodePopup_.Get()) popup->Open();
     return false;
   }
-  Engine::Log::Warning("GameFlow: no way to play choice " + std::to_string(choice) + " yet");
+  Engine::Log::Warning("GameFlow: the title has no choice " + std::to_string(choice));
   return false;
 }
 

@@ -301,6 +301,7 @@ class LocalPrefs::Daily : public LocalPrefs::Category<Daily> {
   static void KeepBetter(std::map<int, int>& records, int day, int record);
   void SetRecords(const std::map<int, int>& records);
   std::vector<int> countedDays_;  // counted since this instance last agreed with the store
+};
 
 template <class T>
 std::shared_ptr<T> LocalPrefs::GetCategory() {
