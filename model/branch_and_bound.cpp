@@ -11,7 +11,7 @@
 
 namespace Data {
 namespace {
-std::size_t Index(int i) { return static_cast<std::size_t>(i); }
+constexpr std::size_t Index(int i) { return static_cast<std::size_t>(i); }
 
 constexpr std::size_t kStartQueueSize = 1000;
 // A set at most a quarter full: most tried moves lead to known
@@ -25,6 +25,15 @@ constexpr std::size_t kPrefetchFrom = 2048;
 // by 11-bit digits instead of bytes.
 constexpr std::ptrdiff_t kRadixFrom = 256;
 constexpr std::ptrdiff_t kWideDigitsFrom = 4096;
+// Up to this many nodes of a depth, a parent is looked for node by node.
+constexpr std::ptrdiff_t kScanParentsUpTo = 96;
+// Per highest bit of two keys' difference: the bits of the fields below
+// that bit's field.
+constexpr std::array<std::uint64_t, 64> kBelowField = [] {
+  std::array<std::uint64_t, 64> masks{};
+  for (int bit = 0; bit < 64; ++bit) masks[Index(bit)] = (std::uint64_t{1} << (bit / 3 * 3)) - 1;
+  return masks;
+}();
 }  // namespace
 
 struct BranchAndBound::Memory {
@@ -82,26 +91,15 @@ void BranchAndBound::StartClean() {
   result_.reset();
 }
 
-bool BranchAndBound::EnqueuePriority(Node node) {
-  if (openCount_ >= queueLength_ - 1) queueLength_ = Priority_Queue::GrownLength(queueLength_);
-  ++openCount_;
-  nodes_.push_back(node);
-  return true;
-}
+void BranchAndBound::GrowQueue() { queueLength_ = Priority_Queue::GrownLength(queueLength_); }
 
-bool BranchAndBound::DequeuePriority(Node& node) {
-  if (served_ == depthEnd_) {
-    if (depthEnd_ == nodes_.size()) return false;
-    const std::size_t count = nodes_.size() - depthEnd_;
-    if (memory_->scratch.size() < count) memory_->scratch.resize(count);
-    SortDepth(nodes_.data() + depthEnd_, nodes_.data() + nodes_.size(), memory_->scratch.data());
-    depthEnd_ = nodes_.size();
-    depthBegin_.push_back(depthEnd_);
-    ++depth_;
-  }
-  node = nodes_[served_++];
-  --openCount_;
-  return true;
+void BranchAndBound::NextDepth() {
+  const std::size_t count = nodes_.size() - depthEnd_;
+  if (memory_->scratch.size() < count) memory_->scratch.resize(count);
+  SortDepth(nodes_.data() + depthEnd_, nodes_.data() + nodes_.size(), memory_->scratch.data());
+  depthEnd_ = nodes_.size();
+  depthBegin_.push_back(depthEnd_);
+  ++depth_;
 }
 
 void BranchAndBound::SortDepth(Node* first, Node* last, Node* scratch) const {
@@ -235,12 +233,25 @@ SearchBoard::Key BranchAndBound::ParentOf(SearchBoard::Key key, int depth) const
   const Node* const last = nodes_.data() + depthBegin_[Index(depth) + 1];
   std::array<SearchBoard::Key, SearchBoard::kMaxChildren> near;
   const int n = board_.Children(key, -1, near.data());
+  const SearchBoard::Key* const nearEnd = near.data() + n;
+  if (last - first <= kScanParentsUpTo) {
+    // The depth in rank order; a node that differs from the key in one
+    // block's field only is looked for among the key's neighbours.
+    for (const Node* node = first; node < last; ++node) {
+      const SearchBoard::Key other = KeyOfNode(*node);
+      const SearchBoard::Key differ = other ^ key;
+      if ((differ & kBelowField[Index(63 - std::countl_zero(differ))]) == 0 &&
+          std::find(near.cbegin(), near.cbegin() + n, other) != near.cbegin() + n) {
+        return other;
+      }
+    }
+  }
+  // Each neighbour looked for in the depth by its rank.
   const int expected = board_.ExpectedOf(key);
   const Node* best = last;
-  for (int m = 0; m < n; ++m) {
-    const SearchBoard::Key other = near[Index(m)];
+  for (const SearchBoard::Key* other = near.data(); other < nearEnd; ++other) {
     const Node rank =
-        NodeOf(other, board_.ExpectedAfter(key, expected, board_.StepBetween(key, other)), 0) >>
+        NodeOf(*other, board_.ExpectedAfter(key, expected, board_.StepBetween(key, *other)), 0) >>
         kBlockBits;
     const Node* found = std::lower_bound(
         first, last, rank, [](Node node, Node value) { return (node >> kBlockBits) < value; });

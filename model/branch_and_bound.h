@@ -60,8 +60,25 @@ class BranchAndBound {
   int ExpectedOfNode(Node node) const { return static_cast<int>(node >> expectedShift_); }
 
   bool AddToAlreadyHashList(SearchBoard::Key key) { return alreadyHashList_.Insert(key); }
-  bool EnqueuePriority(Node node);
-  bool DequeuePriority(Node& node);
+  bool EnqueuePriority(Node node) {
+    if (openCount_ >= queueLength_ - 1) GrowQueue();
+    ++openCount_;
+    nodes_.push_back(node);
+    return true;
+  }
+  bool DequeuePriority(Node& node) {
+    if (served_ == depthEnd_) {
+      if (depthEnd_ == nodes_.size()) return false;
+      NextDepth();
+    }
+    node = nodes_[served_++];
+    --openCount_;
+    return true;
+  }
+  // The queue's array doubles (and says so).
+  void GrowQueue();
+  // Puts the next depth in rank order and serves it.
+  void NextDepth();
   bool ExcuteBranchAndBound();
   void StartClean();
   // The goal is `goal`, made from nodes_[last] by one more move, or that

@@ -1,24 +1,22 @@
 // Building the search's tables of a board.
 #include "model/search_board.h"
 
-#include <algorithm>
-
 namespace Data {
 
 bool SearchBoard::Build(const MapModel& map) {
   const int width = MapModel::MAX_WIDTH;
   const int height = MapModel::MAX_HEIGHT;
   count_ = static_cast<int>(map.lstBlockList_.size());
-  if (count_ < 1 || count_ > kMaxBlocks || width < 1 || height < 1 || width > 8 || height > 8 ||
-      width * height > 63) {
+  if (count_ < 1 || count_ > kMaxBlocks || width < 2 || height < 1 || width > kMaxLane ||
+      height > kMaxLane) {
     return false;
   }
-  // The two bitboards' bits of cell (x, y), and of the row-major numbering
-  // the main block's way is written in.
-  auto rowBit = [](int x, int y) { return std::uint64_t{1} << (8 * y + x); };
-  auto columnBit = [](int x, int y) { return std::uint64_t{1} << (8 * x + y); };
+  walls_ = {LaneWalls(width, height), LaneWalls(height, width)};
+  // The two bitboards' bits of cell (x, y); the main block's way is
+  // written on the rows' one.
+  auto rowBit = [](int x, int y) { return CellBit(y, x); };
+  auto columnBit = [](int x, int y) { return CellBit(x, y); };
   std::uint64_t occupied = 0;
-  maxRun_ = 0;
   for (int i = 0; i < count_; ++i) {
     const Block& block = map.lstBlockList_[Index(i)];
     const bool horizontal = block.type_ == Block::Type::Horizontal;
@@ -37,12 +35,14 @@ bool SearchBoard::Build(const MapModel& map) {
     tables.shift = (count_ - 1 - i) * 3;
     tables.vertical = !horizontal;
     tables.across = horizontal ? block.y() : block.x();
-    tables.laneShift = 8 * tables.across;
-    tables.len = block.len_;
+    tables.laneShift = kLaneBits * tables.across;
+    tables.aboveShift = block.len_ + 1;
+    for (int k = 0; k < kMaxRun; ++k) {
+      tables.run[Index(k)] = static_cast<Key>(k + 1) << tables.shift;
+    }
     const int laneLength = horizontal ? width : height;
     const int last = laneLength - block.len_;
     tables.last = last;
-    maxRun_ = std::max(maxRun_, last);
     for (int c = 0; c <= last; ++c) {
       for (int k = 0; k < block.len_; ++k) {
         const int x = horizontal ? c + k : block.x();

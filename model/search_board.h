@@ -67,8 +67,8 @@ class SearchBoard {
   static constexpr int kMaxMoves = kMaxBlocks * 6;
   // Children() writes whole runs and may write this many keys beyond the
   // moves it returns.
-  static constexpr int kChildSlack = 12;
-  static constexpr int kMaxChildren = kMaxMoves + kChildSlack;
+  static constexpr int kMaxRun = 4;  // a two-cell block on a lane of six
+  static constexpr int kMaxChildren = kMaxMoves + kMaxRun;
 
   // Writes the configuration of every single move from `key` into `out`,
   // in the solver's order: blocks in list order, each first towards its
@@ -76,7 +76,20 @@ class SearchBoard {
   // how many. The moves of block `skip` are left out (none when it is not a
   // block index). `out` holds kMaxChildren.
   int Children(Key key, int skip, Key* out) const {
-    return maxRun_ <= 4 ? ChildrenWithRuns<4>(key, skip, out) : ChildrenWithRuns<6>(key, skip, out);
+    // The board is kept twice, as bitboards of 8 bits a lane: by rows for
+    // the horizontal blocks' lanes and by columns for the vertical ones',
+    // so that every block finds its lane in one byte and each of its free
+    // runs with one count of zero bits.
+    std::array<std::uint64_t, 2> board = walls_;
+    for (int i = 0; i < count_; ++i) {
+      const BlockTables& block = blocks_[Index(i)];
+      const std::size_t c = (key >> block.shift) & 7u;
+      board[0] |= block.rows[c];
+      board[1] |= block.columns[c];
+    }
+    const int split = skip >= 0 && skip < count_ ? skip : count_;
+    Key* next = RunsOf(key, board, 0, split, out);
+    return static_cast<int>(RunsOf(key, board, split + 1, count_, next) - out);
   }
   // The move from `from` to `to`, a configuration one move away: the block
   // (list index) and its signed distance.
@@ -141,44 +154,49 @@ class SearchBoard {
     return block.type_ == Block::Type::Horizontal ? block.x() : block.y();
   }
 
-  // The board is kept twice, as bitboards of 8 bits a lane: by rows (bit
-  // 8y + x) for the horizontal blocks' lanes and by columns (bit 8x + y)
-  // for the vertical ones', so that every block finds its lane's cells in
-  // one byte and its free runs with one count of zero bits each way.
-  template <int kMaxRun>
-  int ChildrenWithRuns(Key key, int skip, Key* out) const {
-    std::array<std::uint64_t, 2> board = {0, 0};
-    for (int i = 0; i < count_; ++i) {
-      const BlockTables& block = blocks_[Index(i)];
-      const std::size_t c = (key >> block.shift) & 7u;
-      board[0] |= block.rows[c];
-      board[1] |= block.columns[c];
+  // Cell x of a lane is bit x + 1 of its byte; bit 0 and the bits beyond
+  // the lane's last cell are walls, always taken.
+  static constexpr int kLaneBits = 8;
+  static constexpr int kMaxLane = kLaneBits - 2;
+  static std::uint64_t LaneWalls(int cells, int lanes) {
+    std::uint64_t walls = 0;
+    for (int lane = 0; lane < lanes; ++lane) {
+      walls |= std::uint64_t{1} << (kLaneBits * lane);
+      for (int bit = cells + 1; bit < kLaneBits; ++bit) {
+        walls |= std::uint64_t{1} << (kLaneBits * lane + bit);
+      }
     }
-    Key* next = out;
-    for (int i = 0; i < count_; ++i) {
+    return walls;
+  }
+  static std::uint64_t CellBit(int lane, int cell) {
+    return std::uint64_t{1} << (kLaneBits * lane + cell + 1);
+  }
+
+  // The moves of blocks [first, last) into `next`; returns the new end.
+  Key* RunsOf(Key key, const std::array<std::uint64_t, 2>& board, int first, int last,
+              Key* next) const {
+    for (int i = first; i < last; ++i) {
       const BlockTables& block = blocks_[Index(i)];
       const unsigned c = static_cast<unsigned>((key >> block.shift) & 7u);
       const std::uint64_t lane = board[Index(block.vertical)] >> block.laneShift;
-      // Below: the lane's cells under the block, and a wall at -1 (bit 0
-      // after the shift); the highest taken one ends the run.
-      const std::uint32_t under = (static_cast<std::uint32_t>(lane) << 1 | 1u) & ((2u << c) - 1u);
-      // Above: the cells beyond the block's upper end, and a wall at the
-      // lane's end; the lowest taken one ends the run. Bits of the next
-      // lane lie beyond the wall.
-      const std::uint32_t over = static_cast<std::uint32_t>(lane >> (c + block.len)) |
-                                 (1u << (block.last - c));
-      const int keep = i == skip ? 0 : 1;
-      const int down = keep * static_cast<int>(c - static_cast<unsigned>(31 - std::countl_zero(under)));
-      const int up = keep * std::countr_zero(over);
+      // Below: the wall and the cells under the block (bits 0 to c); the
+      // highest taken one ends the run. (Neither count below sees a zero:
+      // there is always a wall.)
+      const std::uint32_t under = static_cast<std::uint32_t>(lane) & ((2u << c) - 1u);
+      const int down = static_cast<int>(c) - (31 - __builtin_clz(under));
+      // Above: the cells from the block's upper end on; the wall at the
+      // lane's end stops the count.
+      const int up = __builtin_ctz(static_cast<std::uint32_t>(lane >> (c + block.aboveShift)));
       // Whole runs are written, branch-free; only `down` and `up` of them
-      // count (which run length comes next is as good as random).
-      const Key unit = Key{1} << block.shift;
-      for (int k = 0; k < kMaxRun; ++k) next[k] = key - static_cast<Key>(k + 1) * unit;
+      // count (which run length comes next is as good as random). The
+      // steps are read before the first store, which could alias them.
+      const std::array<Key, kMaxRun> run = block.run;
+      for (int k = 0; k < kMaxRun; ++k) next[k] = key - run[Index(k)];
       next += down;
-      for (int k = 0; k < kMaxRun; ++k) next[k] = key + static_cast<Key>(k + 1) * unit;
+      for (int k = 0; k < kMaxRun; ++k) next[k] = key + run[Index(k)];
       next += up;
     }
-    return static_cast<int>(next - out);
+    return next;
   }
 
   // Everything the move generator reads of one block.
@@ -186,9 +204,11 @@ class SearchBoard {
     // its cells per coordinate along its axis, on both bitboards
     std::array<std::uint64_t, 8> rows{};
     std::array<std::uint64_t, 8> columns{};
-    int shift = 0;      // of its coordinate in the key
-    int laneShift = 0;  // of its lane on its bitboard
-    int len = 0;
+    // 1 to kMaxRun steps of its coordinate in the key
+    std::array<Key, kMaxRun> run{};
+    int shift = 0;       // of its coordinate in the key
+    int laneShift = 0;   // of its lane on its bitboard
+    int aboveShift = 0;  // of the cell above it in its lane, less its coordinate
     int last = 0;  // the largest coordinate; the tables hold nothing beyond
     // its other coordinate (row when horizontal, column when vertical)
     int across = 0;
@@ -200,7 +220,7 @@ class SearchBoard {
   };
 
   int count_ = 0;
-  int maxRun_ = 0;  // the longest run a block can have
+  std::array<std::uint64_t, 2> walls_{};  // of the rows' and the columns' bitboards
   std::array<BlockTables, kMaxBlocks> blocks_{};
   std::array<int, kMaxBlocks> id_{};
 };
