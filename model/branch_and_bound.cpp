@@ -231,27 +231,27 @@ bool BranchAndBound::ExcuteBranchAndBound() {
 SearchBoard::Key BranchAndBound::ParentOf(SearchBoard::Key key, int depth) const {
   const Node* const first = nodes_.data() + depthBegin_[Index(depth)];
   const Node* const last = nodes_.data() + depthBegin_[Index(depth) + 1];
-  std::array<SearchBoard::Key, SearchBoard::kMaxChildren> near;
-  const int n = board_.Children(key, -1, near.data());
-  const SearchBoard::Key* const nearEnd = near.data() + n;
   if (last - first <= kScanParentsUpTo) {
-    // The depth in rank order; a node that differs from the key in one
-    // block's field only is looked for among the key's neighbours.
+    // The depth in rank order; only a node that differs from the key in
+    // one block's field can be one move away.
     for (const Node* node = first; node < last; ++node) {
       const SearchBoard::Key other = KeyOfNode(*node);
       const SearchBoard::Key differ = other ^ key;
       if ((differ & kBelowField[Index(63 - std::countl_zero(differ))]) == 0 &&
-          std::find(near.cbegin(), near.cbegin() + n, other) != near.cbegin() + n) {
+          board_.OneMoveApart(key, other)) {
         return other;
       }
     }
   }
   // Each neighbour looked for in the depth by its rank.
+  std::array<SearchBoard::Key, SearchBoard::kMaxChildren> near;
+  const int n = board_.Children(key, -1, near.data());
   const int expected = board_.ExpectedOf(key);
   const Node* best = last;
-  for (const SearchBoard::Key* other = near.data(); other < nearEnd; ++other) {
+  for (int m = 0; m < n; ++m) {
+    const SearchBoard::Key other = near[Index(m)];
     const Node rank =
-        NodeOf(*other, board_.ExpectedAfter(key, expected, board_.StepBetween(key, *other)), 0) >>
+        NodeOf(other, board_.ExpectedAfter(key, expected, board_.StepBetween(key, other)), 0) >>
         kBlockBits;
     const Node* found = std::lower_bound(
         first, last, rank, [](Node node, Node value) { return (node >> kBlockBits) < value; });
@@ -262,7 +262,9 @@ SearchBoard::Key BranchAndBound::ParentOf(SearchBoard::Key key, int depth) const
 }
 
 void BranchAndBound::BuildResult(std::size_t last, SearchBoard::Key goal) {
-  if (!memory_->result) memory_->result.emplace(0, 0, std::string(), MapModel(), std::vector<Path>());
+  if (!memory_->result) {
+    memory_->result.emplace(0, 0, std::string(), MapModel(), std::vector<Path>());
+  }
   result_ = std::move(memory_->result);
   memory_->result.reset();
   BranchKey& result = *result_;

@@ -76,21 +76,22 @@ class SearchBoard {
   // how many. The moves of block `skip` are left out (none when it is not a
   // block index). `out` holds kMaxChildren.
   int Children(Key key, int skip, Key* out) const {
-    // The board is kept twice, as bitboards of 8 bits a lane: by rows for
-    // the horizontal blocks' lanes and by columns for the vertical ones',
-    // so that every block finds its lane in one byte and each of its free
-    // runs with one count of zero bits.
-    std::array<std::uint64_t, 2> board = walls_;
-    for (int i = 0; i < count_; ++i) {
-      const BlockTables& block = blocks_[Index(i)];
-      const std::size_t c = (key >> block.shift) & 7u;
-      board[0] |= block.rows[c];
-      board[1] |= block.columns[c];
-    }
+    const Board board = BoardOf(key);
     const int split = skip >= 0 && skip < count_ ? skip : count_;
     Key* next = RunsOf(key, board, 0, split, out);
     return static_cast<int>(RunsOf(key, board, split + 1, count_, next) - out);
   }
+
+  // Whether configuration `to` is one move from `from`; they must differ
+  // in one block's coordinate only, and `from` must be a configuration (no
+  // block on another).
+  bool OneMoveApart(Key from, Key to) const {
+    const int block = StepBetween(from, to).block;
+    const Run run = RunOf(from, BoardOf(from), block);
+    const int step = CoordOf(to, block) - CoordOf(from, block);
+    return step < 0 ? -step <= run.down : step <= run.up;
+  }
+
   // The move from `from` to `to`, a configuration one move away: the block
   // (list index) and its signed distance.
   struct Step {
@@ -172,29 +173,54 @@ class SearchBoard {
     return std::uint64_t{1} << (kLaneBits * lane + cell + 1);
   }
 
+  // The board is kept twice, as bitboards of 8 bits a lane: by rows for
+  // the horizontal blocks' lanes and by columns for the vertical ones', so
+  // that every block finds its lane in one byte and each of its free runs
+  // with one count of zero bits.
+  using Board = std::array<std::uint64_t, 2>;
+  Board BoardOf(Key key) const {
+    Board board = walls_;
+    for (int i = 0; i < count_; ++i) {
+      const BlockTables& block = blocks_[Index(i)];
+      const std::size_t c = (key >> block.shift) & 7u;
+      board[0] |= block.rows[c];
+      board[1] |= block.columns[c];
+    }
+    return board;
+  }
+
+  // How far a block can go each way.
+  struct Run {
+    int down = 0;
+    int up = 0;
+  };
+  Run RunOf(Key key, const Board& board, int i) const {
+    const BlockTables& block = blocks_[Index(i)];
+    const unsigned c = static_cast<unsigned>((key >> block.shift) & 7u);
+    const std::uint64_t lane = board[Index(block.vertical)] >> block.laneShift;
+    // Below: the wall and the cells under the block (bits 0 to c); the
+    // highest taken one ends the run. (Neither count below sees a zero:
+    // there is always a wall.)
+    const std::uint32_t under = static_cast<std::uint32_t>(lane) & ((2u << c) - 1u);
+    // Above: the cells from the block's upper end on; the wall at the
+    // lane's end stops the count.
+    return {static_cast<int>(c) - (31 - __builtin_clz(under)),
+            __builtin_ctz(static_cast<std::uint32_t>(lane >> (c + block.aboveShift)))};
+  }
+
   // The moves of blocks [first, last) into `next`; returns the new end.
-  Key* RunsOf(Key key, const std::array<std::uint64_t, 2>& board, int first, int last,
-              Key* next) const {
+  Key* RunsOf(Key key, const Board& board, int first, int last, Key* next) const {
     for (int i = first; i < last; ++i) {
       const BlockTables& block = blocks_[Index(i)];
-      const unsigned c = static_cast<unsigned>((key >> block.shift) & 7u);
-      const std::uint64_t lane = board[Index(block.vertical)] >> block.laneShift;
-      // Below: the wall and the cells under the block (bits 0 to c); the
-      // highest taken one ends the run. (Neither count below sees a zero:
-      // there is always a wall.)
-      const std::uint32_t under = static_cast<std::uint32_t>(lane) & ((2u << c) - 1u);
-      const int down = static_cast<int>(c) - (31 - __builtin_clz(under));
-      // Above: the cells from the block's upper end on; the wall at the
-      // lane's end stops the count.
-      const int up = __builtin_ctz(static_cast<std::uint32_t>(lane >> (c + block.aboveShift)));
+      const Run run = RunOf(key, board, i);
       // Whole runs are written, branch-free; only `down` and `up` of them
       // count (which run length comes next is as good as random). The
       // steps are read before the first store, which could alias them.
-      const std::array<Key, kMaxRun> run = block.run;
-      for (int k = 0; k < kMaxRun; ++k) next[k] = key - run[Index(k)];
-      next += down;
-      for (int k = 0; k < kMaxRun; ++k) next[k] = key + run[Index(k)];
-      next += up;
+      const std::array<Key, kMaxRun> steps = block.run;
+      for (int k = 0; k < kMaxRun; ++k) next[k] = key - steps[Index(k)];
+      next += run.down;
+      for (int k = 0; k < kMaxRun; ++k) next[k] = key + steps[Index(k)];
+      next += run.up;
     }
     return next;
   }
