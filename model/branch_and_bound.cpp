@@ -1,6 +1,7 @@
-// The solver's search loop on the compact board: keys instead of text, a
-// parent link instead of a copied path, an open-addressing set of keys, and
-// the open nodes served depth by depth.
+// The solver's search loop on the compact board: each node one word (no
+// text key, copied board or copied path; the path is found again from the
+// depths once the goal is reached), an open-addressing set of keys, and the
+// open nodes served depth by depth.
 #include "model/branch_and_bound.h"
 
 #include <algorithm>
