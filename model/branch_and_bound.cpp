@@ -238,7 +238,10 @@ SearchBoard::Key BranchAndBound::ParentOf(SearchBoard::Key key, int depth) const
     for (const Node* node = first; node < last; ++node) {
       const SearchBoard::Key other = KeyOfNode(*node);
       const SearchBoard::Key differ = other ^ key;
-      if ((differ & kBelowField[Index(63 - std::countl_zero(differ))]) == 0 &&
+      // (Keys of two depths always differ; the 1 keeps the index in range
+      // for the compiler.)
+      const int top = 63 - std::countl_zero(differ | 1u);
+      if ((differ & kBelowField[Index(top)]) == 0 &&
           board_.OneMoveApart(key, other)) {
         return other;
       }
