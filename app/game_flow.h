@@ -5,15 +5,19 @@
 // only through the results of their routines.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "engine/component.h"
 #include "engine/handle.h"
 #include "engine/routine.h"
+#include "game/game_manager.h"
 
-class GameManager;
 class TitleView;
 class LevelSelectView;
 class GameMainView;
 class MoreGamesDialog;
+class PlayCodePopup;
 
 namespace App {
 
@@ -25,6 +29,7 @@ class GameFlow : public Engine::Component {
   Engine::Handle<LevelSelectView> levelSelectScene_{};
   Engine::Handle<GameMainView> gameMainScene_{};
   Engine::Handle<MoreGamesDialog> moreGamesDialog_{};
+  Engine::Handle<PlayCodePopup> playCodePopup_{};
 
  protected:
   void Awake() override;
@@ -36,6 +41,29 @@ class GameFlow : public Engine::Component {
   // The screens' start: the title shown, the other two parked off-screen.
   void InitializeScreens();
   void DeliverBackKey();
+  // Slides in the screen of `state` (the game screen is shown by its own
+  // step).
+  void ShowState(GameManager::GameState state);
+  // A title choice beyond the packs' levels (TitleView::kDaily, ...): true
+  // when it selected a map to play as GameManager::Level::single.
+  bool StartOther(GameManager& manager, int choice);
+  // The code waiting in pendingCode_, taken: true when it was selected.
+  bool OpenPendingCode(GameManager& manager);
+  // Where the player goes once a single map is played.
+  GameManager::GameState singleReturn_ = GameManager::GameState::Title;
+
+ public:
+  // A puzzle code to open as soon as the title is up (a link's `#p=CODE`);
+  // a new one may arrive while the game runs. A code that cannot be played
+  // is told in the common popup and the title stays.
+  void OpenCodeAtTitle(std::string code);
+  // The map of `code`, solved, selected as Level::single ("code" and a
+  // short tag of the code in the game screen's header); false with the one
+  // line that says why not.
+  static bool SelectCode(GameManager& manager, std::string_view code, std::string& error);
+
+ private:
+  std::string pendingCode_{};
 };
 
 }  // namespace App

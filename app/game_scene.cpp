@@ -29,6 +29,7 @@
 #include "screens/game_result_popup_dialog.h"
 #include "screens/level_select_view.h"
 #include "screens/more_games_dialog.h"
+#include "screens/play_code_popup.h"
 #include "screens/title_view.h"
 #include "ui/box_collider.h"
 #include "ui/ui_button.h"
@@ -42,6 +43,7 @@
 #include "ui/ui_scroll_view.h"
 #include "ui/ui_sliced_sprite.h"
 #include "ui/ui_sprite.h"
+#include "ui/ui_text_field.h"
 #include "ui/ui_toggle.h"
 
 namespace App {
@@ -65,6 +67,7 @@ constexpr int kColliderPanelDepth = 40;
 constexpr int kResultDepth = 100;
 constexpr int kOptionDepth = 110;
 constexpr int kMoreGamesDepth = 120;
+constexpr int kPlayCodeDepth = 130;
 constexpr int kCommonDepth = 200;
 
 // How many design areas wide and high a layer over the whole window is.
@@ -318,9 +321,9 @@ TitleView& BuildTitle(SceneObject& root) {
   Engine::ObjectHandle* fields[] = {&view.easyBtn_, &view.normalBtn_, &view.hardBtn_, &view.randomBtn_};
   for (std::size_t i = 0; i < levels.size(); ++i) {
     const Button b = MakeButton(o, {.name = levels[i].first,
-                                    .at = {0.f, Y(540.f + 135.f * static_cast<float>(i)), 0.f},
+                                    .at = {0.f, Y(522.f + 118.f * static_cast<float>(i)), 0.f},
                                     .width = 460,
-                                    .height = 112,
+                                    .height = 104,
                                     .depth = 2,
                                     .plate = i == 3 ? "btn_plate_ok" : "btn_plate",
                                     .text = levels[i].second,
@@ -349,8 +352,21 @@ TitleView& BuildTitle(SceneObject& root) {
                                                   .size = 30,
                                                   .color = kInk})));
   }
-  // The small row: design 1085 to 1225.
-  const float rowY = Y(1150.f);
+  // The ways to play outside the packs: design 955 to 1065.
+  const float otherY = Y(1010.f);
+  const Button daily = MakeButton(o, {.name = "dailyBtn", .at = {-230.f, otherY, 0.f}, .width = 210, .height = 110,
+                                      .depth = 2, .caption = "Not played", .captionSize = 26, .text = "Daily",
+                                      .textSize = 40});
+  view.dailyBtn_ = daily.object->GetHandle();
+  view.dailyLineLabel_ = H(*daily.caption);
+  view.playCodeBtn_ = MakeButton(o, {.name = "playCodeBtn", .at = {0.f, otherY, 0.f}, .width = 210, .height = 110,
+                                     .depth = 2, .text = "Play a code", .textSize = 32})
+                          .object->GetHandle();
+  view.myPuzzlesBtn_ = MakeButton(o, {.name = "myPuzzlesBtn", .at = {230.f, otherY, 0.f}, .width = 210, .height = 110,
+                                      .depth = 2, .text = "My puzzles", .textSize = 32})
+                           .object->GetHandle();
+  // The small row: design 1095 to 1235.
+  const float rowY = Y(1165.f);
   view.optionBtn_ = MakeButton(o, {.name = "optionBtn", .at = {-200.f, rowY, 0.f}, .width = 140, .height = 140,
                                    .depth = 2, .icon = "icon_options", .caption = "Options", .captionSize = 28})
                         .object->GetHandle();
@@ -523,11 +539,24 @@ GameMainView& BuildGameMain(SceneObject& root, GameResultPopupDialog& result) {
                   .depth = 1,
                   .image = "popup_frame",
                   .color = {1.f, 1.f, 1.f, 0.16f}});
-  view.stageLevelNameLabel_ = H(Label(header, {.name = "stageLevelNameLabel",
-                                               .at = {-235.f, Y(160.f), 0.f},
-                                               .width = 220,
+  // The level and the map name a button that shows the map's code: a
+  // faint chip that sinks when pressed, with the share mark in its corner.
+  const Button share = MakeButton(header, {.name = "shareCodeBtn", .at = {-235.f, Y(205.f), 0.f}, .width = 210,
+                                           .height = 150, .depth = 2});
+  view.shareCodeBtn_ = share.object->GetHandle();
+  auto& shareLook = *share.object->GetComponent<ButtonLook>();
+  shareLook.pressedImage.clear();
+  shareLook.plate->SetColor({1.f, 1.f, 1.f, 0.14f});
+  shareLook.shadow->SetActive(false);
+  shareLook.shadow = {};
+  SceneObject& chip = *shareLook.face.Get();
+  Sprite(chip, {.name = "shareMark", .at = {78.f, 48.f, 0.f}, .width = 40, .height = 40, .depth = 4,
+                .image = "icon_share_light", .color = kSoftWhite});
+  view.stageLevelNameLabel_ = H(Label(chip, {.name = "stageLevelNameLabel",
+                                               .at = {-10.f, 45.f, 0.f},
+                                               .width = 150,
                                                .height = 40,
-                                               .depth = 2,
+                                               .depth = 4,
                                                .text = "easy",
                                                .size = 34,
                                                .color = kSoftWhite}));
@@ -536,11 +565,11 @@ GameMainView& BuildGameMain(SceneObject& root, GameResultPopupDialog& result) {
     Label(header, {.name = name, .at = {x, Y(150.f), 0.f}, .width = 220, .height = 34, .depth = 2, .text = text,
                    .size = 28, .color = kSoftWhite});
   };
-  view.stageMapNameLabel_ = H(Bold(Label(header, {.name = "stageMapNameLabel",
-                                                  .at = {-235.f, Y(225.f), 0.f},
-                                                  .width = 220,
+  view.stageMapNameLabel_ = H(Bold(Label(chip, {.name = "stageMapNameLabel",
+                                                  .at = {0.f, -20.f, 0.f},
+                                                  .width = 200,
                                                   .height = 76,
-                                                  .depth = 2,
+                                                  .depth = 4,
                                                   .text = "1",
                                                   .size = 68})));
   headerCaption("MovesCaption", 0.f, "MOVES");
@@ -868,6 +897,59 @@ MoreGamesDialog& BuildMoreGames(SceneObject& root) {
   return popup;
 }
 
+PlayCodePopup& BuildPlayCode(SceneObject& root) {
+  const PopupFrame frame = BuildPopupFrame(root, {.name = "PlayCodePopup",
+                                                  .depth = kPlayCodeDepth,
+                                                  .dimName = "backBG",
+                                                  .cardAt = {0.f, 40.f, 0.f},
+                                                  .cardWidth = 700,
+                                                  .cardHeight = 620,
+                                                  .cardTakesTouches = true});
+  SceneObject& o = frame.object;
+  auto& popup = o.AddComponent<PlayCodePopup>();
+  popup.backBG_ = frame.dim.GetHandle();
+  Bold(Label(o, {.name = "Title",
+                 .at = {0.f, 270.f, 0.f},
+                 .width = 560,
+                 .height = 64,
+                 .depth = 2,
+                 .text = "Play a code",
+                 .size = 54,
+                 .color = kInk}));
+  SceneObject& field = o.AddChild({.name = "codeField", .position = {0.f, 150.f, 0.f}});
+  // Longer than a code, so that a wrong length is told rather than cut.
+  popup.codeField_ = H(field.AddComponent<UI::UITextField>(UI::UITextFieldDef{
+      .width = 660,
+      .height = 100,
+      .depth = 2,
+      .hint = "ooooBo ooooBo AAooBo ...",
+      .fontSize = 32,
+      .minFontSize = 24,
+      .padding = 16.f,
+      .maxLength = 48,
+      .accept = &PlayCodePopup::CodeCharacter,
+      .focus = {.preferred = true}}));
+  popup.noteLabel_ = H(Label(o, {.name = "noteLabel",
+                                 .at = {0.f, 45.f, 0.f},
+                                 .width = 600,
+                                 .height = 80,
+                                 .depth = 2,
+                                 .text = PlayCodePopup::kNote,
+                                 .size = 28,
+                                 .color = kInk,
+                                 .wrap = true}));
+  popup.pasteBtn_ = MakeButton(o, {.name = "pasteBtn", .at = {0.f, -75.f, 0.f}, .width = 260, .height = 100,
+                                   .depth = 3, .text = "Paste", .textSize = 40})
+                        .object->GetHandle();
+  popup.cancelBtn_ = MakeButton(o, {.name = "cancelBtn", .at = {-150.f, -200.f, 0.f}, .width = 260, .height = 100,
+                                    .depth = 3, .text = "Cancel", .textSize = 40})
+                         .object->GetHandle();
+  popup.playBtn_ = MakeButton(o, {.name = "playBtn", .at = {150.f, -200.f, 0.f}, .width = 260, .height = 100,
+                                  .depth = 3, .plate = "btn_plate_ok", .text = "Play", .textSize = 40})
+                       .object->GetHandle();
+  return popup;
+}
+
 }  // namespace
 
 GameSceneDef LoadGameSounds(Engine::Mixer& mixer, const std::filesystem::path& assets) {
@@ -920,6 +1002,7 @@ GameFlow& BuildGameScene(Engine::Scene& scene, const GameSceneDef& def) {
   GameMainView& main = BuildGameMain(root, result);
   OptionPopupDialog& options = BuildOptions(root);
   MoreGamesDialog& more = BuildMoreGames(root);
+  PlayCodePopup& playCode = BuildPlayCode(root);
   CommonPopupDialog& common = BuildCommon(root);
 
   manager.mainBGM_ = def.music ? def.music : Engine::MakeClip({.name = "mainBGM"});
@@ -934,7 +1017,7 @@ GameFlow& BuildGameScene(Engine::Scene& scene, const GameSceneDef& def) {
   manager.commonPopupDialog_ = H(common);
   manager.optionPopupDialog_ = H(options);
   // Every view shows the one session.
-  for (ViewBase* view : std::initializer_list<ViewBase*>{&title, &select, &result, &main, &options, &more, &common}) {
+  for (ViewBase* view : std::initializer_list<ViewBase*>{&title, &select, &result, &main, &options, &more, &playCode, &common}) {
     view->gameManager_ = H(manager);
   }
   title.moreGamesDialog_ = H(more);
@@ -943,6 +1026,7 @@ GameFlow& BuildGameScene(Engine::Scene& scene, const GameSceneDef& def) {
   flow.levelSelectScene_ = H(select);
   flow.gameMainScene_ = H(main);
   flow.moreGamesDialog_ = H(more);
+  flow.playCodePopup_ = H(playCode);
   // Records that another tab or process stored show in the open list.
   manager.onStoredRecordsChanged_ = [list = select.mapScrollViewBetterList_] {
     if (MapScrollViewBetterList* shown = list.Get()) shown->refreshItems();

@@ -186,8 +186,8 @@ int main(int argc, char** argv) {
   auto* frames = app.add_option("--frames", options.frames, "run this many frames, then quit")
                      ->check(Engine::CommandLine::AtLeast(0));
   app.add_option("--script", options.script,
-                 "play the commands of FILE (tap, press, release, drag, key NAME, wait, frames, screenshot, dump, "
-                 "quit), then quit")
+                 "play the commands of FILE (tap, press, release, drag, key NAME, type, paste, clipboard, "
+                 "expect clipboard, wait, frames, screenshot, dump, quit), then quit")
       ->excludes(frames);
   app.add_option("--screenshot", options.screenshot, "write the screen as PNG after the last frame");
   app.add_flag("--example-list", options.exampleList, "show the sample list screen (3,000 entries) instead of the game");

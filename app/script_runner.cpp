@@ -11,8 +11,10 @@
 #include "data/text_file.h"
 #include "engine/front_ends.h"
 #include "engine/log/log.h"
+#include "engine/backend.h"
 #include "engine/numbers/number_text.h"
 #include "engine/scene.h"
+#include "ui/ui_focus.h"
 
 namespace App {
 
@@ -87,6 +89,10 @@ const char* CommandName(Kind kind) {
     case Kind::Dump: return "dump";
     case Kind::Quit: return "quit";
     case Kind::Key: return "key";
+    case Kind::Clipboard: return "clipboard";
+    case Kind::Type: return "type";
+    case Kind::Paste: return "paste";
+    case Kind::ExpectClipboard: return "expect clipboard";
   }
   return "?";
 }
@@ -202,9 +208,26 @@ LineKind ParseLine(std::string_view line, int lineNo, std::string_view name, Scr
   } else if (word == "quit") {
     command.kind = Kind::Quit;
     if (!rest.empty()) return bad("quit takes nothing after it");
+  } else if (word == "clipboard") {
+    // Nothing after it empties the clipboard.
+    command.kind = Kind::Clipboard;
+    command.text = std::string(rest);
+  } else if (word == "type") {
+    command.kind = Kind::Type;
+    if (rest.empty()) return bad("type wants the TEXT to type");
+    command.text = std::string(rest);
+  } else if (word == "paste") {
+    command.kind = Kind::Paste;
+    if (!rest.empty()) return bad("paste takes nothing after it (set the clipboard with clipboard TEXT)");
+  } else if (word == "expect") {
+    const auto words = Words(rest);
+    if (words.empty() || words.front() != "clipboard") return bad("expect wants clipboard TEXT");
+    command.kind = Kind::ExpectClipboard;
+    command.text = std::string(Trim(rest.substr(static_cast<std::size_t>(words.front().data() - rest.data()) + 9)));
   } else {
     return bad("unknown command \"" + std::string(word) +
-               "\"; known: tap, press, release, drag, key NAME, wait, frames, screenshot, dump, quit");
+               "\"; known: tap, press, release, drag, key NAME, type, paste, clipboard, wait, frames, screenshot, "
+               "dump, expect clipboard, quit");
   }
   return LineKind::Command;
 }
@@ -508,6 +531,37 @@ int ScriptRunner::Continue(const ScriptCommand& command) {
         return Await(1);
       }
       return kOk;
+    case Kind::Clipboard:
+      scene.GetBackend().SetClipboardText(command.text);
+      return kOk;
+    case Kind::Type:
+      if (phase_ == 0) {
+        const UI::UIFocus* focus = UI::UIFocus::Of(scene);
+        const UI::UIFocusable* focused = focus ? focus->Focused() : nullptr;
+        if (!focused || !focused->TakesText() || !focused->IsActiveAndEnabled()) {
+          return Fail(kBadScript, command, "no text field has the keyboard focus; tap one first");
+        }
+        scene.Input().Inject(Engine::InputEvent::Text(command.text));
+        return Await(1);
+      }
+      return kOk;
+    case Kind::Paste:
+      // As Ctrl+V: the clipboard's text, or, where the platform cannot be
+      // read at once (the page), the text last put there.
+      if (phase_ == 0) {
+        Engine::Backend& backend = scene.GetBackend();
+        scene.Input().Inject(Engine::InputEvent::Paste(backend.ClipboardText().value_or(backend.CopiedText())));
+        return Await(1);
+      }
+      return kOk;
+    case Kind::ExpectClipboard: {
+      Engine::Backend& backend = scene.GetBackend();
+      const std::string now = backend.ClipboardText().value_or(backend.CopiedText());
+      if (now != command.text) {
+        return Fail(kUnmet, command, "the clipboard holds \"" + now + "\", not \"" + command.text + "\"");
+      }
+      return kOk;
+    }
     case Kind::Wait:
       if (phase_ == 0) until_ = secondsRun_ + command.seconds - 1e-6;
       if (secondsRun_ < until_ && !scene.LoopEnded()) return Await(1);

@@ -1,6 +1,7 @@
-// Scripted play: a text of commands, one per line, that taps, drags, waits,
-// takes screenshots and dumps the scene, driving the game through the same
-// input a person's mouse would make.
+// Scripted play: a text of commands, one per line, that taps, drags, types,
+// pastes, waits, takes screenshots, dumps the scene and checks the
+// clipboard, driving the game through the same input a person's mouse and
+// keyboard would make.
 #pragma once
 
 #include <cstddef>
@@ -32,7 +33,10 @@ struct ScriptTarget {
 };
 
 struct ScriptCommand {
-  enum class Kind { Tap, Press, Release, Drag, KeyBack, Wait, Frames, Screenshot, Dump, Quit, Key };
+  enum class Kind {
+    Tap, Press, Release, Drag, KeyBack, Wait, Frames, Screenshot, Dump, Quit, Key,
+    Clipboard, Type, Paste, ExpectClipboard
+  };
   Kind kind = Kind::Quit;
   int line = 0;
   ScriptTarget target{};
@@ -40,6 +44,8 @@ struct ScriptCommand {
   double seconds = 0.0;     // drag, wait
   int frames = 0;
   std::string file{};  // screenshot, dump
+  // clipboard, type, expect clipboard: the rest of the line, trimmed
+  std::string text{};
   Engine::Key key = Engine::Key::Escape;  // key
   // tap, press, release, drag: "finger=N" is touch N (0, 1, ...); without
   // one, the host's touch (the left mouse button).
@@ -80,6 +86,7 @@ class ScriptRunner {
   static constexpr int kOk = 0;
   static constexpr int kFailed = 1;      // a screenshot or dump could not be written
   static constexpr int kBadScript = 2;   // unreadable, malformed, or a target that names no object or several
+  static constexpr int kUnmet = 3;       // an expect line did not hold
   // The largest script file taken in: hand-written and generated scripts
   // are a few KB; a mistaken path to some huge file is refused unread.
   static constexpr std::size_t kMaxScriptBytes = 8 * 1024 * 1024;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "app/game_flow.h"
 #include "app/game_scene.h"
 #include "app/game_state.h"
 #include "app/scene_dump.h"
@@ -31,6 +32,7 @@ struct WebGame {
   Platform::WebPage page{{.resources = &resources, .backdropImage = "background"}};
   App::GameSceneDef sounds;
   std::unique_ptr<Engine::Scene> scene;
+  App::GameFlow* flow = nullptr;
   std::unique_ptr<App::GameManagerState> state;
   std::unique_ptr<App::ScriptRunner> script;
   bool announced = false;
@@ -39,11 +41,12 @@ struct WebGame {
     script.reset();
     state.reset();
     page.SetScene(nullptr);
+    flow = nullptr;
     scene.reset();
     scene = std::make_unique<Engine::Scene>(
         Engine::SceneDef{.backend = &page, .screenWidth = page.PixelWidth(), .screenHeight = page.PixelHeight()});
     UI::UIResources::Install(*scene, &resources);
-    App::BuildGameScene(*scene, sounds);
+    flow = &App::BuildGameScene(*scene, sounds);
     state = std::make_unique<App::GameManagerState>(*scene);
     page.SetScene(scene.get());
   }
@@ -58,6 +61,10 @@ struct WebGame {
         .screenshot = [this](const std::string& file) { return page.Screenshot(file); },
         .game = state.get()});
     if (script->Begin(text, "page") != App::ScriptRunner::kOk || !script->Step()) Finish();
+  }
+
+  void OpenCode(const std::string& code) {
+    if (flow) flow->OpenCodeAtTitle(code);
   }
 
   void Finish() {
@@ -90,6 +97,7 @@ int main() {
       .afterFrame = [&game] { game.AfterFrame(); },
       .loopEnded = [&game] { game.NewScene(); },
       .runScript = [&game](const std::string& text) { game.RunScript(text); },
+      .openCode = [&game](const std::string& code) { game.OpenCode(code); },
       .designToPixel = [&game](Engine::Vector2 design) { return App::DesignToPixel(*game.scene, design); },
   });
   game.NewScene();

@@ -1,9 +1,13 @@
 // What a platform backend does for the engine: mix audio, open web pages,
-// draw the frame. The SDL window and the headless runner each provide one.
+// draw the frame, keep the clipboard, show a phone's keyboard. The SDL
+// window, the SDL offscreen render, the browser page and the headless
+// runner each provide one.
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "engine/input.h"
 #include "engine/mixer.h"
 
 namespace Engine {
@@ -21,6 +25,46 @@ class Backend {
   virtual void Draw(Scene& scene) = 0;
   // A short buzz of the device, where it has a motor; most have none.
   virtual void Vibrate(int /*milliseconds*/) {}
+
+  // The clipboard. The text is kept here too, which is all a backend
+  // without a desktop (headless, offscreen, tests) has; the window and the
+  // page also hand it to the system's (WriteClipboard).
+  void SetClipboardText(const std::string& text) {
+    copied_ = text;
+    WriteClipboard(text);
+  }
+  // The text last set above (by the game, or a script acting as the
+  // player): what a script checks where the system's cannot be read.
+  const std::string& CopiedText() const { return copied_; }
+  // What the clipboard holds, where the game may read it at once; null
+  // where the platform hands its text over only in a paste (the browser).
+  virtual std::optional<std::string> ClipboardText() { return copied_; }
+  // Asks for the clipboard's text as a Paste event in `input` (at once
+  // here; the page answers once the browser lets it, or never).
+  virtual void RequestPaste(InputState& input) {
+    if (const std::optional<std::string> text = ClipboardText()) input.Inject(InputEvent::Paste(*text));
+  }
+  // Whether ShareText opens the system's share sheet (a phone's browser).
+  virtual bool CanShare() const { return false; }
+  // The share sheet where there is one; elsewhere the text is copied.
+  virtual void ShareText(const std::string& text) { SetClipboardText(text); }
+
+  // A text field has the keyboard (true) or none has (false): a phone
+  // shows its keyboard, a desktop its input method.
+  void SetTextInput(bool active) {
+    if (active == textInput_) return;
+    textInput_ = active;
+    TextInputChanged(active);
+  }
+  bool TextInputActive() const { return textInput_; }
+
+ protected:
+  virtual void WriteClipboard(const std::string& /*text*/) {}
+  virtual void TextInputChanged(bool /*active*/) {}
+
+ private:
+  std::string copied_;
+  bool textInput_ = false;
 };
 
 }  // namespace Engine

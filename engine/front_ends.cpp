@@ -43,6 +43,20 @@ int Input::ScreenHeight() {
   const Scene* scene = RunningScene("Input");
   return scene ? scene->Input().ScreenHeight() : 0;
 }
+std::span<const TextEntry> Input::TextEntries() {
+  const Scene* scene = RunningScene("Input");
+  return scene ? scene->Input().TextEntries() : std::span<const TextEntry>{};
+}
+void Input::StartTextInput() {
+  if (Scene* scene = RunningScene("Input: StartTextInput()")) scene->GetBackend().SetTextInput(true);
+}
+void Input::StopTextInput() {
+  if (Scene* scene = RunningScene("Input: StopTextInput()")) scene->GetBackend().SetTextInput(false);
+}
+bool Input::TextInputActive() {
+  Scene* scene = RunningScene("Input");
+  return scene && scene->GetBackend().TextInputActive();
+}
 
 // ---- time ----------------------------------------------------------------
 

@@ -28,6 +28,15 @@ class Input {
   static bool BackKeyDown();
   static int ScreenWidth();
   static int ScreenHeight();
+  // This frame's typed and pasted text, after its keys. Without a scene:
+  // none.
+  static std::span<const TextEntry> TextEntries();
+  // A text field took the keyboard (Start) or let it go (Stop): a phone
+  // shows or hides its keyboard, a desktop starts or ends its input
+  // method. Text comes only while started.
+  static void StartTextInput();
+  static void StopTextInput();
+  static bool TextInputActive();
 };
 
 // The running scene's clock. Without a scene: zeros (a time scale of 1).

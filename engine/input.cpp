@@ -1,4 +1,4 @@
-// Turning queued input events into one frame's touches and keys.
+// Turning queued input events into one frame's touches, keys and text.
 #include "engine/input.h"
 
 #include <algorithm>
@@ -9,6 +9,7 @@ namespace Engine {
 void InputState::BeginFrame() {
   keysDown_.clear();
   scrolls_.clear();
+  texts_.clear();
   std::erase_if(touches_, [](const Touch& t) {
     return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
   });
@@ -20,7 +21,20 @@ void InputState::BeginFrame() {
   // its own touch only, so their order is kept; everything else applies.
   waiting_.clear();
   std::deque<InputEvent> later;
-  for (const InputEvent& event : queue_) {
+  bool typed = false;       // text applied this frame
+  bool keysWaiting = false;  // a key or text of this frame waits
+  for (InputEvent& event : queue_) {
+    const bool isText = event.kind == InputEvent::Kind::Text || event.kind == InputEvent::Kind::Paste;
+    if (isText || event.kind == InputEvent::Kind::KeyDown) {
+      if (keysWaiting || (!isText && typed)) {
+        keysWaiting = true;
+        later.push_back(std::move(event));
+      } else {
+        typed = typed || isText;
+        Apply(event);
+      }
+      continue;
+    }
     const bool touch = event.kind == InputEvent::Kind::TouchDown || event.kind == InputEvent::Kind::TouchMove ||
                        event.kind == InputEvent::Kind::TouchUp || event.kind == InputEvent::Kind::TouchCancel;
     const bool held = touch && std::find(waiting_.begin(), waiting_.end(), event.id) != waiting_.end();
@@ -46,6 +60,10 @@ bool InputState::Apply(const InputEvent& event) {
       return true;
     case Kind::Scroll:
       scrolls_.push_back({event.position, event.scroll});
+      return true;
+    case Kind::Text:
+    case Kind::Paste:
+      if (!event.text.empty()) texts_.push_back({.text = event.text, .pasted = event.kind == Kind::Paste});
       return true;
     default:
       break;

@@ -1,11 +1,13 @@
 // Input for one frame: touches and mouse buttons with ids and phases, the
-// keys that went down, the screen size; fed by the backend or a test through
-// one injection call. Game code reads it through Input (front_ends.h).
+// keys that went down, the text typed or pasted, the screen size; fed by the
+// backend or a test through one injection call. Game code reads it through
+// Input (front_ends.h).
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "engine/vector.h"
@@ -37,8 +39,16 @@ struct ScrollInput {
   Vector2 delta{};     // wheel notches
 };
 
+// Text that came in one piece: what the keyboard (or a phone's, or an input
+// method) typed, or what a paste (Ctrl+V, Cmd+V, the browser's paste) put
+// in. UTF-8 as the platform gave it; a text field checks it.
+struct TextEntry {
+  std::string text{};
+  bool pasted = false;
+};
+
 struct InputEvent {
-  enum class Kind { TouchDown, TouchMove, TouchUp, TouchCancel, KeyDown, Resize, Scroll };
+  enum class Kind { TouchDown, TouchMove, TouchUp, TouchCancel, KeyDown, Resize, Scroll, Text, Paste };
   Kind kind = Kind::TouchDown;
   int id = 0;
   Vector2 position{};
@@ -46,6 +56,7 @@ struct InputEvent {
   int width = 0;
   int height = 0;
   Vector2 scroll{};  // Scroll: wheel notches
+  std::string text{};  // Text, Paste
 
   static InputEvent TouchDown(int id, Vector2 at) { return {.kind = Kind::TouchDown, .id = id, .position = at}; }
   static InputEvent TouchMove(int id, Vector2 at) { return {.kind = Kind::TouchMove, .id = id, .position = at}; }
@@ -58,6 +69,8 @@ struct InputEvent {
   static InputEvent Scroll(Vector2 at, Vector2 notches) {
     return {.kind = Kind::Scroll, .position = at, .scroll = notches};
   }
+  static InputEvent Text(std::string typed) { return {.kind = Kind::Text, .text = std::move(typed)}; }
+  static InputEvent Paste(std::string pasted) { return {.kind = Kind::Paste, .text = std::move(pasted)}; }
 };
 
 class InputState {
@@ -68,7 +81,11 @@ class InputState {
   // the next frame, in order. A touch changes phase at most once a frame:
   // a press and release within one frame show as Began, then Ended on the
   // following frame, so a quick tap is never lost. Only that touch's later
-  // events wait with it; other touches, keys and wheels go on.
+  // events wait with it; other touches, keys and wheels go on. Keys and
+  // text keep their order across frames: a frame holds its keys first and
+  // its text after them, so a key that follows text waits a frame (and
+  // the keys and text after it with it), and a field that hears keys
+  // before text sees "ab", Backspace, "c" as the player typed it.
   void Inject(const InputEvent& event) { queue_.push_back(event); }
 
   // The input step of the frame loop.
@@ -81,6 +98,8 @@ class InputState {
   std::span<const Key> KeysDown() const { return keysDown_; }
   // This frame's wheel turns, in order.
   std::span<const ScrollInput> Scrolls() const { return scrolls_; }
+  // This frame's typed and pasted text, in order, after its keys.
+  std::span<const TextEntry> TextEntries() const { return texts_; }
   // Escape on a desktop, the system back button on a phone.
   bool BackKeyDown() const { return GetKeyDown(Key::Escape) || GetKeyDown(Key::Back); }
   int ScreenWidth() const { return width_; }
@@ -95,6 +114,7 @@ class InputState {
   std::vector<Touch> touches_;
   std::vector<Key> keysDown_;
   std::vector<ScrollInput> scrolls_;
+  std::vector<TextEntry> texts_;
   std::vector<int> waiting_;  // touches whose events wait this frame
 };
 

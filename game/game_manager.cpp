@@ -26,6 +26,7 @@ std::string_view GameManager::LevelName(Level level) {
     case Level::normal: return "normal";
     case Level::hard: return "hard";
     case Level::random: return "random";
+    case Level::single: return "single";
   }
   return "";
 }
@@ -67,6 +68,7 @@ void GameManager::SetLevelData(const std::vector<GameData::LevelFileMap>& jsonCo
 }
 
 int GameManager::MapCount(Level level) const {
+  if (level == Level::single) return single_ ? 1 : 0;
   const auto i = static_cast<std::size_t>(level);
   return i < lstLevelData_.size() ? static_cast<int>(lstLevelData_[i].lstMapList_.size()) : 0;
 }
@@ -87,6 +89,7 @@ Data::MapModel* GameManager::GetCurrentMapModel() {
 }
 
 Data::MapModel* GameManager::GetMapModel(Level level, int index) {
+  if (level == Level::single) return single_ && index == 0 ? &single_->map : nullptr;
   const auto i = static_cast<std::size_t>(level);
   if (i < lstLevelData_.size() && index >= 0 && index < static_cast<int>(lstLevelData_[i].lstMapList_.size())) {
     return &lstLevelData_[i].lstMapList_[static_cast<std::size_t>(index)];
@@ -142,9 +145,29 @@ int GameManager::GetStarCnt(int moveCnt, int perfectMoveCnt) {
   return moveCnt <= bound ? 2 : 1;
 }
 
+void GameManager::PlaySingle(SingleMap single) {
+  single_ = std::move(single);
+  selectedLevel_ = Level::single;
+  selectedMapIndex_ = 0;
+}
+
+std::string GameManager::SelectionLevelLabel() const {
+  if (selectedLevel_ == Level::single) return single_ ? single_->levelLabel : std::string();
+  return std::string(LevelName(selectedLevel_));
+}
+
+std::string GameManager::SelectionMapLabel() const {
+  if (selectedLevel_ == Level::single) return single_ ? single_->mapLabel : std::string();
+  return std::to_string(selectedMapIndex_ + 1);
+}
+
 void GameManager::SaveGameData() { SaveGameData(selectedLevel_); }
 
 void GameManager::SaveGameData(Level level) {
+  if (level == Level::single) {
+    if (single_ && single_->onRecord) single_->onRecord(single_->map);
+    return;
+  }
   const auto i = static_cast<std::size_t>(level);
   if (i >= lstLevelData_.size()) return;
   if (auto records = LocalPrefs::GetCategory<LocalPrefs::UserRecord>()) {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,9 +25,23 @@ class OptionPopupDialog;
 
 class GameManager : public Engine::Component {
  public:
-  enum class Level { easy = 0, normal = 1, hard = 2, random = 3 };
+  // The four packs, then `single`: one map played outside them (a pasted
+  // code, the day's puzzle, one of the player's own), held in single_.
+  enum class Level { easy = 0, normal = 1, hard = 2, random = 3, single = 4 };
   enum class GameState { Title = 0, LevelSelect = 1, InGame = 2 };
   static constexpr int kLevelCount = 4;
+
+  // A map played as Level::single: what the game screen names it by, and
+  // who keeps its records.
+  struct SingleMap {
+    Data::MapModel map{};
+    // Shown in place of the level's name and the map's number.
+    std::string levelLabel{};
+    std::string mapLabel{};
+    // Keeps a solve that set a new record (map.userRecord_ holds it) where
+    // the map's owner keeps its records; none keeps nothing.
+    std::function<void(const Data::MapModel&)> onRecord{};
+  };
 
   // The level's enumerator name: its stored records' key and its label.
   static std::string_view LevelName(Level level);
@@ -67,6 +82,13 @@ class GameManager : public Engine::Component {
   static std::string SolvedLine(const PackProgress& progress);
   // The first map of the pack without a record; -1 when all are solved.
   int FirstUnsolvedMap(int level) const;
+  // Selects `single` as the map to play next, in a level of its own.
+  void PlaySingle(SingleMap single);
+  // The map played as Level::single; null before the first.
+  const SingleMap* Single() const { return single_ ? &*single_ : nullptr; }
+  // The game screen's names for the selection: the level's and the map's.
+  std::string SelectionLevelLabel() const;
+  std::string SelectionMapLabel() const;
   void SaveGameData();
   // The same for a level other than the selected one.
   void SaveGameData(Level level);
@@ -96,4 +118,5 @@ class GameManager : public Engine::Component {
 
  private:
   int prefsListener_ = 0;
+  std::optional<SingleMap> single_{};
 };

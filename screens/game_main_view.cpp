@@ -10,15 +10,18 @@
 #include "board/board_controller.h"
 #include "data/settings.h"
 #include "engine/analytics.h"
+#include "engine/clipboard.h"
 #include "engine/front_ends.h"
 #include "engine/scene.h"
 #include "game/common_popup_dialog.h"
 #include "game/game_manager.h"
 #include "game/star_row.h"
+#include "model/puzzle_code.h"
 #include "screens/game_result_popup_dialog.h"
 #include "ui/ui_event_listener.h"
 #include "ui/ui_inactive_look.h"
 #include "ui/ui_label.h"
+#include "ui/ui_resources.h"
 #include "ui/ui_sprite.h"
 #include "ui/utility.h"
 
@@ -62,6 +65,9 @@ bool GameMainView::InitGameMainView() {
     if (GameMainView* v = self.Get()) v->Leave();
   });
   OnClick(btnADHint_, [](Engine::SceneObject&) { Engine::Analytics::CustomEvent("HintAD"); });
+  OnClick(shareCodeBtn_, [self](Engine::SceneObject&) {
+    if (GameMainView* v = self.Get()) v->ShowCode();
+  });
   OnClick(btnHint_, [self](Engine::SceneObject&) {
     if (GameMainView* v = self.Get()) v->UseHint();
   });
@@ -161,8 +167,9 @@ void GameMainView::ResetGame(bool withEffect) {
   RefreshHintCnt();
   SetLabel(recordDescLabel_, map ? RecordLine(*map) : "-- / --");
   if (manager) {
-    SetLabel(stageLevelNameLabel_, std::string(GameManager::LevelName(manager->selectedLevel_)));
-    SetLabel(stageMapNameLabel_, std::to_string(manager->selectedMapIndex_ + 1));
+    SetLabel(stageLevelNameLabel_, manager->SelectionLevelLabel());
+    SetLabel(stageMapNameLabel_, manager->SelectionMapLabel());
+    FitMapName();
   }
   if (BoardController* board = boardController_.Get()) board->InitBoardController(map);
   SetColliderPannel(false);
@@ -178,6 +185,20 @@ void GameMainView::ResetGame(bool withEffect) {
       });
     }
   }
+}
+
+void GameMainView::FitMapName() {
+  UI::UILabel* label = stageMapNameLabel_.Get();
+  if (!label) return;
+  // A map number is drawn at its full size; a longer name (a code's tag, a
+  // date) is drawn smaller until it fits its cell.
+  if (mapNameSize_ == 0) mapNameSize_ = label->FontSize();
+  const UI::UIResources& metrics = UI::UIResources::Get(GetScene());
+  const float room = static_cast<float>(label->Width());
+  const float natural = metrics.StyledTextWidth(label->Text(), mapNameSize_, label->FontStyle());
+  int size = mapNameSize_;
+  if (natural > room && natural > 0.f) size = std::max(1, static_cast<int>(static_cast<float>(size) * room / natural));
+  label->SetFontSize(size);
 }
 
 Data::MapModel* GameMainView::PlayedMap() const {
@@ -228,17 +249,22 @@ void GameMainView::SetColliderPannel(bool _active) {
 }
 
 void GameMainView::RefreshStepLooks() {
-  const GameManager* manager = gameManager_.Get();
-  if (!manager) return;
-  const bool random = manager->selectedLevel_ == GameManager::Level::random;
-  const int count = manager->MapCount(manager->selectedLevel_);
   auto look = [](const Engine::ObjectHandle& h, bool inactive) {
     if (Engine::SceneObject* b = h.Get()) {
       if (auto* l = b->GetComponent<UI::UIInactiveLook>()) l->SetInactive(inactive);
     }
   };
-  look(btnPrevStage_, !random && manager->selectedMapIndex_ <= 0);
-  look(btnNextStage_, !random && manager->selectedMapIndex_ >= count - 1);
+  look(btnPrevStage_, !CanStep(-1));
+  look(btnNextStage_, !CanStep(1));
+}
+
+bool GameMainView::CanStep(int addVal) const {
+  const GameManager* manager = gameManager_.Get();
+  if (!manager) return false;
+  const int count = manager->MapCount(manager->selectedLevel_);
+  if (manager->selectedLevel_ == GameManager::Level::random) return count >= 2;
+  const int target = manager->selectedMapIndex_ + addVal;
+  return target >= 0 && target < count;
 }
 
 void GameMainView::Undo() {
@@ -285,6 +311,9 @@ void GameMainView::HideUseHint() {
 
 void GameMainView::StepStage(int addVal) {
   PlayClickFX();
+  // Past the level's ends (and in a level of one map) there is nothing to
+  // step to: no question about the moves made.
+  if (!CanStep(addVal)) return;
   const Engine::Handle<GameMainView> self = Engine::MakeHandle(*this);
   auto step = [self, addVal] {
     GameMainView* v = self.Get();
@@ -298,6 +327,47 @@ void GameMainView::StepStage(int addVal) {
   CommonPopupDialog* popup = CommonPopup();
   if (!popup) return;
   popup->Open().SetTitle("Notice").SetOKBtn("OK", step).SetCancelBtn("Cancel", nullptr).SetMainContent("Stage Change??");
+}
+
+std::string GameMainView::GroupedCode(std::string_view code) {
+  // Six rows of six, three to a line: the board's rows as the code lists
+  // them, easy to read out and to type.
+  std::string out;
+  for (std::size_t i = 0; i < code.size(); i += 6) {
+    if (i > 0) out += i == 18 ? '\n' : ' ';
+    out += code.substr(i, 6);
+  }
+  return out;
+}
+
+void GameMainView::ShowCode() {
+  PlayClickFX();
+  const Data::MapModel* map = PlayedMap();
+  CommonPopupDialog* popup = CommonPopup();
+  if (!map || !popup) return;
+  const std::string code = Data::ToPuzzleCode(*map);
+  const bool share = Engine::Clipboard::CanShare();
+  const Engine::Handle<GameMainView> self = Engine::MakeHandle(*this);
+  popup->Open()
+      .SetTitle("Puzzle code")
+      .SetOKBtn(share ? "Share" : "Copy",
+                [self, code, share] {
+                  if (share) {
+                    Engine::Clipboard::Share(code);
+                    return;
+                  }
+                  const bool copied = Engine::Clipboard::SetText(code);
+                  GameMainView* v = self.Get();
+                  CommonPopupDialog* told = v ? v->CommonPopup() : nullptr;
+                  if (!told) return;
+                  told->Open()
+                      .SetTitle(copied ? "Copied" : "Puzzle code")
+                      .SetOKBtn("OK", nullptr)
+                      .SetMainContent(copied ? "The code is on the clipboard.\nPaste it into Play a code."
+                                             : "The clipboard cannot be reached.");
+                })
+      .SetCancelBtn("Close", nullptr)
+      .SetMainContent(GroupedCode(code));
 }
 
 void GameMainView::OnPrevStage(Engine::SceneObject&) { StepStage(-1); }
@@ -337,6 +407,8 @@ void GameMainView::GameEndResult() {
   GameResultPopupDialog* popup = onScreen ? gameResultPopup_.Get() : nullptr;
   if (popup) {
     popup->Open();
+    // A map outside the packs has no next one.
+    popup->ShowNext(playedLevel_ != GameManager::Level::single);
     SetLabel(popup->labelMovecnt_, std::to_string(moveCnt));
     SetLabel(popup->labelPerfectMoveCnt_, std::to_string(map->minCompleteCnt_));
   }

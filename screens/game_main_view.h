@@ -5,6 +5,8 @@
 // solved map.
 #pragma once
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/handle.h"
@@ -40,6 +42,8 @@ class GameMainView : public ViewBase {
   Engine::Handle<UI::UILabel> recordDescLabel_{};
   Engine::Handle<UI::UILabel> stageLevelNameLabel_{};
   Engine::Handle<UI::UILabel> stageMapNameLabel_{};
+  // The level and map names: pressed, it shows the map's code to share.
+  Engine::ObjectHandle shareCodeBtn_{};
   Engine::ObjectHandle colliderPanel_{};
   // "Showing the hint…": up while a hint plays on the board.
   Engine::ObjectHandle hintPlayingNote_{};
@@ -75,6 +79,16 @@ class GameMainView : public ViewBase {
   void SetStarImg(int starCnt);
   void ShowUseHint();
   void HideUseHint();
+  // The map's name at its size, or smaller where it is too wide.
+  void FitMapName();
+  int mapNameSize_ = 0;
+  // The map's code in the common popup, with Copy (Share where the
+  // platform has a share sheet).
+  void ShowCode();
+  // "ooooBo ooooBo AAooBo\noooooo oooooo oooCCo": how the popup shows it.
+  static std::string GroupedCode(std::string_view code);
+  // Whether Prev (-1) or Next (1) has a map to go to.
+  bool CanStep(int addVal) const;
   void OnPrevStage(Engine::SceneObject& prevBtn);
   void OnNextStage(Engine::SceneObject& nextBtn);
   void OnChangeHintCnt(const MessageRoutingManager::MessageArg& arg);

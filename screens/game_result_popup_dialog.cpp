@@ -43,6 +43,26 @@ void GameResultPopupDialog::Start() {
   }
 }
 
+void GameResultPopupDialog::ShowNext(bool shown) {
+  UI::UIButton* menu = mainMenuBtn_.Get();
+  UI::UIButton* retry = retryMenuBtn_.Get();
+  UI::UIButton* next = nextStageBtn_.Get();
+  if (!menu || !retry || !next) return;
+  if (!rowX_) rowX_ = std::make_pair(menu->Object().LocalPosition().x, retry->Object().LocalPosition().x);
+  next->Object().SetActive(shown);
+  // Retry stands in the middle of the three; without Next the two close up
+  // around that middle, their gap kept.
+  const float middle = rowX_->second;
+  const float half = (rowX_->second - rowX_->first) * 0.5f;
+  auto place = [](UI::UIButton& b, float x) {
+    Engine::Vector3 p = b.Object().LocalPosition();
+    p.x = x;
+    b.Object().SetLocalPosition(p);
+  };
+  place(*menu, shown ? rowX_->first : middle - half);
+  place(*retry, shown ? rowX_->second : middle + half);
+}
+
 void GameResultPopupDialog::SetStarImg(int starCnt) { StarRow::Show(imgStarList_, starCnt); }
 
 void GameResultPopupDialog::SetNewBest(bool improved) {

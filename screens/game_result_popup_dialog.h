@@ -3,6 +3,8 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/handle.h"
@@ -34,6 +36,9 @@ class GameResultPopupDialog : public ViewBase {
   GameResultPopupDialog& Open();
   GameResultPopupDialog& Close();
   void SetStarImg(int starCnt);
+  // With or without Next (a map outside the packs has no next one); Menu
+  // and Retry stay centred either way.
+  void ShowNext(bool shown);
   // Shows or hides "New best!"; shown, its sparkle sounds after the win's.
   void SetNewBest(bool improved);
   void OnClickMainMenu();
@@ -43,4 +48,8 @@ class GameResultPopupDialog : public ViewBase {
 
  protected:
   void Start() override;
+
+ private:
+  // Menu's and Retry's places with Next beside them, taken when first moved.
+  std::optional<std::pair<float, float>> rowX_{};
 };

@@ -27,12 +27,25 @@ void TitleView::Choose(int level) {
   pressResult_ = level;
 }
 
+void TitleView::ChooseLink() {
+  bPress_ = true;
+  pressResult_ = kLink;
+}
+
 bool TitleView::InitTitleView() {
   const Engine::Handle<TitleView> self = Engine::MakeHandle(*this);
   const Engine::ObjectHandle* levels[] = {&easyBtn_, &normalBtn_, &hardBtn_, &randomBtn_};
   for (int level = 0; level < 4; ++level) {
     OnClick(*levels[level], [self, level](Engine::SceneObject&) {
       if (TitleView* v = self.Get()) v->Choose(level);
+    });
+  }
+  const std::pair<const Engine::ObjectHandle*, int> others[] = {
+      {&dailyBtn_, kDaily}, {&playCodeBtn_, kPlayCode}, {&myPuzzlesBtn_, kMyPuzzles}};
+  for (const auto& other : others) {
+    const int choice = other.second;
+    OnClick(*other.first, [self, choice](Engine::SceneObject&) {
+      if (TitleView* v = self.Get()) v->Choose(choice);
     });
   }
   OnClick(optionBtn_, [self](Engine::SceneObject&) {

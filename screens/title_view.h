@@ -20,11 +20,23 @@ class TitleView : public ViewBase {
   static constexpr float kSlideX = -1600.f;
   static constexpr float kSlideDelay = 0.2f;
   static constexpr float kSlideSeconds = 0.3f;
+  // What the title's routine reports beyond the packs' levels (0 to 3).
+  static constexpr int kDaily = 4;
+  static constexpr int kPlayCode = 5;
+  static constexpr int kMyPuzzles = 6;
+  // A puzzle code arrived by a link while the title waits.
+  static constexpr int kLink = 7;
 
   Engine::ObjectHandle easyBtn_{};
   Engine::ObjectHandle normalBtn_{};
   Engine::ObjectHandle hardBtn_{};
   Engine::ObjectHandle randomBtn_{};
+  // The ways to play outside the packs.
+  Engine::ObjectHandle dailyBtn_{};
+  Engine::ObjectHandle playCodeBtn_{};
+  Engine::ObjectHandle myPuzzlesBtn_{};
+  // Under "Daily": the day's state and the streak.
+  Engine::Handle<UI::UILabel> dailyLineLabel_{};
   Engine::ObjectHandle optionBtn_{};
   Engine::ObjectHandle moreGamesBtn_{};
   Engine::ObjectHandle promoLinkBtn_{};
@@ -41,6 +53,8 @@ class TitleView : public ViewBase {
   void ShowIn();
   void ShowOut();
   Engine::Routine WaitUntilPressStart(CoroutineResultRef coResult);
+  // Ends the waiting routine with kLink.
+  void ChooseLink();
   // The quit confirmation.
   void OnBackProgress() override;
 

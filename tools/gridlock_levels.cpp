@@ -1,10 +1,12 @@
-// gridlock-levels: verify, solve, generate and render level files.
+// gridlock-levels: verify, solve, generate and render level files, and turn
+// them into puzzle codes and back.
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
+#include <charconv>
 #include <chrono>
 #include <fstream>
 #include <iostream>
@@ -16,6 +18,7 @@
 #include "engine/log/log.h"
 #include "engine/paths/assets_dir.h"
 #include "model/branch_and_bound.h"
+#include "model/puzzle_code.h"
 #include "tools/level_generator.h"
 #include "tools/level_verifier.h"
 #include "tools/map_render.h"
@@ -131,6 +134,94 @@ int Solve(const std::string& path, int onlyIndex, bool json) {
     }
   }
   return unplayable > 0 ? 1 : 0;
+}
+
+// Each map's puzzle code and the minimum the file gives it, one map a line.
+// A map the game would leave out, or one whose cars a code cannot show (a
+// block longer than a truck), is one line on stderr instead.
+int Export(const std::string& path) {
+  std::vector<GameData::LevelFileMap> maps;
+  if (!LoadLevelFile(path, -1, maps)) return 1;
+  int refused = 0;
+  for (std::size_t i = 0; i < maps.size(); ++i) {
+    const int index = static_cast<int>(i);
+    if (!Playable(path, index, GameData::MapFaults(maps[i]))) {
+      ++refused;
+      continue;
+    }
+    const std::string code = Data::ToPuzzleCode(Data::MapFromPacked(maps[i].map));
+    if (const Data::PuzzleCodeResult back = Data::ParsePuzzleCode(code); !back.map) {
+      std::cerr << fmt::format("{} map {}: has no puzzle code ({})\n", BaseName(path), index, back.error);
+      ++refused;
+      continue;
+    }
+    std::cout << code << ' ' << maps[i].level << '\n';
+  }
+  return refused > 0 ? 1 : 0;
+}
+
+// A level file of the codes in `path`, one a line, each map's minimum from
+// the solver. Blank lines and lines starting with # are skipped; a minimum
+// after the code (as export writes it) must be the solver's. Each line that
+// is refused is one line on stderr naming it, and the others still make the
+// file; the status is 1 when any line was refused. A file without a code
+// that can be taken writes nothing.
+int Import(const std::string& path) {
+  std::string text, fault;
+  if (!GameData::ReadLevelFile(path, text, fault)) {
+    std::cerr << fmt::format("{}: {}\n", path, fault);
+    return 1;
+  }
+  const std::string name = BaseName(path);
+  std::vector<LevelTools::GeneratedMap> maps;
+  int refused = 0;
+  int lineNumber = 0;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    ++lineNumber;
+    std::istringstream words(line);
+    std::string code, minimum, extra;
+    words >> code >> minimum >> extra;
+    if (code.empty() || code.starts_with('#')) continue;
+    auto refuse = [&](const std::string& why) {
+      std::cerr << fmt::format("{} line {}: {}\n", name, lineNumber, why);
+      ++refused;
+    };
+    if (!extra.empty()) {
+      refuse("Only a code and its minimum belong on a line.");
+      continue;
+    }
+    const Data::PuzzleCodeResult solved = Data::ParseAndSolvePuzzleCode(code);
+    if (!solved.map) {
+      refuse(solved.error);
+      continue;
+    }
+    int given = 0;
+    if (!minimum.empty()) {
+      const auto [end, error] = std::from_chars(minimum.data(), minimum.data() + minimum.size(), given);
+      if (error != std::errc() || end != minimum.data() + minimum.size() || given < 1 ||
+          given > GameData::kMaxMoveCount) {
+        refuse(fmt::format("\"{}\" after the code is not a minimum (a whole number from 1 to {}).", minimum,
+                           GameData::kMaxMoveCount));
+        continue;
+      }
+    }
+    if (given != 0 && given != solved.map->minCompleteCnt_) {
+      refuse(fmt::format("The minimum after the code is {}, but the solver finds {}.", given,
+                         solved.map->minCompleteCnt_));
+      continue;
+    }
+    LevelTools::GeneratedMap map{.level = solved.map->minCompleteCnt_, .blocks = {}};
+    for (const Data::Block& block : *solved.map) map.blocks.push_back(Data::PackBlock(block));
+    maps.push_back(std::move(map));
+  }
+  if (maps.empty()) {
+    if (refused == 0) std::cerr << fmt::format("{}: no puzzle codes\n", name);
+    return 1;
+  }
+  std::cout << LevelTools::LevelFileText(maps);
+  return refused > 0 ? 1 : 0;
 }
 
 // The four files of an earlier first stage, for running the last one again.
@@ -330,6 +421,18 @@ int main(int argc, char** argv) {
   render->add_option("--size", renderSize, "the image's side in pixels")->check(Engine::CommandLine::Range(16, 8192));
   render->add_option("--assets", renderAssets, "the assets folder (its art/ is drawn; default: the installed assets)");
 
+  auto* exportCodes = app.add_subcommand("export", "print each map's puzzle code and minimum, one map a line");
+  std::string exportFile;
+  exportCodes->add_option("FILE", exportFile, "level file")->required();
+
+  auto* importCodes = app.add_subcommand(
+      "import", "print a level file of puzzle codes, one a line, each map's minimum from the solver");
+  std::string importFile;
+  importCodes->add_option("CODES", importFile,
+                          "text file: one code a line, optionally followed by its minimum (checked); blank lines "
+                          "and lines starting with # are skipped")
+      ->required();
+
   if (auto status = Engine::CommandLine::Parse(app, argc, argv, "gridlock-levels")) return *status;
   if (auto level = Engine::Log::ParseLevel(logLevel)) {
     Engine::Log::SetStderrLevel(*level);
@@ -339,6 +442,8 @@ int main(int argc, char** argv) {
   }
   if (verify->parsed()) return Verify(verifyFiles, verifyJson);
   if (solve->parsed()) return Solve(solveFile, index, json);
+  if (exportCodes->parsed()) return Export(exportFile);
+  if (importCodes->parsed()) return Import(importFile);
   if (render->parsed()) return Render(renderFile, renderIndex, renderOut, renderSize, renderAssets);
   return Generate(options, out, searched, deepened);
 }

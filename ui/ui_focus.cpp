@@ -177,7 +177,14 @@ void UIFocus::MoveToward(const std::vector<UIFocusable*>& reachable, Vector2 dir
 bool UIFocus::HandleKey(Key key) {
   if (key == Key::Escape || key == Key::Back) return false;
   std::vector<UIFocusable*> reachable = Reachable();
+  const UIFocusable* before = focused_.Get();
   Settle(reachable);
+  UIFocusable* focused = focused_.Get();
+  // A text field the player is typing in: it hears the key first, and the
+  // caret has shown it chosen, so the key acts at once. (A field the focus
+  // only now lands on is new to the player like any control.)
+  const bool typing = focused && focused == before && focused->TakesText() && Contains(reachable, focused);
+  if (typing && focused->onKey && focused->onKey(key)) return true;
   if (!IsNavigation(key)) {
     for (UIFocusable* f : reachable) {
       if (f->HasShortcut(key)) {
@@ -187,15 +194,14 @@ bool UIFocus::HandleKey(Key key) {
     }
     return false;
   }
-  UIFocusable* focused = focused_.Get();
   if (!Contains(reachable, focused)) return false;
   // The first key shows where the focus is; it acts from the next one on,
   // so no key acts on a control the player has not seen chosen.
   if (!ringShown_) {
     ringShown_ = true;
-    return true;
+    if (!typing) return true;
   }
-  if (focused->onKey && focused->onKey(key)) return true;
+  if (!typing && focused->onKey && focused->onKey(key)) return true;
   switch (key) {
     case Key::Tab: Move(reachable, 1); return true;
     case Key::BackTab: Move(reachable, -1); return true;
@@ -217,6 +223,16 @@ void UIFocus::Update() {
   }
   const std::vector<Key> keys(input.KeysDown().begin(), input.KeysDown().end());
   for (Key key : keys) HandleKey(key);
+  if (!input.TextEntries().empty()) {
+    UIFocusable* focused = focused_.Get();
+    if (focused && focused->TakesText() && Contains(Reachable(), focused)) {
+      const std::vector<Engine::TextEntry> texts(input.TextEntries().begin(), input.TextEntries().end());
+      for (const Engine::TextEntry& text : texts) {
+        if (focused_.Get() != focused) break;  // the text moved the focus on
+        focused->onText(text);
+      }
+    }
+  }
   if (ringShown_) {
     const std::vector<UIFocusable*> reachable = Reachable();
     Settle(reachable);

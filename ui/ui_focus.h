@@ -1,6 +1,7 @@
 // Keyboard focus: the control the keys act on, how Tab and the arrows move
 // it between the controls a finger could reach now, the keys that press a
-// control from anywhere, and the ring that shows where the focus is.
+// control from anywhere, the typed text a text field takes, and the ring
+// that shows where the focus is.
 #pragma once
 
 #include <functional>
@@ -38,12 +39,19 @@ class UIFocusable : public Engine::Component {
   std::function<bool(Engine::Key)> onKey{};
   // The focus came (true) or went (false).
   std::function<void(bool focused)> onFocusChanged{};
+  // Set by a control that types (a text field): the frame's typed and
+  // pasted text comes here, after the frame's keys, while it has the focus
+  // and a finger could reach it. Its onKey then hears every key first,
+  // ring or no ring, and the keys it takes press no shortcut (an "r"
+  // typed is no restart).
+  std::function<void(const Engine::TextEntry&)> onText{};
 
   int Group() const { return def_.group; }
   bool Preferred() const { return def_.preferred; }
   void SetPreferred(bool preferred) { def_.preferred = preferred; }
   const std::vector<Engine::Key>& Shortcuts() const { return def_.shortcuts; }
   bool HasShortcut(Engine::Key key) const;
+  bool TakesText() const { return static_cast<bool>(onText); }
 
  protected:
   void OnEnable() override;

@@ -97,6 +97,7 @@ DESCRIPTIONS = {
     "star_tray.svg": "the dark tray the record stars sit in (nine-slice)",
     "star_empty.svg": "an empty record star: a white outline the game tints slate (an unlit slot)",
     "focus_ring.svg": "the keyboard focus ring: a gold frame edged dark, seen on light and dark (nine-slice)",
+    "text_field.svg": "the plate of a text field: a light well sunk into the card, not a raised button (nine-slice)",
 }
 
 
@@ -459,6 +460,25 @@ def focus_ring():
     write("focus_ring.svg", w, h, out, border=(30, 30, 30, 30))
 
 
+FIELD = "#FFFDF8"
+
+
+def text_field():
+    # Sunk, where a button is raised: no drop shadow, a darker edge and a
+    # shade inside along the top edge, so a player tells it from a plate.
+    w, h = 120, 100
+    x, y, fw, fh, r = 3, 3, 114, 94, 20
+    defs = (f'<clipPath id="well"><rect x="{x}" y="{y}" width="{fw}" height="{fh}" rx="{r}"/></clipPath>\n')
+    out = rrect(x, y, fw, fh, r, FIELD)
+    out += '<g clip-path="url(#well)">\n'
+    for grow, alpha in ((7, 0.05), (5, 0.07), (3, 0.09)):
+        out += rrect(x - 6, y - 6 + grow, fw + 12, fh + 6, r + 6, "none",
+                     f' stroke="#000000" stroke-opacity="{alpha:.2f}" stroke-width="{grow + 6}"')
+    out += '</g>\n'
+    out += rrect(x, y, fw, fh, r, "none", ' stroke="#B9A582" stroke-width="2.5"')
+    write("text_field.svg", w, h, out, defs, border=(28, 28, 28, 28))
+
+
 def rail_mark(x, y, s):
     """Rail Yard's mark: a green engine on a track, drawn in a 100 x 60 box."""
     out = f'<g transform="translate({x:g},{y:g}) scale({s:g})">'
@@ -556,11 +576,17 @@ ICONS = {
     "icon_music_off": ('<mask id="cut"><rect width="96" height="96" fill="#FFFFFF"/>'
                        '<path d="M14 14 l68 68" stroke="#000000" stroke-width="20"/></mask>\n'
                        '<g mask="url(#cut)">' + note() + '</g>\n' + stroke("M14 14 l68 68", 8)),
+    # An arrow rising out of an open tray: the code goes out to be shared.
+    "icon_share": stroke("M48 58 V14 M30 32 l18 -18 l18 18", 9) + stroke("M30 44 h-8 v36 h52 v-36 h-8", 9),
     "icon_lock": ('<path fill-rule="evenodd" fill="%s" d="M28 42 h40 a10 10 0 0 1 10 10 v24 '
                   'a10 10 0 0 1 -10 10 h-40 a10 10 0 0 1 -10 -10 v-24 a10 10 0 0 1 10 -10 z '
                   'M48 54 a6 6 0 0 0 -4 10.5 v6 a4 4 0 0 0 8 0 v-6 a6 6 0 0 0 -4 -10.5 z"/>\n' % INK
                   + stroke("M32 42 v-10 a16 16 0 0 1 32 0 v10", 9)),
 }
+
+
+# The share mark on the game screen's dark header.
+ICONS["icon_share_light"] = ICONS["icon_share"].replace(INK, "#FFFFFF")
 
 
 def gear():
@@ -606,7 +632,8 @@ def report_contrasts():
     """The figures the art is held to, printed on every run."""
     pairs = [("exit arrow on its gap", INK, EXIT_GAP), ("exit chevrons on the sand", EXIT_CELL_MARK, "#E6CC9C"),
              ("empty star slot on its tray", "#9EB3C7", "#2B3A47"), ("focus ring gold on the screen", GOLD, "#33596A"),
-             ("focus ring edge on a card", "#1C2832", PAPER)]
+             ("focus ring edge on a card", "#1C2832", PAPER),
+             ("text on a text field", INK, FIELD), ("a text field's hint", "#5E5E5E", FIELD)]
     for what, a, b in pairs:
         sims = ", ".join(f"{k} {contrast(simulate(a, m), simulate(b, m)):.1f}" for k, m in CVD.items())
         print(f"{what}: {contrast(a, b):.1f} : 1 ({sims})")
@@ -626,6 +653,7 @@ def main():
     list_items()
     star_tray()
     focus_ring()
+    text_field()
     promo_railyard()
     banner()
     icons()

@@ -1,4 +1,4 @@
-// Mapping mouse, finger, wheel and key events to engine input events.
+// Mapping mouse, finger, wheel, key and text events to engine input events.
 #include "platform/sdl/sdl_input.h"
 
 #include <algorithm>
@@ -20,6 +20,13 @@ int MouseTouchId(Uint8 button) {
     case SDL_BUTTON_MIDDLE: return Engine::kMiddleMouse;
     default: return 0;  // other buttons are not touches
   }
+}
+
+// Ctrl+V, Cmd+V on a Mac, and Shift+Insert, the older one.
+bool IsPaste(SDL_Keycode code, Uint16 mod) {
+  const bool command = (mod & (KMOD_CTRL | KMOD_GUI)) != 0;
+  if (code == SDLK_v) return command && !(mod & KMOD_ALT);
+  return code == SDLK_INSERT && (mod & KMOD_SHIFT) && !command;
 }
 
 bool KeyOf(SDL_Keycode code, Uint16 mod, Engine::Key& key) {
@@ -51,6 +58,15 @@ bool KeyOf(SDL_Keycode code, Uint16 mod, Engine::Key& key) {
 
 }  // namespace
 
+std::optional<std::string> ReadSdlClipboard() {
+  if (!SDL_HasClipboardText()) return std::string();
+  char* text = SDL_GetClipboardText();
+  if (!text) return std::nullopt;
+  std::string out = text;
+  SDL_free(text);
+  return out;
+}
+
 struct SdlInput::State {
   int windowW = 1;
   int windowH = 1;
@@ -58,6 +74,7 @@ struct SdlInput::State {
   int pixelH = 1;
   std::vector<Finger> fingers;
   std::vector<int> mouseHeld;  // touch ids of held buttons
+  std::function<std::optional<std::string>()> readClipboard = ReadSdlClipboard;
 
   Engine::Vector2 MousePixel(int x, int y) const {
     const float sx = static_cast<float>(pixelW) / static_cast<float>(windowW);
@@ -86,6 +103,10 @@ void SdlInput::SetSizes(int windowWidth, int windowHeight, int pixelWidth, int p
   state_->windowH = std::max(1, windowHeight);
   state_->pixelW = std::max(1, pixelWidth);
   state_->pixelH = std::max(1, pixelHeight);
+}
+
+void SdlInput::SetClipboardReader(std::function<std::optional<std::string>()> reader) {
+  state_->readClipboard = std::move(reader);
 }
 
 bool SdlInput::Translate(const SDL_Event& e, std::vector<Engine::InputEvent>& out) {
@@ -151,9 +172,23 @@ bool SdlInput::Translate(const SDL_Event& e, std::vector<Engine::InputEvent>& ou
     }
     case SDL_KEYDOWN: {
       Engine::Key key{};
+      if (IsPaste(e.key.keysym.sym, e.key.keysym.mod)) {
+        if (e.key.repeat || !s.readClipboard) return true;
+        if (const std::optional<std::string> text = s.readClipboard(); text && !text->empty()) {
+          out.push_back(InputEvent::Paste(*text));
+        }
+        return true;
+      }
       if (!e.key.repeat && KeyOf(e.key.keysym.sym, e.key.keysym.mod, key)) out.push_back(InputEvent::KeyDown(key));
       return true;
     }
+    case SDL_TEXTINPUT:
+      out.push_back(InputEvent::Text(e.text.text));
+      return true;
+    case SDL_TEXTEDITING:
+      // An input method's text still being composed: only what it commits
+      // (SDL_TEXTINPUT) is typed.
+      return true;
     case SDL_KEYUP:
       return true;
     default:

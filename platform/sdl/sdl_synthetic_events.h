@@ -1,4 +1,4 @@
-// SDL events made by hand: what a mouse, a finger or a key would send, for
+// SDL events made by hand: what a mouse, a finger, a key or typing would send, for
 // driving the input mapping without a device (tests, tools).
 #pragma once
 
@@ -51,6 +51,14 @@ inline SDL_Event Wheel(float preciseY, int mouseX, int mouseY, bool flipped = fa
   e.wheel.mouseX = mouseX;
   e.wheel.mouseY = mouseY;
   if (flipped) e.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+  return e;
+}
+
+// Text as SDL_TEXTINPUT brings it (cut to SDL's 32 bytes).
+inline SDL_Event TextInput(const char* text) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  SDL_strlcpy(e.text.text, text, sizeof(e.text.text));
   return e;
 }
 

@@ -108,6 +108,9 @@ SdlWindow::SdlWindow(SdlWindowDef def) : state_(std::make_unique<State>()) {
                             .backdropImage = def.backdropImage});
   s.mixer.emplace();
   s.ReadSizes();
+  // SDL starts a desktop's text input with the video; typing is for a
+  // text field with the focus (TextInputChanged), not for the whole game.
+  SDL_StopTextInput();
 }
 
 SdlWindow::~SdlWindow() {
@@ -131,6 +134,23 @@ long SdlWindow::FramesSkipped() const { return state_->skipped; }
 
 void SdlWindow::OpenURL(const std::string& url) {
   if (SDL_OpenURL(url.c_str()) != 0) Engine::Log::Warning("SdlWindow: OpenURL() -> " + std::string(SDL_GetError()));
+}
+
+void SdlWindow::WriteClipboard(const std::string& text) {
+  if (SDL_SetClipboardText(text.c_str()) != 0) {
+    Engine::Log::Warning("SdlWindow: WriteClipboard() -> " + std::string(SDL_GetError()));
+  }
+}
+
+std::optional<std::string> SdlWindow::ClipboardText() { return ReadSdlClipboard(); }
+
+void SdlWindow::TextInputChanged(bool active) {
+  if (!state_->videoInitialised) return;
+  if (active) {
+    SDL_StartTextInput();
+  } else {
+    SDL_StopTextInput();
+  }
 }
 
 void SdlWindow::Draw(Engine::Scene& scene) {

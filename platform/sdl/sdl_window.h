@@ -1,9 +1,11 @@
 // The desktop (and phone) backend: a resizable, high-DPI-aware window with
 // an SDL_Renderer, SDL input in the engine's pixel frame, SDL2_mixer sound,
-// and the real-clock loop that steps the scene.
+// the system's clipboard and text input, and the real-clock loop that steps
+// the scene.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/backend.h"
@@ -57,6 +59,7 @@ class SdlWindow : public Engine::Backend {
   Engine::Mixer& AudioMixer() override;
   SdlMixer& Sound();
   void OpenURL(const std::string& url) override;
+  std::optional<std::string> ClipboardText() override;
   // Draws and presents the frame unless it would look exactly like the last
   // one presented.
   void Draw(Engine::Scene& scene) override;
@@ -73,6 +76,11 @@ class SdlWindow : public Engine::Backend {
 
   // Writes what the window shows as PNG; false with one error line.
   bool SaveScreenshot(const std::string& path);
+
+ protected:
+  void WriteClipboard(const std::string& text) override;
+  // SDL's text input: a phone's keyboard, a desktop's input method.
+  void TextInputChanged(bool active) override;
 
  private:
   struct State;

@@ -205,6 +205,10 @@ void WebPage::OnScript(const std::string& text) {
   }
 }
 
+void WebPage::OnOpenCode(const std::string& code) {
+  if (state_->hooks.openCode) state_->hooks.openCode(code);
+}
+
 bool WebPage::DesignToClient(Engine::Vector2 design, Engine::Vector2& pixel) const {
   if (!state_->hooks.designToPixel) return false;
   pixel = state_->hooks.designToPixel(design);
@@ -237,6 +241,10 @@ EMSCRIPTEN_KEEPALIVE void gridlock_web_visibility(int hidden) {
 
 EMSCRIPTEN_KEEPALIVE void gridlock_web_run_script(const char* text) {
   if (Platform::g_page) Platform::g_page->OnScript(text ? text : "");
+}
+
+EMSCRIPTEN_KEEPALIVE void gridlock_web_open_code(const char* code) {
+  if (Platform::g_page) Platform::g_page->OnOpenCode(code ? code : "");
 }
 
 // Writes the canvas pixel (origin top-left) of a design point to out[0..1].

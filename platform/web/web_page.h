@@ -35,6 +35,9 @@ struct WebPageHooks {
   std::function<void()> loopEnded{};
   // The page asked to play a script.
   std::function<void(const std::string& text)> runScript{};
+  // The page's address named a puzzle code to open (`#p=CODE`), at start
+  // or later.
+  std::function<void(const std::string& code)> openCode{};
   // A design point (top-left origin, y down) in the engine's pixels.
   std::function<Engine::Vector2(Engine::Vector2 design)> designToPixel{};
 };
@@ -86,6 +89,7 @@ class WebPage : public Engine::Backend {
   // frames run until it is back.
   void OnVisibility(bool hidden);
   void OnScript(const std::string& text);
+  void OnOpenCode(const std::string& code);
   bool DesignToClient(Engine::Vector2 design, Engine::Vector2& pixel) const;
 
  private:

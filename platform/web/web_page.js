@@ -111,10 +111,17 @@ mergeInto(LibraryManager.library, {
     });
     // The browser's back is the game's back key: one page of history of
     // our own is put back each time it is used.
+    // A new address of the page (a link with another #p= puzzle code) also
+    // arrives as a step in the history: that one is no back key.
     if (window.history && history.pushState) {
       history.pushState({gridlock: true}, '');
+      var shownHash = location.hash;
       window.addEventListener('popstate', function () {
-        Module['_gridlock_web_key'](1);
+        if (location.hash !== shownHash) {
+          shownHash = location.hash;
+        } else {
+          Module['_gridlock_web_key'](1);
+        }
         history.pushState({gridlock: true}, '');
       });
     }

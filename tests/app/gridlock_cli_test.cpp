@@ -134,9 +134,10 @@ TEST_F(GridlockCli, HeadlessScreenshotShowsTheTitleInTheDesignArea) {
                               static_cast<int>(p & 0xFF)};
   };
   // At 0.375 pixels a unit the design area spans the width; the game opens
-  // on the title, whose warm "Random" plate (design y 945 top-down, 150
-  // units right of the centre) stands out from the cool background.
-  const auto cell = pixel(270 / 2 + static_cast<int>(150 * 0.375), 240 + static_cast<int>((945 - 640) * 0.375));
+  // on the title, whose warm "Random" plate (design y 915 top-down, under
+  // its name 150 units left of the centre) stands out from the cool
+  // background.
+  const auto cell = pixel(270 / 2 - static_cast<int>(150 * 0.375), 240 + static_cast<int>((915 - 640) * 0.375));
   EXPECT_GT(cell[0], 180);
   EXPECT_GT(cell[0], cell[2] + 40);
   const auto corner = pixel(2, 2);

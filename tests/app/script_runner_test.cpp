@@ -1,7 +1,8 @@
 // Tests of scripted play on a small scene of buttons, a label, a sprite and
 // a draggable block: taps by path, tail and point, ambiguity, the dump,
-// malformed lines and exit codes, a drag's distance and timing, and the
-// same scripts stepped one frame at a time by a host that owns the loop.
+// malformed lines and exit codes, a drag's distance and timing, typing,
+// pasting and the clipboard, and the same scripts stepped one frame at a
+// time by a host that owns the loop.
 #include "app/script_runner.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,8 @@
 #include <vector>
 
 #include "app/scene_dump.h"
+#include "engine/backend.h"
+#include "engine/clipboard.h"
 #include "engine/front_ends.h"
 #include "engine/headless_runner.h"
 #include "engine/scene.h"
@@ -25,10 +28,12 @@
 #include "ui/ui_button.h"
 #include "ui/ui_camera.h"
 #include "ui/ui_event_listener.h"
+#include "ui/ui_focus.h"
 #include "ui/ui_label.h"
 #include "ui/ui_panel.h"
 #include "ui/ui_root.h"
 #include "ui/ui_sprite.h"
+#include "ui/ui_text_field.h"
 
 namespace {
 
@@ -290,6 +295,12 @@ TEST_F(ScriptRun, MalformedLinesAreRefusedBeforeAnythingRuns) {
       {"tap btnPlay finger=x\n", "finger= wants a touch number from 0 to 9"},
       {"press btnPlay finger=10\n", "finger= wants a touch number from 0 to 9"},
       {"press finger=1\n", "press wants a TARGET"},
+      {"type\n", "type wants the TEXT to type"},
+      {"type   # a comment is no text\n", "type wants the TEXT"},
+      {"paste ABC\n", "paste takes nothing after it"},
+      {"expect\n", "expect wants clipboard TEXT"},
+      {"expect focus btnPlay\n", "expect wants clipboard TEXT"},
+      {"expect clipboardABC\n", "expect wants clipboard TEXT"},
   };
   for (const auto& [line, why] : cases) {
     const std::string script = "tap btnPlay\n# fine so far\n" + line;
@@ -350,6 +361,65 @@ TEST_F(ScriptRun, ParsesCommentsSpacesAndEveryCommand) {
   EXPECT_EQ(commands[9].kind, Kind::Dump);
   EXPECT_EQ(commands[10].kind, Kind::Quit);
   EXPECT_EQ(commands[10].line, 12);
+}
+
+TEST_F(ScriptRun, ClipboardTypeAndExpectTakeTheRestOfTheLine) {
+  std::vector<App::ScriptCommand> commands;
+  std::string error;
+  ASSERT_TRUE(App::ParseScript("clipboard  IBB xoo  # copied elsewhere\nclipboard\ntype a b\npaste\n"
+                               "expect clipboard   A B \nexpect  clipboard\n",
+                               "s", commands, error))
+      << error;
+  using Kind = App::ScriptCommand::Kind;
+  ASSERT_EQ(commands.size(), 6u);
+  EXPECT_EQ(commands[0].kind, Kind::Clipboard);
+  EXPECT_EQ(commands[0].text, "IBB xoo");
+  EXPECT_EQ(commands[1].text, "") << "clipboard alone empties it";
+  EXPECT_EQ(commands[2].kind, Kind::Type);
+  EXPECT_EQ(commands[2].text, "a b");
+  EXPECT_EQ(commands[3].kind, Kind::Paste);
+  EXPECT_EQ(commands[4].kind, Kind::ExpectClipboard);
+  EXPECT_EQ(commands[4].text, "A B");
+  EXPECT_EQ(commands[5].text, "");
+}
+
+// The scene with a code field and a focus keeper; Return in the field
+// copies its text, as a Share button would.
+class ScriptTyping : public ScriptScene {
+ protected:
+  ScriptTyping() {
+    root_->AddChild({.name = "Focus"}).AddComponent<UI::UIFocus>();
+    const auto& tops = root_->Children();
+    SceneObject& menu = **std::find_if(tops.begin(), tops.end(), [](const SceneObject* o) { return o->Name() == "Menu"; });
+    field_ = &menu.AddChild({.name = "codeField", .position = {0.f, -500.f, 0.f}})  // 60, 1090, 600 x 100
+                  .AddComponent<UI::UITextField>(UI::UITextFieldDef{.maxLength = 8});
+    field_->onSubmit = [](const std::string& text) { Engine::Clipboard::SetText(text); };
+  }
+  UI::UITextField* field_ = nullptr;
+};
+
+TEST_F(ScriptTyping, TypePasteAndTheClipboardReachTheFocusedField) {
+  EXPECT_EQ(Play("tap codeField\ntype IBB\nkey backspace\ntype x y\n"), App::ScriptRunner::kOk) << Error();
+  EXPECT_EQ(field_->Text(), "IBx y");
+  // Copied elsewhere, pasted here: the field takes what fits.
+  EXPECT_EQ(Play("clipboard ABCDEFGH\npaste\nexpect clipboard ABCDEFGH\n"), App::ScriptRunner::kOk) << Error();
+  EXPECT_EQ(field_->Text(), "IBx yABC");
+  EXPECT_EQ(scene_.GetBackend().ClipboardText(), std::optional<std::string>("ABCDEFGH"));
+  // What the game copies is what the clipboard holds.
+  field_->SetText("");
+  EXPECT_EQ(Play("type CODE\nkey return\nexpect clipboard CODE\n"), App::ScriptRunner::kOk) << Error();
+}
+
+TEST_F(ScriptTyping, AnUnmetExpectationAndTypingWithoutAFieldFailTheScript) {
+  EXPECT_EQ(Play("clipboard ABC\nexpect clipboard ABD\ntap btnPlay\n"), App::ScriptRunner::kUnmet);
+  EXPECT_EQ(Error(), "test.script:2: expect clipboard: the clipboard holds \"ABC\", not \"ABD\"");
+  EXPECT_EQ(Clicks("UIRoot/Menu/btnPlay"), 0) << "the rest does not run";
+
+  EXPECT_EQ(Play("type IBB\n"), App::ScriptRunner::kBadScript);
+  EXPECT_EQ(Error(), "test.script:1: type: no text field has the keyboard focus; tap one first");
+  // A tap elsewhere took the field's focus away.
+  EXPECT_EQ(Play("tap codeField\ntap btnPlay\ntype IBB\n"), App::ScriptRunner::kBadScript);
+  EXPECT_EQ(field_->Text(), "");
 }
 
 TEST_F(ScriptRun, DragMovesTheWholeDistanceFrameByFrameOverItsSeconds) {

@@ -1,5 +1,6 @@
-// The services: opening addresses safely, analytics lines in the data
-// folder, seeded random numbers, the tick count and the headless runner.
+// The services: opening addresses safely, the clipboard and text input,
+// analytics lines in the data folder, seeded random numbers, the tick count
+// and the headless runner.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "engine/analytics.h"
+#include "engine/clipboard.h"
 #include "engine/front_ends.h"
 #include "engine/headless_backend.h"
 #include "engine/headless_runner.h"
@@ -51,6 +53,50 @@ TEST(ApplicationTest, OnlyPlainHttpsAddressesReachTheBackend) {
     }
   }
   EXPECT_EQ(scene.Headless()->OpenedURLs().size(), 2u);
+}
+
+// Headless, the clipboard is the backend's memory: what is copied is read
+// back, a paste asked for arrives as input with the next frame, and a share
+// (no sheet here) copies.
+TEST(ClipboardTest, HeadlessCopiesReadsBackPastesAndSharesInMemory) {
+  Engine::Scene scene;
+  Engine::HeadlessRunner runner(scene);
+  EXPECT_EQ(Engine::Clipboard::Text(), std::optional<std::string>(""));
+  EXPECT_TRUE(Engine::Clipboard::SetText("IBBxooIooLDDJAALooJoKEEMFFKooMGGHHHM"));
+  EXPECT_EQ(Engine::Clipboard::Text(), std::optional<std::string>("IBBxooIooLDDJAALooJoKEEMFFKooMGGHHHM"));
+  EXPECT_EQ(scene.GetBackend().CopiedText(), "IBBxooIooLDDJAALooJoKEEMFFKooMGGHHHM");
+
+  Engine::Clipboard::RequestPaste();
+  EXPECT_TRUE(scene.Input().TextEntries().empty());
+  runner.RunFrames(1);
+  ASSERT_EQ(scene.Input().TextEntries().size(), 1u);
+  EXPECT_TRUE(scene.Input().TextEntries()[0].pasted);
+  EXPECT_EQ(scene.Input().TextEntries()[0].text, "IBBxooIooLDDJAALooJoKEEMFFKooMGGHHHM");
+
+  EXPECT_FALSE(Engine::Clipboard::CanShare());
+  Engine::Clipboard::Share("shared");
+  EXPECT_EQ(Engine::Clipboard::Text(), std::optional<std::string>("shared"));
+
+  EXPECT_FALSE(Engine::Input::TextInputActive());
+  Engine::Input::StartTextInput();
+  EXPECT_TRUE(scene.GetBackend().TextInputActive());
+  Engine::Input::StopTextInput();
+  EXPECT_FALSE(Engine::Input::TextInputActive());
+}
+
+TEST(ClipboardTest, WithoutASceneNothingIsCopiedAndEachCallSaysWhy) {
+  TestSupport::LogCapture log;
+  ASSERT_EQ(Engine::Scene::Current(), nullptr);
+  EXPECT_FALSE(Engine::Clipboard::SetText("x"));
+  EXPECT_EQ(Engine::Clipboard::Text(), std::nullopt);
+  Engine::Clipboard::RequestPaste();
+  EXPECT_FALSE(Engine::Clipboard::CanShare());
+  Engine::Input::StartTextInput();
+  for (const char* line : {"Clipboard: SetText() -> no scene is running", "Clipboard: Text() -> no scene is running",
+                           "Clipboard: RequestPaste() -> no scene is running",
+                           "Input: StartTextInput() -> no scene is running"}) {
+    EXPECT_TRUE(log.Contains(line)) << line;
+  }
 }
 
 class AnalyticsTest : public testing::Test {

@@ -141,6 +141,41 @@ TEST_F(InputTest, KeysAreDownForOneFrameAndBackIsEscapeOrTheBackButton) {
   EXPECT_TRUE(input.BackKeyDown());
 }
 
+// A frame holds its keys, then its text: a key typed after text waits a
+// frame (and what follows it too), so "ab", Backspace, "c", a paste and
+// Return reach a field in the order they were typed; touches go on.
+TEST_F(InputTest, TextAndPastesFollowTheirFramesKeysAndKeepTheTypedOrder) {
+  using Entries = std::vector<std::pair<std::string, bool>>;
+  auto entries = [this] {
+    Entries out;
+    for (const Engine::TextEntry& e : Engine::Input::TextEntries()) out.emplace_back(e.text, e.pasted);
+    return out;
+  };
+  auto keys = [this] { return std::vector<Key>(input.KeysDown().begin(), input.KeysDown().end()); };
+  input.Inject(InputEvent::KeyDown(Key::Tab));
+  input.Inject(InputEvent::Text("ab"));
+  input.Inject(InputEvent::Text(""));  // nothing typed is no entry
+  input.Inject(InputEvent::KeyDown(Key::Backspace));
+  input.Inject(InputEvent::TouchDown(0, {5, 5}));
+  input.Inject(InputEvent::Text("c"));
+  input.Inject(InputEvent::Paste("IBB\n"));
+  input.Inject(InputEvent::KeyDown(Key::Return));
+  input.Inject(InputEvent::KeyDown(Key::Space));
+  runner.RunFrames(1);
+  EXPECT_EQ(keys(), std::vector<Key>{Key::Tab});
+  EXPECT_EQ(entries(), (Entries{{"ab", false}}));
+  ASSERT_NE(input.GetTouch(0), nullptr) << "a touch does not wait behind keys";
+  runner.RunFrames(1);
+  EXPECT_EQ(keys(), std::vector<Key>{Key::Backspace});
+  EXPECT_EQ(entries(), (Entries{{"c", false}, {"IBB\n", true}}));
+  runner.RunFrames(1);
+  EXPECT_EQ(keys(), (std::vector<Key>{Key::Return, Key::Space}));
+  EXPECT_TRUE(entries().empty());
+  runner.RunFrames(1);
+  EXPECT_TRUE(keys().empty());
+  EXPECT_TRUE(entries().empty());
+}
+
 TEST_F(InputTest, ScreenSizeStartsAtTheSceneDefaultAndFollowsResizes) {
   EXPECT_EQ(Engine::Input::ScreenWidth(), 720);
   EXPECT_EQ(Engine::Input::ScreenHeight(), 1280);

@@ -68,8 +68,8 @@ TEST_F(Installed, TheInstalledGameDrawsTheTitleWithItsArt) {
   cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
   ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
   const unsigned char* row = cairo_image_surface_get_data(image) +
-                             (240 + static_cast<int>((945 - 640) * 0.375)) * cairo_image_surface_get_stride(image);
-  const std::uint32_t p = reinterpret_cast<const std::uint32_t*>(row)[270 / 2 + static_cast<int>(150 * 0.375)];
+                             (240 + static_cast<int>((915 - 640) * 0.375)) * cairo_image_surface_get_stride(image);
+  const std::uint32_t p = reinterpret_cast<const std::uint32_t*>(row)[270 / 2 - static_cast<int>(150 * 0.375)];
   cairo_surface_destroy(image);
   // The warm "Random" plate is drawn from the installed art; without the
   // art the title would be the plain backdrop colour.

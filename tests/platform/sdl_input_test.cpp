@@ -1,10 +1,13 @@
 // Tests of the input mapping: SDL mouse, finger, wheel and key events in,
 // engine touches out with the right ids and pixel positions (origin
-// bottom-left, high-DPI scaled), and SDL's mouse/touch copies counted once.
+// bottom-left, high-DPI scaled), SDL's mouse/touch copies counted once, and
+// typed text and the paste keys.
 #include "platform/sdl/sdl_input.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/headless_runner.h"
@@ -151,6 +154,50 @@ TEST_F(SdlInputTest, KeysWheelAndOtherEvents) {
   std::vector<InputEvent> none;
   EXPECT_FALSE(input.Translate(OfType(SDL_QUIT), none));
   EXPECT_TRUE(none.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Typed text comes as text; Ctrl+V, Cmd+V and Shift+Insert paste what the
+// clipboard holds (here a stand-in reader, never the desktop's).
+TEST_F(SdlInputTest, TypedTextIsTextAndThePasteKeysPasteTheClipboard) {
+  std::optional<std::string> clipboard = "IBBxooIooLDDJAALooJoKEEMFFKooMGGHHHM";
+  input.SetClipboardReader([&clipboard] { return clipboard; });
+  std::vector<InputEvent> typed = Feed({TextInput("r"), TextInput("\xC3\xA9"), OfType(SDL_TEXTEDITING)});
+  ASSERT_EQ(typed.size(), 2u) << "text still being composed is not typed";
+  EXPECT_EQ(typed[0].kind, Kind::Text);
+  EXPECT_EQ(typed[0].text, "r");
+  EXPECT_EQ(typed[1].text, "\xC3\xA9");
+
+  struct Case {
+    SDL_Keycode code;
+    Uint16 mod;
+    bool repeat;
+    bool pastes;
+  };
+  const Case cases[] = {
+      {SDLK_v, KMOD_LCTRL, false, true},  {SDLK_v, KMOD_RGUI, false, true},
+      {SDLK_v, KMOD_LCTRL | KMOD_LSHIFT, false, true}, {SDLK_INSERT, KMOD_LSHIFT, false, true},
+      {SDLK_v, KMOD_LCTRL, true, false},  // held down: one paste, not a stream
+      {SDLK_v, KMOD_NONE, false, false},  {SDLK_v, KMOD_LCTRL | KMOD_LALT, false, false},
+      {SDLK_INSERT, KMOD_NONE, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(SDL_GetKeyName(c.code) + std::string(" mod ") + std::to_string(c.mod));
+    std::vector<InputEvent> out = Feed({KeyDown(c.code, c.repeat, c.mod)});
+    ASSERT_EQ(out.size(), c.pastes ? 1u : 0u);
+    if (c.pastes) {
+      EXPECT_EQ(out[0].kind, Kind::Paste);
+      EXPECT_EQ(out[0].text, *clipboard);
+    }
+  }
+  // An empty clipboard, or one SDL cannot read, pastes nothing.
+  for (const std::optional<std::string>& held : {std::optional<std::string>(""), std::optional<std::string>()}) {
+    clipboard = held;
+    EXPECT_TRUE(Feed({KeyDown(SDLK_v, false, KMOD_LCTRL)}).empty());
+  }
 }
 
 }  // namespace

@@ -210,4 +210,108 @@ TEST_F(GridlockLevels, VerifyGivesItsResultOnStdoutAndErrorsOnStderr) {
   EXPECT_EQ(nlohmann::json::parse(sound.out)["ok"], true);
 }
 
+// export and import are each other's inverse on the shipped files, byte
+// for byte: the same maps, blocks and minimums (import's come from the
+// solver), in the level files' own layout.
+TEST_F(GridlockLevels, ExportThenImportGivesBackEveryShippedFile) {
+  const std::string tool = TestSupport::Quoted(GRIDLOCK_LEVELS_TOOL);
+  for (const char* name : {"easy_level", "normal_level", "hard_level", "random_level"}) {
+    const std::string file = std::string(GRIDLOCK_SOURCE_DIR) + "/assets/levels/" + name + ".json";
+    const auto exported = TestSupport::RunCommand(tool + " export " + TestSupport::Quoted(file), folder_);
+    EXPECT_EQ(exported.status, 0) << name;
+    EXPECT_EQ(exported.err, "") << name;
+    std::istringstream lines(exported.out);
+    std::string line;
+    std::size_t count = 0;
+    while (std::getline(lines, line)) {
+      ++count;
+      ASSERT_GT(line.size(), 37u) << line;
+      EXPECT_EQ(line[36], ' ') << line;
+      EXPECT_EQ(line.substr(0, 36).find_first_not_of("ABCDEFGHIJKLMNPQRSTUVWYZo"), std::string::npos) << line;
+    }
+    const std::string original = TestSupport::ReadText(file);
+    EXPECT_EQ(count, static_cast<std::size_t>(std::count(original.begin(), original.end(), '{'))) << name;
+    const std::string codes = Write(std::string(name) + ".txt", exported.out);
+    const auto imported = TestSupport::RunCommand(tool + " import " + codes, folder_);
+    EXPECT_EQ(imported.status, 0) << name;
+    EXPECT_EQ(imported.err, "") << name;
+    EXPECT_EQ(imported.out, original) << name;
+  }
+}
+
+// Each line import cannot take is one line on stderr with its number; the
+// others still make the file, and the status says that something was left.
+TEST_F(GridlockLevels, ImportNamesEachRefusedLineAndKeepsTheRest) {
+  const std::string trucks = "BBBoooooCoooAACoooooDoooooDoooooDooo";
+  const std::string codes = Write("codes.txt",
+                                  "# puzzles of our own\n"
+                                  "\n"
+                                  "ooooooooooooAAoooooooooooooooooooooo 1\n" +
+                                      trucks + "\n" +
+                                      "oooo\n"
+                                      "oooooxooooooAAoooooooooooooooooooooo\n"
+                                      "BBooooooooooAAooBBoooooooooooooooooo\n"
+                                      "ooooooooooooAAoBBBoooooooooooooooooo\n" +
+                                      trucks + " 4\n" + trucks + " 3x\n" + trucks + " 3 moves\n" +
+                                      "   # an indented comment\n"
+                                      "  ooooooooooooAAoooooooooooooooooooooo\t1\r\n");
+  const auto run = TestSupport::RunCommand(TestSupport::Quoted(GRIDLOCK_LEVELS_TOOL) + " import " + codes, folder_);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "codes.txt line 5: A puzzle code has 36 cells; this one has 4.\n"
+            "codes.txt line 6: The code has a wall (x), and Gridlock boards have none.\n"
+            "codes.txt line 7: Car B stands in more than one place.\n"
+            "codes.txt line 8: This puzzle has no way out.\n"
+            "codes.txt line 9: The minimum after the code is 4, but the solver finds 3.\n"
+            "codes.txt line 10: \"3x\" after the code is not a minimum (a whole number from 1 to 999).\n"
+            "codes.txt line 11: Only a code and its minimum belong on a line.\n");
+  EXPECT_EQ(run.out,
+            "[\n"
+            "{\"level\": 1, \"map\": [2020]},\n"
+            "{\"level\": 3, \"map\": [2020, 3000, 2211, 3231]},\n"
+            "{\"level\": 1, \"map\": [2020]}\n"
+            "]\n");
+  // What import wrote loads as a level file.
+  const std::string level = Write("level.json", run.out);
+  const auto verified = TestSupport::RunCommand(TestSupport::Quoted(GRIDLOCK_LEVELS_TOOL) + " solve " + level, folder_);
+  EXPECT_EQ(verified.status, 0) << verified.err;
+  EXPECT_NE(verified.out.find("map 1: 2 moves in "), std::string::npos) << verified.out;
+}
+
+TEST_F(GridlockLevels, ImportAndExportRefuseWhatTheyCannotUse) {
+  const std::string tool = TestSupport::Quoted(GRIDLOCK_LEVELS_TOOL);
+  struct Case {
+    std::string arguments;
+    int status;
+    std::string out;
+    std::string err;
+  };
+  const std::string missing = (folder_ / "missing.txt").string();
+  const Case cases[] = {
+      {"import " + Write("none.txt", "# nothing yet\n\n"), 1, "", "none.txt: no puzzle codes\n"},
+      {"import " + Write("empty.txt", ""), 1, "", "empty.txt: no puzzle codes\n"},
+      // Every line refused: no level file at all, rather than an empty one.
+      {"import " + Write("bad.txt", "oooo\n"), 1, "", "bad.txt line 1: A puzzle code has 36 cells; this one has 4.\n"},
+      {"import " + missing, 1, "", missing + ": cannot be read\n"},
+      {"export " + missing, 1, "", missing + ": cannot be read\n"},
+      // The game leaves such maps out, and a block longer than a truck has
+      // no code; the other maps are still written.
+      {"export " + Write("f.json", R"([{"level": 2, "map": [2020, 3211]},
+                                      {"level": 2, "map": [2021, 3311]},
+                                      {"level": 0, "map": [2020, 3211]},
+                                      {"level": 2, "map": [2120, 4001]},
+                                      {"level": 2, "map": [2120, 2421]}])"),
+       1, "ooooooooBoooAABoooooBooooooooooooooo 2\noooooooooooooAAoBoooooBooooooooooooo 2\n",
+       "f.json map 1: cannot be played (the main block is not a horizontal car)\n"
+       "f.json map 2: cannot be played (the minimum 0 is not from 1 to 999)\n"
+       "f.json map 3: has no puzzle code (Car B is 4 cells long; cars are 2 or 3 cells long.)\n"},
+  };
+  for (const Case& c : cases) {
+    const auto run = TestSupport::RunCommand(tool + " " + c.arguments, folder_);
+    EXPECT_EQ(run.status, c.status) << c.arguments;
+    EXPECT_EQ(run.out, c.out) << c.arguments;
+    EXPECT_EQ(run.err, c.err) << c.arguments;
+  }
+}
+
 }  // namespace

@@ -5,14 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "data/level_file.h"
 #include "model/branch_and_bound.h"
 #include "tests/model/reference_solver.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/shipped_levels.h"
 #include "tools/level_generator.h"
 
 namespace {
@@ -35,14 +34,7 @@ constexpr Shipped kFiles[] = {
     {"random_level", 1000, 4, 99, false},
 };
 
-std::vector<GameData::LevelFileMap> Load(const char* name) {
-  std::ifstream in(std::string(GRIDLOCK_SOURCE_DIR) + "/assets/levels/" + name + ".json");
-  std::ostringstream text;
-  text << in.rdbuf();
-  std::vector<GameData::LevelFileMap> maps;
-  EXPECT_TRUE(GameData::ParseLevelFile(name, text.str(), maps)) << name;
-  return maps;
-}
+std::vector<GameData::LevelFileMap> Load(const char* name) { return TestSupport::LoadShippedLevel(name); }
 
 TEST(ShippedLevels, CountsBandsAndRamp) {
   for (const Shipped& file : kFiles) {

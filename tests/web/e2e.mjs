@@ -436,6 +436,41 @@ async function main() {
       `${moves.length} expected, ${keyCount} arrow presses)`);
     await page.screenshot({path: path.join(out, 'keyboard_result.png')});
 
+    // A link with a puzzle code (#p=CODE) opens that puzzle as the page
+    // starts, and again when the address names another one while the game
+    // runs; a code that cannot be played is told on the title.
+    {
+      const link = await open('link');
+      const linkDriver = driver(() => link);
+      // Three moves: C left, B down three, A out.
+      const three = 'ooooBoooooBoAAooBooooooooooooooooCCo';
+      await link.goto(url + '#p=' + three, {waitUntil: 'load'});
+      await link.waitForFunction(() => window.gridlock && window.gridlock.timing.readyMs > 0, {timeout: 60000});
+      await linkDriver.gameSeconds(1.0);
+      const opened = await linkDriver.dump('linkOpened');
+      const labelOf = (d, tail) => (object(d, tail) || {}).label;
+      check(opened.game.gameState === 2 && opened.game.selectedLevel === 4 &&
+        labelOf(opened, 'stageLevelNameLabel') === 'code' && labelOf(opened, 'recordDescLabel') === '-- / 3',
+        `a link's puzzle code opens its board (${labelOf(opened, 'stageLevelNameLabel')}, ${labelOf(opened, 'recordDescLabel')})`);
+      await linkDriver.tap(centre(object(opened, 'btnGoToMainMenu')));
+      await linkDriver.gameSeconds(1.0);
+      await link.evaluate(() => { location.hash = '#p=ooooooooooooAAoooooooooooooooooooooo'; });
+      await linkDriver.gameSeconds(1.0);
+      const changed = await linkDriver.dump('linkChanged');
+      check(changed.game.gameState === 2 && labelOf(changed, 'recordDescLabel') === '-- / 1',
+        `a new code in the address opens its board (${labelOf(changed, 'recordDescLabel')})`);
+      await linkDriver.tap(centre(object(changed, 'btnGoToMainMenu')));
+      await linkDriver.gameSeconds(1.0);
+      await link.evaluate(() => { location.hash = '#p=ooxoooooooooAAoooooooooooooooooooooo'; });
+      await linkDriver.gameSeconds(0.5);
+      const refused = await linkDriver.dump('linkRefused');
+      check(refused.game.gameState === 0 && object(refused, 'CommonPopupDialog').active === true &&
+        refused.objects.some((o) => o.label === 'The code has a wall (x), and Gridlock boards have none.'),
+        'a link with a code that cannot be played says why on the title (' +
+        labelOf(refused, 'CommonPopupDialog/mainContentLabel') + ')');
+      await link.close();
+    }
+
     // A changed build on the same address: the next start still runs the
     // kept build and fetches the new one beside it (the files that did not
     // change cost no download), and the start after that runs the new one,

@@ -88,6 +88,15 @@
   var lastFrameAt = 0;
   var started = performance.now();
 
+  function openCodeOfAddress() {
+    var m = /^#p=(.*)$/.exec(location.hash);
+    if (!m) return;
+    var code;
+    try { code = decodeURIComponent(m[1]); } catch (e) { code = m[1]; }
+    // Longer than any code: the game refuses it with its own line.
+    Module.ccall('gridlock_web_open_code', null, ['string'], [code.slice(0, 64)]);
+  }
+
   var api = window.gridlock = {
     // Resolves when the game's first frame is on the canvas.
     ready: new Promise(function (resolve) { readyResolve = resolve; }),
@@ -95,7 +104,8 @@
     files: {},
     timing: {},
     // Plays a script of the game's commands (tap, press, release, drag,
-    // key back, wait, frames, screenshot, dump, quit); resolves with
+    // key NAME, type, paste, clipboard, expect clipboard, wait, frames,
+    // screenshot, dump, quit); resolves with
     // {status, error} when it is done (status 0: it ran through).
     runScript: function (text) {
       return api.ready.then(function () {
@@ -178,6 +188,10 @@
         loading.setAttribute('aria-hidden', 'true');
         setTimeout(function () { if (!failed) loading.hidden = true; }, 400);
         readyResolve();
+        // A puzzle code in the address (#p=CODE) opens once the game is up,
+        // and again whenever the address names another.
+        openCodeOfAddress();
+        window.addEventListener('hashchange', openCodeOfAddress);
         // A script in the address (?script=...) plays once the game is up.
         var script = new URLSearchParams(location.search).get('script');
         if (script) api.runScript(script).then(function (r) { api.lastScript = r; });
