@@ -185,7 +185,14 @@ bool BranchAndBound::FindPath(const MapModel& startMap) {
 }
 
 bool BranchAndBound::ExcuteBranchAndBound() {
-  std::array<SearchBoard::Key, SearchBoard::kMaxChildren> children;
+  // The children of the node being expanded, and of the next one of its
+  // depth: once the set outgrows the fastest cache, the next node's slots
+  // are asked for while this node's are looked at, so that their memory is
+  // on its way a whole expansion ahead.
+  std::array<std::array<SearchBoard::Key, SearchBoard::kMaxChildren>, 2> buffers;
+  std::size_t current = 0;
+  std::size_t aheadAt = 0;  // the node whose children wait in the other buffer; 0: none
+  int aheadCount = 0;
   for (;;) {
     Node node;
     if (!DequeuePriority(node)) {
@@ -201,14 +208,31 @@ bool BranchAndBound::ExcuteBranchAndBound() {
       return true;
     }
     ++expanded_;
-    // Moving the block that was moved last only reaches configurations
-    // that the same move's source already generated (its free run is the
-    // same): every one is in the set already, so none is tried.
-    const int n = board_.Children(key, static_cast<int>(node & kNoBlock), children.data());
-    tried_ += static_cast<std::size_t>(n);
-    if (alreadyHashList_.Count() > kPrefetchFrom) {
-      for (int m = 0; m < n; ++m) alreadyHashList_.Prefetch(children[Index(m)]);
+    const bool prefetch = alreadyHashList_.Count() > kPrefetchFrom;
+    int n = 0;
+    if (aheadAt == at && at != 0) {
+      current ^= 1;
+      n = aheadCount;
+    } else {
+      // Moving the block that was moved last only reaches configurations
+      // that the same move's source already generated (its free run is the
+      // same): every one is in the set already, so none is tried.
+      n = board_.Children(key, static_cast<int>(node & kNoBlock), buffers[current].data());
+      if (prefetch) {
+        for (int m = 0; m < n; ++m) alreadyHashList_.Prefetch(buffers[current][Index(m)]);
+      }
     }
+    aheadAt = 0;
+    if (prefetch && served_ < depthEnd_) {
+      const Node next = nodes_[served_];
+      std::array<SearchBoard::Key, SearchBoard::kMaxChildren>& ahead = buffers[current ^ 1];
+      aheadCount =
+          board_.Children(KeyOfNode(next), static_cast<int>(next & kNoBlock), ahead.data());
+      for (int m = 0; m < aheadCount; ++m) alreadyHashList_.Prefetch(ahead[Index(m)]);
+      aheadAt = served_;
+    }
+    const std::array<SearchBoard::Key, SearchBoard::kMaxChildren>& children = buffers[current];
+    tried_ += static_cast<std::size_t>(n);
     alreadyHashList_.Reserve(static_cast<std::size_t>(n));
     if (nodes_.capacity() - nodes_.size() < static_cast<std::size_t>(n)) {
       nodes_.reserve(std::max(nodes_.size() + static_cast<std::size_t>(n), 2 * nodes_.capacity()));
