@@ -20,28 +20,30 @@ bool PlainBfs::Solve(const Data::MapModel& map) {
   first.expected = static_cast<std::int16_t>(h);
   queue_.push_back(first);
   if (h == 1) return true;
-  std::array<Data::SearchBoard::Move, Data::SearchBoard::kMaxMoves> moves;
+  std::array<Data::SearchBoard::Key, Data::SearchBoard::kMaxChildren> children;
   while (head_ < queue_.size()) {
     const std::size_t at = head_++;
     const Entry node = queue_[at];
     // The move generator as the solver calls it: the block moved last is
     // left out, since all its moves are known already.
-    const int n = board_.Moves(node.key, node.expected, node.block, moves.data());
+    const int n = board_.Children(node.key, node.block, children.data());
     for (int m = 0; m < n; ++m) {
-      const Data::SearchBoard::Move& move = moves[static_cast<std::size_t>(m)];
-      if (!visited_.Insert(move.child)) continue;
-      if (move.expected == 1) {
+      const Data::SearchBoard::Key child = children[static_cast<std::size_t>(m)];
+      if (!visited_.Insert(child)) continue;
+      const Data::SearchBoard::Step step = board_.StepBetween(node.key, child);
+      const int expected = board_.ExpectedAfter(node.key, node.expected, step);
+      if (expected == 1) {
         goalParent_ = static_cast<std::int64_t>(at);
-        goalBlock_ = move.block;
-        goalStep_ = move.step;
+        goalBlock_ = step.block;
+        goalStep_ = step.step;
         return true;
       }
       Entry entry;
-      entry.key = move.child;
+      entry.key = child;
       entry.parent = static_cast<std::uint32_t>(at);
-      entry.block = move.block;
-      entry.step = move.step;
-      entry.expected = move.expected;
+      entry.block = static_cast<std::int16_t>(step.block);
+      entry.step = static_cast<std::int16_t>(step.step);
+      entry.expected = static_cast<std::int16_t>(expected);
       queue_.push_back(entry);
     }
   }

@@ -30,7 +30,8 @@ class PlainBfs {
   struct Entry {
     Data::SearchBoard::Key key = 0;
     std::uint32_t parent = 0;
-    // (16-bit fields, not chars, as in the solver's nodes)
+    // (16-bit fields, not chars: a store through a char type may alias
+    // anything)
     std::int16_t block = -1;  // list index of the block moved to get here
     std::int16_t step = 0;
     std::int16_t expected = 0;

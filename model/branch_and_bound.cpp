@@ -1,6 +1,7 @@
-// The solver's search loop on the compact board: keys instead of text, a
-// parent link instead of a copied path, an open-addressing set of keys, and
-// the open nodes served depth by depth.
+// The solver's search loop on the compact board: each node one word (no
+// text key, copied board or copied path; the path is found again from the
+// depths once the goal is reached), an open-addressing set of keys, and the
+// open nodes served depth by depth.
 #include "model/branch_and_bound.h"
 
 #include <algorithm>
@@ -11,7 +12,7 @@
 
 namespace Data {
 namespace {
-std::size_t Index(int i) { return static_cast<std::size_t>(i); }
+constexpr std::size_t Index(int i) { return static_cast<std::size_t>(i); }
 
 constexpr std::size_t kStartQueueSize = 1000;
 // A set at most a quarter full: most tried moves lead to known
@@ -25,6 +26,15 @@ constexpr std::size_t kPrefetchFrom = 2048;
 // by 11-bit digits instead of bytes.
 constexpr std::ptrdiff_t kRadixFrom = 256;
 constexpr std::ptrdiff_t kWideDigitsFrom = 4096;
+// Up to this many nodes of a depth, a parent is looked for node by node.
+constexpr std::ptrdiff_t kScanParentsUpTo = 96;
+// Per highest bit of two keys' difference: the bits of the fields below
+// that bit's field.
+constexpr std::array<std::uint64_t, 64> kBelowField = [] {
+  std::array<std::uint64_t, 64> masks{};
+  for (int bit = 0; bit < 64; ++bit) masks[Index(bit)] = (std::uint64_t{1} << (bit / 3 * 3)) - 1;
+  return masks;
+}();
 }  // namespace
 
 struct BranchAndBound::Memory {
@@ -32,6 +42,10 @@ struct BranchAndBound::Memory {
   KeySet set{kSetLoadShift};
   std::vector<Node> nodes;  // every node of the search, depth after depth
   std::vector<Node> scratch;
+  std::vector<std::size_t> depthBegin;
+  // The last search's result, whose board, key text and path keep their
+  // memory for the next one.
+  std::optional<BranchKey> result;
 };
 
 namespace {
@@ -54,11 +68,13 @@ BranchAndBound::BranchAndBound()
     : memory_(TakeMemory()),
       alreadyHashList_(memory_->set),
       nodes_(memory_->nodes),
+      depthBegin_(memory_->depthBegin),
       board_(memory_->board) {
   StartClean();
 }
 
 BranchAndBound::~BranchAndBound() {
+  if (result_ && !memory_->result) memory_->result = std::move(result_);
   std::unique_ptr<Memory>& spare = SpareMemory();
   if (!spare) spare = std::move(memory_);
 }
@@ -66,96 +82,62 @@ BranchAndBound::~BranchAndBound() {
 void BranchAndBound::StartClean() {
   alreadyHashList_.Clear();
   nodes_.clear();
+  depthBegin_.clear();
   served_ = depthEnd_ = 0;
   depth_ = 0;
   openCount_ = 0;
   queueLength_ = kStartQueueSize + 1;
   expanded_ = tried_ = 0;
+  if (result_ && !memory_->result) memory_->result = std::move(result_);
   result_.reset();
 }
 
-bool BranchAndBound::EnqueuePriority(const Node& node) {
-  if (openCount_ >= queueLength_ - 1) queueLength_ = Priority_Queue::GrownLength(queueLength_);
-  ++openCount_;
-  nodes_.push_back(node);
-  return true;
+void BranchAndBound::GrowQueue() { queueLength_ = Priority_Queue::GrownLength(queueLength_); }
+
+void BranchAndBound::NextDepth() {
+  const std::size_t count = nodes_.size() - depthEnd_;
+  if (memory_->scratch.size() < count) memory_->scratch.resize(count);
+  SortDepth(nodes_.data() + depthEnd_, nodes_.data() + nodes_.size(), memory_->scratch.data());
+  depthEnd_ = nodes_.size();
+  depthBegin_.push_back(depthEnd_);
+  ++depth_;
 }
 
-bool BranchAndBound::DequeuePriority(Node& node) {
-  if (served_ == depthEnd_) {
-    if (depthEnd_ == nodes_.size()) return false;
-    const std::size_t count = nodes_.size() - depthEnd_;
-    if (memory_->scratch.size() < count) memory_->scratch.resize(count);
-    SortDepth(nodes_.data() + depthEnd_, nodes_.data() + nodes_.size(), memory_->scratch.data(),
-              3 * board_.Count());
-    depthEnd_ = nodes_.size();
-    ++depth_;
-  }
-  node = nodes_[served_++];
-  --openCount_;
-  return true;
-}
-
-void BranchAndBound::SortDepth(Node* first, Node* last, Node* scratch, int keyBits) {
-  const auto before = [](const Node& a, const Node& b) {
-    return a.expectedValue() != b.expectedValue() ? a.expectedValue() < b.expectedValue()
-                                                  : a.key < b.key;
-  };
+void BranchAndBound::SortDepth(Node* first, Node* last, Node* scratch) const {
   const std::ptrdiff_t n = last - first;
   if (n < kRadixFrom) {
-    // By estimate first (counting, which keeps the order), then the nodes
-    // of each estimate by key, by insertion: few nodes share an estimate.
-    constexpr std::size_t kEstimates = 32;
-    std::array<std::uint32_t, kEstimates + 1> begin{};
-    for (const Node* i = first; i < last; ++i) ++begin[Index(i->expectedValue()) + 1];
-    for (std::size_t e = 1; e <= kEstimates; ++e) begin[e] += begin[e - 1];
-    std::array<std::uint32_t, kEstimates> at = {};
-    std::copy(begin.begin(), begin.end() - 1, at.begin());
-    for (const Node* i = first; i < last; ++i) scratch[at[Index(i->expectedValue())]++] = *i;
-    for (std::size_t e = 0; e < kEstimates; ++e) {
-      Node* const from = scratch + begin[e];
-      Node* const to = scratch + begin[e + 1];
-      for (Node* i = from + 1; i < to; ++i) {
-        const Node moving = *i;
-        Node* j = i;
-        for (; j > from && moving.key < j[-1].key; --j) *j = j[-1];
-        *j = moving;
-      }
+    // Keys differ within a depth, so the block bits below them never
+    // decide.
+    for (Node* i = first + 1; i < last; ++i) {
+      const Node moving = *i;
+      Node* j = i;
+      for (; j > first && moving < j[-1]; --j) *j = j[-1];
+      *j = moving;
     }
-    std::copy(scratch, scratch + n, first);
     return;
   }
-  // The estimate above the key: one number that orders as the rank does.
-  // The estimate is at most the number of blocks, 21, so 5 bits.
-  if (keyBits + 5 > 64) {
-    std::sort(first, last, before);
-    return;
-  }
+  const int toBit = expectedShift_ + kExpectedBits;
   if (n < kWideDigitsFrom) {
-    RadixSort<8>(first, last, scratch, keyBits + 5);
+    RadixSort<8>(first, last, scratch, kBlockBits, toBit);
   } else {
-    RadixSort<11>(first, last, scratch, keyBits + 5);
+    RadixSort<11>(first, last, scratch, kBlockBits, toBit);
   }
 }
 
-// Least significant digit first, on the estimate above the key; a digit
-// every node shares is skipped. Wider digits pay for their counting only on
-// a wide depth.
+// Least significant digit first, on bits [fromBit, toBit) (the estimate and
+// the key); a digit every node shares is skipped. Wider digits pay for
+// their counting only on a wide depth.
 template <int kBits>
-void BranchAndBound::RadixSort(Node* first, Node* last, Node* scratch, int valueBits) {
+void BranchAndBound::RadixSort(Node* first, Node* last, Node* scratch, int fromBit, int toBit) {
   constexpr std::size_t kBuckets = std::size_t{1} << kBits;
   constexpr std::uint64_t kMask = kBuckets - 1;
   constexpr int kMaxPasses = (64 + kBits - 1) / kBits;
-  const int keyBits = valueBits - 5;
-  const auto value = [keyBits](const Node& node) {
-    return static_cast<std::uint64_t>(node.expectedValue()) << keyBits | node.key;
-  };
   const std::size_t n = static_cast<std::size_t>(last - first);
-  const int passes = (valueBits + kBits - 1) / kBits;
+  const int passes = (toBit - fromBit + kBits - 1) / kBits;
   std::array<std::array<std::uint32_t, kBuckets>, kMaxPasses> counts;
   for (int p = 0; p < passes; ++p) counts[static_cast<std::size_t>(p)].fill(0);
   for (const Node* i = first; i < last; ++i) {
-    const std::uint64_t v = value(*i);
+    const std::uint64_t v = *i >> fromBit;
     for (int p = 0; p < passes; ++p) {
       ++counts[static_cast<std::size_t>(p)][static_cast<std::size_t>((v >> (kBits * p)) & kMask)];
     }
@@ -164,8 +146,8 @@ void BranchAndBound::RadixSort(Node* first, Node* last, Node* scratch, int value
   Node* to = scratch;
   for (int p = 0; p < passes; ++p) {
     std::array<std::uint32_t, kBuckets>& count = counts[static_cast<std::size_t>(p)];
-    const int shift = kBits * p;
-    if (count[static_cast<std::size_t>((value(*from) >> shift) & kMask)] == n) continue;
+    const int shift = fromBit + kBits * p;
+    if (count[static_cast<std::size_t>((*from >> shift) & kMask)] == n) continue;
     std::uint32_t offset = 0;
     for (std::uint32_t& c : count) {
       const std::uint32_t here = c;
@@ -173,7 +155,7 @@ void BranchAndBound::RadixSort(Node* first, Node* last, Node* scratch, int value
       offset += here;
     }
     for (const Node* i = from; i < from + n; ++i) {
-      to[count[static_cast<std::size_t>((value(*i) >> shift) & kMask)]++] = *i;
+      to[count[static_cast<std::size_t>((*i >> shift) & kMask)]++] = *i;
     }
     std::swap(from, to);
   }
@@ -188,20 +170,29 @@ bool BranchAndBound::FindPath(const MapModel& startMap) {
     return false;
   }
   startMap_ = &startMap;
+  const int keyBits = 3 * board_.Count();
+  keyMask_ = keyBits == 64 ? ~SearchBoard::Key{0} : (SearchBoard::Key{1} << keyBits) - 1;
+  expectedShift_ = keyBits + kBlockBits;
   const SearchBoard::Key key = board_.KeyOf(startMap);
-  Node start;
-  start.key = key;
-  start.stepAndExpected = Node::Pack(0, board_.ExpectedOf(key));
   AddToAlreadyHashList(key);
-  EnqueuePriority(start);
+  EnqueuePriority(NodeOf(key, board_.ExpectedOf(key), kNoBlock));
+  depthBegin_.push_back(0);
   depthEnd_ = nodes_.size();
+  depthBegin_.push_back(depthEnd_);
   const bool found = ExcuteBranchAndBound();
   startMap_ = nullptr;
   return found;
 }
 
 bool BranchAndBound::ExcuteBranchAndBound() {
-  std::array<SearchBoard::Move, SearchBoard::kMaxMoves> moves;
+  // The children of the node being expanded, and of the next one of its
+  // depth: once the set outgrows the fastest cache, the next node's slots
+  // are asked for while this node's are looked at, so that their memory is
+  // on its way a whole expansion ahead.
+  std::array<std::array<SearchBoard::Key, SearchBoard::kMaxChildren>, 2> buffers;
+  std::size_t current = 0;
+  std::size_t aheadAt = 0;  // the node whose children wait in the other buffer; 0: none
+  int aheadCount = 0;
   for (;;) {
     Node node;
     if (!DequeuePriority(node)) {
@@ -209,64 +200,132 @@ bool BranchAndBound::ExcuteBranchAndBound() {
       return false;
     }
     const std::size_t at = served_ - 1;
-    if (node.expectedValue() == 1) {
+    const SearchBoard::Key key = KeyOfNode(node);
+    const int expected = ExpectedOfNode(node);
+    if (expected == 1) {
       Engine::Log::Info("found path " + std::to_string(depth_));
-      BuildResult(at, -1, 0);
+      BuildResult(at, key);
       return true;
     }
     ++expanded_;
-    // Moving the block that was moved last only reaches configurations
-    // that the same move's source already generated (its free run is the
-    // same): every one is in the set already, so none is tried.
-    const int n = board_.Moves(node.key, node.expectedValue(), node.moveBlock, moves.data());
-    tried_ += static_cast<std::size_t>(n);
-    if (alreadyHashList_.Count() > kPrefetchFrom) {
-      for (int m = 0; m < n; ++m) alreadyHashList_.Prefetch(moves[Index(m)].child);
+    const bool prefetch = alreadyHashList_.Count() > kPrefetchFrom;
+    int n = 0;
+    if (aheadAt == at && at != 0) {
+      current ^= 1;
+      n = aheadCount;
+    } else {
+      // Moving the block that was moved last only reaches configurations
+      // that the same move's source already generated (its free run is the
+      // same): every one is in the set already, so none is tried.
+      n = board_.Children(key, static_cast<int>(node & kNoBlock), buffers[current].data());
+      if (prefetch) {
+        for (int m = 0; m < n; ++m) alreadyHashList_.Prefetch(buffers[current][Index(m)]);
+      }
     }
+    aheadAt = 0;
+    if (prefetch && served_ < depthEnd_) {
+      const Node next = nodes_[served_];
+      std::array<SearchBoard::Key, SearchBoard::kMaxChildren>& ahead = buffers[current ^ 1];
+      aheadCount =
+          board_.Children(KeyOfNode(next), static_cast<int>(next & kNoBlock), ahead.data());
+      for (int m = 0; m < aheadCount; ++m) alreadyHashList_.Prefetch(ahead[Index(m)]);
+      aheadAt = served_;
+    }
+    const std::array<SearchBoard::Key, SearchBoard::kMaxChildren>& children = buffers[current];
+    tried_ += static_cast<std::size_t>(n);
     alreadyHashList_.Reserve(static_cast<std::size_t>(n));
     if (nodes_.capacity() - nodes_.size() < static_cast<std::size_t>(n)) {
       nodes_.reserve(std::max(nodes_.size() + static_cast<std::size_t>(n), 2 * nodes_.capacity()));
     }
     for (int m = 0; m < n; ++m) {
-      const SearchBoard::Move& move = moves[static_cast<std::size_t>(m)];
-      if (!alreadyHashList_.InsertReserved(move.child)) continue;
-      if (move.expected == 1) {
+      const SearchBoard::Key child = children[Index(m)];
+      if (!alreadyHashList_.InsertReserved(child)) continue;
+      const SearchBoard::Step step = board_.StepBetween(key, child);
+      const int h = board_.ExpectedAfter(key, expected, step);
+      if (h == 1) {
         tried_ -= static_cast<std::size_t>(n - m - 1);
         Engine::Log::Info("found path " + std::to_string(depth_ + 1));
-        BuildResult(at, move.block, move.step);
+        BuildResult(at, child);
         return true;
       }
-      Node child;
-      child.key = move.child;
-      child.parent = static_cast<std::uint32_t>(at);
-      child.moveBlock = move.block;
-      child.stepAndExpected = Node::Pack(move.step, move.expected);
-      EnqueuePriority(child);
+      EnqueuePriority(NodeOf(child, h, static_cast<Node>(step.block)));
     }
   }
 }
 
-// The goal is nodes_[last] itself (lastBlock < 0) or that node plus one more
-// move. The path and the goal board are built once, here.
-void BranchAndBound::BuildResult(std::size_t last, int lastBlock, int lastStep) {
-  std::vector<Path> path;
-  path.reserve(static_cast<std::size_t>(depth_) + 1);
-  if (lastBlock >= 0) path.emplace_back(lastBlock, lastStep);
-  for (std::size_t at = last; nodes_[at].moveBlock >= 0; at = nodes_[at].parent) {
-    path.emplace_back(nodes_[at].moveBlock, nodes_[at].moveStep());
+SearchBoard::Key BranchAndBound::ParentOf(SearchBoard::Key key, int depth) const {
+  const Node* const first = nodes_.data() + depthBegin_[Index(depth)];
+  const Node* const last = nodes_.data() + depthBegin_[Index(depth) + 1];
+  if (last - first <= kScanParentsUpTo) {
+    // The depth in rank order; only a node that differs from the key in
+    // one block's field can be one move away.
+    for (const Node* node = first; node < last; ++node) {
+      const SearchBoard::Key other = KeyOfNode(*node);
+      const SearchBoard::Key differ = other ^ key;
+      // (Keys of two depths always differ; the 1 keeps the index in range
+      // for the compiler.)
+      const int top = 63 - std::countl_zero(differ | 1u);
+      if ((differ & kBelowField[Index(top)]) == 0 &&
+          board_.OneMoveApart(key, other)) {
+        return other;
+      }
+    }
+  }
+  // Each neighbour looked for in the depth by its rank.
+  std::array<SearchBoard::Key, SearchBoard::kMaxChildren> near;
+  const int n = board_.Children(key, -1, near.data());
+  const int expected = board_.ExpectedOf(key);
+  const Node* best = last;
+  for (int m = 0; m < n; ++m) {
+    const SearchBoard::Key other = near[Index(m)];
+    const Node rank =
+        NodeOf(other, board_.ExpectedAfter(key, expected, board_.StepBetween(key, other)), 0) >>
+        kBlockBits;
+    const Node* found = std::lower_bound(
+        first, last, rank, [](Node node, Node value) { return (node >> kBlockBits) < value; });
+    if (found < best && found != last && (*found >> kBlockBits) == rank) best = found;
+  }
+  // Every node but the start was made by a node of the depth before.
+  return KeyOfNode(*best);
+}
+
+void BranchAndBound::BuildResult(std::size_t last, SearchBoard::Key goal) {
+  if (!memory_->result) {
+    memory_->result.emplace(0, 0, std::string(), MapModel(), std::vector<Path>());
+  }
+  result_ = std::move(memory_->result);
+  memory_->result.reset();
+  BranchKey& result = *result_;
+  std::vector<Path>& path = result.bestPathList_;
+  path.clear();
+  // The moves, the last first, each as a list index and its distance.
+  SearchBoard::Key at = KeyOfNode(nodes_[last]);
+  if (goal != at) {
+    const SearchBoard::Step step = board_.StepBetween(at, goal);
+    path.emplace_back(step.block, step.step);
+  }
+  for (int depth = depth_; depth > 0; --depth) {
+    const SearchBoard::Key parent = ParentOf(at, depth - 1);
+    const SearchBoard::Step step = board_.StepBetween(parent, at);
+    path.emplace_back(step.block, step.step);
+    at = parent;
   }
   std::reverse(path.begin(), path.end());
-  MapModel goalMap(*startMap_);
-  SearchBoard::Key goal = board_.KeyOf(goalMap);
+  // The goal's board is a board copy of the start (as MapModel's copy
+  // constructor makes one: the blocks only) with the moves played.
+  MapModel& goalMap = result.mapModel;
+  goalMap.lstBlockList_ = startMap_->lstBlockList_;
+  goalMap.minCompleteCnt_ = goalMap.userRecord_ = goalMap.mapIndex_ = 0;
   for (Path& move : path) {
     goalMap.MoveBlock(move.blockId_, move.moveVal_);
-    goal = board_.Moved(goal, move.blockId_, move.moveVal_);
     move.blockId_ = board_.IdOf(move.blockId_);
   }
-  std::string hash = board_.HashOf(goal);
-  const int moves = static_cast<int>(path.size());
-  const int expected = board_.ExpectedOf(goal);
-  result_.emplace(expected, moves, std::move(hash), std::move(goalMap), std::move(path));
+  board_.HashInto(goal, result.hashValue);
+  result.currentValue = static_cast<int>(path.size());
+  result.expectedValue = board_.ExpectedOf(goal);
+  result.totExpectedValue = result.expectedValue + result.currentValue;
+  result.InsertionIndex = 0;
+  result.QueueIndex = 0;
 }
 
 }  // namespace Data

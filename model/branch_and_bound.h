@@ -41,40 +41,63 @@ class BranchAndBound {
   struct Memory;
 
  private:
-  // One search node: the board as its key, and the way here as a link to
-  // the node it was made from (an index into the node array) and the move.
-  // Its depth (currentValue) is the depth it is stored in.
-  struct Node {
-    SearchBoard::Key key = 0;
-    std::uint32_t parent = 0;
-    std::int16_t moveBlock = -1;  // list index of the block moved to get here; -1 for the start
-    // The move's signed distance in the high byte, the estimate in the low
-    // one (one 16-bit field, not two chars: see SearchBoard::Move).
-    std::uint16_t stepAndExpected = 0;
+  // One search node is one word: its estimate in the top bits, its key
+  // below and, in the lowest bits, the list index of the block moved to get
+  // here (kNoBlock for the start), so that words order as nodes of one depth
+  // rank. Its depth (currentValue) is the depth it is stored in, and its
+  // parent is found again when the result is built.
+  using Node = std::uint64_t;
+  static constexpr int kBlockBits = 5;
+  static constexpr int kExpectedBits = 3;
+  static constexpr Node kNoBlock = (Node{1} << kBlockBits) - 1;
+  static_assert(SearchBoard::kMaxBlocks < static_cast<int>(kNoBlock));
+  static_assert(kExpectedBits + 3 * SearchBoard::kMaxBlocks + kBlockBits <= 64);
 
-    int moveStep() const { return static_cast<std::int8_t>(stepAndExpected >> 8); }
-    int expectedValue() const { return stepAndExpected & 0xFF; }
-    static std::uint16_t Pack(int step, int expected) {
-      return static_cast<std::uint16_t>((step & 0xFF) << 8 | (expected & 0xFF));
-    }
-  };
-  static_assert(sizeof(Node) == 16);
+  Node NodeOf(SearchBoard::Key key, int expected, Node block) const {
+    return static_cast<Node>(expected) << expectedShift_ | key << kBlockBits | block;
+  }
+  SearchBoard::Key KeyOfNode(Node node) const { return (node >> kBlockBits) & keyMask_; }
+  int ExpectedOfNode(Node node) const { return static_cast<int>(node >> expectedShift_); }
 
   bool AddToAlreadyHashList(SearchBoard::Key key) { return alreadyHashList_.Insert(key); }
-  bool EnqueuePriority(const Node& node);
-  bool DequeuePriority(Node& node);
+  bool EnqueuePriority(Node node) {
+    if (openCount_ >= queueLength_ - 1) GrowQueue();
+    ++openCount_;
+    nodes_.push_back(node);
+    return true;
+  }
+  bool DequeuePriority(Node& node) {
+    if (served_ == depthEnd_) {
+      if (depthEnd_ == nodes_.size()) return false;
+      NextDepth();
+    }
+    node = nodes_[served_++];
+    --openCount_;
+    return true;
+  }
+  // The queue's array doubles (and says so).
+  void GrowQueue();
+  // Puts the next depth in rank order and serves it.
+  void NextDepth();
   bool ExcuteBranchAndBound();
   void StartClean();
-  void BuildResult(std::size_t last, int lastBlock, int lastStep);
-  // Puts nodes[first, last) into rank order within one depth: the smaller
-  // estimate first, then the smaller key. `scratch` holds last - first.
-  static void SortDepth(Node* first, Node* last, Node* scratch, int keyBits);
+  // The goal is `goal`, made from nodes_[last] by one more move, or that
+  // node itself (goal == its key).
+  void BuildResult(std::size_t last, SearchBoard::Key goal);
+  // The node of depth `depth` that made `key` (of the next depth): the
+  // first of that depth's nodes, in rank order, one move away from it.
+  SearchBoard::Key ParentOf(SearchBoard::Key key, int depth) const;
+  // Puts nodes[first, last) into rank order within one depth.
+  void SortDepth(Node* first, Node* last, Node* scratch) const;
   template <int kBits>
-  static void RadixSort(Node* first, Node* last, Node* scratch, int valueBits);
+  static void RadixSort(Node* first, Node* last, Node* scratch, int fromBit, int toBit);
 
   std::unique_ptr<Memory> memory_;
   KeySet& alreadyHashList_;
   std::vector<Node>& nodes_;
+  // Where each depth begins in nodes_; the last entry is the end of the
+  // depth being served.
+  std::vector<std::size_t>& depthBegin_;
   // Every node a search enqueues has one move more than the node being
   // expanded, so it ranks after every node of the depth being served: the
   // open nodes are the rest of that depth, nodes_[served_, depthEnd_), in
@@ -91,6 +114,8 @@ class BranchAndBound {
   bool searched_ = false;
   std::size_t expanded_ = 0, tried_ = 0;
   SearchBoard& board_;  // in memory_: its tables are kilobytes to clear
+  int expectedShift_ = 0;
+  SearchBoard::Key keyMask_ = 0;
   const MapModel* startMap_ = nullptr;
 };
 

@@ -31,9 +31,11 @@ void KeySet::Grow() {
 void KeySet::Clear() {
   for (std::uint32_t slot : used_) slots_[slot] = 0;
   used_.clear();
+  int bits = kStartBits;
+  while ((count_ << loadShift_) > std::size_t{1} << bits) ++bits;
   count_ = 0;
-  mask_ = (std::size_t{1} << kStartBits) - 1;
-  shift_ = 64 - kStartBits;
+  mask_ = (std::size_t{1} << bits) - 1;
+  shift_ = 64 - bits;
 }
 
 }  // namespace Data

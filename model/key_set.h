@@ -48,7 +48,9 @@ class KeySet {
   }
   std::size_t Count() const { return count_; }
   // Forgets the keys but keeps the memory, and costs as much as the keys
-  // it forgets.
+  // it forgets. The set starts again at the size that held them, so that
+  // a search like the last one regrows nothing, and one after a smaller
+  // search spreads over no more memory than it needs.
   void Clear();
 
  private:

@@ -7,11 +7,15 @@ bool SearchBoard::Build(const MapModel& map) {
   const int width = MapModel::MAX_WIDTH;
   const int height = MapModel::MAX_HEIGHT;
   count_ = static_cast<int>(map.lstBlockList_.size());
-  if (count_ < 1 || count_ > kMaxBlocks || width < 1 || height < 1 || width > 8 || height > 8 ||
-      width * height > 63) {
+  if (count_ < 1 || count_ > kMaxBlocks || width < 2 || height < 1 || width > kMaxLane ||
+      height > kMaxLane) {
     return false;
   }
-  auto cell = [width](int x, int y) { return std::uint64_t{1} << (y * width + x); };
+  walls_ = {LaneWalls(width, height), LaneWalls(height, width)};
+  // The two bitboards' bits of cell (x, y); the main block's way is
+  // written on the rows' one.
+  auto rowBit = [](int x, int y) { return CellBit(y, x); };
+  auto columnBit = [](int x, int y) { return CellBit(x, y); };
   std::uint64_t occupied = 0;
   for (int i = 0; i < count_; ++i) {
     const Block& block = map.lstBlockList_[Index(i)];
@@ -26,26 +30,28 @@ bool SearchBoard::Build(const MapModel& map) {
     id_[Index(i)] = block.id_;
     BlockTables& tables = blocks_[Index(i)];
     tables.inWay.fill(0);
+    tables.rows.fill(0);
+    tables.columns.fill(0);
     tables.shift = (count_ - 1 - i) * 3;
     tables.vertical = !horizontal;
     tables.across = horizontal ? block.y() : block.x();
-    // The cell at coordinate c along the block's lane; off the board
-    // outside it.
+    tables.laneShift = kLaneBits * tables.across;
+    tables.aboveShift = block.len_ + 1;
+    for (int k = 0; k < kMaxRun; ++k) {
+      tables.run[Index(k)] = static_cast<Key>(k + 1) << tables.shift;
+    }
     const int laneLength = horizontal ? width : height;
-    auto laneCell = [&](int c) {
-      if (c < 0 || c >= laneLength) return kOffBoard;
-      return horizontal ? cell(c, block.y()) : cell(block.x(), c);
-    };
     const int last = laneLength - block.len_;
     tables.last = last;
     for (int c = 0; c <= last; ++c) {
-      std::uint64_t mask = 0;
-      for (int k = 0; k < block.len_; ++k) mask |= laneCell(c + k);
-      tables.cells[Index(c)] = mask;
-      tables.below[Index(c)] = laneCell(c - 1);
-      tables.above[Index(c)] = laneCell(c + block.len_);
+      for (int k = 0; k < block.len_; ++k) {
+        const int x = horizontal ? c + k : block.x();
+        const int y = horizontal ? block.y() : c + k;
+        tables.rows[Index(c)] |= rowBit(x, y);
+        tables.columns[Index(c)] |= columnBit(x, y);
+      }
     }
-    const std::uint64_t here = tables.cells[Index(AxisCoord(block))];
+    const std::uint64_t here = tables.rows[Index(AxisCoord(block))];
     if (occupied & here) return false;
     occupied |= here;
   }
@@ -55,12 +61,12 @@ bool SearchBoard::Build(const MapModel& map) {
   const Block& main = map.lstBlockList_.front();
   for (int m = 0; m <= width - main.len_; ++m) {
     std::uint64_t way = 0;
-    for (int x = m + main.len_ - 1; x < width; ++x) way |= cell(x, main.y());
+    for (int x = m + main.len_ - 1; x < width; ++x) way |= rowBit(x, main.y());
     for (int i = 1; i < count_; ++i) {
       if (id_[Index(i)] == 0) continue;
       BlockTables& tables = blocks_[Index(i)];
       for (int c = 0; c <= tables.last; ++c) {
-        if (tables.cells[Index(c)] & way) {
+        if (tables.rows[Index(c)] & way) {
           tables.inWay[Index(m)] = static_cast<std::uint8_t>(tables.inWay[Index(m)] | 1u << c);
         }
       }
@@ -77,16 +83,15 @@ SearchBoard::Key SearchBoard::KeyOf(const MapModel& map) const {
   return key;
 }
 
-std::string SearchBoard::HashOf(Key key) const {
+void SearchBoard::HashInto(Key key, std::string& hash) const {
   // Every coordinate of a board of at most 8 x 8 is one digit.
-  std::string hash(Index(2 * count_), '0');
+  hash.assign(Index(2 * count_), '0');
   for (int i = 0; i < count_; ++i) {
     const BlockTables& block = blocks_[Index(i)];
     const int along = CoordOf(key, i);
     hash[Index(2 * i)] = static_cast<char>('0' + (block.vertical ? block.across : along));
     hash[Index(2 * i + 1)] = static_cast<char>('0' + (block.vertical ? along : block.across));
   }
-  return hash;
 }
 
 int SearchBoard::ExpectedOf(Key key) const {

@@ -1,7 +1,7 @@
 // The search's view of one board: each configuration is a 64-bit key of the
 // blocks' coordinates along their axes (3 bits each, the first block in the
 // highest bits), so keys order exactly like the text keys of MapModel; the
-// cells are a bitboard. Shared by the solver and the level tools.
+// cells are bitboards. Shared by the solver and the level tools.
 #pragma once
 
 #include <array>
@@ -16,7 +16,10 @@ namespace Data {
 
 class SearchBoard {
  public:
-  static constexpr int kMaxBlocks = 21;  // 21 x 3 bits fill the key
+  // A 6 x 6 board holds at most 18 blocks of two cells or more; 18 x 3 bits
+  // of key leave room in one 64-bit word for an estimate above the key and
+  // a block index below it (the solver's nodes).
+  static constexpr int kMaxBlocks = 18;
   using Key = std::uint64_t;
 
   // Fills the tables from `map`, or returns false for a board outside the
@@ -24,8 +27,8 @@ class SearchBoard {
   // a block shorter than two cells (the model has none, and a board of
   // one-cell blocks has more configurations than memory holds), a block off
   // the board or overlapping another, two blocks with one id, an unknown
-  // orientation, more blocks than the key holds, or a board of more than
-  // 63 cells (one bit of the bitboard stands for "off the board").
+  // orientation, more blocks than the key holds, or a board wider or
+  // higher than 8 cells or of more than 63 cells.
   bool Build(const MapModel& map);
 
   int Count() const { return count_; }
@@ -41,8 +44,14 @@ class SearchBoard {
   Key Moved(Key key, int block, int step) const {
     return key + (static_cast<Key>(static_cast<std::int64_t>(step)) << blocks_[Index(block)].shift);
   }
-  // MapModel::GetHashString of the configuration.
-  std::string HashOf(Key key) const;
+  // MapModel::GetHashString of the configuration, into `hash` (whose
+  // memory is kept) or as a new text.
+  void HashInto(Key key, std::string& hash) const;
+  std::string HashOf(Key key) const {
+    std::string hash;
+    HashInto(key, hash);
+    return hash;
+  }
 
   // One move from a configuration: the block (list index), the signed
   // distance, the configuration it leads to and that one's ExpectedOf.
@@ -56,69 +65,71 @@ class SearchBoard {
   };
   // A block has at most maxCoord moves (every other place in its lane).
   static constexpr int kMaxMoves = kMaxBlocks * 6;
+  // Children() writes whole runs and may write this many keys beyond the
+  // moves it returns.
+  static constexpr int kMaxRun = 4;  // a two-cell block on a lane of six
+  static constexpr int kMaxChildren = kMaxMoves + kMaxRun;
 
-  // Writes every single move from `key` into `out`, in the solver's order:
-  // blocks in list order, each first towards its lower end (distances 1, 2,
-  // ...) and then towards its upper end; returns how many. `expected` is
-  // ExpectedOf(key). The moves of block `skip` are left out (none when it
-  // is negative). `out` holds kMaxMoves.
+  // Writes the configuration of every single move from `key` into `out`,
+  // in the solver's order: blocks in list order, each first towards its
+  // lower end (distances 1, 2, ...) and then towards its upper end; returns
+  // how many. The moves of block `skip` are left out (none when it is not a
+  // block index). `out` holds kMaxChildren.
+  int Children(Key key, int skip, Key* out) const {
+    const Board board = BoardOf(key);
+    const int split = skip >= 0 && skip < count_ ? skip : count_;
+    Key* next = RunsOf(key, board, 0, split, out);
+    return static_cast<int>(RunsOf(key, board, split + 1, count_, next) - out);
+  }
+
+  // Whether configuration `to` is one move from `from`; they must differ
+  // in one block's coordinate only, and `from` must be a configuration (no
+  // block on another).
+  bool OneMoveApart(Key from, Key to) const {
+    const int block = StepBetween(from, to).block;
+    const Run run = RunOf(from, BoardOf(from), block);
+    const int step = CoordOf(to, block) - CoordOf(from, block);
+    return step < 0 ? -step <= run.down : step <= run.up;
+  }
+
+  // The move from `from` to `to`, a configuration one move away: the block
+  // (list index) and its signed distance.
+  struct Step {
+    int block = 0;
+    int step = 0;
+  };
+  Step StepBetween(Key from, Key to) const {
+    // A move changes one block's field and never carries into another.
+    const int field = (63 - std::countl_zero(from ^ to)) / 3;
+    const int block = count_ - 1 - field;
+    return {block, CoordOf(to, block) - CoordOf(from, block)};
+  }
+  // ExpectedOf the configuration after `step` from `from`, whose ExpectedOf
+  // is `expected`. Only the moved block's own place in the way changes the
+  // estimate; the main block's moves never do (the cells it passes are
+  // empty), and its table says so.
+  int ExpectedAfter(Key from, int expected, Step step) const {
+    const BlockTables& block = blocks_[Index(step.block)];
+    const unsigned inWay = block.inWay[Index(CoordOf(from, 0))];
+    const int was = CoordOf(from, step.block);
+    return expected - static_cast<int>((inWay >> was) & 1u) +
+           static_cast<int>((inWay >> (was + step.step)) & 1u);
+  }
+
+  // Writes every single move from `key` into `out`, in the order of
+  // Children(); returns how many. `expected` is ExpectedOf(key). `out`
+  // holds kMaxMoves.
   int Moves(Key key, int expected, int skip, Move* out) const {
-    std::array<int, kMaxBlocks> coord;
-    std::uint64_t taken = kOffBoard;
-    for (int i = 0; i < count_; ++i) {
-      const BlockTables& block = blocks_[Index(i)];
-      const int c = static_cast<int>((key >> block.shift) & 7u);
-      coord[Index(i)] = c;
-      taken |= block.cells[Index(c)];
+    std::array<Key, kMaxChildren> children;
+    const int n = Children(key, skip, children.data());
+    for (int m = 0; m < n; ++m) {
+      const Key child = children[Index(m)];
+      const Step step = StepBetween(key, child);
+      out[Index(m)] = Move{child, static_cast<std::int16_t>(step.block),
+                           static_cast<std::int16_t>(step.step),
+                           static_cast<std::int16_t>(ExpectedAfter(key, expected, step))};
     }
-    // Most blocks cannot move: the cells next to both ends are taken. The
-    // test is made for all blocks first, without branches (which way it
-    // goes is as good as random), and only the movable ones are visited.
-    std::uint32_t movable = 0;
-    for (int i = 0; i < count_; ++i) {
-      const BlockTables& block = blocks_[Index(i)];
-      const std::size_t from = Index(coord[Index(i)]);
-      const std::uint32_t down = (taken & block.below[from]) == 0 ? 1u : 0u;
-      const std::uint32_t up = (taken & block.above[from]) == 0 ? 1u : 0u;
-      movable |= (down | up) << i;
-    }
-    if (skip >= 0) movable &= ~(1u << skip);
-    const std::size_t mainCoord = Index(coord[0]);
-    Move* next = out;
-    while (movable != 0) {
-      const int i = std::countr_zero(movable);
-      movable &= movable - 1;
-      const BlockTables& block = blocks_[Index(i)];
-      const int from = coord[Index(i)];
-      // Only this block's own place in the way changes the estimate; the
-      // main block's moves never do (the cells it passes are empty).
-      const unsigned inWay = block.inWay[mainCoord];
-      const unsigned here = 1u << from;
-      const int rest = expected - ((inWay & here) != 0 ? 1 : 0);
-      const Key unit = Key{1} << block.shift;
-      const std::int16_t index = static_cast<std::int16_t>(i);
-      // Each step needs the next cell beyond that end free; off the board
-      // counts as taken. Key, distance and place step along together.
-      Key child = key;
-      int step = 0;
-      unsigned place = here;
-      for (int to = from; (taken & block.below[Index(to)]) == 0; --to) {
-        child -= unit;
-        place >>= 1;
-        *next++ = Move{child, index, static_cast<std::int16_t>(--step),
-                       static_cast<std::int16_t>(rest + ((inWay & place) != 0 ? 1 : 0))};
-      }
-      child = key;
-      step = 0;
-      place = here;
-      for (int to = from; (taken & block.above[Index(to)]) == 0; ++to) {
-        child += unit;
-        place <<= 1;
-        *next++ = Move{child, index, static_cast<std::int16_t>(++step),
-                       static_cast<std::int16_t>(rest + ((inWay & place) != 0 ? 1 : 0))};
-      }
-    }
-    return static_cast<int>(next - out);
+    return n;
   }
 
   // Calls visit(block, step, childKey, childExpected) for every move of
@@ -139,26 +150,94 @@ class SearchBoard {
   }
 
  private:
-  // The bitboard's bit for "off the board": always taken.
-  static constexpr std::uint64_t kOffBoard = std::uint64_t{1} << 63;
-
   static std::size_t Index(int i) { return static_cast<std::size_t>(i); }
   static int AxisCoord(const Block& block) {
     return block.type_ == Block::Type::Horizontal ? block.x() : block.y();
   }
 
-  // Everything the move generator reads of one block, per coordinate along
-  // its axis. Cells are numbered row by row.
+  // Cell x of a lane is bit x + 1 of its byte; bit 0 and the bits beyond
+  // the lane's last cell are walls, always taken.
+  static constexpr int kLaneBits = 8;
+  static constexpr int kMaxLane = kLaneBits - 2;
+  static std::uint64_t LaneWalls(int cells, int lanes) {
+    std::uint64_t walls = 0;
+    for (int lane = 0; lane < lanes; ++lane) {
+      walls |= std::uint64_t{1} << (kLaneBits * lane);
+      for (int bit = cells + 1; bit < kLaneBits; ++bit) {
+        walls |= std::uint64_t{1} << (kLaneBits * lane + bit);
+      }
+    }
+    return walls;
+  }
+  static std::uint64_t CellBit(int lane, int cell) {
+    return std::uint64_t{1} << (kLaneBits * lane + cell + 1);
+  }
+
+  // The board is kept twice, as bitboards of 8 bits a lane: by rows for
+  // the horizontal blocks' lanes and by columns for the vertical ones', so
+  // that every block finds its lane in one byte and each of its free runs
+  // with one count of zero bits.
+  using Board = std::array<std::uint64_t, 2>;
+  Board BoardOf(Key key) const {
+    Board board = walls_;
+    for (int i = 0; i < count_; ++i) {
+      const BlockTables& block = blocks_[Index(i)];
+      const std::size_t c = (key >> block.shift) & 7u;
+      board[0] |= block.rows[c];
+      board[1] |= block.columns[c];
+    }
+    return board;
+  }
+
+  // How far a block can go each way.
+  struct Run {
+    int down = 0;
+    int up = 0;
+  };
+  Run RunOf(Key key, const Board& board, int i) const {
+    const BlockTables& block = blocks_[Index(i)];
+    const unsigned c = static_cast<unsigned>((key >> block.shift) & 7u);
+    const std::uint64_t lane = board[Index(block.vertical)] >> block.laneShift;
+    // Below: the wall and the cells under the block (bits 0 to c); the
+    // highest taken one ends the run. (Neither count below sees a zero:
+    // there is always a wall.)
+    const std::uint32_t under = static_cast<std::uint32_t>(lane) & ((2u << c) - 1u);
+    // Above: the cells from the block's upper end on; the wall at the
+    // lane's end stops the count.
+    return {static_cast<int>(c) - (31 - __builtin_clz(under)),
+            __builtin_ctz(static_cast<std::uint32_t>(lane >> (c + block.aboveShift)))};
+  }
+
+  // The moves of blocks [first, last) into `next`; returns the new end.
+  Key* RunsOf(Key key, const Board& board, int first, int last, Key* next) const {
+    for (int i = first; i < last; ++i) {
+      const BlockTables& block = blocks_[Index(i)];
+      const Run run = RunOf(key, board, i);
+      // Whole runs are written, branch-free; only `down` and `up` of them
+      // count (which run length comes next is as good as random). The
+      // steps are read before the first store, which could alias them.
+      const std::array<Key, kMaxRun> steps = block.run;
+      for (int k = 0; k < kMaxRun; ++k) next[k] = key - steps[Index(k)];
+      next += run.down;
+      for (int k = 0; k < kMaxRun; ++k) next[k] = key + steps[Index(k)];
+      next += run.up;
+    }
+    return next;
+  }
+
+  // Everything the move generator reads of one block.
   struct BlockTables {
-    std::array<std::uint64_t, 8> cells{};
-    // the cell just below (or left of) the block, and just above (or right
-    // of) it; kOffBoard at the edge
-    std::array<std::uint64_t, 8> below{};
-    std::array<std::uint64_t, 8> above{};
-    int shift = 0;  // of its coordinate in the key
+    // its cells per coordinate along its axis, on both bitboards
+    std::array<std::uint64_t, 8> rows{};
+    std::array<std::uint64_t, 8> columns{};
+    // 1 to kMaxRun steps of its coordinate in the key
+    std::array<Key, kMaxRun> run{};
+    int shift = 0;       // of its coordinate in the key
+    int laneShift = 0;   // of its lane on its bitboard
+    int aboveShift = 0;  // of the cell above it in its lane, less its coordinate
+    int last = 0;  // the largest coordinate; the tables hold nothing beyond
     // its other coordinate (row when horizontal, column when vertical)
     int across = 0;
-    int last = 0;  // the largest coordinate; the tables hold nothing beyond
     bool vertical = false;
     // Per coordinate of the main block: bit c is set when this block at
     // coordinate c stands in the main block's way (never for the main
@@ -167,6 +246,7 @@ class SearchBoard {
   };
 
   int count_ = 0;
+  std::array<std::uint64_t, 2> walls_{};  // of the rows' and the columns' bitboards
   std::array<BlockTables, kMaxBlocks> blocks_{};
   std::array<int, kMaxBlocks> id_{};
 };

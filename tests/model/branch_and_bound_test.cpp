@@ -180,6 +180,11 @@ TEST(BranchAndBound, MatchesTheReferenceSearchOnRandomBoards) {
   int solved = 0, unsolved = 0;
   for (int compared = 0; compared < 3000;) {
     MapModel map = TestSupport::RandomBoard(random, tries(random));
+    // Counters a board copy does not take along, so the goal board must
+    // not show them (nor those of an earlier search's result).
+    map.minCompleteCnt_ = 7 + compared;
+    map.userRecord_ = 3;
+    map.mapIndex_ = compared;
     TestSupport::LogCapture fastLog;
     BranchAndBound solver;
     bool found = solver.FindPath(map);
@@ -195,6 +200,23 @@ TEST(BranchAndBound, MatchesTheReferenceSearchOnRandomBoards) {
       ASSERT_EQ(solver.result_->bestPathList_, *reference) << map.GetHashString();
       ASSERT_EQ(solver.result_->currentValue, static_cast<int>(reference->size()));
       ASSERT_TRUE(PlaysCleanly(map, solver.result_->bestPathList_)) << map.GetHashString();
+      // The goal node: the start's board copy with the moves played.
+      MapModel goal(map);
+      for (const Path& move : *reference) {
+        for (std::size_t i = 0; i < goal.lstBlockList_.size(); ++i) {
+          if (goal.lstBlockList_[i].id_ == move.blockId_) {
+            goal.MoveBlock(static_cast<int>(i), move.moveVal_);
+          }
+        }
+      }
+      const Data::BranchKey& result = *solver.result_;
+      ASSERT_EQ(result.mapModel.GetHashString(), goal.GetHashString()) << map.GetHashString();
+      EXPECT_EQ(result.hashValue, goal.GetHashString());
+      EXPECT_EQ(result.expectedValue, 1);
+      EXPECT_EQ(result.totExpectedValue, 1 + result.currentValue);
+      EXPECT_EQ(result.mapModel.minCompleteCnt_, 0);
+      EXPECT_EQ(result.mapModel.userRecord_, 0);
+      EXPECT_EQ(result.mapModel.mapIndex_, 0);
       ++solved;
     } else {
       ++unsolved;

@@ -95,6 +95,52 @@ TEST(SearchBoard, MovesFollowTheModelOnRandomBoardsAndWalks) {
   EXPECT_GT(estimateChanges, 500);
 }
 
+// Every other place of every block, one field of the key changed: one move
+// away exactly when the model's rules have that move, and the step between
+// the two keys is that block's.
+TEST(SearchBoard, OneMoveApartAndStepBetweenFollowTheModel) {
+  std::mt19937 random(20261226);
+  int apart = 0, blocked = 0, jumps = 0;
+  for (int round = 0; round < 300; ++round) {
+    const MapModel map = TestSupport::RandomBoard(random, 16);
+    SearchBoard board;
+    ASSERT_TRUE(board.Build(map));
+    const SearchBoard::Key key = board.KeyOf(map);
+    const std::vector<Expected> literal = LiteralMoves(map, board);
+    for (std::size_t i = 0; i < map.lstBlockList_.size(); ++i) {
+      const Block& block = map.lstBlockList_[i];
+      const bool horizontal = block.type_ == Block::Type::Horizontal;
+      const int at = horizontal ? block.x() : block.y();
+      const int last = (horizontal ? MapModel::MAX_WIDTH : MapModel::MAX_HEIGHT) - block.len_;
+      for (int to = 0; to <= last; ++to) {
+        if (to == at) continue;
+        const int index = static_cast<int>(i);
+        const SearchBoard::Key other = board.Moved(key, index, to - at);
+        bool legal = false;
+        for (const Expected& move : literal) legal |= move.block == index && move.step == to - at;
+        const std::string where = map.GetHashString() + " block " + std::to_string(i) + " to " +
+                                  std::to_string(to);
+        EXPECT_EQ(board.OneMoveApart(key, other), legal) << where;
+        // From the other place back, where that place is free: a block
+        // between the two places stops the move either way.
+        Block moved(block);
+        moved.Move(to - at);
+        if (map.IsAbleLocateBlock(moved)) {
+          EXPECT_EQ(board.OneMoveApart(other, key), legal) << where;
+          jumps += legal ? 0 : 1;
+        }
+        const SearchBoard::Step step = board.StepBetween(key, other);
+        EXPECT_EQ(step.block, index) << where;
+        EXPECT_EQ(step.step, to - at) << where;
+        (legal ? apart : blocked) += 1;
+      }
+    }
+  }
+  EXPECT_GT(apart, 1000);
+  EXPECT_GT(blocked, 1000);
+  EXPECT_GT(jumps, 100);
+}
+
 TEST(SearchBoard, KeysOrderLikeTheTextKeys) {
   std::mt19937 random(7);
   for (int round = 0; round < 200; ++round) {
@@ -130,6 +176,18 @@ TEST(SearchBoard, RefusesBoardsOutsideTheModel) {
     SearchBoard board;
     EXPECT_FALSE(board.Build(*map)) << map->GetHashString();
   }
+  // A lane holds six cells and its walls in one byte: a wider or higher
+  // board is refused, not searched wrongly.
+  const MapModel car = Data::MapFromPacked(std::vector<int>{2020});
+  for (int* side : {&MapModel::MAX_WIDTH, &MapModel::MAX_HEIGHT}) {
+    const int kept = *side;
+    *side = 7;
+    SearchBoard board;
+    EXPECT_FALSE(board.Build(car));
+    *side = kept;
+  }
+  SearchBoard board;
+  EXPECT_TRUE(board.Build(car));
 }
 
 }  // namespace
