@@ -623,6 +623,18 @@ void Toggle(SceneObject& parent, const char* name, float y, const char* caption,
   field = H(toggle);
 }
 
+// A popup's title: bold ink at the top of its card.
+UI::UILabel& PopupTitle(SceneObject& popup, const std::string& text, float y, int width) {
+  return Bold(Label(popup, {.name = "Title",
+                            .at = {0.f, y, 0.f},
+                            .width = width,
+                            .height = 64,
+                            .depth = 2,
+                            .text = text,
+                            .size = 54,
+                            .color = kInk}));
+}
+
 OptionPopupDialog& BuildOptions(SceneObject& root) {
   const PopupFrame frame = BuildPopupFrame(root, {.name = "OptionPopupDialog",
                                                   .depth = kOptionDepth,
@@ -633,14 +645,7 @@ OptionPopupDialog& BuildOptions(SceneObject& root) {
   SceneObject& o = frame.object;
   auto& popup = o.AddComponent<OptionPopupDialog>();
   popup.backBG_ = frame.dim.GetHandle();
-  Bold(Label(o, {.name = "Title",
-                 .at = {0.f, 300.f, 0.f},
-                 .width = 520,
-                 .height = 64,
-                 .depth = 2,
-                 .text = "Options",
-                 .size = 54,
-                 .color = kInk}));
+  PopupTitle(o, "Options", 300.f, 520);
   Toggle(o, "bgmToggle", 170.f, "Music", "icon_music_off", "icon_music_on", popup.bgmToggle_);
   Toggle(o, "sfxToggle", 30.f, "Effects", "icon_sound_off", "icon_sound_on", popup.sfxToggle_);
   // Off: slides become short fades, the exit's burst stays in place.
@@ -661,14 +666,7 @@ MoreGamesDialog& BuildMoreGames(SceneObject& root) {
   SceneObject& o = frame.object;
   auto& popup = o.AddComponent<MoreGamesDialog>();
   popup.backBG_ = frame.dim.GetHandle();
-  Bold(Label(o, {.name = "Title",
-                 .at = {0.f, 370.f, 0.f},
-                 .width = 540,
-                 .height = 64,
-                 .depth = 2,
-                 .text = "More Games",
-                 .size = 54,
-                 .color = kInk}));
+  PopupTitle(o, "More Games", 370.f, 540);
   const std::array<std::pair<const char*, const char*>, 3> promos{
       {{"promoImgBtnA", "Rail Yard"}, {"promoImgBtnB", "Harbour"}, {"promoImgBtnC", "Parking Lot"}}};
   Engine::Handle<UI::UIButton>* fields[] = {&popup.promoImgBtnA_, &popup.promoImgBtnB_, &popup.promoImgBtnC_};
@@ -694,14 +692,7 @@ PlayCodePopup& BuildPlayCode(SceneObject& root) {
   SceneObject& o = frame.object;
   auto& popup = o.AddComponent<PlayCodePopup>();
   popup.backBG_ = frame.dim.GetHandle();
-  Bold(Label(o, {.name = "Title",
-                 .at = {0.f, 270.f, 0.f},
-                 .width = 560,
-                 .height = 64,
-                 .depth = 2,
-                 .text = "Play a code",
-                 .size = 54,
-                 .color = kInk}));
+  PopupTitle(o, "Play a code", 270.f, 560);
   SceneObject& field = o.AddChild({.name = "codeField", .position = {0.f, 150.f, 0.f}});
   // Longer than a code, so that a wrong length is told rather than cut.
   popup.codeField_ = H(field.AddComponent<UI::UITextField>(UI::UITextFieldDef{
