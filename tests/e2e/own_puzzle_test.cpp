@@ -139,6 +139,15 @@ TEST_F(OwnPuzzle, BuiltByDragsSavedKeptAcrossARestartSharedAndPlayed) {
   EXPECT_TRUE(Active(deleted, "myPuzzlesEmptyLabel"));
   EXPECT_FALSE(Active(deleted, "deletePuzzlesBtn"));
   EXPECT_TRUE(StoredJson("LocalPrefs/MyPuzzles").at("puzzles").empty());
+
+  // The shared code still opens the puzzle through "Play a code": the same
+  // cars where they stood when it was played from the editor.
+  Play("wait 0.8\nclipboard " + code + "\ntap playCodeBtn\nwait 0.4\ntap PlayCodePopup/playBtn\nwait 1.0\ndump coded\nquit\n");
+  const json coded = Dump("coded");
+  EXPECT_EQ(GameValue(coded, "gameState"), 2);
+  EXPECT_EQ(Label(coded, "stageLevelNameLabel"), "code");
+  EXPECT_EQ(Label(coded, "recordDescLabel"), "-- / 3");
+  for (const Data::Block& b : read.map->lstBlockList_) EXPECT_EQ(BlockRect(coded, b.id_), BlockRect(playing, b.id_)) << b.id_;
 }
 
 TEST_F(OwnPuzzle, TheKeysReachEveryControlAndMoveTheFocusedCar) {
