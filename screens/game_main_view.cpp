@@ -272,6 +272,9 @@ void GameMainView::Undo() {
 }
 
 void GameMainView::UseHint() {
+  // One hint at a time: a second press before the first one's playback
+  // takes the board would start a playback nothing stops.
+  if (hintShowing_) return;
   HideUseHint();
   PlayClickFX();
   RefreshHintCnt();

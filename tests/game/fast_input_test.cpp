@@ -117,6 +117,35 @@ TEST_F(FastInput, AHintStopsWithItsMap) {
   EXPECT_FALSE(Main().colliderPanel_->ActiveSelf());
 }
 
+// A second press of Hint while the first one's hint is on its way (a
+// finger that rested on the button lets go) starts no second playback:
+// the one there is stops with its map.
+TEST_F(FastInput, HintPressedTwiceStartsOnePlaybackThatStopsWithItsMap) {
+  Start();
+  OpenMap("easyBtn", 9);
+  ASSERT_GE(manager->GetCurrentMapModel()->minCompleteCnt_, 3) << "a hint of two moves or more";
+  // A second finger rests on Hint; the first taps it.
+  const Vector2 hint = Pixel(Centre(*Find("btnHint")));
+  scene->Input().Inject(Engine::InputEvent::TouchDown(1, hint));
+  Frames();
+  Tap("btnHint");
+  BackKey();  // the hint's interstitial
+  // The resting finger lets go on the button: a second press of Hint.
+  scene->Input().Inject(Engine::InputEvent::TouchUp(1, hint));
+  Frames(2);
+  Seconds(1.0);
+  ASSERT_GE(Main().MoveCnt(), 1) << "the playback runs";
+  TestSupport::LogCapture log;
+  BackKey();
+  Seconds(0.1);
+  Tap("map2");
+  Seconds(4.0);
+  EXPECT_EQ(LabelText("stageMapNameLabel"), "2");
+  EXPECT_EQ(Main().MoveCnt(), 0);
+  EXPECT_FALSE(log.Contains("ShowBestPractice fail"));
+  for (const std::string& line : log.Texts()) EXPECT_EQ(line.find("MoveBlock fail"), std::string::npos) << line;
+}
+
 // A car held since before a hint started is let go onto its own cell:
 // the playback's moves stay valid for the board they were found on.
 TEST_F(FastInput, ACarHeldThroughAHintGoesBackToItsCell) {
