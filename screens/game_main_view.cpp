@@ -272,9 +272,14 @@ void GameMainView::Undo() {
 }
 
 void GameMainView::UseHint() {
-  // One hint at a time: a second press before the first one's playback
-  // takes the board would start a playback nothing stops.
-  if (hintShowing_) return;
+  // One hint at a time: a second press while the first one's hint is on
+  // its way starts no playback of its own (nothing would stop it). Once
+  // that playback runs, the board answers the press itself.
+  if (hintShowing_) {
+    BoardController* board = boardController_.Get();
+    if (board && board->bBestPractice_) StartRoutine(board->ShowBestPractice());
+    return;
+  }
   HideUseHint();
   PlayClickFX();
   RefreshHintCnt();
