@@ -82,14 +82,7 @@ MyPuzzlesView& BuildMyPuzzles(SceneObject& root) {
 // A placed car of the editor.
 Engine::Template EditorCarTemplate() {
   return {.name = "EditorCar", .build = [](SceneObject& car) {
-            car.AddComponent<UI::UISprite>(UI::UISpriteDef{.widget = {.depth = 4, .pivot = UI::UIPivot::BottomLeft}});
-            car.AddComponent<UI::BoxCollider>();
-            // The cars come first in Tab order, before the tray and buttons.
-            car.AddComponent<UI::UIFocusable>(UI::UIFocusableDef{.group = 0});
-            SceneObject& lift = car.AddChild({.name = "Lift", .position = {7.f, -9.f, 0.f}, .active = false});
-            lift.AddComponent<UI::UISlicedSprite>(UI::UISlicedSpriteDef{
-                .sprite = {.widget = {.depth = 3, .pivot = UI::UIPivot::BottomLeft, .color = {0.f, 0.f, 0.f, 0.38f}},
-                           .image = "btn_plate"}});
+            CarBody(car, 4);
             // The selection: a gold plate just larger than the car, behind it.
             SceneObject& ring = car.AddChild({.name = "Selected", .position = {-8.f, -8.f, 0.f}, .active = false});
             ring.AddComponent<UI::UISlicedSprite>(UI::UISlicedSpriteDef{

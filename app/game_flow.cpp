@@ -61,12 +61,13 @@ void GameFlow::InitializeScreens() {
   if (PlayCodePopup* popup = playCodePopup_.Get()) {
     const Engine::Handle<GameFlow> self = Engine::MakeHandle(*this);
     popup->onPlay_ = [self](std::string_view code, std::string& why) {
-      const Data::PuzzleCodeResult checked = Data::ParseAndSolvePuzzleCode(code);
-      if (!checked.map) {
-        why = checked.error;
-        return false;
-      }
-      if (GameFlow* flow = self.Get()) flow->OpenCodeAtTitle(std::string(code));
+      GameFlow* flow = self.Get();
+      GameManager* manager = flow ? flow->gameManager_.Get() : nullptr;
+      if (!manager || !SelectCode(*manager, code, why)) return false;
+      // Solved and selected once: the title's routine ends as for a link,
+      // with no code left to read.
+      flow->codeSelected_ = true;
+      if (TitleView* title = flow->startScene_.Get()) title->ChooseLink();
       return true;
     };
   }
@@ -316,7 +317,7 @@ bool GameFlow::StartOther(GameManager& manager, int choice) {
     manager.PlaySingle(std::move(*today));
     return true;
   }
-  if (choice == TitleView::kLink) return OpenPendingCode(manager);
+  if (choice == TitleView::kLink) return std::exchange(codeSelected_, false) || OpenPendingCode(manager);
   if (choice == TitleView::kPlayCode) {
     // The card stays over the title; a code it takes comes back as a link.
     if (PlayCodePopup* popup = playCodePopup_.Get()) popup->Open();

@@ -71,6 +71,8 @@ class GameFlow : public Engine::Component {
 
  private:
   std::string pendingCode_{};
+  // The card's code is selected already (the title's kLink has no code to read).
+  bool codeSelected_ = false;
 };
 
 }  // namespace App

@@ -296,15 +296,7 @@ LevelSelectView& BuildLevelSelect(SceneObject& root) {
 
 Engine::Template BlockItemTemplate() {
   return {.name = "BlockItem", .build = [](SceneObject& item) {
-            item.AddComponent<UI::UISprite>(UI::UISpriteDef{.widget = {.depth = 3, .pivot = UI::UIPivot::BottomLeft}});
-            item.AddComponent<UI::BoxCollider>();
-            // The cars come first in Tab order, before the buttons around the board.
-            item.AddComponent<UI::UIFocusable>(UI::UIFocusableDef{.group = 0});
-            // The shadow that shows a held or focused car lifted off the board.
-            SceneObject& lift = item.AddChild({.name = "Lift", .position = {7.f, -9.f, 0.f}, .active = false});
-            lift.AddComponent<UI::UISlicedSprite>(UI::UISlicedSpriteDef{
-                .sprite = {.widget = {.depth = 2, .pivot = UI::UIPivot::BottomLeft, .color = {0.f, 0.f, 0.f, 0.38f}},
-                           .image = "btn_plate"}});
+            CarBody(item, 3);
             item.AddComponent<BlockItem>();
           }};
 }

@@ -115,6 +115,11 @@ Button MakeButton(SceneObject& parent, const ButtonDef& def);
 // Three star images in a row named "Stars", lit by StarRow.
 std::vector<Engine::Handle<UI::UISprite>> Stars(SceneObject& parent, Vector3 at, int size, int gap, int depth);
 
+// A car on a board: its picture at `depth` (lowest-left pivot, the image
+// set later), the box it is touched by, first in Tab order, and the shadow
+// under it ("Lift", hidden) that shows it lifted while held or focused.
+void CarBody(SceneObject& car, int depth);
+
 // One map of a list: its number, its record line and its stars on a plate
 // that shows solved maps apart (MapScrollViewItem).
 Engine::Template MapItemTemplate(int width, int height);

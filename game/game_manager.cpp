@@ -97,19 +97,23 @@ Data::MapModel* GameManager::GetMapModel(Level level, int index) {
   return nullptr;
 }
 
-bool GameManager::AddSelectedMapIndex(int addVal) {
+bool GameManager::CanAddSelectedMapIndex(int addVal) const {
   const int count = MapCount(selectedLevel_);
+  // Another random map needs at least two; with fewer the map stays.
+  if (selectedLevel_ == Level::random) return count >= 2;
+  const int target = selectedMapIndex_ + addVal;
+  return target >= 0 && target < count;
+}
+
+bool GameManager::AddSelectedMapIndex(int addVal) {
+  if (!CanAddSelectedMapIndex(addVal)) return false;
   if (selectedLevel_ == Level::random) {
-    // Another map needs at least two; with fewer the map stays.
-    if (count < 2) return false;
     int next = selectedMapIndex_;
     while (next == selectedMapIndex_) next = GetRandomLevelIndex();
     selectedMapIndex_ = next;
     return true;
   }
-  const int target = selectedMapIndex_ + addVal;
-  if (target < 0 || target >= count) return false;
-  selectedMapIndex_ = target;
+  selectedMapIndex_ += addVal;
   return true;
 }
 

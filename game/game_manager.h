@@ -68,6 +68,9 @@ class GameManager : public Engine::Component {
   Data::MapModel* GetCurrentMapModel();
   // The stored map `index` of `level`; null (no line) when there is none.
   Data::MapModel* GetMapModel(Level level, int index);
+  // Whether AddSelectedMapIndex(addVal) has a map to go to: within the
+  // level's ends, or another random map when the level has two or more.
+  bool CanAddSelectedMapIndex(int addVal) const;
   bool AddSelectedMapIndex(int addVal);
   static int GetStarCnt(int moveCnt, int perfectMoveCnt);
 

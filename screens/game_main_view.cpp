@@ -260,11 +260,7 @@ void GameMainView::RefreshStepLooks() {
 
 bool GameMainView::CanStep(int addVal) const {
   const GameManager* manager = gameManager_.Get();
-  if (!manager) return false;
-  const int count = manager->MapCount(manager->selectedLevel_);
-  if (manager->selectedLevel_ == GameManager::Level::random) return count >= 2;
-  const int target = manager->selectedMapIndex_ + addVal;
-  return target >= 0 && target < count;
+  return manager && manager->CanAddSelectedMapIndex(addVal);
 }
 
 void GameMainView::Undo() {
