@@ -171,6 +171,8 @@ OwnPuzzleScreens BuildOwnPuzzleScreens(SceneObject& root, GameManager& manager, 
   editor.gameManager_ = H(manager);
   flow.myPuzzlesScene_ = H(mine);
   flow.editorScene_ = H(editor);
+  flow.screens_[GameManager::GameState::MyPuzzles] = H<ScreenView>(mine);
+  flow.screens_[GameManager::GameState::Editor] = H<ScreenView>(editor);
   return {mine, editor};
 }
 

@@ -26,6 +26,8 @@
 #include "screens/my_puzzles_view.h"
 #include "screens/play_code_popup.h"
 #include "screens/title_view.h"
+#include "screens/screen_view.h"
+#include "ui/ui_event_listener.h"
 #include "ui/ui_panel.h"
 
 namespace App {
@@ -57,6 +59,11 @@ void GameFlow::DeliverBackKey() {
   }
 }
 
+ScreenView* GameFlow::Screen(GameState state) const {
+  const auto it = screens_.find(state);
+  return it != screens_.end() ? it->second.Get() : nullptr;
+}
+
 void GameFlow::InitializeScreens() {
   if (PlayCodePopup* popup = playCodePopup_.Get()) {
     const Engine::Handle<GameFlow> self = Engine::MakeHandle(*this);
@@ -71,28 +78,26 @@ void GameFlow::InitializeScreens() {
       return true;
     };
   }
-  if (TitleView* title = startScene_.Get()) {
-    const Engine::Handle<GameFlow> self = Engine::MakeHandle(*this);
-    title->dailyLine_ = [self] {
-      GameFlow* flow = self.Get();
-      return flow ? flow->daily_.TitleLine() : std::string();
-    };
-    title->InitTitleView();
-    title->Object().SetActive(true);
-  }
-  if (LevelSelectView* select = levelSelectScene_.Get()) {
-    select->Object().SetActive(false);
-    select->Object().SetLocalPosition({3000.f, 0.f, 0.f});
-  }
-  if (GameMainView* main = gameMainScene_.Get()) {
-    main->Object().SetActive(false);
-    main->InitGameMainView();
-    main->Object().SetLocalPosition({3000.f, 0.f, 0.f});
-  }
-  for (ViewBase* view : std::initializer_list<ViewBase*>{myPuzzlesScene_.Get(), editorScene_.Get()}) {
+  TitleView* title = startScene_.Get();
+  for (const ScreenEntry& entry : ScreenTable()) {
+    ScreenView* view = Screen(entry.state);
     if (!view) continue;
-    view->Object().SetActive(false);
-    view->Object().SetLocalPosition({3000.f, 0.f, 0.f});
+    if (entry.startsOffScreen) {
+      view->Object().SetActive(false);
+      view->InitScreen();
+      view->Object().SetLocalPosition({3000.f, 0.f, 0.f});
+    } else {
+      view->InitScreen();
+      view->Object().SetActive(true);
+    }
+    if (!entry.titleButton || !title) continue;
+    for (Engine::SceneObject* child : title->Object().Children()) {
+      if (child->Name() != entry.titleButton) continue;
+      const Engine::Handle<TitleView> chooser = Engine::MakeHandle(*title);
+      UI::OnClick(child->GetHandle(), [chooser, state = entry.state](Engine::SceneObject&) {
+        if (TitleView* t = chooser.Get()) t->ChooseScreen(state);
+      });
+    }
   }
 }
 
@@ -105,161 +110,96 @@ Engine::Routine GameFlow::GameManagerMainFSM() {
   manager->InitializeGameManager();
   // The stored motion switch, before the first slide.
   OptionPopupDialog::LoadMotion();
-  using Level = GameManager::Level;
-  using GameState = GameManager::GameState;
-  bool bInitLevelScene = true;
   manager->gameState_ = GameState::Title;
+  bool forward = true;
   for (;;) {
-    // Looked up at each step: the session may be gone when a step resumes.
+    // Looked up at each step: the session or a screen may be gone when a
+    // step resumes.
+    manager = gameManager_.Get();
+    const ScreenEntry* entry = manager ? FindScreen(manager->gameState_) : nullptr;
+    ScreenView* view = entry ? Screen(entry->state) : nullptr;
+    if (!view) co_return;
+    auto coResult = std::make_shared<CoroutineResult>();
+    if (!entry->skip || !(this->*entry->skip)(*coResult)) {
+      co_await view->StartRoutine(view->ScreenRoutine(coResult, forward));
+    }
     manager = gameManager_.Get();
     if (!manager) co_return;
-    auto coResult = std::make_shared<CoroutineResult>();
-    switch (manager->gameState_) {
-      case GameState::Title: {
-        TitleView* title = startScene_.Get();
-        if (!title) co_return;
-        if (!pendingCode_.empty() && OpenPendingCode(*manager)) {
-          title->ShowOut();
-          singleReturn_ = GameState::Title;
-          manager->gameState_ = GameState::InGame;
-          break;
-        }
-        co_await title->StartRoutine(title->WaitUntilPressStart(coResult));
-        manager = gameManager_.Get();
-        if (!manager) co_return;
-        if (coResult->errorCode == TitleView::kMyPuzzles && myPuzzlesScene_) {
-          title->ShowOut();
-          if (MyPuzzlesView* mine = myPuzzlesScene_.Get()) mine->ShowIn(MyPuzzlesView::kSlideX);
-          manager->gameState_ = GameState::MyPuzzles;
-          break;
-        }
-        if (coResult->errorCode >= GameManager::kLevelCount) {
-          // A map outside the packs: once played, the title again.
-          if (StartOther(*manager, coResult->errorCode)) {
-            title->ShowOut();
-            singleReturn_ = GameState::Title;
-            manager->gameState_ = GameState::InGame;
-          }
-          break;
-        }
-        manager->selectedLevel_ = static_cast<Level>(std::clamp(coResult->errorCode, 0, GameManager::kLevelCount - 1));
-        if (manager->selectedLevel_ == Level::random) {
-          if (manager->MapCount(Level::random) == 0) {
-            // A refused file left no map to deal: stay on the title.
-            Engine::Log::Warning("GameManager: the random level has no maps");
-            break;
-          }
-          title->ShowOut();
-          manager->selectedMapIndex_ = manager->GetRandomLevelIndex();
-          manager->gameState_ = GameState::InGame;
-        } else {
-          bInitLevelScene = true;
-          manager->gameState_ = GameState::LevelSelect;
-        }
-        break;
-      }
-      case GameState::LevelSelect: {
-        if (TitleView* title = startScene_.Get()) title->ShowOut();
-        LevelSelectView* select = levelSelectScene_.Get();
-        if (!select) co_return;
-        select->ShowIn(true);
-        co_await select->StartRoutine(select->LevelSelectViewMainFSM(coResult, bInitLevelScene));
-        manager = gameManager_.Get();
-        if (!manager) co_return;
-        if (coResult->errorCode < 0 || coResult->errorCode >= manager->MapCount(manager->selectedLevel_)) {
-          select->ShowOut(true);
-          if (TitleView* title = startScene_.Get()) title->ShowIn();
-          manager->gameState_ = GameState::Title;
-        } else {
-          manager->selectedMapIndex_ = coResult->errorCode;
-          manager->gameState_ = GameState::InGame;
-        }
-        break;
-      }
-      case GameState::InGame: {
-        if (LevelSelectView* select = levelSelectScene_.Get()) select->ShowOut(false);
-        GameMainView* main = gameMainScene_.Get();
-        if (!main) co_return;
-        main->ShowIn();
-        co_await main->StartRoutine(main->GameMainFSM(coResult));
-        main->ShowOut();
-        Engine::Log::Info("End Game");
-        manager = gameManager_.Get();
-        if (!manager) co_return;
-        if (manager->selectedLevel_ == Level::single) {
-          ShowState(singleReturn_);
-          manager->gameState_ = singleReturn_;
-        } else if (manager->selectedLevel_ == Level::random) {
-          if (TitleView* title = startScene_.Get()) title->ShowIn();
-          manager->gameState_ = GameState::Title;
-        } else {
-          if (LevelSelectView* select = levelSelectScene_.Get()) select->ShowIn(false);
-          bInitLevelScene = false;
-          manager->gameState_ = GameState::LevelSelect;
-        }
-        break;
-      }
-      case GameState::MyPuzzles: {
-        MyPuzzlesView* mine = myPuzzlesScene_.Get();
-        if (!mine) co_return;
-        co_await mine->StartRoutine(mine->MyPuzzlesMainFSM(coResult));
-        manager = gameManager_.Get();
-        EditorView* editor = editorScene_.Get();
-        if (!manager || !editor) co_return;
-        if (coResult->result == MyPuzzlesView::kBack) {
-          mine->ShowOut(MyPuzzlesView::kSlideX);
-          if (TitleView* title = startScene_.Get()) title->ShowIn();
-          manager->gameState_ = GameState::Title;
-          break;
-        }
-        if (coResult->result != MyPuzzlesView::kEdit ||
-            !editor->OpenPuzzle(mine->CodeAt(coResult->errorCode), coResult->errorCode + 1)) {
-          editor->OpenNew();
-        }
-        mine->ShowOut(-MyPuzzlesView::kSlideX);
-        editor->ShowIn(EditorView::kSlideX);
-        manager->gameState_ = GameState::Editor;
-        break;
-      }
-      case GameState::Editor: {
-        EditorView* editor = editorScene_.Get();
-        if (!editor) co_return;
-        co_await editor->StartRoutine(editor->EditorMainFSM(coResult));
-        manager = gameManager_.Get();
-        if (!manager) co_return;
-        if (coResult->result == EditorView::kPlay) {
-          // PlaySingle has selected the puzzle: once played, the editor again.
-          editor->ShowOut(-EditorView::kSlideX);
-          singleReturn_ = GameState::Editor;
-          manager->gameState_ = GameState::InGame;
-        } else {
-          editor->ShowOut(EditorView::kSlideX);
-          if (MyPuzzlesView* mine = myPuzzlesScene_.Get()) mine->ShowIn(-MyPuzzlesView::kSlideX);
-          manager->gameState_ = GameState::MyPuzzles;
-        }
-        break;
-      }
-    }
+    const GameState next = entry->next ? (this->*entry->next)(*coResult) : BackOf(*entry);
+    if (next != entry->state) forward = Go(*manager, *entry, next);
   }
 }
 
-void GameFlow::ShowState(GameManager::GameState state) {
-  switch (state) {
-    case GameManager::GameState::Title:
-      if (TitleView* title = startScene_.Get()) title->ShowIn();
-      break;
-    case GameManager::GameState::LevelSelect:
-      if (LevelSelectView* select = levelSelectScene_.Get()) select->ShowIn(false);
-      break;
-    case GameManager::GameState::InGame:
-      break;
-    case GameManager::GameState::MyPuzzles:
-      if (MyPuzzlesView* mine = myPuzzlesScene_.Get()) mine->ShowIn(-MyPuzzlesView::kSlideX);
-      break;
-    case GameManager::GameState::Editor:
-      if (EditorView* editor = editorScene_.Get()) editor->ShowIn(-EditorView::kSlideX);
-      break;
+bool GameFlow::Go(GameManager& manager, const ScreenEntry& from, GameState to) {
+  const ScreenEntry* target = FindScreen(to);
+  if (!target) {
+    Engine::Log::Error("GameFlow: no screen for state " + std::to_string(static_cast<int>(to)));
+    return false;
   }
+  const bool forward = target->depth > from.depth;
+  if (forward) cameFrom_[to] = from.state;
+  if (ScreenView* view = Screen(from.state)) view->HideScreen(forward);
+  manager.gameState_ = to;
+  if (ScreenView* view = Screen(to)) view->ShowScreen(forward);
+  return forward;
+}
+
+GameFlow::GameState GameFlow::BackOf(const ScreenEntry& entry) const {
+  if (entry.back) return *entry.back;
+  const auto it = cameFrom_.find(entry.state);
+  return it != cameFrom_.end() ? it->second : GameState::Title;
+}
+
+GameFlow::GameState GameFlow::AfterTitle(const CoroutineResult& result) {
+  GameManager& manager = *gameManager_.Get();
+  if (result.result == TitleView::kOpenScreen) {
+    const auto state = static_cast<GameState>(result.errorCode);
+    return FindScreen(state) ? state : GameState::Title;
+  }
+  if (result.errorCode >= GameManager::kLevelCount) {
+    // A map outside the packs: once played, the title again.
+    return StartOther(manager, result.errorCode) ? GameState::InGame : GameState::Title;
+  }
+  const auto level = static_cast<GameManager::Level>(std::clamp(result.errorCode, 0, GameManager::kLevelCount - 1));
+  if (level != GameManager::Level::random) {
+    manager.SelectLevel(level);
+    return GameState::LevelSelect;
+  }
+  // A refused file may have left no map to deal: the title stays.
+  return manager.SelectRandomMap() ? GameState::InGame : GameState::Title;
+}
+
+GameFlow::GameState GameFlow::AfterLevelSelect(const CoroutineResult& result) {
+  GameManager& manager = *gameManager_.Get();
+  return manager.SelectMap(result.errorCode) ? GameState::InGame : GameState::Title;
+}
+
+GameFlow::GameState GameFlow::AfterGame(const CoroutineResult&) {
+  Engine::Log::Info("End Game");
+  return BackOf(*FindScreen(GameState::InGame));
+}
+
+GameFlow::GameState GameFlow::AfterMyPuzzles(const CoroutineResult& result) {
+  MyPuzzlesView* mine = myPuzzlesScene_.Get();
+  EditorView* editor = editorScene_.Get();
+  if (result.result == MyPuzzlesView::kBack || !mine || !editor) return GameState::Title;
+  if (result.result != MyPuzzlesView::kEdit || !editor->OpenPuzzle(mine->CodeAt(result.errorCode), result.errorCode + 1)) {
+    editor->OpenNew();
+  }
+  return GameState::Editor;
+}
+
+GameFlow::GameState GameFlow::AfterEditor(const CoroutineResult& result) {
+  // PlayOwnPuzzle has selected the puzzle: once played, the editor again.
+  return result.result == EditorView::kPlay ? GameState::InGame : GameState::MyPuzzles;
+}
+
+bool GameFlow::TakePendingCode(CoroutineResult& result) {
+  GameManager* manager = gameManager_.Get();
+  if (pendingCode_.empty() || !manager || !OpenPendingCode(*manager)) return false;
+  codeSelected_ = true;
+  result.errorCode = TitleView::kLink;
+  return true;
 }
 
 void GameFlow::OpenCodeAtTitle(std::string code) {
@@ -310,13 +250,8 @@ bool GameFlow::SelectCode(GameManager& manager, std::string_view code, std::stri
 }
 
 bool GameFlow::StartOther(GameManager& manager, int choice) {
-  if (choice == TitleView::kDaily) {
-    // A day with no pool entry left was reported; the title stays.
-    std::optional<GameManager::SingleMap> today = daily_.TodaysMap();
-    if (!today) return false;
-    manager.PlaySingle(std::move(*today));
-    return true;
-  }
+  // A day with no pool entry left was reported; the title stays.
+  if (choice == TitleView::kDaily) return manager.PlayDaily();
   if (choice == TitleView::kLink) return std::exchange(codeSelected_, false) || OpenPendingCode(manager);
   if (choice == TitleView::kPlayCode) {
     // The card stays over the title; a code it takes comes back as a link.

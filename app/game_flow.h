@@ -1,17 +1,18 @@
-// The game flow: the screen state machine that moves the player between
-// the title, the level select screen and the game, the back key's walk to
-// the front-most view, and the shutdown of the game's components on quit.
-// It sits above every screen and drives them; the screens report to it
-// only through the results of their routines.
+// The game flow: the walk of the screen table (app/screen_table.h) that
+// moves the player between the screens, the back key's walk to the
+// front-most view, and the shutdown of the game's components on quit. It
+// sits above every screen and drives them; the screens report to it only
+// through the results of their routines.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 
+#include "app/screen_table.h"
 #include "engine/component.h"
 #include "engine/handle.h"
 #include "engine/routine.h"
-#include "game/daily_puzzle.h"
 #include "game/game_manager.h"
 
 class TitleView;
@@ -21,45 +22,30 @@ class MoreGamesDialog;
 class MyPuzzlesView;
 class EditorView;
 class PlayCodePopup;
+class ScreenView;
 
 namespace App {
 
 class GameFlow : public Engine::Component {
  public:
+  using GameState = GameManager::GameState;
+
   // Wired when the scene is built.
   Engine::Handle<GameManager> gameManager_{};
+  // Every screen of the table, by its state.
+  std::map<GameState, Engine::Handle<ScreenView>> screens_{};
+  // The same screens by their types, for the calls only they take.
   Engine::Handle<TitleView> startScene_{};
   Engine::Handle<LevelSelectView> levelSelectScene_{};
   Engine::Handle<GameMainView> gameMainScene_{};
-  Engine::Handle<MoreGamesDialog> moreGamesDialog_{};
   Engine::Handle<MyPuzzlesView> myPuzzlesScene_{};
   Engine::Handle<EditorView> editorScene_{};
+  Engine::Handle<MoreGamesDialog> moreGamesDialog_{};
   Engine::Handle<PlayCodePopup> playCodePopup_{};
 
- protected:
-  void Awake() override;
-  void Start() override;
-  void Update() override;
+  // The screen of `state`; null when it has none or it is gone.
+  ScreenView* Screen(GameState state) const;
 
- private:
-  Engine::Routine GameManagerMainFSM();
-  // The screens' start: the title shown, the other two parked off-screen.
-  void InitializeScreens();
-  void DeliverBackKey();
-  // Slides in the screen of `state` (the game screen is shown by its own
-  // step).
-  void ShowState(GameManager::GameState state);
-  // A title choice beyond the packs' levels (TitleView::kDaily, ...): true
-  // when it selected a map to play as GameManager::Level::single.
-  bool StartOther(GameManager& manager, int choice);
-  // The code waiting in pendingCode_, taken: true when it was selected.
-  bool OpenPendingCode(GameManager& manager);
-  // Where the player goes once a single map is played.
-  GameManager::GameState singleReturn_ = GameManager::GameState::Title;
-  // The day's puzzle behind the title's "Daily".
-  DailyPuzzle daily_{};
-
- public:
   // A puzzle code to open as soon as the title is up (a link's `#p=CODE`);
   // a new one may arrive while the game runs. A code that cannot be played
   // is told in the common popup and the title stays.
@@ -69,7 +55,39 @@ class GameFlow : public Engine::Component {
   // line that says why not.
   static bool SelectCode(GameManager& manager, std::string_view code, std::string& error);
 
+  // What each screen's result leads to (the table's `next`).
+  GameState AfterTitle(const CoroutineResult& result);
+  GameState AfterLevelSelect(const CoroutineResult& result);
+  GameState AfterGame(const CoroutineResult& result);
+  GameState AfterMyPuzzles(const CoroutineResult& result);
+  GameState AfterEditor(const CoroutineResult& result);
+  // A link's code waiting when the title comes up: taken as the title's
+  // choice without waiting for one.
+  bool TakePendingCode(CoroutineResult& result);
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
  private:
+  Engine::Routine GameManagerMainFSM();
+  // The screens' start, as the table says: the title shown, the others
+  // parked off-screen; the title's buttons that open screens wired.
+  void InitializeScreens();
+  void DeliverBackKey();
+  // Puts the screen of `from` away and shows that of `to`; true when the
+  // player went deeper.
+  bool Go(GameManager& manager, const ScreenEntry& from, GameState to);
+  // Where the back of `entry` leads.
+  GameState BackOf(const ScreenEntry& entry) const;
+  // A title choice beyond the packs' levels (TitleView::kDaily, ...): true
+  // when it selected a map to play as GameManager::Level::single.
+  bool StartOther(GameManager& manager, int choice);
+  // The code waiting in pendingCode_, taken: true when it was selected.
+  bool OpenPendingCode(GameManager& manager);
+  // The screen each screen was last entered from going forward.
+  std::map<GameState, GameState> cameFrom_{};
   std::string pendingCode_{};
   // The card's code is selected already (the title's kLink has no code to read).
   bool codeSelected_ = false;

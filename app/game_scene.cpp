@@ -797,10 +797,9 @@ GameFlow& BuildGameScene(Engine::Scene& scene, const GameSceneDef& def) {
   flow.gameMainScene_ = H(main);
   flow.moreGamesDialog_ = H(more);
   flow.playCodePopup_ = H(playCode);
-  // Records that another tab or process stored show in the open list.
-  manager.onStoredRecordsChanged_ = [list = select.mapScrollViewBetterList_] {
-    if (MapScrollViewBetterList* shown = list.Get()) shown->refreshItems();
-  };
+  flow.screens_[GameManager::GameState::Title] = H<ScreenView>(title);
+  flow.screens_[GameManager::GameState::LevelSelect] = H<ScreenView>(select);
+  flow.screens_[GameManager::GameState::InGame] = H<ScreenView>(main);
   // An exception the forwarder reports opens this scene's common popup.
   RemoteDebug::SetPopupOpener([popup = H(common)](const std::string& heading, const std::string& content,
                                                   const std::string& okLabel, std::function<void()> onOk) {

@@ -147,7 +147,7 @@ void BoardController::FinishExit() {
     BoardController* board = self.Get();
     if (!board) return;
     board->SetBusy(false);
-    if (board->hooks_.onSolved) board->hooks_.onSolved();
+    if (board->hooks_.onSolved) board->hooks_.onSolved(board->play_.moveCnt_);
   };
   ExitCelebration* celebration = celebration_.Get();
   if (celebration && celebration->Object().ActiveInHierarchy()) {

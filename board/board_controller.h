@@ -30,8 +30,9 @@ class BoardController : public Engine::Component {
     std::function<void(int blockId, int delta, bool isUndo)> onMoved{};
     // The main block has reached the exit and starts to slide out.
     std::function<void()> onExitStarted{};
-    // The main block is out of the board: the map is solved.
-    std::function<void()> onSolved{};
+    // The main block is out of the board: the map is solved in this many
+    // moves.
+    std::function<void(int moveCnt)> onSolved{};
     // While true the board takes no touches: the screen raises its
     // touch-blocking layer (the exit slide, a hint's playback).
     std::function<void(bool busy)> onBusy{};

@@ -68,7 +68,7 @@ std::optional<DailyPuzzle::Entry> DailyPuzzle::EntryOn(DailyCalendar::Day day, s
   return Entry{.day = day, .index = *index, .map = std::move(one.lstMapList_.front())};
 }
 
-std::optional<GameManager::SingleMap> DailyPuzzle::TodaysMap() {
+std::optional<SingleMap> DailyPuzzle::TodaysMap() {
   const DailyCalendar::Day today = Today();
   std::string why;
   std::optional<Entry> entry = EntryOn(today, &why);
@@ -78,10 +78,11 @@ std::optional<GameManager::SingleMap> DailyPuzzle::TodaysMap() {
   }
   Engine::Log::Info(fmt::format("Daily: {} map {}", DailyCalendar::IsoDate(today), entry->index));
   if (auto daily = LocalPrefs::GetCategory<LocalPrefs::Daily>()) entry->map.userRecord_ = daily->RecordOn(today);
-  return GameManager::SingleMap{.map = std::move(entry->map),
-                                .levelLabel = "daily",
-                                .mapLabel = DailyCalendar::ShortDate(today),
-                                .onRecord = [today](const Data::MapModel& map) { KeepSolve(today, map.userRecord_); }};
+  return SingleMap{.map = std::move(entry->map),
+                   .levelLabel = "daily",
+                   .mapLabel = DailyCalendar::ShortDate(today),
+                   .owner = SingleMap::Owner::daily,
+                   .day = today};
 }
 
 void DailyPuzzle::KeepSolve(DailyCalendar::Day day, int moves) {

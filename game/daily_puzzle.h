@@ -12,7 +12,7 @@
 #include "data/daily_calendar.h"
 #include "data/level_file.h"
 #include "data/local_prefs.h"
-#include "game/game_manager.h"
+#include "game/single_map.h"
 
 class DailyPuzzle {
  public:
@@ -35,10 +35,10 @@ class DailyPuzzle {
   // which, in words for the log.
   std::optional<Entry> EntryOn(DailyCalendar::Day day, std::string* why = nullptr);
 
-  // Today's map as a single map: the day's record from the store, a new
-  // one kept there. Logs "Daily: 2026-12-25 map 4"; on a day with no pool
-  // entry left one warning instead, and none.
-  std::optional<GameManager::SingleMap> TodaysMap();
+  // Today's map as a single map owned by the daily category, with the
+  // day's record from the store. Logs "Daily: 2026-12-25 map 4"; on a day
+  // with no pool entry left one warning instead, and none.
+  std::optional<SingleMap> TodaysMap();
 
   // The line under the title's "Daily" for today.
   std::string TitleLine();

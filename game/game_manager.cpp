@@ -149,10 +149,47 @@ int GameManager::GetStarCnt(int moveCnt, int perfectMoveCnt) {
   return moveCnt <= bound ? 2 : 1;
 }
 
+void GameManager::SelectLevel(Level level) { selectedLevel_ = level; }
+
+bool GameManager::SelectMap(int index) {
+  if (index < 0 || index >= MapCount(selectedLevel_)) return false;
+  selectedMapIndex_ = index;
+  return true;
+}
+
+bool GameManager::SelectRandomMap() {
+  if (MapCount(Level::random) == 0) {
+    // A refused file left no map to deal.
+    Engine::Log::Warning("GameManager: the random level has no maps");
+    return false;
+  }
+  selectedLevel_ = Level::random;
+  selectedMapIndex_ = GetRandomLevelIndex();
+  return true;
+}
+
 void GameManager::PlaySingle(SingleMap single) {
   single_ = std::move(single);
   selectedLevel_ = Level::single;
   selectedMapIndex_ = 0;
+}
+
+bool GameManager::PlayDaily() {
+  std::optional<SingleMap> today = daily_.TodaysMap();
+  if (!today) return false;
+  PlaySingle(std::move(*today));
+  return true;
+}
+
+std::string GameManager::DailyTitleLine() { return daily_.TitleLine(); }
+
+void GameManager::PlayOwnPuzzle(Data::MapModel map, const std::string& code, std::string mapLabel) {
+  map.userRecord_ = ownPuzzles_.RecordOf(code);
+  PlaySingle({.map = std::move(map),
+              .levelLabel = "My puzzle",
+              .mapLabel = std::move(mapLabel),
+              .owner = SingleMap::Owner::mine,
+              .code = code});
 }
 
 std::string GameManager::SelectionLevelLabel() const {
@@ -168,18 +205,62 @@ std::string GameManager::SelectionMapLabel() const {
 void GameManager::SaveGameData() { SaveGameData(selectedLevel_); }
 
 void GameManager::SaveGameData(Level level) {
-  if (level == Level::single) {
-    if (single_ && single_->onRecord) single_->onRecord(single_->map);
-    return;
-  }
+  if (level == Level::single) return SaveSingleRecord();
   const auto i = static_cast<std::size_t>(level);
   if (i >= lstLevelData_.size()) return;
   if (auto records = LocalPrefs::GetCategory<LocalPrefs::UserRecord>()) {
     records->SaveUserRecord(LevelName(level), lstLevelData_[i]);
     // The save merged in what another writer stored since; the list shows it.
-    if (records->MergeUserRecord(LevelName(level), lstLevelData_[i]) && onStoredRecordsChanged_) {
-      onStoredRecordsChanged_();
-    }
+    if (records->MergeUserRecord(LevelName(level), lstLevelData_[i])) NotifyChanged();
+  }
+}
+
+void GameManager::SaveSingleRecord() {
+  if (!single_) return;
+  switch (single_->owner) {
+    case SingleMap::Owner::none:
+      break;
+    case SingleMap::Owner::daily:
+      DailyPuzzle::KeepSolve(single_->day, single_->map.userRecord_);
+      break;
+    case SingleMap::Owner::mine:
+      ownPuzzles_.KeepRecord(single_->code, single_->map.userRecord_);
+      break;
+  }
+}
+
+std::optional<GameManager::SolveOutcome> GameManager::RecordSolve(Level level, int index, int moves) {
+  Data::MapModel* map = GetMapModel(level, index);
+  if (!map) return std::nullopt;
+  SolveOutcome out{.moves = moves, .minimum = map->minCompleteCnt_, .stars = GetStarCnt(moves, map->minCompleteCnt_)};
+  const int before = map->userRecord_;
+  if (map->SetUserRecord(moves)) {
+    out.newBest = before != 0;
+    SaveGameData(level);
+  }
+  if (localPrefsGameInfoCache_) {
+    localPrefsGameInfoCache_->playCnt += 1;
+    out.playCnt = localPrefsGameInfoCache_->playCnt;
+    localPrefsGameInfoCache_->Save();
+  }
+  NotifyChanged();
+  return out;
+}
+
+int GameManager::AddChangeListener(std::function<void()> listener) {
+  listeners_.emplace_back(++nextListener_, std::move(listener));
+  return nextListener_;
+}
+
+void GameManager::RemoveChangeListener(int id) {
+  std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
+}
+
+void GameManager::NotifyChanged() {
+  // A listener may add or remove listeners: call a copy.
+  const auto listeners = listeners_;
+  for (const auto& [id, listener] : listeners) {
+    if (listener) listener();
   }
 }
 
@@ -193,13 +274,14 @@ bool GameManager::TakeStoredChanges(std::string_view key) {
     const std::string_view name = LevelName(static_cast<Level>(level));
     if (key.empty() || key == name) changed = records->MergeUserRecord(name, lstLevelData_[level]) || changed;
   }
-  if (changed && onStoredRecordsChanged_) onStoredRecordsChanged_();
+  if (changed) NotifyChanged();
   return changed;
 }
 
 void GameManager::OnDestroy() {
   Engine::RemovePrefsChangeListener(prefsListener_);
   prefsListener_ = 0;
+  listeners_.clear();
 }
 
 CommonPopupDialog* GameManager::GetCommonPopupDialog() const { return commonPopupDialog_.Get(); }

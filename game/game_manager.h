@@ -1,7 +1,8 @@
 // The game's session, which every screen shares: the loaded levels with
-// their records, the player's selection, the star rule, the stored counters
-// and the shared popups. The screens are driven from above it (app/); it
-// knows none of them.
+// their records, the player's selection, the star rule, the stored counters,
+// the day's puzzle and the player's own puzzles, and the one path by which a
+// solve of any map becomes a record. The screens are driven from above it
+// (app/); it knows none of them, and they hear of its changes by listening.
 #pragma once
 
 #include <functional>
@@ -13,6 +14,9 @@
 #include <vector>
 
 #include "data/level_file.h"
+#include "game/daily_puzzle.h"
+#include "game/own_puzzles.h"
+#include "game/single_map.h"
 #include "data/local_prefs.h"
 #include "engine/audio_clip.h"
 #include "engine/component.h"
@@ -31,17 +35,7 @@ class GameManager : public Engine::Component {
   enum class GameState { Title = 0, LevelSelect = 1, InGame = 2, MyPuzzles = 3, Editor = 4 };
   static constexpr int kLevelCount = 4;
 
-  // A map played as Level::single: what the game screen names it by, and
-  // who keeps its records.
-  struct SingleMap {
-    Data::MapModel map{};
-    // Shown in place of the level's name and the map's number.
-    std::string levelLabel{};
-    std::string mapLabel{};
-    // Keeps a solve that set a new record (map.userRecord_ holds it) where
-    // the map's owner keeps its records; none keeps nothing.
-    std::function<void(const Data::MapModel&)> onRecord{};
-  };
+  using SingleMap = ::SingleMap;
 
   // The level's enumerator name: its stored records' key and its label.
   static std::string_view LevelName(Level level);
@@ -51,6 +45,8 @@ class GameManager : public Engine::Component {
   // The board's effects, registered with the sound manager by name.
   std::vector<std::pair<std::string, Engine::AudioClipRef>> effectFX_{};
   std::vector<Data::LevelData> lstLevelData_{};
+  // The selection: written only by the session's own calls (SelectLevel,
+  // SelectMap, SelectRandomMap, AddSelectedMapIndex, PlaySingle, ...).
   Level selectedLevel_ = Level::easy;
   int selectedMapIndex_ = 0;
   Engine::Handle<CommonPopupDialog> commonPopupDialog_{};
@@ -85,8 +81,23 @@ class GameManager : public Engine::Component {
   static std::string SolvedLine(const PackProgress& progress);
   // The first map of the pack without a record; -1 when all are solved.
   int FirstUnsolvedMap(int level) const;
+  // The selection's writers. SelectMap refuses (false) an index the
+  // selected level has no map for.
+  void SelectLevel(Level level);
+  bool SelectMap(int index);
+  // A random map of the random level selected; false (one warning) when
+  // the level has none.
+  bool SelectRandomMap();
   // Selects `single` as the map to play next, in a level of its own.
   void PlaySingle(SingleMap single);
+  // Today's daily puzzle selected; false on a day with none (reported).
+  bool PlayDaily();
+  // The line under the title's "Daily".
+  std::string DailyTitleLine();
+  // One of the player's puzzles (or the editor's unsaved board) selected,
+  // with the record its code has earned.
+  void PlayOwnPuzzle(Data::MapModel map, const std::string& code, std::string mapLabel);
+  OwnPuzzles& OwnPuzzleList() { return ownPuzzles_; }
   // The map played as Level::single; null before the first.
   const SingleMap* Single() const { return single_ ? &*single_ : nullptr; }
   // The game screen's names for the selection: the level's and the map's.
@@ -95,6 +106,29 @@ class GameManager : public Engine::Component {
   void SaveGameData();
   // The same for a level other than the selected one.
   void SaveGameData(Level level);
+
+  // What a solve came to.
+  struct SolveOutcome {
+    int moves = 0;
+    int minimum = 0;
+    int stars = 0;
+    // Better than an earlier record (a first clear is none).
+    bool newBest = false;
+    // The maps solved in all, this one counted.
+    int playCnt = 0;
+  };
+  // The one path from a solve to a record, for a map of any kind: map
+  // `index` of `level` solved in `moves` keeps the better record
+  // (MapModel::SetUserRecord), which is saved where that map's records
+  // live (its pack, the daily category, My puzzles; a code from outside
+  // keeps none); the play is counted and saved; then every listener hears
+  // of it. None when there is no such map.
+  std::optional<SolveOutcome> RecordSolve(Level level, int index, int moves);
+
+  // Called whenever records or counters change: a solve, or another writer
+  // of the store. Screens that show them refresh what they show.
+  int AddChangeListener(std::function<void()> listener);
+  void RemoveChangeListener(int id);
   bool IsInGameState() const { return gameState_ == GameState::InGame; }
   CommonPopupDialog* GetCommonPopupDialog() const;
 
@@ -120,6 +154,13 @@ class GameManager : public Engine::Component {
   void OnDestroy() override;
 
  private:
+  void NotifyChanged();
+  // Keeps the new record of the single map where its owner keeps records.
+  void SaveSingleRecord();
   int prefsListener_ = 0;
   std::optional<SingleMap> single_{};
+  DailyPuzzle daily_{};
+  OwnPuzzles ownPuzzles_{};
+  std::vector<std::pair<int, std::function<void()>>> listeners_{};
+  int nextListener_ = 0;
 };

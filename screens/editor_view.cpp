@@ -25,6 +25,9 @@
 #include "ui/ui_sprite.h"
 #include "ui/utility.h"
 
+using UI::OnClick;
+using UI::SetLabel;
+
 namespace {
 
 using Data::Block;
@@ -45,14 +48,6 @@ constexpr UI::UIColor kOffBoard{1.f, 1.f, 1.f, 0.85f};
 constexpr float kTapJitter = 12.f;
 // The selection ring reaches this far beyond the car.
 constexpr int kRingMargin = 8;
-
-void OnClick(const Engine::ObjectHandle& button, std::function<void(Engine::SceneObject&)> fn) {
-  if (Engine::SceneObject* o = button.Get()) UI::UIEventListener::Get(*o).onClick = std::move(fn);
-}
-
-void SetLabel(const Engine::Handle<UI::UILabel>& label, const std::string& text) {
-  if (UI::UILabel* l = label.Get()) l->SetText(text);
-}
 
 void SetInactive(const Engine::ObjectHandle& button, bool inactive) {
   if (Engine::SceneObject* b = button.Get()) {
@@ -114,9 +109,6 @@ void EditorPiece::OnClick(const UI::UIEvent&) {
 void EditorView::OpenNew() {
   edit_ = Data::PuzzleEdit();
   storedCode_.clear();
-  savedRecord_ = 0;
-  playedCode_.clear();
-  playedRecord_ = 0;
   number_ = 0;
   selected_ = -1;
   drag_.reset();
@@ -140,10 +132,6 @@ bool EditorView::OpenPuzzle(const std::string& code, int number) {
   edit_ = std::move(*edit);
   storedCode_ = code;
   number_ = number;
-  if (auto store = LocalPrefs::GetCategory<LocalPrefs::MyPuzzles>()) {
-    const int at = store->Find(code);
-    if (at >= 0) savedRecord_ = store->List()[static_cast<std::size_t>(at)].record;
-  }
   Changed();
   savedCode_ = Code();
   SetTitle();
@@ -494,40 +482,16 @@ void EditorView::Play() {
   GameManager* manager = gameManager_.Get();
   if (!manager || result_) return;
   if (!feedback_.Solvable()) return Refuse("No way out: there is nothing to play yet");
-  const std::string code = Code();
-  GameManager::SingleMap single{.map = edit_.ToMap(feedback_.minimum),
-                                .levelLabel = "My puzzle",
-                                .mapLabel = number_ > 0 ? std::to_string(number_) : "New",
-                                .onRecord = {}};
-  single.map.userRecord_ = code == savedCode_ && !storedCode_.empty() ? savedRecord_
-                           : code == playedCode_                     ? playedRecord_
-                                                                     : 0;
-  const Engine::Handle<EditorView> self = Engine::MakeHandle(*this);
-  single.onRecord = [self, code](const Data::MapModel& map) {
-    if (auto store = LocalPrefs::GetCategory<LocalPrefs::MyPuzzles>()) store->SetRecord(code, map.userRecord_);
-    if (EditorView* v = self.Get()) v->OnRecord(code, map.userRecord_);
-  };
-  manager->PlaySingle(std::move(single));
+  manager->PlayOwnPuzzle(edit_.ToMap(feedback_.minimum), Code(), number_ > 0 ? std::to_string(number_) : "New");
   Leave(kPlay);
-}
-
-void EditorView::OnRecord(const std::string& code, int moves) {
-  if (code == storedCode_) savedRecord_ = LocalPrefs::UserRecord::BetterRecord(savedRecord_, moves);
-  if (code != playedCode_) {
-    playedCode_ = code;
-    playedRecord_ = 0;
-  }
-  playedRecord_ = LocalPrefs::UserRecord::BetterRecord(playedRecord_, moves);
 }
 
 void EditorView::Save() {
   PlayClickFX();
-  auto store = LocalPrefs::GetCategory<LocalPrefs::MyPuzzles>();
-  if (!store) return;
+  GameManager* manager = gameManager_.Get();
+  if (!manager) return;
   const std::string code = Code();
-  const int record = code == savedCode_ && !storedCode_.empty() ? savedRecord_ : code == playedCode_ ? playedRecord_ : 0;
-  const LocalPrefs::MyPuzzles::Kept kept =
-      store->Keep(storedCode_, {.code = code, .minimum = feedback_.minimum, .record = record});
+  const LocalPrefs::MyPuzzles::Kept kept = manager->OwnPuzzleList().Keep(storedCode_, code, feedback_.minimum);
   using Outcome = LocalPrefs::MyPuzzles::KeepOutcome;
   if (kept.outcome == Outcome::Full) {
     return Refuse("My puzzles is full: " + std::to_string(LocalPrefs::MyPuzzles::kMaxPuzzles) + " are kept");
@@ -535,7 +499,6 @@ void EditorView::Save() {
   if (kept.outcome == Outcome::StoreRefused) return Refuse("The store is full: not saved");
   storedCode_ = code;
   savedCode_ = code;
-  savedRecord_ = store->List()[static_cast<std::size_t>(kept.index)].record;
   number_ = kept.index + 1;
   SetTitle();
   Note("Saved in My puzzles");

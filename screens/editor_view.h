@@ -14,7 +14,7 @@
 #include "engine/object_template.h"
 #include "engine/routine.h"
 #include "engine/scene_object.h"
-#include "screens/sliding_view.h"
+#include "screens/screen_view.h"
 #include "model/block.h"
 #include "model/puzzle_edit.h"
 #include "ui/ui_event_receiver.h"
@@ -44,7 +44,7 @@ class EditorPiece : public Engine::Component, public UI::UIEventReceiver {
   void OnClick(const UI::UIEvent& event) override;
 };
 
-class EditorView : public SlidingView {
+class EditorView : public ScreenView {
  public:
   static constexpr float kSnapSeconds = 0.15f;
   // A tray piece is drawn at this share of its size on the board.
@@ -78,6 +78,7 @@ class EditorView : public SlidingView {
   bool OpenPuzzle(const std::string& code, int number);
 
   Engine::Routine EditorMainFSM(CoroutineResultRef coResult);
+  Engine::Routine ScreenRoutine(CoroutineResultRef result, bool) override { return EditorMainFSM(result); }
   void OnBackProgress() override;
 
   const Data::PuzzleEdit& Edit() const { return edit_; }
@@ -102,8 +103,6 @@ class EditorView : public SlidingView {
   // An arrow on a focused car: one cell that way (the main car only along
   // its row). True when it took the key.
   bool KeyMove(int id, Engine::Key key);
-  // The stored record of this board, from a play of it.
-  void OnRecord(const std::string& code, int moves);
 
   // The drag of a piece, as its touches report it.
   void BeginDrag(EditorPiece& piece, const UI::UIEvent& event);
@@ -134,13 +133,9 @@ class EditorView : public SlidingView {
   int selected_ = -1;
   // The code the board had when opened or last saved (unsaved changes are
   // a different code), and the code of its entry in My puzzles (empty for
-  // one not saved yet) with the entry's record.
+  // one not saved yet). Records are the session's, by code.
   std::string savedCode_{};
   std::string storedCode_{};
-  int savedRecord_ = 0;
-  // The best play of a board not saved yet, kept for its first save.
-  std::string playedCode_{};
-  int playedRecord_ = 0;
   // The puzzle's number in My puzzles; 0 for one not saved yet.
   int number_ = 0;
   const char* result_ = nullptr;

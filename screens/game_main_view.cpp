@@ -25,15 +25,10 @@
 #include "ui/ui_sprite.h"
 #include "ui/utility.h"
 
+using UI::OnClick;
+using UI::SetLabel;
+
 namespace {
-
-void OnClick(const Engine::ObjectHandle& button, std::function<void(Engine::SceneObject&)> fn) {
-  if (Engine::SceneObject* o = button.Get()) UI::UIEventListener::Get(*o).onClick = std::move(fn);
-}
-
-void SetLabel(const Engine::Handle<UI::UILabel>& label, const std::string& text) {
-  if (UI::UILabel* l = label.Get()) l->SetText(text);
-}
 
 std::string RecordLine(const Data::MapModel& map) {
   const std::string record = map.userRecord_ != 0 ? std::to_string(map.userRecord_) : "--";
@@ -98,8 +93,8 @@ bool GameMainView::InitGameMainView() {
         .onMoved = [self](int, int, bool) {
           if (GameMainView* v = self.Get()) v->OnMoved();
         },
-        .onSolved = [self] {
-          if (GameMainView* v = self.Get()) v->GameEndResult();
+        .onSolved = [self](int moveCnt) {
+          if (GameMainView* v = self.Get()) v->GameEndResult(moveCnt);
         },
         .onBusy = [self](bool busy) {
           if (GameMainView* v = self.Get()) v->SetColliderPannel(busy);
@@ -395,7 +390,7 @@ void GameMainView::Leave() {
 
 void GameMainView::SetStarImg(int starCnt) { StarRow::Show(imgStarList_, starCnt); }
 
-void GameMainView::GameEndResult() {
+void GameMainView::GameEndResult(int moveCnt) {
   // The player may have left during the main car's exit slide (the back
   // key): the solve still counts and keeps its record, but nothing of it
   // opens over the screen the player went to.
@@ -403,30 +398,25 @@ void GameMainView::GameEndResult() {
   if (GoogleADManager* ads = GoogleADManager::gs_oInstance(); ads && onScreen) ads->PopupShow(true);
   bGameOver_ = true;
   GameManager* manager = gameManager_.Get();
+  if (!manager) return;
   // The map on the board: by the end of its exit slide the player may have
   // left and chosen another level or map.
-  Data::MapModel* map = PlayedMap();
-  if (!manager || !map) return;
-  const int moveCnt = MoveCnt();
+  const std::optional<GameManager::SolveOutcome> outcome = manager->RecordSolve(playedLevel_, playedMapIndex_, moveCnt);
+  if (!outcome) return;
   GameResultPopupDialog* popup = onScreen ? gameResultPopup_.Get() : nullptr;
   if (popup) {
     popup->Open();
     // A map outside the packs has no next one.
     popup->ShowNext(playedLevel_ != GameManager::Level::single);
-    SetLabel(popup->labelMovecnt_, std::to_string(moveCnt));
-    SetLabel(popup->labelPerfectMoveCnt_, std::to_string(map->minCompleteCnt_));
-  }
-  // Better than an earlier record; a first clear sets one without a "new best".
-  if (popup) popup->SetNewBest(map->userRecord_ != 0 && moveCnt < map->userRecord_);
-  if (map->userRecord_ == 0 || moveCnt < map->userRecord_) {
-    map->userRecord_ = moveCnt;
-    manager->SaveGameData(playedLevel_);
+    UI::SetLabel(popup->labelMovecnt_, std::to_string(outcome->moves));
+    UI::SetLabel(popup->labelPerfectMoveCnt_, std::to_string(outcome->minimum));
+    popup->SetNewBest(outcome->newBest);
   }
   auto& info = manager->localPrefsGameInfoCache_;
-  if (info) {
-    info->playCnt += 1;
-    if (onScreen && !info->bRating && info->playCnt >= 25) {
+  if (info && onScreen) {
+    if (!info->bRating && outcome->playCnt >= 25) {
       info->bRating = true;
+      info->Save();
       if (CommonPopupDialog* common = CommonPopup()) {
         common->Open()
             .SetTitle("Notice")
@@ -435,11 +425,10 @@ void GameMainView::GameEndResult() {
             .SetMainContent("Go to Review!\nEnjoy Game!");
       }
     }
-    if (onScreen && info->playCnt % 3 == 0) {
+    if (outcome->playCnt % 3 == 0) {
       Engine::Analytics::CustomEvent("GameCntAD");
       if (GoogleADManager* ads = GoogleADManager::gs_oInstance()) ads->VideoBannerShow(false);
     }
-    info->Save();
   }
-  if (popup) popup->SetStarImg(GameManager::GetStarCnt(moveCnt, map->minCompleteCnt_));
+  if (popup) popup->SetStarImg(outcome->stars);
 }

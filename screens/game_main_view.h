@@ -14,7 +14,7 @@
 #include "engine/scene_object.h"
 #include "game/message_routing_manager.h"
 #include "game/game_manager.h"
-#include "game/view_base.h"
+#include "screens/screen_view.h"
 #include "ui/screen_slide.h"
 #include "model/level_data.h"
 
@@ -25,7 +25,7 @@ class UISprite;
 class GameResultPopupDialog;
 class BoardController;
 
-class GameMainView : public ViewBase {
+class GameMainView : public ScreenView {
  public:
   static constexpr float kSlideSeconds = 0.3f;
   static constexpr float kNudgeSecondsPerMove = 10.f;
@@ -67,6 +67,10 @@ class GameMainView : public ViewBase {
   void ShowIn();
   void ShowOut();
   Engine::Routine GameMainFSM(CoroutineResultRef coResult);
+  void InitScreen() override { InitGameMainView(); }
+  void ShowScreen(bool) override { ShowIn(); }
+  void HideScreen(bool) override { ShowOut(); }
+  Engine::Routine ScreenRoutine(CoroutineResultRef result, bool) override { return GameMainFSM(std::move(result)); }
   void ResetGame(bool withEffect);
   // The attempt's moves so far (the board's play counts them).
   int MoveCnt() const;
@@ -75,7 +79,9 @@ class GameMainView : public ViewBase {
   // Changes the attempt's counter and shows it, as a counted move does.
   int AddMoveCnt(int addVal);
   void SetColliderPannel(bool _active);
-  void GameEndResult();
+  // Settles a map solved in `moveCnt` moves: the session records it, the
+  // result popup shows it.
+  void GameEndResult(int moveCnt);
   void SetStarImg(int starCnt);
   void ShowUseHint();
   void HideUseHint();
@@ -108,6 +114,7 @@ class GameMainView : public ViewBase {
 
  protected:
   void Start() override;
+  GameManager::GameState State() const override { return GameManager::GameState::InGame; }
   void OnDestroy() override;
 
  private:

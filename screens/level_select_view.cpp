@@ -13,17 +13,8 @@
 #include "ui/ui_label.h"
 #include "ui/ui_sprite.h"
 
-namespace {
-
-void OnClick(const Engine::ObjectHandle& button, std::function<void(Engine::SceneObject&)> fn) {
-  if (Engine::SceneObject* o = button.Get()) UI::UIEventListener::Get(*o).onClick = std::move(fn);
-}
-
-void SetLabel(const Engine::Handle<UI::UILabel>& label, const std::string& text) {
-  if (UI::UILabel* l = label.Get()) l->SetText(text);
-}
-
-}  // namespace
+using UI::OnClick;
+using UI::SetLabel;
 
 void MapScrollViewItem::SetStarImg(int starCnt) { StarRow::Show(imgStarList_, starCnt); }
 
@@ -63,6 +54,22 @@ void MapScrollViewBetterList::onRefreshItem(Engine::SceneObject& item, Data::Map
   // Named after the map it shows now, so a map's item can be found by name
   // ("map1") however the pool recycles them.
   item.SetName("map" + std::to_string(data->mapIndex_ + 1));
+}
+
+void LevelSelectView::Start() {
+  GameManager* manager = gameManager_.Get();
+  if (!manager) return;
+  const Engine::Handle<LevelSelectView> self = Engine::MakeHandle(*this);
+  sessionListener_ = manager->AddChangeListener([self] {
+    LevelSelectView* v = self.Get();
+    if (!v || !v->Object().ActiveInHierarchy()) return;
+    v->RefreshProgress();
+    if (MapScrollViewBetterList* list = v->mapScrollViewBetterList_.Get()) list->refreshItems();
+  });
+}
+
+void LevelSelectView::OnDestroy() {
+  if (GameManager* manager = gameManager_.Get()) manager->RemoveChangeListener(sessionListener_);
 }
 
 void LevelSelectView::BackProgress() {

@@ -8,7 +8,7 @@
 #include "engine/handle.h"
 #include "engine/routine.h"
 #include "engine/scene_object.h"
-#include "game/view_base.h"
+#include "screens/screen_view.h"
 #include "ui/screen_slide.h"
 #include "model/map_model.h"
 #include "widgets/ui_better_scroll_view.h"
@@ -44,7 +44,7 @@ class MapScrollViewBetterList : public Widgets::UIBetterScrollView<Data::MapMode
   void onRefreshItem(Engine::SceneObject& item, Data::MapModel*& data) override;
 };
 
-class LevelSelectView : public ViewBase {
+class LevelSelectView : public ScreenView {
  public:
   static constexpr float kSlideX = 1600.f;
   static constexpr float kSlideDelay = 0.2f;
@@ -69,6 +69,13 @@ class LevelSelectView : public ViewBase {
   void ShowIn(bool bNeedMove);
   void ShowOut(bool bNeedMove);
   Engine::Routine LevelSelectViewMainFSM(CoroutineResultRef coResult, bool bInit);
+  // Slides in from the title (the list rebuilt for the level chosen), and
+  // stands still behind a game going or coming.
+  void ShowScreen(bool forward) override { ShowIn(forward); }
+  void HideScreen(bool forward) override { ShowOut(!forward); }
+  Engine::Routine ScreenRoutine(CoroutineResultRef result, bool forward) override {
+    return LevelSelectViewMainFSM(std::move(result), forward);
+  }
   void BackProgress();
   void OnBackProgress() override { BackProgress(); }
   void OnSelectMap(int mapIndex) { selectMapIndex_ = mapIndex; }
@@ -80,7 +87,13 @@ class LevelSelectView : public ViewBase {
 
  protected:
   void Update() override { RefreshJumps(); }
+  // The list and the pack's counts follow the session: a solve (one that
+  // ends after the player went back too), another writer.
+  void Start() override;
+  void OnDestroy() override;
+  GameManager::GameState State() const override { return GameManager::GameState::LevelSelect; }
 
  private:
   UI::ScreenSlide slide_{};
+  int sessionListener_ = 0;
 };

@@ -1,22 +1,13 @@
 // My puzzles: the stored puzzles read into the list, the choices, the slides.
 #include "screens/my_puzzles_view.h"
 
-#include "data/local_prefs.h"
-#include "engine/log/log.h"
 #include "game/common_popup_dialog.h"
 #include "game/game_manager.h"
-#include "model/puzzle_code.h"
 #include "screens/level_select_view.h"
 #include "ui/ui_event_listener.h"
 #include "ui/ui_label.h"
 
-namespace {
-
-void SetLabel(const Engine::Handle<UI::UILabel>& label, const std::string& text) {
-  if (UI::UILabel* l = label.Get()) l->SetText(text);
-}
-
-}  // namespace
+using UI::SetLabel;
 
 void MyPuzzleList::onRefreshItem(Engine::SceneObject& item, Data::MapModel*& data) {
   MapScrollViewItem* shown = item.GetComponent<MapScrollViewItem>();
@@ -30,27 +21,27 @@ void MyPuzzleList::onRefreshItem(Engine::SceneObject& item, Data::MapModel*& dat
   item.SetName("puzzle" + std::to_string(data->mapIndex_ + 1));
 }
 
+void MyPuzzlesView::Start() {
+  GameManager* manager = gameManager_.Get();
+  if (!manager) return;
+  const Engine::Handle<MyPuzzlesView> self = Engine::MakeHandle(*this);
+  sessionListener_ = manager->AddChangeListener([self] {
+    MyPuzzlesView* v = self.Get();
+    if (v && v->Object().ActiveInHierarchy()) v->Refresh();
+  });
+}
+
+void MyPuzzlesView::OnDestroy() {
+  if (GameManager* manager = gameManager_.Get()) manager->RemoveChangeListener(sessionListener_);
+}
+
 void MyPuzzlesView::Refresh() {
   maps_.clear();
   codes_.clear();
-  if (auto store = LocalPrefs::GetCategory<LocalPrefs::MyPuzzles>()) {
-    std::size_t unreadable = 0;
-    for (const auto& puzzle : store->List()) {
-      Data::PuzzleCodeResult read = Data::ParsePuzzleCode(puzzle.code.value_or(""));
-      if (!read.map) {
-        ++unreadable;
-        continue;
-      }
-      Data::MapModel map = std::move(*read.map);
-      map.minCompleteCnt_ = puzzle.minimum;
-      map.userRecord_ = puzzle.record;
-      map.mapIndex_ = static_cast<int>(maps_.size());
-      maps_.push_back(std::move(map));
-      codes_.push_back(*puzzle.code);
-    }
-    if (unreadable != 0) {
-      Engine::Log::Warning("MyPuzzlesView: Refresh() -> " + std::to_string(unreadable) +
-                           " stored puzzle codes do not read as puzzles; not shown.");
+  if (GameManager* manager = gameManager_.Get()) {
+    for (OwnPuzzles::Puzzle& puzzle : manager->OwnPuzzleList().List()) {
+      maps_.push_back(std::move(puzzle.map));
+      codes_.push_back(std::move(puzzle.code));
     }
   }
   if (MyPuzzleList* list = list_.Get()) {
@@ -89,9 +80,10 @@ void MyPuzzlesView::OfferDelete(int index) {
   popup->Open()
       .SetTitle("Delete?")
       .SetOKBtn("Delete", [self, code] {
-        auto store = LocalPrefs::GetCategory<LocalPrefs::MyPuzzles>();
-        if (store) store->Remove(code);
-        if (MyPuzzlesView* v = self.Get()) v->Refresh();
+        MyPuzzlesView* v = self.Get();
+        GameManager* manager = v ? v->gameManager_.Get() : nullptr;
+        if (manager) manager->OwnPuzzleList().Remove(code);
+        if (v) v->Refresh();
       })
       .SetCancelBtn("Keep", nullptr)
       .SetMainContent("Puzzle " + std::to_string(index + 1) + " and its record go for good.");

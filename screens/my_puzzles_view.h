@@ -10,7 +10,7 @@
 #include "engine/handle.h"
 #include "engine/routine.h"
 #include "engine/scene_object.h"
-#include "screens/sliding_view.h"
+#include "screens/screen_view.h"
 #include "model/map_model.h"
 #include "widgets/ui_better_scroll_view.h"
 
@@ -28,7 +28,7 @@ class MyPuzzleList : public Widgets::UIBetterScrollView<Data::MapModel*> {
   void onRefreshItem(Engine::SceneObject& item, Data::MapModel*& data) override;
 };
 
-class MyPuzzlesView : public SlidingView {
+class MyPuzzlesView : public ScreenView {
  public:
   // What the routine reports in coResult->result; "edit" with the puzzle's
   // index in errorCode.
@@ -59,9 +59,13 @@ class MyPuzzlesView : public SlidingView {
   void OfferDelete(int index);
 
   Engine::Routine MyPuzzlesMainFSM(CoroutineResultRef coResult);
+  Engine::Routine ScreenRoutine(CoroutineResultRef result, bool) override { return MyPuzzlesMainFSM(result); }
   void OnBackProgress() override;
 
  protected:
+  // The list follows the session: a solve, a save or another writer.
+  void Start() override;
+  void OnDestroy() override;
   GameManager::GameState State() const override { return GameManager::GameState::MyPuzzles; }
 
  private:
@@ -73,5 +77,6 @@ class MyPuzzlesView : public SlidingView {
   const char* result_ = nullptr;
   int chosen_ = -1;
   bool deleting_ = false;
+  int sessionListener_ = 0;
   void RefreshCount();
 };

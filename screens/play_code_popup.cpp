@@ -7,11 +7,9 @@
 #include "ui/ui_label.h"
 #include "ui/ui_text_field.h"
 
-namespace {
+using UI::OnClick;
 
-void OnClick(const Engine::ObjectHandle& button, std::function<void(Engine::SceneObject&)> fn) {
-  if (Engine::SceneObject* o = button.Get()) UI::UIEventListener::Get(*o).onClick = std::move(fn);
-}
+namespace {
 
 constexpr UI::UIColor kNoteInk{0.37f, 0.37f, 0.37f, 1.f};
 // A dark red that reads at 4.5 : 1 or more on the card.

@@ -13,23 +13,39 @@
 #include "screens/more_games_dialog.h"
 #include "ui/ui_event_listener.h"
 
-namespace {
-
-void OnClick(const Engine::ObjectHandle& button, std::function<void(Engine::SceneObject&)> fn) {
-  if (Engine::SceneObject* o = button.Get()) UI::UIEventListener::Get(*o).onClick = std::move(fn);
-}
-
-}  // namespace
+using UI::OnClick;
 
 void TitleView::Choose(int level) {
   PlayClickFX();
   bPress_ = true;
   pressResult_ = level;
+  chosenScreen_ = -1;
 }
 
 void TitleView::ChooseLink() {
   bPress_ = true;
   pressResult_ = kLink;
+  chosenScreen_ = -1;
+}
+
+void TitleView::ChooseScreen(GameManager::GameState state) {
+  PlayClickFX();
+  bPress_ = true;
+  chosenScreen_ = static_cast<int>(state);
+}
+
+void TitleView::Start() {
+  GameManager* manager = gameManager_.Get();
+  if (!manager) return;
+  const Engine::Handle<TitleView> self = Engine::MakeHandle(*this);
+  sessionListener_ = manager->AddChangeListener([self] {
+    TitleView* v = self.Get();
+    if (v && v->Object().ActiveInHierarchy()) v->RefreshProgress();
+  });
+}
+
+void TitleView::OnDestroy() {
+  if (GameManager* manager = gameManager_.Get()) manager->RemoveChangeListener(sessionListener_);
 }
 
 bool TitleView::InitTitleView() {
@@ -40,8 +56,7 @@ bool TitleView::InitTitleView() {
       if (TitleView* v = self.Get()) v->Choose(level);
     });
   }
-  const std::pair<const Engine::ObjectHandle*, int> others[] = {
-      {&dailyBtn_, kDaily}, {&playCodeBtn_, kPlayCode}, {&myPuzzlesBtn_, kMyPuzzles}};
+  const std::pair<const Engine::ObjectHandle*, int> others[] = {{&dailyBtn_, kDaily}, {&playCodeBtn_, kPlayCode}};
   for (const auto& other : others) {
     const int choice = other.second;
     OnClick(*other.first, [self, choice](Engine::SceneObject&) {
@@ -69,9 +84,9 @@ bool TitleView::InitTitleView() {
 }
 
 void TitleView::RefreshProgress() {
-  if (UI::UILabel* l = dailyLineLabel_.Get(); l && dailyLine_) l->SetText(dailyLine_());
-  const GameManager* manager = gameManager_.Get();
+  GameManager* manager = gameManager_.Get();
   if (!manager) return;
+  if (UI::UILabel* l = dailyLineLabel_.Get()) l->SetText(manager->DailyTitleLine());
   for (std::size_t i = 0; i < packSolvedLabels_.size(); ++i) {
     const GameManager::PackProgress progress = manager->GetPackProgress(static_cast<int>(i));
     if (UI::UILabel* l = packSolvedLabels_[i].Get()) l->SetText(GameManager::SolvedLine(progress));
@@ -101,9 +116,15 @@ void TitleView::ShowOut() {
 
 Engine::Routine TitleView::WaitUntilPressStart(CoroutineResultRef coResult) {
   bPress_ = false;
+  chosenScreen_ = -1;
   // The levels are loaded by now (not yet when the title first slides in).
   RefreshProgress();
   while (!bPress_) co_await Engine::NextFrame{};
+  if (chosenScreen_ >= 0) {
+    coResult->result = kOpenScreen;
+    coResult->errorCode = chosenScreen_;
+    co_return;
+  }
   coResult->errorCode = pressResult_;
 }
 

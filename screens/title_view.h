@@ -9,7 +9,7 @@
 #include "engine/handle.h"
 #include "engine/routine.h"
 #include "engine/scene_object.h"
-#include "game/view_base.h"
+#include "screens/screen_view.h"
 #include "ui/screen_slide.h"
 
 class MoreGamesDialog;
@@ -17,7 +17,7 @@ namespace UI {
 class UILabel;
 }
 
-class TitleView : public ViewBase {
+class TitleView : public ScreenView {
  public:
   static constexpr float kSlideX = -1600.f;
   static constexpr float kSlideDelay = 0.2f;
@@ -25,9 +25,11 @@ class TitleView : public ViewBase {
   // What the title's routine reports beyond the packs' levels (0 to 3).
   static constexpr int kDaily = 4;
   static constexpr int kPlayCode = 5;
-  static constexpr int kMyPuzzles = 6;
   // A puzzle code arrived by a link while the title waits.
   static constexpr int kLink = 7;
+  // A screen of the flow's table chosen (ChooseScreen): this in
+  // CoroutineResult::result, the screen's state in errorCode.
+  static constexpr const char* kOpenScreen = "screen";
 
   Engine::ObjectHandle easyBtn_{};
   Engine::ObjectHandle normalBtn_{};
@@ -37,10 +39,9 @@ class TitleView : public ViewBase {
   Engine::ObjectHandle dailyBtn_{};
   Engine::ObjectHandle playCodeBtn_{};
   Engine::ObjectHandle myPuzzlesBtn_{};
-  // Under "Daily": the day's state and the streak, as dailyLine_ (set by
-  // the flow) says whenever the title shows.
+  // Under "Daily": the day's state and the streak, as the session says
+  // whenever the title shows.
   Engine::Handle<UI::UILabel> dailyLineLabel_{};
-  std::function<std::string()> dailyLine_{};
   Engine::ObjectHandle optionBtn_{};
   Engine::ObjectHandle moreGamesBtn_{};
   Engine::ObjectHandle promoLinkBtn_{};
@@ -59,10 +60,28 @@ class TitleView : public ViewBase {
   Engine::Routine WaitUntilPressStart(CoroutineResultRef coResult);
   // Ends the waiting routine with kLink.
   void ChooseLink();
+  // Ends the waiting routine with kOpenScreen and the screen's state.
+  void ChooseScreen(GameManager::GameState state);
+
+  void InitScreen() override { InitTitleView(); }
+  void ShowScreen(bool) override { ShowIn(); }
+  void HideScreen(bool) override { ShowOut(); }
+  Engine::Routine ScreenRoutine(CoroutineResultRef result, bool) override {
+    return WaitUntilPressStart(std::move(result));
+  }
   // The quit confirmation.
   void OnBackProgress() override;
+
+ protected:
+  // The pack counts follow the session while the title shows.
+  void Start() override;
+  void OnDestroy() override;
+  GameManager::GameState State() const override { return GameManager::GameState::Title; }
 
  private:
   void Choose(int level);
   UI::ScreenSlide slide_{};
+  // A screen chosen with ChooseScreen; -1 for none.
+  int chosenScreen_ = -1;
+  int sessionListener_ = 0;
 };

@@ -25,4 +25,8 @@ void UIEventListener::OnDragEnd(const UIEvent&) {
   if (auto fn = onDragEnd) fn(Object());
 }
 
+void OnClick(const Engine::ObjectHandle& button, std::function<void(Engine::SceneObject&)> fn) {
+  if (Engine::SceneObject* o = button.Get()) UIEventListener::Get(*o).onClick = std::move(fn);
+}
+
 }  // namespace UI

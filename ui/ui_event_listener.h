@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "engine/component.h"
+#include "engine/handle.h"
 #include "engine/scene_object.h"
 #include "engine/vector.h"
 #include "ui/ui_event_receiver.h"
@@ -31,5 +32,9 @@ class UIEventListener : public Engine::Component, public UIEventReceiver {
   void OnDrag(const UIEvent& event) override;
   void OnDragEnd(const UIEvent& event) override;
 };
+
+// Sets the click callback of the object behind `button`; nothing when it
+// is gone.
+void OnClick(const Engine::ObjectHandle& button, std::function<void(Engine::SceneObject&)> fn);
 
 }  // namespace UI

@@ -61,4 +61,8 @@ void UILabel::Fill(std::vector<DrawItem>& out, const DrawContext& context) const
   }
 }
 
+void SetLabel(const Engine::Handle<UILabel>& label, const std::string& text) {
+  if (UILabel* l = label.Get()) l->SetText(text);
+}
+
 }  // namespace UI

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/handle.h"
 #include "ui/ui_widget.h"
 
 namespace UI {
@@ -51,5 +52,8 @@ class UILabel : public UIWidget {
   bool wrap_;
   UIFontStyle fontStyle_;
 };
+
+// Sets the text of the label behind `label`; nothing when it is gone.
+void SetLabel(const Engine::Handle<UILabel>& label, const std::string& text);
 
 }  // namespace UI

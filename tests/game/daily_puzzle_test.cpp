@@ -126,10 +126,11 @@ TEST_F(DailyPuzzleTest, TodaysMapCarriesTheDayAndKeepsItsSolveInTheStore) {
   EXPECT_EQ(single->mapLabel, "12-22");
   EXPECT_EQ(Packed(single->map), (std::vector<int>{2120, 3301, 2330}));
   EXPECT_EQ(single->map.userRecord_, 0);
+  EXPECT_EQ(single->owner, SingleMap::Owner::daily);
+  EXPECT_EQ(single->day, first + 1);
   EXPECT_EQ(daily.TitleLine(), "Not played");
 
-  single->map.userRecord_ = 5;
-  single->onRecord(single->map);
+  DailyPuzzle::KeepSolve(single->day, 5);
   EXPECT_TRUE(log.Contains("Daily: 2026-12-22 solved in 5 moves; streak 1, 1 days solved"));
   EXPECT_EQ(Engine::Prefs().GetText("LocalPrefs/Daily"),
             R"({"solvedCnt":1,"streakCnt":1,"lastSolvedDay":20809,"recordDays":[20809],"recordMoves":[5]})");
@@ -140,8 +141,7 @@ TEST_F(DailyPuzzleTest, TodaysMapCarriesTheDayAndKeepsItsSolveInTheStore) {
   auto again = daily.TodaysMap();
   ASSERT_TRUE(again);
   EXPECT_EQ(again->map.userRecord_, 5);
-  again->map.userRecord_ = 4;
-  again->onRecord(again->map);
+  DailyPuzzle::KeepSolve(again->day, 4);
   EXPECT_EQ(LocalPrefs::GetCategory<LocalPrefs::Daily>()->RecordOn(first + 1), 4);
   EXPECT_EQ(LocalPrefs::GetCategory<LocalPrefs::Daily>()->solvedCnt, 1);
 
@@ -149,9 +149,8 @@ TEST_F(DailyPuzzleTest, TodaysMapCarriesTheDayAndKeepsItsSolveInTheStore) {
   DailyPuzzle::SetDateOverride(first);
   auto before = daily.TodaysMap();
   ASSERT_TRUE(before);
-  before->map.userRecord_ = 6;
   log.Clear();
-  before->onRecord(before->map);
+  DailyPuzzle::KeepSolve(before->day, 6);
   EXPECT_TRUE(log.Contains("Daily: 2026-12-21 is not after the last day counted (2026-12-22); nothing counted"));
   EXPECT_EQ(LocalPrefs::GetCategory<LocalPrefs::Daily>()->solvedCnt, 1);
   EXPECT_EQ(LocalPrefs::GetCategory<LocalPrefs::Daily>()->RecordOn(first), 0);

@@ -76,7 +76,8 @@ TEST_F(FastInput, AMapChosenWhileTheGameScreenSlidesOutIsPlayed) {
 }
 
 // The back key while the main car drives out: the player leaves, the solve
-// keeps its record, and no result popup opens over the list.
+// keeps its record, no result popup opens over the list, and the list the
+// player is back on shows the record and the pack's count at once.
 TEST_F(FastInput, BackDuringTheExitSlideKeepsTheRecordAndOpensNoPopup) {
   Start();
   OpenMap("easyBtn", 0);
@@ -91,6 +92,11 @@ TEST_F(FastInput, BackDuringTheExitSlideKeepsTheRecordAndOpensNoPopup) {
   EXPECT_EQ(manager->GetCurrentMapModel()->userRecord_, 1);
   EXPECT_EQ(prefs->GetText("easy")->substr(0, 3), "[1,");
   EXPECT_EQ(manager->localPrefsGameInfoCache_->playCnt, 1);
+  const int minimum = manager->GetCurrentMapModel()->minCompleteCnt_;
+  EXPECT_EQ(LabelText("map1/Face/descLabel"), "1 / " + std::to_string(minimum));
+  EXPECT_EQ(LabelText("LevelSelectView/packProgressLabel"),
+            "1 / " + std::to_string(manager->MapCount(GameManager::Level::easy)));
+  EXPECT_EQ(LabelText("LevelSelectView/packStarLabel"), "3");
 }
 
 // Leaving a map while its hint plays, then opening another at once: the
@@ -197,14 +203,14 @@ TEST_F(FastInput, AnExitThatEndsAfterAnotherLevelWasChosenKeepsItsOwnMap) {
   Tap("randomBtn");
   Seconds(1.0);
   ASSERT_EQ(manager->gameState_, GameManager::GameState::InGame);
-  manager->selectedMapIndex_ = 3;
+  ASSERT_TRUE(manager->SelectMap(3));
   PlayOwnMap({2220, 3011});  // the main car's way is clear: one move
   const Engine::Vector3 corner = Item(0)->Object().Position();
   Drag({corner.x + 55.f, corner.y + 55.f}, {220.f, 0.f});
   BackKey();
   Frames(2);
-  manager->selectedLevel_ = GameManager::Level::hard;  // as a tap on Hard does
-  manager->selectedMapIndex_ = 3;
+  manager->SelectLevel(GameManager::Level::hard);  // as a tap on Hard does
+  ASSERT_TRUE(manager->SelectMap(3));
   Seconds(1.0);
   EXPECT_EQ(manager->lstLevelData_[3].lstMapList_[3].userRecord_, 1);
   EXPECT_EQ(manager->lstLevelData_[2].lstMapList_[3].userRecord_, 0);

@@ -145,7 +145,7 @@ TEST_F(GameFlow, StepsAskBeforeLeavingAMapWithMovesAndStopAtTheEnds) {
   Tap("okBtn");
   EXPECT_EQ(manager->selectedMapIndex_, 2);
   EXPECT_EQ(Main().MoveCnt(), 0);
-  manager->selectedMapIndex_ = manager->MapCount(GameManager::Level::easy) - 1;
+  ASSERT_TRUE(manager->SelectMap(manager->MapCount(GameManager::Level::easy) - 1));
   EXPECT_FALSE(manager->AddSelectedMapIndex(1));
   EXPECT_EQ(manager->selectedMapIndex_, manager->MapCount(GameManager::Level::easy) - 1);
 }
@@ -245,8 +245,8 @@ TEST_F(GameFlow, ALevelWithoutMapsIsNeverIndexed) {
   Start(dir.Path());
   ASSERT_EQ(manager->MapCount(GameManager::Level::random), 0);
   EXPECT_EQ(manager->GetRandomLevelIndex(), 0);
-  manager->selectedLevel_ = GameManager::Level::random;
-  manager->selectedMapIndex_ = 0;
+  manager->SelectLevel(GameManager::Level::random);
+  EXPECT_FALSE(manager->SelectMap(0)) << "a level without maps has none to select";
   EXPECT_EQ(manager->GetCurrentMapModel(), nullptr);
   EXPECT_FALSE(manager->AddSelectedMapIndex(1));
   EXPECT_FALSE(manager->AddSelectedMapIndex(-1));
@@ -351,7 +351,7 @@ TEST_F(GameFlow, TheHintNudgeComesAfterTwiceTheMinimumInMovesOrTenSecondsAMove) 
   // Solving does not stop it: only the next restart does.
   view.ResetGame(false);
   Seconds(10.0);
-  view.GameEndResult();
+  view.GameEndResult(view.MoveCnt());
   Seconds(49.5);
   EXPECT_FALSE(nudged());
   Seconds(1.0);
@@ -395,13 +395,13 @@ TEST_F(GameFlow, ARecordIsReplacedOnlyByFewerMoves) {
   view.ResetGame(false);
   Play().moveCnt_ = 9;  // equal: nothing changes, nothing is written
   prefs->SetText("easy", "[\"untouched\"]");
-  view.GameEndResult();
+  view.GameEndResult(view.MoveCnt());
   EXPECT_EQ(map.userRecord_, 9);
   EXPECT_EQ(prefs->GetText("easy"), std::optional<std::string>("[\"untouched\"]"));
 
   view.ResetGame(false);
   Play().moveCnt_ = 8;  // one fewer: replaced and saved
-  view.GameEndResult();
+  view.GameEndResult(view.MoveCnt());
   EXPECT_EQ(map.userRecord_, 8);
   EXPECT_EQ(prefs->GetText("easy")->substr(0, 3), "[8,");
   view.ResetGame(false);

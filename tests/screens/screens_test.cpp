@@ -130,7 +130,7 @@ TEST_F(ScreensTest, PrevAndNextLookInactiveAtThePacksEndsAndTheScreenSaysWhenAHi
   Frames(2);
   EXPECT_EQ(manager->selectedMapIndex_, 1);
   EXPECT_FALSE(inactive("btnPrevStage"));
-  manager->selectedMapIndex_ = manager->MapCount(GameManager::Level::easy) - 2;
+  ASSERT_TRUE(manager->SelectMap(manager->MapCount(GameManager::Level::easy) - 2));
   Tap("btnNextStage");
   Frames(2);
   EXPECT_TRUE(inactive("btnNextStage"));
@@ -162,7 +162,7 @@ TEST_F(ScreensTest, TheResultSaysNewBestOnlyWhenAnEarlierRecordIsBeaten) {
     SCOPED_TRACE(std::to_string(c.record) + " then " + std::to_string(c.moves));
     map.userRecord_ = c.record;
     board.play_.moveCnt_ = c.moves;
-    Main().GameEndResult();
+    Main().GameEndResult(Main().MoveCnt());
     EXPECT_EQ(result.newBestLabel_->Object().ActiveSelf(), c.newBest);
     EXPECT_EQ(map.userRecord_, c.record == 0 ? c.moves : std::min(c.record, c.moves));
   }
@@ -264,9 +264,9 @@ TEST_F(ScreensTest, TheMoreGamesPopupClosesWithOneClickAndOpensEachStorePageOnce
 TEST_F(ScreensTest, TheResultPopupStaysOnTheLastMapAndTheBackKeyLeavesTheMap) {
   Start();
   OpenMap("easyBtn", 0);
-  manager->selectedMapIndex_ = manager->MapCount(GameManager::Level::easy) - 1;
+  ASSERT_TRUE(manager->SelectMap(manager->MapCount(GameManager::Level::easy) - 1));
   Main().ResetGame(false);
-  Main().GameEndResult();
+  Main().GameEndResult(Main().MoveCnt());
   Frames();
   GameResultPopupDialog& result = *Main().gameResultPopup_.Get();
   TestSupport::LogCapture log;
@@ -283,22 +283,22 @@ TEST_F(ScreensTest, TheRatingPromptComesOnceAtTheTwentyFifthSolveAndEveryThirdAs
   Start();
   OpenMap("easyBtn", 0);
   manager->localPrefsGameInfoCache_->playCnt = 23;
-  Main().GameEndResult();  // 24: a multiple of 3, no prompt yet
+  Main().GameEndResult(Main().MoveCnt());  // 24: a multiple of 3, no prompt yet
   EXPECT_FALSE(Common().Object().ActiveSelf());
   ASSERT_TRUE(Exists("closeBtn"));
   Tap("closeBtn");
   EXPECT_FALSE(Exists("closeBtn"));
   Seconds(1.0);  // the next one loads
-  Main().GameEndResult();  // 25: the prompt
+  Main().GameEndResult(Main().MoveCnt());  // 25: the prompt
   EXPECT_TRUE(Common().Object().ActiveSelf());
   EXPECT_EQ(LabelText("mainContentLabel"), "Go to Review!\nEnjoy Game!");
   EXPECT_TRUE(manager->localPrefsGameInfoCache_->bRating);
   EXPECT_FALSE(Exists("closeBtn"));
   Common().Close();
-  Main().GameEndResult();  // 26: no prompt
+  Main().GameEndResult(Main().MoveCnt());  // 26: no prompt
   EXPECT_FALSE(Common().Object().ActiveSelf());
   EXPECT_EQ(manager->localPrefsGameInfoCache_->playCnt, 26);
-  Main().GameEndResult();  // 27: a multiple of 3
+  Main().GameEndResult(Main().MoveCnt());  // 27: a multiple of 3
   EXPECT_TRUE(Exists("closeBtn"));
   EXPECT_NE(prefs->GetText("LocalPrefs/GameInfo")->find("\"playCnt\":27"), std::string::npos);
 }
@@ -328,7 +328,7 @@ TEST_F(ScreensTest, ThePromotionsOfTheTitleAndTheResultOpenTheirPagesAndRecordTh
   EXPECT_EQ(manager->gameState_, GameManager::GameState::Title) << "and chooses no level";
 
   OpenMap("easyBtn", 0);
-  Main().GameEndResult();
+  Main().GameEndResult(Main().MoveCnt());
   Frames();
   Tap("promoBannerBtn");
   ASSERT_EQ(OpenedURLs().size(), 2u);
@@ -339,7 +339,7 @@ TEST_F(ScreensTest, ThePromotionsOfTheTitleAndTheResultOpenTheirPagesAndRecordTh
   EXPECT_TRUE(Main().gameResultPopup_->Object().ActiveSelf()) << "the popup stays";
   // Opened again, the banner still has one handler: one page per click.
   Main().ResetGame(false);
-  Main().GameEndResult();
+  Main().GameEndResult(Main().MoveCnt());
   Frames();
   Tap("promoBannerBtn");
   EXPECT_EQ(OpenedURLs().size(), 3u);
