@@ -1,6 +1,6 @@
-// The popups every screen may open: the common popup (a question or a
-// message), the options, more games and play a code. Positions are design
-// units with the origin at the centre of the card's screen and y up.
+// The popups that belong to no one screen: the common popup (a question or
+// a message), the options, more games and play a code. Positions are design
+// units with the origin at the centre and y up.
 #include <array>
 #include <string>
 #include <utility>
