@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ads/google_ad_manager.h"
+#include "app/screen_table.h"
 #include "board/board_controller.h"
 #include "engine/front_ends.h"
 #include "engine/input.h"
@@ -79,7 +80,7 @@ void GameFlow::InitializeScreens() {
     };
   }
   TitleView* title = startScene_.Get();
-  for (const ScreenEntry& entry : ScreenTable()) {
+  for (const ScreenEntry& entry : kScreenTable) {
     ScreenView* view = Screen(entry.state);
     if (!view) continue;
     if (entry.startsOffScreen) {

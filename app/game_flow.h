@@ -6,14 +6,15 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "app/screen_table.h"
 #include "engine/component.h"
 #include "engine/handle.h"
 #include "engine/routine.h"
 #include "game/game_manager.h"
+#include "game/view_base.h"
 
 class TitleView;
 class LevelSelectView;
@@ -24,7 +25,36 @@ class EditorView;
 class PlayCodePopup;
 class ScreenView;
 
+namespace Engine {
+class SceneObject;
+}
+
 namespace App {
+
+class GameFlow;
+
+// One screen of the table the flow walks (app/screen_table.h).
+struct ScreenEntry {
+  using GameState = GameManager::GameState;
+  GameState state = GameState::Title;
+  // Its place in the walk: a change to a deeper screen goes forward (the
+  // new one slides in from the right), to a shallower one back.
+  int depth = 0;
+  // Parked inactive off-screen when the game starts (all but the title).
+  bool startsOffScreen = true;
+  // Where the screen's back leads; none: to the screen it was entered from.
+  std::optional<GameState> back{};
+  // The object under the title screen whose click opens it, if any.
+  const char* titleButton = nullptr;
+  // Lays the screen out under the scene's root.
+  ScreenView& (*build)(Engine::SceneObject& root) = nullptr;
+  // The state the routine's result leads to (its own: the screen again);
+  // none: every result is the back.
+  GameState (GameFlow::*next)(const CoroutineResult& result) = nullptr;
+  // Answers for the screen without running its routine when it returns
+  // true (a link's code waiting at the title).
+  bool (GameFlow::*skip)(CoroutineResult& result) = nullptr;
+};
 
 class GameFlow : public Engine::Component {
  public:
@@ -45,6 +75,12 @@ class GameFlow : public Engine::Component {
 
   // The screen of `state`; null when it has none or it is gone.
   ScreenView* Screen(GameState state) const;
+  // The same as its own type; empty when it is not one.
+  template <class V>
+  Engine::Handle<V> ScreenOf(GameState state) const {
+    V* view = dynamic_cast<V*>(Screen(state));
+    return view ? Engine::MakeHandle(*view) : Engine::Handle<V>{};
+  }
 
   // A puzzle code to open as soon as the title is up (a link's `#p=CODE`);
   // a new one may arrive while the game runs. A code that cannot be played

@@ -1,9 +1,11 @@
-// The scene's shared pieces: pictures, labels, buttons, stars, map items.
+// The scene's shared pieces: pictures, labels, buttons, stars, map items,
+// the popups' frame and title.
 #include "app/scene_parts.h"
 
 #include <algorithm>
 
 #include "app/button_look.h"
+#include "engine/design_size.h"
 #include "game/star_row.h"
 #include "screens/level_select_view.h"
 #include "ui/box_collider.h"
@@ -166,6 +168,54 @@ Engine::Template MapItemTemplate(int width, int height) {
             look.face = face.GetHandle();
             look.plate = H<UI::UISprite>(plate);
           }};
+}
+
+namespace {
+
+// How many design areas wide and high a layer over the whole window is.
+constexpr int kCoverWidths = 8;
+constexpr int kCoverHeights = 4;
+
+}  // namespace
+
+// A screen of any shape letterboxes the design area, and the bars beside it
+// are dimmed (and closing taps taken) too: eight design widths cover a
+// window up to 4.5 times wider than high (a 1920 x 1080 one needs 3.2),
+// four heights one that much taller than wide.
+SceneObject& Dim(SceneObject& parent, const std::string& name, int depth) {
+  UI::UISprite& s = Sprite(parent, {.name = name,
+                                    .width = kCoverWidths * Engine::kDesignWidth,
+                                    .height = kCoverHeights * Engine::kDesignHeight,
+                                    .depth = depth,
+                                    .color = kDim});
+  s.Object().AddComponent<UI::BoxCollider>().FitToWidget();
+  return s.Object();
+}
+
+PopupFrame BuildPopupFrame(SceneObject& root, const PopupFrameDef& def) {
+  SceneObject& o = root.AddChild({.name = def.name});
+  Panel(o, def.depth);
+  SceneObject& dim = Dim(o, def.dimName, 0);
+  SceneObject& card = Sliced(o, {.name = "Card",
+                                 .at = def.cardAt,
+                                 .width = def.cardWidth,
+                                 .height = def.cardHeight,
+                                 .depth = 1,
+                                 .image = "popup_frame"})
+                          .Object();
+  if (def.cardTakesTouches) card.AddComponent<UI::BoxCollider>().FitToWidget();
+  return {o, dim};
+}
+
+UI::UILabel& PopupTitle(SceneObject& popup, const PopupTitleDef& def) {
+  return Bold(Label(popup, {.name = def.name,
+                            .at = {0.f, def.y, 0.f},
+                            .width = def.width,
+                            .height = def.height,
+                            .depth = 2,
+                            .text = def.text,
+                            .size = def.size,
+                            .color = kInk}));
 }
 
 }  // namespace App

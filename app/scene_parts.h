@@ -1,6 +1,7 @@
 // The pieces every screen of the scene is built from: the palette, the
 // design bands, pictures, labels, buttons with their pressed look, the star
-// row and the list item of a map, each from a small def.
+// row, the list item of a map and the head every popup shares, each from a
+// small def.
 #pragma once
 
 #include <string>
@@ -123,5 +124,60 @@ void CarBody(SceneObject& car, int depth);
 // One map of a list: its number, its record line and its stars on a plate
 // that shows solved maps apart (MapScrollViewItem).
 Engine::Template MapItemTemplate(int width, int height);
+
+// A full-screen dimming layer that swallows the touches behind a popup.
+SceneObject& Dim(SceneObject& parent, const std::string& name, int depth);
+
+// A popup's own object: its panel at `depth`, the dimming layer (named as
+// the popup's field calls it) and the card. A card that takes touches keeps
+// taps on it from reaching the layer behind, which closes the popup.
+struct PopupFrameDef {
+  std::string name;
+  int depth = 0;
+  std::string dimName = "Dim";
+  Vector3 cardAt{};
+  int cardWidth = 0;
+  int cardHeight = 0;
+  bool cardTakesTouches = false;
+};
+struct PopupFrame {
+  SceneObject& object;
+  SceneObject& dim;
+};
+PopupFrame BuildPopupFrame(SceneObject& root, const PopupFrameDef& def);
+
+// A popup's title: bold ink at the top of its card.
+struct PopupTitleDef {
+  std::string name = "Title";
+  std::string text{};
+  float y = 0.f;
+  int width = 0;
+  int height = 64;
+  int size = 54;
+};
+UI::UILabel& PopupTitle(SceneObject& popup, const PopupTitleDef& def);
+
+struct PopupDef {
+  PopupFrameDef frame;
+  PopupTitleDef title;
+};
+template <class T>
+struct Popup {
+  SceneObject& object;
+  T& popup;
+  UI::UILabel& title;
+};
+
+// The head every popup shares: the frame, the popup's component, its
+// dimming layer as the one whose tap closes it (for a popup that closes
+// so), and the title.
+template <class T>
+Popup<T> BuildPopup(SceneObject& root, const PopupDef& def) {
+  const PopupFrame frame = BuildPopupFrame(root, def.frame);
+  T& popup = frame.object.AddComponent<T>();
+  if constexpr (requires { popup.backBG_ = frame.dim.GetHandle(); }) popup.backBG_ = frame.dim.GetHandle();
+  UI::UILabel& title = PopupTitle(frame.object, def.title);
+  return {frame.object, popup, title};
+}
 
 }  // namespace App

@@ -1,47 +1,72 @@
 // The screens the game flow walks, one entry each: its state, where it
-// stands in the walk, where its back leads, whether it starts off-screen,
-// the title's button that opens it, how it is laid out and what its
-// routine's result leads to. Adding a screen: its view (a ScreenView), its
-// layout, one entry here and the button that opens it.
+// stands in the walk, whether it starts off-screen, where its back leads,
+// the title's button that opens it, its layout and what its routine's
+// result leads to. Adding a screen is its view (a ScreenView), its layout
+// (a file app/NAME_layout.cpp, declared here), one entry here and the
+// button that opens it.
 #pragma once
 
-#include <optional>
-#include <span>
+#include <algorithm>
+#include <array>
 
-#include "game/game_manager.h"
-#include "game/view_base.h"
-
-namespace Engine {
-class SceneObject;
-}
-class ScreenView;
+#include "app/game_flow.h"
+#include "screens/editor_view.h"
+#include "screens/game_main_view.h"
+#include "screens/level_select_view.h"
+#include "screens/my_puzzles_view.h"
+#include "screens/screen_view.h"
+#include "screens/title_view.h"
 
 namespace App {
 
-class GameFlow;
+// The screens' layouts, one file each.
+TitleView& BuildTitle(Engine::SceneObject& root);                // title_layout.cpp
+LevelSelectView& BuildLevelSelect(Engine::SceneObject& root);    // level_select_layout.cpp
+GameMainView& BuildGameScreen(Engine::SceneObject& root);        // game_layout.cpp, with its result popup
+MyPuzzlesView& BuildMyPuzzles(Engine::SceneObject& root);        // my_puzzles_layout.cpp
+EditorView& BuildEditor(Engine::SceneObject& root);              // editor_layout.cpp
 
-struct ScreenEntry {
-  using GameState = GameManager::GameState;
-  GameState state = GameState::Title;
-  // Its place in the walk: a change to a deeper screen goes forward (the
-  // new one slides in from the right), to a shallower one back.
-  int depth = 0;
-  // Parked inactive off-screen when the game starts (all but the title).
-  bool startsOffScreen = true;
-  // Where the screen's back leads; none: to the screen it was entered from.
-  std::optional<GameState> back{};
-  // The object under the title screen whose click opens it, if any.
-  const char* titleButton = nullptr;
-  // The state the routine's result leads to (its own: the screen again);
-  // none: every result is the back.
-  GameState (GameFlow::*next)(const CoroutineResult& result) = nullptr;
-  // Answers for the screen without running its routine when it returns
-  // true (a link's code waiting at the title).
-  bool (GameFlow::*skip)(CoroutineResult& result) = nullptr;
+// A layout as the table holds it.
+template <auto Build>
+ScreenView& BuildScreen(Engine::SceneObject& root) {
+  return Build(root);
+}
+
+inline constexpr std::array kScreenTable{
+    ScreenEntry{.state = GameManager::GameState::Title,
+                .depth = 0,
+                .startsOffScreen = false,
+                .build = &BuildScreen<BuildTitle>,
+                .next = &GameFlow::AfterTitle,
+                .skip = &GameFlow::TakePendingCode},
+    ScreenEntry{.state = GameManager::GameState::LevelSelect,
+                .depth = 1,
+                .back = GameManager::GameState::Title,
+                .build = &BuildScreen<BuildLevelSelect>,
+                .next = &GameFlow::AfterLevelSelect},
+    // Entered from the level list, the title or the editor, and back there.
+    ScreenEntry{.state = GameManager::GameState::InGame,
+                .depth = 3,
+                .build = &BuildScreen<BuildGameScreen>,
+                .next = &GameFlow::AfterGame},
+    ScreenEntry{.state = GameManager::GameState::MyPuzzles,
+                .depth = 1,
+                .back = GameManager::GameState::Title,
+                .titleButton = "myPuzzlesBtn",
+                .build = &BuildScreen<BuildMyPuzzles>,
+                .next = &GameFlow::AfterMyPuzzles},
+    ScreenEntry{.state = GameManager::GameState::Editor,
+                .depth = 2,
+                .back = GameManager::GameState::MyPuzzles,
+                .build = &BuildScreen<BuildEditor>,
+                .next = &GameFlow::AfterEditor},
 };
 
-std::span<const ScreenEntry> ScreenTable();
 // The entry of `state`; null for a state without a screen.
-const ScreenEntry* FindScreen(GameManager::GameState state);
+inline const ScreenEntry* FindScreen(GameManager::GameState state) {
+  const auto it = std::find_if(kScreenTable.begin(), kScreenTable.end(),
+                               [state](const ScreenEntry& e) { return e.state == state; });
+  return it != kScreenTable.end() ? &*it : nullptr;
+}
 
 }  // namespace App

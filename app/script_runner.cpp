@@ -481,126 +481,167 @@ int ScriptRunner::ContinueDrag(const ScriptCommand& command) {
 }
 
 int ScriptRunner::Continue(const ScriptCommand& command) {
-  using EventKind = Engine::InputEvent::Kind;
-  Engine::Scene& scene = *host_.scene;
   switch (command.kind) {
     case Kind::Tap:
     case Kind::Press:
     case Kind::Drag:
-      if (phase_ == 0) {
-        if (held_.contains(TouchOf(command))) {
-          return Fail(kBadScript, command, "the touch is still down from a press; release it first");
-        }
-        if (!Resolve(command, at_)) return kBadScript;
-        elapsed_ = 0.0;
-        Inject(EventKind::TouchDown, at_, TouchOf(command));
-        return Await(1);
-      }
-      if (command.kind == Kind::Drag) return ContinueDrag(command);
-      if (command.kind == Kind::Press) {
-        held_[TouchOf(command)] = at_;
-        return kOk;
-      }
-      if (phase_ == 1) {
-        Inject(EventKind::TouchUp, at_, TouchOf(command));
-        return Await(2);
-      }
-      return kOk;
-    case Kind::Release: {
-      const auto held = held_.find(TouchOf(command));
-      if (phase_ == 0) {
-        if (held == held_.end()) return Fail(kBadScript, command, "no touch is down; press first");
-        at_ = held->second;
-        if (command.hasTarget && !Resolve(command, at_)) return kBadScript;
-        if (at_.x != held->second.x || at_.y != held->second.y) {
-          // A touch moves to where it lets go.
-          Inject(EventKind::TouchMove, at_, TouchOf(command));
-          return Await(1);
-        }
-      }
-      if (phase_ <= 1) {
-        Inject(EventKind::TouchUp, at_, TouchOf(command));
-        return Await(2);
-      }
-      if (held != held_.end()) held_.erase(held);
-      return kOk;
-    }
+      return ContinueTouch(command);
+    case Kind::Release:
+      return ContinueRelease(command);
     case Kind::KeyBack:
-      if (phase_ == 0) {
-        scene.Input().Inject(Engine::InputEvent::KeyDown(Engine::Key::Escape));
-        return Await(1);
-      }
-      return kOk;
+      return ContinueKey(Engine::Key::Escape);
     case Kind::Key:
-      if (phase_ == 0) {
-        scene.Input().Inject(Engine::InputEvent::KeyDown(command.key));
-        return Await(1);
-      }
-      return kOk;
+      return ContinueKey(command.key);
     case Kind::Clipboard:
-      scene.GetBackend().SetClipboardText(command.text);
+      host_.scene->GetBackend().SetClipboardText(command.text);
       return kOk;
     case Kind::Type:
-      if (phase_ == 0) {
-        const UI::UIFocus* focus = UI::UIFocus::Of(scene);
-        const UI::UIFocusable* focused = focus ? focus->Focused() : nullptr;
-        if (!focused || !focused->TakesText() || !focused->IsActiveAndEnabled()) {
-          return Fail(kBadScript, command, "no text field has the keyboard focus; tap one first");
-        }
-        scene.Input().Inject(Engine::InputEvent::Text(command.text));
-        return Await(1);
-      }
-      return kOk;
+      return ContinueType(command);
     case Kind::Paste:
-      // As Ctrl+V.
-      if (phase_ == 0) {
-        scene.Input().Inject(Engine::InputEvent::Paste(ClipboardNow(scene.GetBackend())));
-        return Await(1);
-      }
-      return kOk;
-    case Kind::ExpectClipboard: {
-      const std::string now = ClipboardNow(scene.GetBackend());
-      if (now != command.text) {
-        return Fail(kUnmet, command, "the clipboard holds \"" + now + "\", not \"" + command.text + "\"");
-      }
-      return kOk;
-    }
+      return ContinuePaste();
+    case Kind::ExpectClipboard:
+      return ContinueExpectClipboard(command);
     case Kind::Wait:
-      if (phase_ == 0) until_ = secondsRun_ + command.seconds - 1e-6;
-      if (secondsRun_ < until_ && !scene.LoopEnded()) return Await(1);
-      return kOk;
+      return ContinueWait(command);
     case Kind::Frames:
-      if (phase_ == 0) count_ = 0;
-      if (count_ < command.frames && !scene.LoopEnded()) {
-        ++count_;
-        return Await(1);
-      }
-      return kOk;
+      return ContinueFrames(command);
     case Kind::Screenshot:
-      if (phase_ == 0) {
-        if (!host_.screenshot) return Fail(kFailed, command, "this backend draws nothing to take a screenshot of");
-        // Before the first frame nothing has been drawn yet.
-        if (framesRun_ == 0) return Await(1);
-      }
-      if (!host_.screenshot(command.file)) return Fail(kFailed, command, "cannot write " + command.file);
-      return kOk;
-    case Kind::Dump: {
-      std::ofstream out(command.file, std::ios::binary | std::ios::trunc);
-      out << DumpScene(scene, host_.game).dump(1) << '\n';
-      if (!out) return Fail(kFailed, command, "cannot write " + command.file);
-      return kOk;
-    }
+      return ContinueScreenshot(command);
+    case Kind::Dump:
+      return ContinueDump(command);
     case Kind::Quit:
-      if (phase_ == 0) {
-        Engine::Application::Quit();
-        count_ = 0;
-      }
-      // The quit calls run at the end of a frame; a few frames is plenty.
-      if (count_ < 10 && !scene.LoopEnded()) {
-        ++count_;
-        return Await(1);
-      }
-      return kOk;
+      return ContinueQuit();
+  }
+  return kOk;
+}
+
+// A tap, a press or a drag: the touch goes down on the first frame; a tap
+// lets go on the next, a press stays held, a drag moves on.
+int ScriptRunner::ContinueTouch(const ScriptCommand& command) {
+  using EventKind = Engine::InputEvent::Kind;
+  if (phase_ == 0) {
+    if (held_.contains(TouchOf(command))) {
+      return Fail(kBadScript, command, "the touch is still down from a press; release it first");
+    }
+    if (!Resolve(command, at_)) return kBadScript;
+    elapsed_ = 0.0;
+    Inject(EventKind::TouchDown, at_, TouchOf(command));
+    return Await(1);
+  }
+  if (command.kind == Kind::Drag) return ContinueDrag(command);
+  if (command.kind == Kind::Press) {
+    held_[TouchOf(command)] = at_;
+    return kOk;
+  }
+  if (phase_ == 1) {
+    Inject(EventKind::TouchUp, at_, TouchOf(command));
+    return Await(2);
+  }
+  return kOk;
+}
+
+int ScriptRunner::ContinueRelease(const ScriptCommand& command) {
+  using EventKind = Engine::InputEvent::Kind;
+  const auto held = held_.find(TouchOf(command));
+  if (phase_ == 0) {
+    if (held == held_.end()) return Fail(kBadScript, command, "no touch is down; press first");
+    at_ = held->second;
+    if (command.hasTarget && !Resolve(command, at_)) return kBadScript;
+    if (at_.x != held->second.x || at_.y != held->second.y) {
+      // A touch moves to where it lets go.
+      Inject(EventKind::TouchMove, at_, TouchOf(command));
+      return Await(1);
+    }
+  }
+  if (phase_ <= 1) {
+    Inject(EventKind::TouchUp, at_, TouchOf(command));
+    return Await(2);
+  }
+  if (held != held_.end()) held_.erase(held);
+  return kOk;
+}
+
+int ScriptRunner::ContinueKey(Engine::Key key) {
+  if (phase_ == 0) {
+    host_.scene->Input().Inject(Engine::InputEvent::KeyDown(key));
+    return Await(1);
+  }
+  return kOk;
+}
+
+int ScriptRunner::ContinueType(const ScriptCommand& command) {
+  Engine::Scene& scene = *host_.scene;
+  if (phase_ == 0) {
+    const UI::UIFocus* focus = UI::UIFocus::Of(scene);
+    const UI::UIFocusable* focused = focus ? focus->Focused() : nullptr;
+    if (!focused || !focused->TakesText() || !focused->IsActiveAndEnabled()) {
+      return Fail(kBadScript, command, "no text field has the keyboard focus; tap one first");
+    }
+    scene.Input().Inject(Engine::InputEvent::Text(command.text));
+    return Await(1);
+  }
+  return kOk;
+}
+
+// As Ctrl+V.
+int ScriptRunner::ContinuePaste() {
+  Engine::Scene& scene = *host_.scene;
+  if (phase_ == 0) {
+    scene.Input().Inject(Engine::InputEvent::Paste(ClipboardNow(scene.GetBackend())));
+    return Await(1);
+  }
+  return kOk;
+}
+
+int ScriptRunner::ContinueExpectClipboard(const ScriptCommand& command) {
+  const std::string now = ClipboardNow(host_.scene->GetBackend());
+  if (now != command.text) {
+    return Fail(kUnmet, command, "the clipboard holds \"" + now + "\", not \"" + command.text + "\"");
+  }
+  return kOk;
+}
+
+int ScriptRunner::ContinueWait(const ScriptCommand& command) {
+  if (phase_ == 0) until_ = secondsRun_ + command.seconds - 1e-6;
+  if (secondsRun_ < until_ && !host_.scene->LoopEnded()) return Await(1);
+  return kOk;
+}
+
+int ScriptRunner::ContinueFrames(const ScriptCommand& command) {
+  if (phase_ == 0) count_ = 0;
+  if (count_ < command.frames && !host_.scene->LoopEnded()) {
+    ++count_;
+    return Await(1);
+  }
+  return kOk;
+}
+
+int ScriptRunner::ContinueScreenshot(const ScriptCommand& command) {
+  if (phase_ == 0) {
+    if (!host_.screenshot) return Fail(kFailed, command, "this backend draws nothing to take a screenshot of");
+    // Before the first frame nothing has been drawn yet.
+    if (framesRun_ == 0) return Await(1);
+  }
+  if (!host_.screenshot(command.file)) return Fail(kFailed, command, "cannot write " + command.file);
+  return kOk;
+}
+
+int ScriptRunner::ContinueDump(const ScriptCommand& command) {
+  std::ofstream out(command.file, std::ios::binary | std::ios::trunc);
+  out << DumpScene(*host_.scene, host_.game).dump(1) << '\n';
+  if (!out) return Fail(kFailed, command, "cannot write " + command.file);
+  return kOk;
+}
+
+int ScriptRunner::ContinueQuit() {
+  if (phase_ == 0) {
+    Engine::Application::Quit();
+    count_ = 0;
+  }
+  // The quit calls run at the end of a frame; a few frames is plenty.
+  if (count_ < 10 && !host_.scene->LoopEnded()) {
+    ++count_;
+    return Await(1);
   }
   return kOk;
 }

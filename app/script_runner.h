@@ -139,7 +139,19 @@ class ScriptRunner {
   // Carries the current command on from where its last frame left it: kOk
   // once it is done, kNextFrame when it needs a frame, else the failure.
   int Continue(const ScriptCommand& command);
+  // One for each kind of command (tap, press and drag share the first).
+  int ContinueTouch(const ScriptCommand& command);
   int ContinueDrag(const ScriptCommand& command);
+  int ContinueRelease(const ScriptCommand& command);
+  int ContinueKey(Engine::Key key);
+  int ContinueType(const ScriptCommand& command);
+  int ContinuePaste();
+  int ContinueExpectClipboard(const ScriptCommand& command);
+  int ContinueWait(const ScriptCommand& command);
+  int ContinueFrames(const ScriptCommand& command);
+  int ContinueScreenshot(const ScriptCommand& command);
+  int ContinueDump(const ScriptCommand& command);
+  int ContinueQuit();
   // The command resumes at `phase` after the next frame.
   int Await(int phase);
   bool Finish(int code);

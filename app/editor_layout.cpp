@@ -1,83 +1,27 @@
-// My puzzles and the editor: positions are design units with the origin at
-// the centre and y up; the comments give the design bands top-down.
-#include "app/editor_scene.h"
-
+// The editor's layout: the verdict over the board, the board, the tray of
+// shapes and the row of buttons. Positions are design units with the origin
+// at the centre and y up; the comments give the design bands top-down.
 #include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/button_look.h"
-#include "app/game_flow.h"
+#include "app/draw_depths.h"
 #include "app/scene_parts.h"
+#include "app/screen_layouts.h"
+#include "app/screen_table.h"
 #include "board/board_view_builder.h"
-#include "game/game_manager.h"
 #include "screens/editor_view.h"
-#include "screens/my_puzzles_view.h"
-#include "ui/box_collider.h"
-#include "ui/ui_focus.h"
 #include "ui/ui_inactive_look.h"
 #include "ui/ui_label.h"
 #include "ui/ui_panel.h"
-#include "ui/ui_scroll_view.h"
 #include "ui/ui_sliced_sprite.h"
 #include "ui/ui_sprite.h"
 
 namespace App {
 
 namespace {
-
-// Between the level select screen (20, its list 21) and the game screen
-// (30): popups stay in front of both.
-constexpr int kMyPuzzlesDepth = 22;
-constexpr int kMyPuzzlesListDepth = 23;
-constexpr int kEditorDepth = 24;
-
-MyPuzzlesView& BuildMyPuzzles(SceneObject& root) {
-  SceneObject& o = root.AddChild({.name = "MyPuzzlesView"});
-  Panel(o, kMyPuzzlesDepth);
-  Sprite(o, {.name = "Background", .width = 720, .height = 1280, .depth = 0, .image = "background"});
-  auto& view = o.AddComponent<MyPuzzlesView>();
-  // Header: design 110 to 270.
-  view.backBtn_ = MakeButton(o, {.name = "myPuzzlesBackBtn", .at = {-280.f, Y(175.f), 0.f}, .width = 112,
-                                 .height = 112, .depth = 2, .icon = "icon_back"})
-                      .object->GetHandle();
-  Bold(Label(o, {.name = "myPuzzlesTitle", .at = {0.f, Y(160.f), 0.f}, .width = 400, .height = 70, .depth = 2,
-                 .text = "My puzzles", .size = 60}));
-  view.countLabel_ = H(Label(o, {.name = "myPuzzlesCountLabel", .at = {0.f, Y(218.f), 0.f}, .width = 400,
-                                 .height = 36, .depth = 2, .size = 30, .color = kSoftWhite}));
-  UI::UILabel& legend = Label(o, {.name = "recordLegend", .at = {0.f, Y(256.f), 0.f}, .width = 400, .height = 32, .depth = 2,
-            .text = "your best / fewest moves", .size = 28, .color = kSoftWhite});
-  // The list: design 280 to 1110, four to a row as a pack's list.
-  constexpr int kItemWidth = 160;
-  constexpr int kItemHeight = 100;
-  constexpr int kViewHeight = 830;
-  SceneObject& listObject =
-      o.AddChild({.name = "myPuzzleList", .position = {0.f, Y(695.f), 0.f}});
-  auto& panel = listObject.AddComponent<UI::UIPanel>(
-      UI::UIPanelDef{.depth = kMyPuzzlesListDepth, .clipping = UI::UIClipping::Clip});
-  panel.SetBaseClipRegion({0.f, 0.f}, {4.f * kItemWidth, static_cast<float>(kViewHeight)});
-  listObject.AddComponent<UI::UIScrollView>(UI::UIScrollViewDef{.movement = UI::UIMovement::Vertical});
-  auto& list = listObject.AddComponent<MyPuzzleList>(Widgets::UIBetterScrollViewDef{
-      .prefabListItem = MapItemTemplate(kItemWidth, kItemHeight),
-      .itemBasketRow = 1,
-      .itemBasketCol = 4,
-      .listItemWidth = kItemWidth,
-      .listItemHeight = kItemHeight});
-  view.list_ = H(list);
-  view.legendLabel_ = H(legend);
-  view.emptyLabel_ = H(Label(o, {.name = "myPuzzlesEmptyLabel", .at = {0.f, Y(560.f), 0.f}, .width = 560,
-                                 .height = 120, .depth = 2,
-                                 .text = "No puzzles yet. Build one: cars from the tray, the solver tells you how hard.",
-                                 .size = 34, .color = kSoftWhite, .wrap = true}));
-  // Design 1135 to 1245.
-  view.newBtn_ = MakeButton(o, {.name = "newPuzzleBtn", .at = {-100.f, Y(1190.f), 0.f}, .width = 400, .height = 110,
-                                .depth = 2, .plate = "btn_plate_ok", .text = "New puzzle", .textSize = 44,
-                                .preferred = true})
-                     .object->GetHandle();
-  view.deleteBtn_ = MakeButton(o, {.name = "deletePuzzlesBtn", .at = {220.f, Y(1190.f), 0.f}, .width = 200,
-                                   .height = 110, .depth = 2, .text = "Delete", .textSize = 36})
-                        .object->GetHandle();
-  return view;
-}
 
 // A placed car of the editor.
 Engine::Template EditorCarTemplate() {
@@ -91,6 +35,8 @@ Engine::Template EditorCarTemplate() {
             car.AddComponent<EditorPiece>();
           }};
 }
+
+}  // namespace
 
 EditorView& BuildEditor(SceneObject& root) {
   SceneObject& o = root.AddChild({.name = "EditorView"});
@@ -160,20 +106,6 @@ EditorView& BuildEditor(SceneObject& root) {
   view.saveBtn_ = button("editorSaveBtn", 144.f, "Save");
   view.shareBtn_ = button("editorShareBtn", 288.f, "Share");
   return view;
-}
-
-}  // namespace
-
-OwnPuzzleScreens BuildOwnPuzzleScreens(SceneObject& root, GameManager& manager, GameFlow& flow) {
-  MyPuzzlesView& mine = BuildMyPuzzles(root);
-  EditorView& editor = BuildEditor(root);
-  mine.gameManager_ = H(manager);
-  editor.gameManager_ = H(manager);
-  flow.myPuzzlesScene_ = H(mine);
-  flow.editorScene_ = H(editor);
-  flow.screens_[GameManager::GameState::MyPuzzles] = H<ScreenView>(mine);
-  flow.screens_[GameManager::GameState::Editor] = H<ScreenView>(editor);
-  return {mine, editor};
 }
 
 }  // namespace App

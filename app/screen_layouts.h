@@ -1,0 +1,27 @@
+// The layout of each popup of the scene and of the game screen's parts, one
+// builder each: it adds the object under the root, lays it out in design
+// units and fills the view's fields with what it built. The screens'
+// builders are declared with their entries in screen_table.h.
+#pragma once
+
+#include "engine/scene_object.h"
+
+class CommonPopupDialog;
+class GameMainView;
+class GameResultPopupDialog;
+class MoreGamesDialog;
+class OptionPopupDialog;
+class PlayCodePopup;
+
+namespace App {
+
+// game_layout.cpp: the game screen and the popup its solve opens.
+GameResultPopupDialog& BuildResult(Engine::SceneObject& root);
+GameMainView& BuildGameMain(Engine::SceneObject& root, GameResultPopupDialog& result);
+// popups_layout.cpp
+OptionPopupDialog& BuildOptions(Engine::SceneObject& root);
+MoreGamesDialog& BuildMoreGames(Engine::SceneObject& root);
+PlayCodePopup& BuildPlayCode(Engine::SceneObject& root);
+CommonPopupDialog& BuildCommon(Engine::SceneObject& root);
+
+}  // namespace App
