@@ -22,7 +22,6 @@
 #include "engine/resources/text_resource.h"
 #include "engine/scene.h"
 #include "game/daily_puzzle.h"
-#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_offscreen.h"
 #include "platform/sdl/sdl_resources.h"
 #include "platform/sdl/sdl_window.h"
@@ -125,10 +124,10 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets, int
   if (options.exampleList) {
     Widgets::BuildExampleListScene(scene);
   } else {
-    // Loaded as a window loads them, so a missing or bad clip says so here
-    // too; the clips then play on the offscreen backend's silent mixer.
-    Platform::SdlMixer check({.silent = true});
-    App::BuildGameScene(scene, App::LoadGameSounds(check, assets));
+    // The offscreen backend's mixer records what would be heard and knows
+    // the clips from their headers: a missing or bad one is the same line
+    // as in a window, and nothing is decoded.
+    App::BuildGameScene(scene, App::LoadGameSounds(offscreen.AudioMixer(), assets));
   }
   Engine::HeadlessRunner runner(scene);
   int status = 0;

@@ -66,3 +66,14 @@ add_compile_options(-Wno-deprecated-experimental-coroutine)
 # desktop.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+
+# The page's first download is mostly the wasm, and a phone on a slow link
+# waits for all of it before the title. So the game is compiled for size,
+# except the solver, whose search is the one place the browser's player
+# waits on the code's speed; it keeps -O3 (the later flag wins).
+set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG" CACHE STRING "" FORCE)
+set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG" CACHE STRING "" FORCE)
+function(gridlock_web_fast_solver)
+  target_compile_options(gridlock_model PRIVATE -O3)
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL gridlock_web_fast_solver)

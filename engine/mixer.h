@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/audio_clip.h"
+#include "engine/audio_file.h"
 
 namespace Engine {
 
@@ -14,10 +15,12 @@ using VoiceId = std::uint64_t;  // 0 is no voice
 class Mixer {
  public:
   virtual ~Mixer() = default;
-  // A clip for a sound file, decoded now so its first play does not stall
-  // a frame; a backend that decodes nothing gives the clip with length 0.
+  // A clip for a sound file, known from its headers (length, and a bad
+  // file told in one line) and never decoded here: a game that starts
+  // decodes nothing before its first frame. A backend that plays sound
+  // gets the samples ready in its own way before the clip is first heard.
   virtual AudioClipRef LoadClip(std::string name, std::string path) {
-    return MakeClip({.name = std::move(name), .path = std::move(path)});
+    return ProbeClip(std::move(name), std::move(path));
   }
   virtual VoiceId Play(const AudioClip& clip, bool loop, float volume) = 0;
   virtual void Stop(VoiceId voice) = 0;

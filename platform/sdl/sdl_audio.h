@@ -1,6 +1,7 @@
-// The engine's mixer on SDL2_mixer: clips decoded once when loaded (never on
-// the first play), voices on mixer channels with looping and volume, stops
-// faded out briefly so nothing clicks, and a pause for a hidden window.
+// The engine's mixer on SDL2_mixer: short clips decoded once, beside the
+// game's thread, from the moment they are loaded; long ones (the music)
+// streamed while they play. Voices with looping and volume, stops faded out
+// briefly so nothing clicks, and a pause for a hidden window.
 #pragma once
 
 #include <memory>
@@ -21,6 +22,11 @@ class SdlMixer : public Engine::Mixer {
  public:
   static constexpr int kChannels = 16;
   static constexpr int kFadeMs = 40;
+  // A clip at least this long streams from its file as it plays instead of
+  // being decoded whole: the music would be about 17 MB decoded, and take
+  // longer to decode than the game takes to start. One such clip sounds at
+  // a time; playing another ends the first one's voice.
+  static constexpr float kStreamSeconds = 8.f;
 
   // Opens the audio device; Ok() is false (one warning written) when there
   // is none, and then every call is silent but still answers.
@@ -37,11 +43,18 @@ class SdlMixer : public Engine::Mixer {
   // one for its own start only).
   static bool DriverHinted();
 
-  // Decodes the file now and returns the clip with its length filled in;
-  // without a device (or an unreadable file) the clip has length 0. A file
-  // that cannot be opened or decoded is one warning naming it; without a
-  // device only a file that cannot be opened is.
+  // The clip with its length from the file's headers (Engine::ProbeClip:
+  // a file that cannot be used is one warning naming it, and a clip of
+  // length 0). A short clip is then decoded on the mixer's own thread; a
+  // Play before that is done decodes it at once, or waits for the decode
+  // under way. A file whose samples turn out not to decode is one warning
+  // at the next Advance, and plays silently.
   Engine::AudioClipRef LoadClip(std::string name, std::string path) override;
+  // Whether the short clip of this path is decoded (for tests and the
+  // start-up benchmark); false for a streamed one.
+  bool Decoded(const std::string& path) const;
+  // Blocks until every clip loaded so far is decoded.
+  void WaitForDecodes();
 
   Engine::VoiceId Play(const Engine::AudioClip& clip, bool loop, float volume) override;
   void Stop(Engine::VoiceId voice) override;

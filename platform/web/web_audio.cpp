@@ -1,14 +1,10 @@
-// Voices on WebAudio, and clip lengths read from the files themselves.
+// Voices on WebAudio; the page decodes the clips once its sounds are in.
 #include "platform/web/web_audio.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <unordered_map>
-#include <vector>
 
 #include "engine/log/log.h"
-#include "platform/web/web_clip_length.h"
 #include "platform/web/web_js.h"
 
 namespace Platform {
@@ -36,16 +32,10 @@ WebMixer::~WebMixer() = default;
 bool WebMixer::Ok() const { return state_->ok; }
 
 Engine::AudioClipRef WebMixer::LoadClip(std::string name, std::string path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  float length = 0.f;
-  if (!in.good() && bytes.empty()) {
-    Engine::Log::Warning("WebMixer: LoadClip() -> cannot read " + path);
-  } else {
-    length = ClipSeconds(bytes);
-    state_->ClipFor(path);
-  }
-  return Engine::MakeClip({.name = std::move(name), .length = length, .path = std::move(path)});
+  // The file is not in the page's file system yet: the sounds come after
+  // the title. Its length is the page's business (the voices end there).
+  state_->ClipFor(path);
+  return Engine::MakeClip({.name = std::move(name), .path = std::move(path)});
 }
 
 Engine::VoiceId WebMixer::Play(const Engine::AudioClip& clip, bool loop, float volume) {

@@ -1,8 +1,9 @@
-// The engine's mixer on the browser's WebAudio: clips decoded once when
-// loaded, voices with looping and volume, stops faded out briefly so
-// nothing clicks, and a pause for a hidden page. Sound starts with the
-// page's first touch or key, as browsers require; music asked for before
-// then plays from that moment.
+// The engine's mixer on the browser's WebAudio: clips decoded once the
+// page's sound package is in (it is fetched after the title is drawn),
+// voices with looping and volume, stops faded out briefly so nothing
+// clicks, and a pause for a hidden page. Sound starts with the page's first
+// touch or key, as browsers require; music asked for before then, or before
+// it is decoded, plays from that moment.
 #pragma once
 
 #include <memory>
@@ -25,8 +26,9 @@ class WebMixer : public Engine::Mixer {
 
   bool Ok() const;
 
-  // Reads the file's length now and starts decoding it; an unreadable file
-  // is one warning and a clip of length 0.
+  // The clip at once, of length 0 (the page knows when a voice ends); its
+  // decode starts when the sound package is in. A file the package lacks or
+  // that does not decode is one warning in the page's console.
   Engine::AudioClipRef LoadClip(std::string name, std::string path) override;
 
   Engine::VoiceId Play(const Engine::AudioClip& clip, bool loop, float volume) override;

@@ -1,10 +1,13 @@
-// The page side of sound: WebAudio buffers decoded from the same clips,
-// voices with their own gain, started once the page has had a touch or a
-// key (as browsers require), suspended while the page is hidden.
+// The page side of sound: WebAudio buffers decoded from the same clips once
+// the sound package is in the file system (Module.gridlockSounds, which the
+// loader fulfils after the title is drawn), voices with their own gain,
+// started once the page has had a touch or a key (as browsers require),
+// suspended while the page is hidden.
 mergeInto(LibraryManager.library, {
   gridlock_web_audio_init: function () {
     var Ctx = window.AudioContext || window.webkitAudioContext;
-    var A = Module.gridlockAudio = {ctx: null, buffers: {}, pending: {}, voices: {}, paused: false};
+    var A = Module.gridlockAudio = {ctx: null, buffers: {}, pending: {}, voices: {}, paused: false,
+      soundsIn: Module.gridlockSounds || Promise.resolve()};
     if (!Ctx) { console.warn('gridlock: no WebAudio in this browser; the game is silent'); return 0; }
     A.ctx = new Ctx();
     function unlock() {
@@ -21,15 +24,19 @@ mergeInto(LibraryManager.library, {
     var A = Module.gridlockAudio;
     if (!A.ctx) return;
     var path = UTF8ToString(pathPtr);
-    var bytes;
-    try { bytes = FS.readFile(path); } catch (e) { console.warn('gridlock: cannot read ' + path); return; }
-    A.ctx.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength)).then(function (buffer) {
-      A.buffers[clip] = buffer;
-      var waiting = A.pending[clip] || [];
-      delete A.pending[clip];
-      waiting.forEach(function (v) { gridlockAudioStart(v.voice, clip, v.loop, v.volume); });
-    }, function (e) {
-      console.warn('gridlock: cannot decode ' + path + ' -> ' + e);
+    A.soundsIn.then(function (arrived) {
+      // Without the package the loader has said so once.
+      if (arrived === false) return;
+      var bytes;
+      try { bytes = FS.readFile(path); } catch (e) { console.warn('gridlock: cannot read ' + path); return; }
+      A.ctx.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength)).then(function (buffer) {
+        A.buffers[clip] = buffer;
+        var waiting = A.pending[clip] || [];
+        delete A.pending[clip];
+        waiting.forEach(function (v) { gridlockAudioStart(v.voice, clip, v.loop, v.volume); });
+      }, function (e) {
+        console.warn('gridlock: cannot decode ' + path + ' -> ' + e);
+      });
     });
   },
 

@@ -111,10 +111,10 @@ TEST_F(GridlockCli, AMissingOrBadClipIsOneLineHeadlessAsInAWindow) {
   fs::copy(std::string(GRIDLOCK_SOURCE_DIR) + "/assets", assets, fs::copy_options::recursive);
   fs::remove(assets / "audio" / "mainBGM.ogg");
   std::ofstream(assets / "audio" / "btnClick1.ogg", std::ios::trunc) << "not a sound";
-  const std::string expected = "[warning] SdlMixer: cannot load " + (assets / "audio" / "mainBGM.ogg").string() +
-                               " -> Couldn't open " + (assets / "audio" / "mainBGM.ogg").string() +
-                               "\n[warning] SdlMixer: cannot load " + (assets / "audio" / "btnClick1.ogg").string() +
-                               " -> Couldn't read first 12 bytes of audio data\n";
+  const std::string expected = "[warning] AudioClip: cannot load " + (assets / "audio" / "mainBGM.ogg").string() +
+                               " -> cannot open: No such file or directory"
+                               "\n[warning] AudioClip: cannot load " + (assets / "audio" / "btnClick1.ogg").string() +
+                               " -> not an Ogg Vorbis or WAVE file with samples\n";
   const std::string common = "--assets '" + assets.string() + "' --data-dir '" + (dir / "data").string() +
                              "' --log-level warning --frames 3";
   const Outcome headless = Gridlock("LSAN_OPTIONS=\"${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0\"",

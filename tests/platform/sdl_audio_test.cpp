@@ -1,6 +1,7 @@
-// Tests of the SDL2_mixer voices on SDL's dummy audio device: clips decoded
-// at load with their length, looping voices, stop, volume, pause, and the
-// silent answers without a device.
+// Tests of the SDL2_mixer voices on SDL's dummy audio device: clips known at
+// load with their length, short ones decoded beside the game and long ones
+// streamed, looping voices, stop, volume, pause, and the silent answers
+// without a device.
 #include "platform/sdl/sdl_audio.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +18,9 @@
 
 namespace {
 
-// A mono 16-bit WAV of a quiet tone.
-void WriteWav(const std::filesystem::path& file, int rate, double seconds) {
+// A mono 16-bit WAV of a quiet tone; `format` 1 is PCM, others are codes
+// the header reader takes and no decoder knows.
+void WriteWav(const std::filesystem::path& file, int rate, double seconds, std::uint16_t format = 1) {
   const auto frames = static_cast<std::uint32_t>(rate * seconds);
   std::ofstream out(file, std::ios::binary);
   auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
@@ -27,7 +29,7 @@ void WriteWav(const std::filesystem::path& file, int rate, double seconds) {
   u32(36 + frames * 2);
   out.write("WAVEfmt ", 8);
   u32(16);
-  u16(1);
+  u16(format);
   u16(1);
   u32(static_cast<std::uint32_t>(rate));
   u32(static_cast<std::uint32_t>(rate) * 2);
@@ -44,7 +46,7 @@ class SdlMixerTest : public ::testing::Test {
   TestSupport::TempDir dir{"sdl_audio"};
 };
 
-TEST_F(SdlMixerTest, ClipsAreDecodedAtLoadAndVoicesLoopStopAndPause) {
+TEST_F(SdlMixerTest, ClipsAreKnownAtLoadAndVoicesLoopStopAndPause) {
   WriteWav(dir / "click.wav", 22050, 0.25);
   WriteWav(dir / "music.wav", 44100, 1.5);
   Platform::SdlMixer mixer;
@@ -55,6 +57,7 @@ TEST_F(SdlMixerTest, ClipsAreDecodedAtLoadAndVoicesLoopStopAndPause) {
   EXPECT_NEAR(click->length, 0.25f, 0.01f);
   EXPECT_NEAR(music->length, 1.5f, 0.01f);
 
+  // At once after loading: the decode still under way is waited for.
   const Engine::VoiceId bgm = mixer.Play(*music, true, 0.5f);
   const Engine::VoiceId fx = mixer.Play(*click, false, 1.f);
   EXPECT_NE(bgm, fx);
@@ -79,6 +82,75 @@ TEST_F(SdlMixerTest, ClipsAreDecodedAtLoadAndVoicesLoopStopAndPause) {
   EXPECT_FALSE(mixer.IsPlaying(12345));
 }
 
+// Short clips are decoded from the moment they are loaded, without a play;
+// a long one never is: it streams on the music channel while it plays, with
+// the same voice calls as a short one.
+TEST_F(SdlMixerTest, ShortClipsAreDecodedAheadAndLongOnesStream) {
+  const double longSeconds = Platform::SdlMixer::kStreamSeconds + 1.0;
+  WriteWav(dir / "click.wav", 22050, 0.25);
+  WriteWav(dir / "theme.wav", 22050, longSeconds);
+  WriteWav(dir / "other.wav", 22050, longSeconds);
+  const std::string clickPath = (dir / "click.wav").string(), themePath = (dir / "theme.wav").string();
+  Platform::SdlMixer mixer;
+  ASSERT_TRUE(mixer.Ok());
+  TestSupport::LogCapture log;
+  const Engine::AudioClipRef click = mixer.LoadClip("click", clickPath);
+  const Engine::AudioClipRef theme = mixer.LoadClip("theme", themePath);
+  const Engine::AudioClipRef other = mixer.LoadClip("other", (dir / "other.wav").string());
+  EXPECT_NEAR(theme->length, longSeconds, 0.01);
+  mixer.WaitForDecodes();
+  EXPECT_TRUE(mixer.Decoded(clickPath));
+  EXPECT_FALSE(mixer.Decoded(themePath));
+
+  const Engine::VoiceId music = mixer.Play(*theme, true, 0.5f);
+  const Engine::VoiceId fx = mixer.Play(*click, false, 1.f);
+  EXPECT_TRUE(mixer.IsPlaying(music));
+  EXPECT_TRUE(mixer.IsPlaying(fx));
+  EXPECT_FALSE(mixer.Decoded(themePath));  // played, still not decoded whole
+  mixer.SetPaused(true);
+  EXPECT_TRUE(mixer.IsPlaying(music));
+  mixer.SetPaused(false);
+  mixer.SetVolume(music, 0.2f);
+  mixer.Advance(1.0 / 60.0);
+  EXPECT_TRUE(mixer.IsPlaying(music));
+
+  // Stopped and started again at once: the fading stream does not hold it.
+  mixer.Stop(music);
+  EXPECT_FALSE(mixer.IsPlaying(music));
+  const Engine::VoiceId again = mixer.Play(*theme, true, 0.5f);
+  EXPECT_TRUE(mixer.IsPlaying(again));
+  // One stream at a time: another long clip ends the first one's voice.
+  const Engine::VoiceId second = mixer.Play(*other, false, 0.5f);
+  EXPECT_TRUE(mixer.IsPlaying(second));
+  EXPECT_FALSE(mixer.IsPlaying(again));
+  mixer.Stop(again);  // an ended voice: the stream plays on
+  EXPECT_TRUE(mixer.IsPlaying(second));
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+// A file whose headers are sound but whose samples no decoder takes is
+// found out on the mixer's thread and told once, on the game's, at the next
+// Advance; it plays silently.
+TEST_F(SdlMixerTest, AClipThatDoesNotDecodeIsOneLineAtTheNextAdvance) {
+  WriteWav(dir / "odd.wav", 22050, 0.25, 0x7777);
+  const std::string path = (dir / "odd.wav").string();
+  Platform::SdlMixer mixer;
+  ASSERT_TRUE(mixer.Ok());
+  TestSupport::LogCapture log;
+  const Engine::AudioClipRef odd = mixer.LoadClip("odd", path);
+  EXPECT_NEAR(odd->length, 0.25f, 0.01f);
+  mixer.WaitForDecodes();
+  EXPECT_FALSE(mixer.Decoded(path));
+  EXPECT_TRUE(log.Lines().empty());
+  mixer.Advance(1.0 / 60.0);
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Lines()[0].text.rfind("SdlMixer: cannot decode " + path + " -> ", 0), 0u) << log.Lines()[0].text;
+  const Engine::VoiceId voice = mixer.Play(*odd, false, 1.f);
+  EXPECT_FALSE(mixer.IsPlaying(voice));
+  mixer.Advance(1.0 / 60.0);
+  EXPECT_EQ(log.Lines().size(), 1u);
+}
+
 TEST_F(SdlMixerTest, AnUnreadableFileGivesAClipOfLengthZeroThatPlaysSilently) {
   std::ofstream(dir / "broken.wav") << "not a sound";
   Platform::SdlMixer mixer;
@@ -90,9 +162,8 @@ TEST_F(SdlMixerTest, AnUnreadableFileGivesAClipOfLengthZeroThatPlaysSilently) {
   EXPECT_FALSE(mixer.IsPlaying(voice));
 }
 
-// Each clip file that cannot be used is one warning naming it, on a real
-// (dummy) device and on the silent one a run without a window uses; with
-// no device at all only a file that cannot be opened can be told.
+// Each clip file that cannot be used is one warning naming it, read from
+// its headers alike on a real (dummy) device, the silent one and none.
 TEST_F(SdlMixerTest, AMissingOrBadClipIsOneLineNamingItsFile) {
   std::ofstream(dir / "junk.ogg") << "not a sound";
   std::ofstream(dir / "empty.ogg") << "";
@@ -104,16 +175,18 @@ TEST_F(SdlMixerTest, AMissingOrBadClipIsOneLineNamingItsFile) {
     std::string path;
     std::string line;  // empty: none
   };
-  const std::string badHeader = " -> Couldn't read first 12 bytes of audio data";
+  const std::string cannotOpen = " -> cannot open: No such file or directory";
+  const std::string notSound = " -> not an Ogg Vorbis or WAVE file with samples";
   const Case cases[] = {
-      {"device", missing, "SdlMixer: cannot load " + missing + " -> Couldn't open " + missing},
-      {"device", junk, "SdlMixer: cannot load " + junk + badHeader},
-      {"device", empty, "SdlMixer: cannot load " + empty + " -> Couldn't read first 4 bytes of audio data"},
+      {"device", missing, "AudioClip: cannot load " + missing + cannotOpen},
+      {"device", junk, "AudioClip: cannot load " + junk + notSound},
+      {"device", empty, "AudioClip: cannot load " + empty + notSound},
       {"device", good, ""},
-      {"silent", missing, "SdlMixer: cannot load " + missing + " -> Couldn't open " + missing},
-      {"silent", junk, "SdlMixer: cannot load " + junk + badHeader},
+      {"silent", missing, "AudioClip: cannot load " + missing + cannotOpen},
+      {"silent", junk, "AudioClip: cannot load " + junk + notSound},
       {"silent", good, ""},
-      {"none", missing, "SdlMixer: cannot load " + missing + " -> Couldn't open " + missing},
+      {"none", missing, "AudioClip: cannot load " + missing + cannotOpen},
+      {"none", junk, "AudioClip: cannot load " + junk + notSound},
       {"none", good, ""},
   };
   for (const Case& c : cases) {
@@ -138,6 +211,8 @@ TEST_F(SdlMixerTest, AMissingOrBadClipIsOneLineNamingItsFile) {
     EXPECT_EQ(lines, c.line.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.line});
     // Played, it stays silent and says nothing more.
     mixer->Play(*clip, false, 1.f);
+    mixer->WaitForDecodes();
+    mixer->Advance(1.0 / 60.0);
     EXPECT_EQ(log.Lines().size(), c.line.empty() ? 0u : 1u);
   }
 }

@@ -33,7 +33,10 @@ int main(int argc, char** argv) {
   const Synth::Audio click = Synth::RenderClick();
   const std::string loop = "LOOPLENGTH=" + std::to_string(music.Frames());
   const bool ok =
-      Synth::WriteOggVorbis(music, {.quality = 0.3f, .comments = {"TITLE=mainBGM", "LOOPSTART=0", loop}},
+      // The lowest quality: the soft, mostly tonal loop plays far under the
+      // effects, and at -0.1 it is well under half the bytes of 0.3 with the
+      // same loudness, which a phone's first visit downloads.
+      Synth::WriteOggVorbis(music, {.quality = -0.1f, .comments = {"TITLE=mainBGM", "LOOPSTART=0", loop}},
                             out + "/mainBGM.ogg") &&
       Synth::WriteOggVorbis(click, {.quality = 0.6f, .comments = {"TITLE=btnClick1"}},
                             out + "/btnClick1.ogg");

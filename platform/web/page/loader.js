@@ -1,8 +1,10 @@
 // Starts the game on the page: downloads the wasm and the packed assets
 // with a progress bar, loads the DejaVu web font, decodes the SVG art from
-// the packed files, then runs the game. Registers the service worker that
-// keeps the build for offline play (sw.js). Also the page's own calls for
-// scripted play and measurements (window.gridlock).
+// the packed files, then runs the game. Once the title is drawn it fetches
+// the sound package (nothing the title shows waits for it), and then
+// registers the service worker that keeps the build for offline play
+// (sw.js), so that neither takes bandwidth from the title. Also the page's
+// own calls for scripted play and measurements (window.gridlock).
 (function () {
   'use strict';
   var download = window.GRIDLOCK_DOWNLOAD || {};
@@ -81,6 +83,36 @@
     })).then(function () { return art; });
   }
 
+  // The sounds: one package (platform/web/page/sound_pack.py), a line of
+  // JSON naming each file and its size, then their bytes. Resolves true
+  // once every file is in the game's file system, false (one warning) when
+  // the package cannot be had: the game then plays silently.
+  var soundsResolve;
+  var sounds = new Promise(function (resolve) { soundsResolve = resolve; });
+  function fetchSounds() {
+    fetch('gridlock-sound.data').then(function (response) {
+      if (!response.ok) throw new Error('gridlock-sound.data: HTTP ' + response.status);
+      return response.arrayBuffer();
+    }).then(function (buffer) {
+      var bytes = new Uint8Array(buffer);
+      var end = bytes.indexOf(10);
+      if (end < 0) throw new Error('gridlock-sound.data: no index');
+      var index = JSON.parse(new TextDecoder().decode(bytes.subarray(0, end)));
+      var at = end + 1;
+      index.forEach(function (file) {
+        if (at + file.size > bytes.length) throw new Error('gridlock-sound.data: cut short at ' + file.path);
+        Module.FS.mkdirTree(file.path.slice(0, file.path.lastIndexOf('/')));
+        Module.FS.writeFile(file.path, bytes.subarray(at, at + file.size));
+        at += file.size;
+      });
+      api.timing.soundsMs = performance.now();
+      soundsResolve(true);
+    }).catch(function (e) {
+      console.warn('gridlock: no sound (' + (e && e.message || e) + ')');
+      soundsResolve(false);
+    });
+  }
+
   var readyResolve;
   var scriptWaiting = null;
   var frameTimes = [];
@@ -156,6 +188,8 @@
   var Module = window.Module = {
     canvas: document.getElementById('canvas'),
     noInitialRun: true,
+    // What the game's sound waits for (web_audio.js).
+    gridlockSounds: sounds,
     print: function (text) { console.log(text); },
     // The game's log: error lines as errors, the rest as warnings.
     printErr: function (text) {
@@ -167,27 +201,33 @@
     },
     instantiateWasm: function (imports, receive) {
       fetchCounted('gridlock.wasm', 'wasm')
-        .then(function (bytes) { return WebAssembly.instantiate(bytes, imports); })
+        .then(function (bytes) { api.timing.wasmMs = performance.now(); return WebAssembly.instantiate(bytes, imports); })
         .then(function (result) { receive(result.instance, result.module); }, function (e) { fail(String(e && e.message || e)); });
       return {};
     },
     onRuntimeInitialized: function () {
+      api.timing.runtimeMs = performance.now();
       Promise.all([fonts, decodeArt(Module.FS)]).then(function (results) {
         Module.gridlockArt = results[1];
         api.timing.loadedMs = performance.now() - started;
         Module.callMain([]);
+        api.timing.mainMs = performance.now();
       }, function (e) { fail(String(e && e.message || e)); });
     },
     onAbort: function (what) { fail(String(what)); },
     gridlockPage: {
       ready: function () {
         api.timing.readyMs = performance.now();
+        // Whether a service worker answered the page's requests up to here
+        // (only on a visit after the first): its fetches are not the page's.
+        api.timing.workerBeforeTitle = !!(navigator.serviceWorker && navigator.serviceWorker.controller);
         loading.classList.add('done');
         // Out of the accessibility tree at once, out of the page once faded,
         // so that a screen reader does not go on saying "Loading…".
         loading.setAttribute('aria-hidden', 'true');
         setTimeout(function () { if (!failed) loading.hidden = true; }, 400);
         readyResolve();
+        fetchSounds();
         // A puzzle code in the address (#p=CODE) opens once the game is up,
         // and again whenever the address names another.
         openCodeOfAddress();
@@ -215,10 +255,13 @@
 
   // The service worker keeps every file of the build, so that the next
   // start needs no network. Browsers allow one only on HTTPS or localhost.
+  // It is registered once the sounds are in: its first install fetches
+  // every file again (each a 304 when the browser has it), which on a slow
+  // link would otherwise share the bandwidth with the title.
   if ('serviceWorker' in navigator && window.isSecureContext) {
     var sw = navigator.serviceWorker;
     var hadController = !!sw.controller;
-    api.offline = sw.register('sw.js').then(function (registration) {
+    api.offline = sounds.then(function () { return sw.register('sw.js'); }).then(function (registration) {
       // A new build fetched during an earlier visit waits while a page of
       // the old one is open; a page that starts is the time to take it.
       if (registration.waiting && hadController) {

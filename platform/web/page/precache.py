@@ -18,13 +18,13 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 # Every file of the page, as scripts/build-web lays them out.
 FILES = [
-    "index.html", "loader.js", "gridlock.js", "gridlock.wasm", "gridlock.data",
+    "index.html", "loader.js", "gridlock.js", "gridlock.wasm", "gridlock.data", "gridlock-sound.data",
     "fonts/DejaVuSans.ttf", "fonts/DejaVuSans-Bold.ttf",
     "logo.svg", "icon.svg", "icon-180.png", "icon-192.png", "icon-512.png", "icon-maskable-512.png",
     "manifest.webmanifest",
 ]
 # Already compressed: a .gz twin would only be larger.
-STORED = (".png",)
+STORED = (".png", "gridlock-sound.data")
 
 
 def write_gz(path):
@@ -67,12 +67,13 @@ def main():
         total += size
         total_gz += gz
         part = "fonts" if name.startswith("fonts/") else {"gridlock.wasm": "wasm", "gridlock.js": "js",
-                                                          "gridlock.data": "assets"}.get(name)
+                                                          "gridlock.data": "assets",
+                                                          "gridlock-sound.data": "sounds"}.get(name)
         if part:
             parts[part] = parts.get(part, 0) + gz
     print("build-web: build %s; the page downloads %d KiB, %d KiB compressed (%s KiB compressed)" % (
         build.hexdigest()[:16], total // 1024, total_gz // 1024,
-        ", ".join("%s %d" % (k, parts[k] // 1024) for k in ("wasm", "js", "assets", "fonts"))))
+        ", ".join("%s %d" % (k, parts[k] // 1024) for k in ("wasm", "js", "assets", "fonts", "sounds"))))
     return 0
 
 

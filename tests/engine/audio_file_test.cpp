@@ -1,8 +1,9 @@
 // Tests of clip lengths read from headers: the shipped Ogg files against the
 // lengths the synthesiser makes, freshly encoded Ogg and hand-built WAVE
 // files, and cut or garbage bytes that must give 0 without reading past
-// their end.
-#include "platform/web/web_clip_length.h"
+// their end; and the clips made from files, with their one line for a file
+// that cannot be used, which is what every mixer's LoadClip gives.
+#include "engine/audio_file.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/recording_mixer.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
 #include "tools/synth/ogg_vorbis.h"
 #include "tools/synth/synth.h"
 
@@ -25,7 +29,7 @@ Bytes Asset(const std::string& name) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-float Seconds(const Bytes& bytes) { return Platform::ClipSeconds(bytes); }
+float Seconds(const Bytes& bytes) { return Engine::ClipSeconds(bytes); }
 
 void PutLittle(Bytes& b, std::uint64_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
@@ -98,7 +102,7 @@ void ExpectCutsAreSafe(const Bytes& whole, std::size_t header, const char* what)
   }
 }
 
-TEST(WebClipLengthTest, ShippedClipsAreAsLongAsTheSynthesiserMakesThem) {
+TEST(ClipSecondsTest, ShippedClipsAreAsLongAsTheSynthesiserMakesThem) {
   const struct {
     const char* file;
     double seconds;
@@ -115,7 +119,7 @@ TEST(WebClipLengthTest, ShippedClipsAreAsLongAsTheSynthesiserMakesThem) {
   }
 }
 
-TEST(WebClipLengthTest, EncodedOggGivesItsSampleCountOverItsRate) {
+TEST(ClipSecondsTest, EncodedOggGivesItsSampleCountOverItsRate) {
   const struct {
     int rate, channels;
     std::size_t frames;
@@ -127,7 +131,7 @@ TEST(WebClipLengthTest, EncodedOggGivesItsSampleCountOverItsRate) {
   }
 }
 
-TEST(WebClipLengthTest, WaveGivesItsDataOverItsByteRate) {
+TEST(ClipSecondsTest, WaveGivesItsDataOverItsByteRate) {
   Chunk list{"LIST", Bytes(5, 'x')};  // odd: padded to even
   const struct {
     const char* name;
@@ -150,7 +154,7 @@ TEST(WebClipLengthTest, WaveGivesItsDataOverItsByteRate) {
   for (const auto& c : cases) EXPECT_FLOAT_EQ(Seconds(c.bytes), c.seconds) << c.name;
 }
 
-TEST(WebClipLengthTest, CutAndGarbageBytesGiveZeroWithoutReadingPastTheirEnd) {
+TEST(ClipSecondsTest, CutAndGarbageBytesGiveZeroWithoutReadingPastTheirEnd) {
   // A WAVE is nothing until its data chunk's header is in.
   const Bytes wave = Wave({Fmt(8000, 1, 16000), {"LIST", Bytes(3, 'y')}, Data(400)});
   ExpectCutsAreSafe(wave, 12 + 24 + 12 + 8, "wave");
@@ -187,6 +191,53 @@ TEST(WebClipLengthTest, CutAndGarbageBytesGiveZeroWithoutReadingPastTheirEnd) {
   while (!(unknownEnd[last] == 'O' && unknownEnd[last + 1] == 'g' && unknownEnd[last + 2] == 'g')) --last;
   for (std::size_t k = last + 6; k < last + 14; ++k) unknownEnd[k] = 0xFF;
   EXPECT_EQ(Seconds(unknownEnd), 0.f);
+}
+
+// A file the game's clips come from: its length, or the one line naming it
+// and why it cannot be used (and length 0). The recording mixer, which
+// decodes nothing, gives the same clip.
+TEST(ProbeClipTest, AFileGivesItsLengthOrOneLineNamingIt) {
+  TestSupport::TempDir dir{"probe_clip"};
+  auto write = [&](const char* name, const Bytes& bytes) {
+    std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                      static_cast<std::streamsize>(bytes.size()));
+    return (dir / name).string();
+  };
+  const std::string ogg = write("tone.ogg", Ogg(22050, 2, 22050 / 2));
+  const std::string wav = write("tone.wav", Wave({Fmt(8000, 1, 16000), Data(4000)}));
+  const std::string noData = write("nodata.wav", Wave({Fmt(8000, 1, 16000)}));
+  const std::string junk = write("junk.ogg", {'n', 'o', 't', ' ', 's', 'o', 'u', 'n', 'd'});
+  const std::string empty = write("empty.ogg", {});
+  const std::string missing = (dir / "missing.ogg").string();
+  const std::string notSound = " -> not an Ogg Vorbis or WAVE file with samples";
+  const struct {
+    std::string path;
+    float seconds;
+    std::string line;  // empty: none
+  } cases[] = {
+      {ogg, 0.5f, ""},
+      {wav, 0.25f, ""},
+      {noData, 0.f, "AudioClip: cannot load " + noData + notSound},
+      {junk, 0.f, "AudioClip: cannot load " + junk + notSound},
+      {empty, 0.f, "AudioClip: cannot load " + empty + notSound},
+      {missing, 0.f, "AudioClip: cannot load " + missing + " -> cannot open: No such file or directory"},
+  };
+  Engine::RecordingMixer mixer;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    TestSupport::LogCapture log;
+    const Engine::AudioClipRef clip = Engine::ProbeClip("clip", c.path);
+    EXPECT_EQ(clip->name, "clip");
+    EXPECT_EQ(clip->path, c.path);
+    EXPECT_NEAR(clip->length, c.seconds, 1e-4);
+    const Engine::AudioClipRef recorded = mixer.LoadClip("clip", c.path);
+    EXPECT_EQ(recorded->length, clip->length);
+    std::vector<std::string> lines;
+    for (const auto& line : log.Lines()) lines.push_back(line.text);
+    const std::vector<std::string> expected =
+        c.line.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.line, c.line};
+    EXPECT_EQ(lines, expected);
+  }
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 // Reading clip lengths from Ogg and WAVE headers.
-#include "platform/web/web_clip_length.h"
+#include "engine/audio_file.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
-namespace Platform {
+#include "engine/log/log.h"
+
+namespace Engine {
 
 namespace {
 
@@ -65,4 +70,32 @@ float ClipSeconds(std::span<const std::uint8_t> bytes) {
   return 0.f;
 }
 
-}  // namespace Platform
+AudioClipRef ProbeClip(std::string name, std::string path) {
+  float seconds = 0.f;
+  std::string why;
+  // The whole file: the length of an Ogg stream is on its last page. Even
+  // the music is a few hundred KiB, read in well under a millisecond.
+  if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t block[16384];
+    std::size_t got = 0;
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0) bytes.insert(bytes.end(), block, block + got);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    seconds = failed ? 0.f : ClipSeconds(bytes);
+    if (failed) {
+      why = "read error";
+    } else if (!(seconds > 0.f)) {
+      why = "not an Ogg Vorbis or WAVE file with samples";
+    }
+  } else {
+    why = std::string("cannot open: ") + std::strerror(errno);
+  }
+  if (!why.empty()) {
+    Log::Warning("AudioClip: cannot load " + path + " -> " + why);
+    seconds = 0.f;
+  }
+  return MakeClip({.name = std::move(name), .length = seconds, .path = std::move(path)});
+}
+
+}  // namespace Engine
