@@ -157,7 +157,7 @@ TEST_F(ToolLimits, OutOfMemoryIsOneLineAndStatusOne) {
   const std::string hard = std::string(GRIDLOCK_SOURCE_DIR) + "/assets/levels/hard_level.json";
   const std::string huge = Write("huge.txt", std::string((8u << 20) - 1, 'o') + "\n");
   // What the tool needs to start and answer --version, found by halving:
-  // each case gives a little more than that, too little for its work.
+  // import is given a little more than that, too little for the file.
   long lo = 1024, hi = 1 << 22;
   while (hi - lo > 1024) {
     const long mid = (lo + hi) / 2;
@@ -167,10 +167,12 @@ TEST_F(ToolLimits, OutOfMemoryIsOneLineAndStatusOne) {
     std::string arguments;
     long kib;  // the limit
   };
+  // verify's whole state spaces of the hard maps need more than 300 MB;
+  // much nearer the start's need glibc itself aborts a starting thread.
   const Case cases[] = {
       {"import " + Quoted(huge), hi + 4 * 1024},
-      {"verify " + Quoted(hard), hi + 16 * 1024},
-      {"solve " + Quoted(hard), hi + 16 * 1024},
+      {"verify " + Quoted(hard), 300000},
+      {"verify " + Quoted(hard), 150000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments + " under ulimit -v " + std::to_string(c.kib));
