@@ -2,6 +2,8 @@
 # that CPack makes of it (scripts/package). The programs find the assets in
 # ../share/gridlock beside their binary.
 include(GNUInstallDirs)
+# The game goes where Debian's games go; the two tools stay on every PATH.
+set(GRIDLOCK_INSTALL_GAMESDIR games CACHE PATH "Where the game is installed, under the prefix")
 
 set(GRIDLOCK_APP_ID org.gridlock.Gridlock)
 set(GRIDLOCK_HOMEPAGE "https://gridlock.example.org/" CACHE STRING
@@ -12,7 +14,8 @@ set(dist ${PROJECT_SOURCE_DIR}/dist)
 set(out ${PROJECT_BINARY_DIR}/dist)
 set(GRIDLOCK_VERSION ${PROJECT_VERSION})
 
-install(TARGETS gridlock gridlock-levels gridlock-logserver RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS gridlock RUNTIME DESTINATION ${GRIDLOCK_INSTALL_GAMESDIR})
+install(TARGETS gridlock-levels gridlock-logserver RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/gridlock
         PATTERN "*.py" EXCLUDE)
 
@@ -49,7 +52,6 @@ add_custom_target(gridlock_dist ALL DEPENDS ${generated})
 install(FILES ${out}/gridlock.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${out}/gridlock-levels.1.gz ${out}/gridlock-logserver.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${dist}/copyright ${out}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${dist}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME gridlock)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME gridlock)
@@ -66,6 +68,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The text is drawn with DejaVu Sans from its system path, which no linked
 # library names.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)
+# Links (the store pages, the more-games list) open through xdg-open.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "sliding-block car puzzle on a 6 x 6 board")
 # CPack puts the summary first and indents these lines itself.

@@ -4,6 +4,9 @@
 
 #include <fmt/format.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <system_error>
@@ -41,6 +44,37 @@ std::string BlockFault(int value, const Data::MapModel& board) {
   if (block.len_ < 2) return fmt::format("{} is shorter than two cells", value);
   if (!board.CheckBoundary(block)) return fmt::format("{} leaves the board", value);
   return {};
+}
+
+// What the path is, for a file that could not be read: the one thing its
+// reader can change.
+std::string WhyUnreadable(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  if (error && error != std::errc::no_such_file_or_directory) return error.message();
+  switch (status.type()) {
+    case fs::file_type::not_found:
+      return fs::is_symlink(fs::symlink_status(path, error)) ? "a link to nothing" : "no such file";
+    case fs::file_type::directory:
+      return "a folder, not a file";
+    case fs::file_type::fifo:
+      return "a FIFO, not a file";
+    case fs::file_type::character:
+    case fs::file_type::block:
+      return "a device, not a file";
+    case fs::file_type::socket:
+      return "a socket, not a file";
+    case fs::file_type::regular:
+      if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        std::fclose(file);
+        return "a read error";
+      }
+      if (errno == EACCES) return "permission denied";
+      return std::strerror(errno);
+    default:
+      return "not a regular file";
+  }
 }
 
 }  // namespace
@@ -95,7 +129,7 @@ bool ReadLevelFile(const std::filesystem::path& path, std::string& text, std::st
     case TextFileFault::NotRegular:
       break;
   }
-  fault = "cannot be read";
+  fault = "cannot be read: " + WhyUnreadable(path);
   return false;
 }
 

@@ -91,6 +91,9 @@ class Connector {
   bool gs_bIsConnectedComplete() const { return m_bIsConnectedComplete.load(); }
   void gs_bIsConnectedComplete(bool value) { m_bIsConnectedComplete.store(value); }
   bool IsEnded() const { return m_bEnd.load(); }
+  // Whether the last connection ended with a failed send (which SendLog
+  // reported), rather than being closed from the other side.
+  bool SendFailed() const { return sendFailed_.load(); }
 
   void SetSendTimeout(std::chrono::milliseconds timeout) { sendTimeout_.store(timeout.count()); }
   std::chrono::milliseconds SendTimeout() const { return std::chrono::milliseconds(sendTimeout_.load()); }

@@ -1,6 +1,7 @@
 // The forwarder's class-wide handler, connection and queue.
 #include "remotelog/remote_debug.h"
 
+#include <atomic>
 #include <deque>
 #include <exception>
 #include <memory>
@@ -21,6 +22,9 @@ struct ForwarderState {
   std::deque<std::string> logMsgQueue_;
   std::size_t dropped = 0;
   bool sendingStopped = false;
+  // Set by the first warning about the log server; the connector's thread
+  // and the main thread both may give one.
+  std::atomic<bool> warned{false};
   RemoteDebug::PopupOpener popup;
 
   ~ForwarderState() {
@@ -64,14 +68,54 @@ void OpenPopup(ForwarderState& s, const std::string& title, const std::string& c
   }
 }
 
+// The one warning about the log server a run gives, in the local log only.
+// Any thread; the line is written on the main thread, as the log's other
+// lines from the forwarder are.
+void WarnOnce(ForwarderState& s, std::string line) {
+  if (s.warned.exchange(true)) return;
+  auto warn = [line = std::move(line)] {
+    InForwarder guard;
+    Engine::Log::Warning(line);
+  };
+  if (Engine::MainThread::IsCurrent()) {
+    warn();
+  } else {
+    Engine::MainThread::Post(std::move(warn));
+  }
+}
+
 // One send; a failure stops all later sends and is told once, locally.
 bool Send(ForwarderState& s, std::string_view text, std::uint32_t colour) {
   std::error_code error;
   if (s.logConnector_->SendLog(text, colour, &error)) return true;
   s.sendingStopped = true;
-  Engine::Log::Warning("RemoteDebug: SendLog() -> " + error.message() +
-                       "; log lines are no longer sent to the log server.");
+  WarnOnce(s, "RemoteDebug: SendLog() -> " + error.message() + "; log lines are no longer sent to the log server.");
   return false;
+}
+
+std::string ServerName(const BaseConnector::Connector& connector) {
+  return connector.GetRemoteIP() + ":" + std::to_string(connector.GetRemotePort());
+}
+
+// Whoever runs the game with a remote log is told when it never reaches the
+// server, or the server closes it (a server that is full, or that made room
+// for another game); the lines stay in the local log either way.
+void WatchConnection(BaseConnector::Connector& connector) {
+  connector.SetOnConnectedCallback(
+      [](BaseConnector::Connector& c, bool connected, const BaseConnector::UserObject&) {
+        if (connected) return;
+        WarnOnce(State(), "RemoteDebug: the log server at " + ServerName(c) +
+                              " cannot be reached; log lines are not sent to it.");
+      },
+      nullptr);
+  connector.SetOnDisconnectedCallback(
+      [](BaseConnector::Connector& c, const BaseConnector::UserObject&) {
+        // A failed send has said so already.
+        if (c.SendFailed()) return;
+        WarnOnce(State(), "RemoteDebug: the log server at " + ServerName(c) +
+                              " closed the connection; log lines are no longer sent to it.");
+      },
+      nullptr);
 }
 
 void Hook(std::string_view condition, std::string_view stackTrace, Engine::LogType type) {
@@ -103,6 +147,7 @@ void RemoteDebug::Awake() {
   s.hook = Engine::Log::AddHook(&Hook);
   if (!logServerIP_.empty() && logServerPort_ != 0) {
     auto connector = std::make_unique<BaseConnector::Connector>();
+    WatchConnection(*connector);
     if (connector->Connect(logServerIP_, logServerPort_)) s.logConnector_ = std::move(connector);
   }
 }
@@ -154,4 +199,5 @@ void RemoteDebug::Shutdown() {
   s.logMsgQueue_.clear();
   s.dropped = 0;
   s.sendingStopped = false;
+  s.warned = false;
 }

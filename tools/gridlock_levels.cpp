@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <new>
 #include <sstream>
 
 #include "data/daily_calendar.h"
@@ -20,6 +21,7 @@
 #include "engine/paths/assets_dir.h"
 #include "model/branch_and_bound.h"
 #include "model/puzzle_code.h"
+#include "tools/cores.h"
 #include "tools/level_generator.h"
 #include "tools/level_verifier.h"
 #include "tools/map_render.h"
@@ -164,12 +166,49 @@ int Export(const std::string& path) {
   return refused > 0 ? 1 : 0;
 }
 
+// The words of one line, as views into it: no line or word is copied, so a
+// line of megabytes costs nothing beyond the file's text.
+std::vector<std::string_view> Words(std::string_view line, std::size_t most) {
+  std::vector<std::string_view> words;
+  constexpr std::string_view kSpace = " \t\r\v\f";
+  std::size_t at = line.find_first_not_of(kSpace);
+  while (at != std::string_view::npos && words.size() < most) {
+    const std::size_t end = std::min(line.find_first_of(kSpace, at), line.size());
+    words.push_back(line.substr(at, end - at));
+    at = line.find_first_not_of(kSpace, end);
+  }
+  return words;
+}
+
+// The characters of a word as the puzzle code reader counts them (a UTF-8
+// sequence is one, a stray byte one), without a list of them.
+std::size_t CharacterCount(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < text.size(); ++count) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = 1;
+    if (lead >= 0xF0 && lead <= 0xF7) {
+      length = 4;
+    } else if (lead >= 0xE0) {
+      length = lead <= 0xEF ? 3 : 1;
+    } else if (lead >= 0xC0) {
+      length = 2;
+    }
+    std::size_t end = i + 1;
+    while (end < text.size() && end < i + length && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    i = end;
+  }
+  return count;
+}
+
 // A level file of the codes in `path`, one a line, each map's minimum from
-// the solver. Blank lines and lines starting with # are skipped; a minimum
-// after the code (as export writes it) must be the solver's. Each line that
-// is refused is one line on stderr naming it, and the others still make the
-// file; the status is 1 when any line was refused. A file without a code
-// that can be taken writes nothing.
+// the solver. Blank lines and lines starting with # are skipped, and so is
+// a byte-order mark before a code; a minimum after the code (as export
+// writes it) must be the solver's. Each line that is refused is one line on
+// stderr naming it (a code whose state space an earlier line took names
+// that line too), and the others still make the file; the status is 1 when
+// any line was refused. A file without a code that can be taken writes
+// nothing.
 int Import(const std::string& path) {
   std::string text, fault;
   if (!GameData::ReadLevelFile(path, text, fault)) {
@@ -178,35 +217,48 @@ int Import(const std::string& path) {
   }
   const std::string name = BaseName(path);
   std::vector<LevelTools::GeneratedMap> maps;
+  std::map<std::vector<int>, int> spaces;  // state space name -> the line that took it
   int refused = 0;
   int lineNumber = 0;
-  std::istringstream lines(text);
-  std::string line;
-  while (std::getline(lines, line)) {
+  const std::string_view all(text);
+  for (std::size_t at = 0; at < all.size();) {
+    const std::size_t end = std::min(all.find('\n', at), all.size());
+    std::string_view line = all.substr(at, end - at);
+    at = end + 1;
     ++lineNumber;
-    std::istringstream words(line);
-    std::string code, minimum, extra;
-    words >> code >> minimum >> extra;
-    if (code.empty() || code.starts_with('#')) continue;
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
+    const std::vector<std::string_view> words = Words(line, 3);
+    if (words.empty() || words.front().starts_with('#')) continue;
     auto refuse = [&](const std::string& why) {
       std::cerr << fmt::format("{} line {}: {}\n", name, lineNumber, why);
       ++refused;
     };
-    if (!extra.empty()) {
+    if (words.size() > 2) {
       refuse("Only a code and its minimum belong on a line.");
       continue;
     }
-    const Data::PuzzleCodeResult solved = Data::ParseAndSolvePuzzleCode(code);
+    // The reader lists a code's characters; a word far too long for one is
+    // refused before that list could take many times the file's size.
+    if (words[0].size() > 4 * Data::kPuzzleCodeLength) {
+      refuse(fmt::format("A puzzle code has {} cells; this one has {}.", Data::kPuzzleCodeLength,
+                         CharacterCount(words[0])));
+      continue;
+    }
+    const Data::PuzzleCodeResult solved = Data::ParseAndSolvePuzzleCode(words[0]);
     if (!solved.map) {
       refuse(solved.error);
       continue;
     }
     int given = 0;
-    if (!minimum.empty()) {
-      const auto [end, error] = std::from_chars(minimum.data(), minimum.data() + minimum.size(), given);
-      if (error != std::errc() || end != minimum.data() + minimum.size() || given < 1 ||
+    if (words.size() == 2) {
+      const std::string_view minimum = words[1];
+      const auto [stop, error] = std::from_chars(minimum.data(), minimum.data() + minimum.size(), given);
+      if (error != std::errc() || stop != minimum.data() + minimum.size() || given < 1 ||
           given > GameData::kMaxMoveCount) {
-        refuse(fmt::format("\"{}\" after the code is not a minimum (a whole number from 1 to {}).", minimum,
+        // A word of megabytes is not worth echoing.
+        const std::string shown = minimum.size() <= 40 ? std::string(minimum) : std::string(minimum.substr(0, 40)) + "...";
+        refuse(fmt::format("\"{}\" after the code is not a minimum (a whole number from 1 to {}).", shown,
                            GameData::kMaxMoveCount));
         continue;
       }
@@ -218,6 +270,13 @@ int Import(const std::string& path) {
     }
     LevelTools::GeneratedMap map{.level = solved.map->minCompleteCnt_, .blocks = {}};
     for (const Data::Block& block : *solved.map) map.blocks.push_back(Data::PackBlock(block));
+    // One map per state space, as verify wants it: a code that can be
+    // played into an earlier one is the same puzzle.
+    const auto [taken, isNew] = spaces.emplace(LevelTools::StateSpaceName(map.blocks), lineNumber);
+    if (!isNew) {
+      refuse(fmt::format("The same state space as line {} (one can be played into the other).", taken->second));
+      continue;
+    }
     maps.push_back(std::move(map));
   }
   if (maps.empty()) {
@@ -240,7 +299,7 @@ bool ReadLevels(const std::string& folder, LevelTools::GeneratedLevels& levels, 
     std::string text, fault;
     std::vector<GameData::LevelFileMap> parsed;
     if (!GameData::ReadLevelFile(path, text, fault)) {
-      std::cerr << fmt::format("{}: {}\n", command, fault);
+      std::cerr << fmt::format("{}: {}: {}\n", command, path, fault);
       return false;
     }
     if (!GameData::ParseLevelFile(name, text, parsed, &fault, GameData::UnplayableMaps::Keep)) {
@@ -254,11 +313,11 @@ bool ReadLevels(const std::string& folder, LevelTools::GeneratedLevels& levels, 
 
 // The output folder, made now and tried with a file of its own: a long
 // search must not end in a folder it cannot write.
-bool OutputFolderWritable(const std::filesystem::path& folder) {
+bool OutputFolderWritable(const std::filesystem::path& folder, std::string_view command = "generate") {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error || !std::filesystem::is_directory(folder, error)) {
-    std::cerr << fmt::format("generate: cannot create {}: {}\n", folder.string(),
+    std::cerr << fmt::format("{}: cannot create {}: {}\n", command, folder.string(),
                              error ? error.message() : "not a folder");
     return false;
   }
@@ -266,7 +325,25 @@ bool OutputFolderWritable(const std::filesystem::path& folder) {
   const bool written = static_cast<bool>(std::ofstream(probe, std::ios::binary | std::ios::trunc) << "x");
   std::filesystem::remove(probe, error);
   if (!written) {
-    std::cerr << fmt::format("generate: cannot write into {}\n", folder.string());
+    std::cerr << fmt::format("{}: cannot write into {}\n", command, folder.string());
+    return false;
+  }
+  return true;
+}
+
+// The same for a file to be written at the end: its folder made and tried,
+// and the name free for a file.
+bool OutputFileWritable(const std::filesystem::path& file, std::string_view command) {
+  std::error_code error;
+  if (std::filesystem::is_directory(file, error)) {
+    std::cerr << fmt::format("{}: cannot write {}: a folder\n", command, file.string());
+    return false;
+  }
+  const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
+  if (!OutputFolderWritable(folder, command)) return false;
+  if (std::filesystem::exists(file, error) &&
+      !std::ofstream(file, std::ios::binary | std::ios::app)) {
+    std::cerr << fmt::format("{}: cannot write {}\n", command, file.string());
     return false;
   }
   return true;
@@ -331,6 +408,8 @@ int Daily(LevelTools::GeneratorOptions options, const std::string& packs, const 
   auto start = std::chrono::steady_clock::now();
   LevelTools::GeneratedLevels levels;
   if (!ReadLevels(packs, levels, "daily")) return 1;
+  // Before the search, which takes CPU-hours with the defaults.
+  if (!OutputFileWritable(out, "daily")) return 1;
   std::vector<LevelTools::GeneratedMap> shipped;
   for (const auto* file : {&levels.easy, &levels.normal, &levels.hard, &levels.random}) {
     shipped.insert(shipped.end(), file->begin(), file->end());
@@ -458,7 +537,7 @@ int main(int argc, char** argv) {
                        "steps of each walk the last stage adds around one of the hardest maps")
       ->check(CLI::NonNegativeNumber);
   generate->add_option("--threads", options.threads,
-                       fmt::format("worker threads (0: one per core; at most the jobs and {})",
+                       fmt::format("worker threads (0: GRIDLOCK_JOBS, else one per core it may run on; at most the jobs and {})",
                                    LevelTools::kMaxThreads))
       ->check(Engine::CommandLine::AtLeast(0));
 
@@ -483,7 +562,7 @@ int main(int argc, char** argv) {
       ->check(Engine::CommandLine::AtLeast(0))
       ->capture_default_str();
   daily->add_option("--threads", dailyOptions.threads,
-                    fmt::format("worker threads (0: one per core; at most the jobs and {})", LevelTools::kMaxThreads))
+                    fmt::format("worker threads (0: GRIDLOCK_JOBS, else one per core it may run on; at most the jobs and {})", LevelTools::kMaxThreads))
       ->check(Engine::CommandLine::AtLeast(0));
 
   auto* render = app.add_subcommand("render", "draw one map with the game's art as PNG");
@@ -508,17 +587,29 @@ int main(int argc, char** argv) {
       ->required();
 
   if (auto status = Engine::CommandLine::Parse(app, argc, argv, "gridlock-levels")) return *status;
+  if (const std::string fault = LevelTools::JobsSettingFault(); !fault.empty()) {
+    std::cerr << "gridlock-levels: " << fault << '\n';
+    return Engine::CommandLine::kUsageError;
+  }
   if (auto level = Engine::Log::ParseLevel(logLevel)) {
     Engine::Log::SetStderrLevel(*level);
   } else {
     // The solver's progress lines are of no use on a terminal.
     Engine::Log::ApplyEnvironmentLevel();
   }
-  if (verify->parsed()) return Verify(verifyFiles, verifyJson);
-  if (solve->parsed()) return Solve(solveFile, index, json);
-  if (daily->parsed()) return Daily(dailyOptions, dailyPacks, dailyOut, dailyDays);
-  if (exportCodes->parsed()) return Export(exportFile);
-  if (importCodes->parsed()) return Import(importFile);
-  if (render->parsed()) return Render(renderFile, renderIndex, renderOut, renderSize, renderAssets);
-  return Generate(options, out, searched, deepened);
+  // A limit on the process's memory (ulimit -v, a container) ends any
+  // command in one line, not an abort.
+  try {
+    if (verify->parsed()) return Verify(verifyFiles, verifyJson);
+    if (solve->parsed()) return Solve(solveFile, index, json);
+    if (daily->parsed()) return Daily(dailyOptions, dailyPacks, dailyOut, dailyDays);
+    if (exportCodes->parsed()) return Export(exportFile);
+    if (importCodes->parsed()) return Import(importFile);
+    if (render->parsed()) return Render(renderFile, renderIndex, renderOut, renderSize, renderAssets);
+    return Generate(options, out, searched, deepened);
+  } catch (const std::bad_alloc&) {
+    std::cout.flush();
+    std::cerr << "gridlock-levels: out of memory\n";
+    return 1;
+  }
 }

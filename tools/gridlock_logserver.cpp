@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -12,7 +13,9 @@
 #include <ctime>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "tools/log_frame_reader.h"
 
@@ -20,9 +23,10 @@
 
 namespace {
 
-// Connections held open at once; one more is refused with a line. Each
-// holds at most one frame (64 KiB) and a read buffer, so the cap bounds
-// the server's memory whatever connects.
+// Connections held open at once; for one more, the one quiet longest is
+// closed with a line. Each holds at most one frame (64 KiB) and a read
+// buffer, so the cap bounds the server's memory whatever connects, and
+// clients that connect and say nothing cannot shut a game out.
 constexpr int kMaxOpenConnections = 256;
 // Once a frame has begun it must end within this; a connection between
 // frames may stay quiet as long as its game has nothing to say.
@@ -50,7 +54,12 @@ class Session : public std::enable_shared_from_this<Session> {
   Session(asio::ip::tcp::socket socket, std::string peer, Server& server)
       : socket_(std::move(socket)), timer_(socket_.get_executor()), peer_(std::move(peer)), server_(server) {}
   ~Session();
-  void Start() { Read(); }
+  void Start();
+  // Closes the connection to make room for another.
+  void Evict(const std::string& why) { Close(why); }
+  const std::string& Peer() const { return peer_; }
+  // When the last bytes came (or the connection, before any).
+  std::chrono::steady_clock::time_point LastHeard() const { return lastHeard_; }
 
  private:
   void Read() {
@@ -61,6 +70,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void Received(std::error_code error, std::size_t n) {
     if (closed_) return;
+    lastHeard_ = std::chrono::steady_clock::now();
     if (error) {
       Close(reader_.InsideFrame() ? peer_ + " closed the connection inside a frame" : peer_ + " closed the connection");
       return;
@@ -98,9 +108,8 @@ class Session : public std::enable_shared_from_this<Session> {
           " s; closing the connection");
   }
 
-  void Close(const std::string& why) {
-    if (closed_) return;
-    closed_ = true;
+  void Close(const std::string& why);
+  void CloseSocket(const std::string& why) {
     Note(why);
     std::error_code ignored;
     timer_.cancel();
@@ -114,6 +123,7 @@ class Session : public std::enable_shared_from_this<Session> {
   Server& server_;
   std::array<std::uint8_t, 4096> buffer_{};
   LogServer::LogFrameReader reader_;
+  std::chrono::steady_clock::time_point lastHeard_ = std::chrono::steady_clock::now();
   bool timing_ = false;
   bool closed_ = false;
 };
@@ -143,33 +153,55 @@ class Server {
       std::error_code ignored;
       const auto remote = socket.remote_endpoint(ignored);
       const std::string peer = remote.address().to_string() + ":" + std::to_string(remote.port());
-      if (open_ >= kMaxOpenConnections) {
-        Note("refused " + peer + ": " + std::to_string(kMaxOpenConnections) + " connections are open");
-        socket.close(ignored);
-      } else {
-        ++open_;
-        if (left_ > 0) --left_;
-        Note(peer + " connected");
-        std::make_shared<Session>(std::move(socket), peer, *this)->Start();
-      }
+      if (open_.size() >= static_cast<std::size_t>(kMaxOpenConnections)) MakeRoom(peer);
+      if (left_ > 0) --left_;
+      Note(peer + " connected");
+      std::make_shared<Session>(std::move(socket), peer, *this)->Start();
       Accept();
     });
   }
 
-  void Closed() { --open_; }
+  void Opened(Session* session) { open_.push_back(session); }
+  void Closed(Session* session) { std::erase(open_, session); }
 
  private:
+  // Closes the open connection that has been quiet longest.
+  void MakeRoom(const std::string& newcomer) {
+    Session* quietest = *std::min_element(open_.begin(), open_.end(), [](const Session* a, const Session* b) {
+      return a->LastHeard() < b->LastHeard();
+    });
+    const auto quiet = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -
+                                                                        quietest->LastHeard());
+    quietest->Evict("closed " + quietest->Peer() + ", quiet for " + std::to_string(quiet.count()) +
+                    " s, to make room for " + newcomer + " (" + std::to_string(kMaxOpenConnections) +
+                    " connections are open)");
+  }
+
   asio::ip::tcp::acceptor& acceptor_;
   asio::steady_timer retry_;
   int left_;
-  int open_ = 0;
+  // The connections not yet closed; a closed one may wait a little longer
+  // for its last handler.
+  std::vector<Session*> open_;
 };
 
-Session::~Session() { server_.Closed(); }
+void Session::Start() {
+  server_.Opened(this);
+  Read();
+}
 
-}  // namespace
+void Session::Close(const std::string& why) {
+  if (closed_) return;
+  closed_ = true;
+  server_.Closed(this);
+  CloseSocket(why);
+}
 
-int main(int argc, char** argv) {
+Session::~Session() {
+  if (!closed_) server_.Closed(this);
+}
+
+int Serve(int argc, char** argv) {
   CLI::App app{"gridlock-logserver: prints the log lines a game sends (local time, colour, text)"};
   Engine::CommandLine::AddVersion(app, "gridlock-logserver");
   int port = 0;
@@ -207,4 +239,15 @@ int main(int argc, char** argv) {
   server.Accept();
   io.run();
   return 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A limit on the process's memory ends it in one line, not an abort.
+  try {
+    return Serve(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "gridlock-logserver: out of memory\n";
+    return 1;
+  }
 }

@@ -29,6 +29,7 @@
 #include "engine/log/log.h"
 #include "model/branch_and_bound.h"
 #include "model/search_board.h"
+#include "tools/cores.h"
 #include "tools/state_space.h"
 
 namespace LevelTools {
@@ -854,8 +855,7 @@ std::size_t WorkerBytes(std::size_t componentLimit) {
 }
 
 int WorkerCount(int requested, int jobs, std::size_t bytesPerWorker) {
-  int threads = requested > 0 ? requested
-                              : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  int threads = requested > 0 ? requested : UsableCores();
   if (bytesPerWorker > 0) {
     // Half for the workers; the rest holds the results and the program.
     const std::size_t fit = UsableMemoryBytes() / 2 / bytesPerWorker;

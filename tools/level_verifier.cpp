@@ -10,12 +10,14 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <new>
 #include <system_error>
 #include <thread>
 
 #include "data/level_file.h"
 #include "model/map_model.h"
 #include "model/puzzle_minimum.h"
+#include "tools/cores.h"
 #include "tools/level_generator.h"
 
 namespace LevelTools {
@@ -48,17 +50,23 @@ void Check(Playable& entry) {
   }
 }
 
+// A failed allocation in any worker stops them all and is thrown again on
+// the calling thread, where the tool can say so in one line.
 void CheckAll(std::vector<Playable>& entries, int threads, const ProgressHook& progress) {
   const int jobs = static_cast<int>(entries.size());
-  int wanted = threads > 0 ? threads
-                           : std::min<int>(kMaxVerifyThreads,
-                                           static_cast<int>(std::thread::hardware_concurrency()));
+  int wanted = threads > 0 ? threads : std::min(kMaxVerifyThreads, UsableCores());
   wanted = std::max(1, std::min(wanted, jobs));
   std::atomic<int> next{0}, finished{0};
+  std::atomic<bool> outOfMemory{false};
   auto worker = [&] {
-    for (int i; (i = next.fetch_add(1)) < jobs;) {
-      Check(entries[static_cast<std::size_t>(i)]);
-      if (progress) progress("maps", finished.fetch_add(1) + 1, jobs);
+    try {
+      for (int i; (i = next.fetch_add(1)) < jobs;) {
+        Check(entries[static_cast<std::size_t>(i)]);
+        if (progress) progress("maps", finished.fetch_add(1) + 1, jobs);
+      }
+    } catch (const std::bad_alloc&) {
+      outOfMemory = true;
+      next = jobs;
     }
   };
   std::vector<std::thread> pool;
@@ -71,6 +79,7 @@ void CheckAll(std::vector<Playable>& entries, int threads, const ProgressHook& p
   }
   worker();
   for (auto& thread : pool) thread.join();
+  if (outOfMemory) throw std::bad_alloc();
 }
 
 }  // namespace

@@ -14,6 +14,25 @@ void AddVersion(CLI::App& app, std::string_view program) {
                        "print the version and exit");
 }
 
+namespace {
+
+// "unknown option --x" or "unknown subcommand x (one of: ...)" for the
+// first word of the command line that no option, subcommand or argument
+// took; none when every word found its place.
+std::optional<std::string> UnplacedWord(const CLI::App& app) {
+  const std::vector<std::string> left = app.remaining(true);
+  if (left.empty()) return std::nullopt;
+  const std::string& word = left.front();
+  if (word.size() > 1 && word.front() == '-') return "unknown option \"" + word + "\"";
+  const std::vector<const CLI::App*> subcommands = app.get_subcommands([](const CLI::App*) { return true; });
+  if (subcommands.empty() || !app.get_subcommands().empty()) return std::nullopt;
+  std::string names;
+  for (const CLI::App* sub : subcommands) names += (names.empty() ? "" : ", ") + sub->get_name();
+  return "unknown subcommand \"" + word + "\" (one of: " + names + ")";
+}
+
+}  // namespace
+
 std::optional<int> Parse(CLI::App& app, int argc, char** argv, std::string_view program) {
   try {
     app.parse(argc, argv);
@@ -27,8 +46,10 @@ std::optional<int> Parse(CLI::App& app, int argc, char** argv, std::string_view 
   } catch (const CLI::ParseError& e) {
     // CLI11's own codes (105 and up) would say nothing a script can use;
     // every usage error is one line and status 2, as the programs' own
-    // checks of their values are.
-    std::string what = e.what();
+    // checks of their values are. A word it could not place is the fault
+    // to name: CLI11 would first miss a required option or subcommand
+    // ("--port is required" after a mistyped --prot).
+    std::string what = UnplacedWord(app).value_or(e.what());
     for (char& c : what) {
       if (c == '\n' || c == '\r') c = ' ';
     }

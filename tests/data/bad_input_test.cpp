@@ -268,11 +268,11 @@ TEST(BadLevelFileOnDisk, EachGivesItsLineAndExitCode) {
     std::string line;
   };
   const std::vector<Case> cases = {
-      {"verify " + folder, 1, folder + ": cannot be read"},
-      {"solve " + folder, 1, folder + ": cannot be read"},
-      {"verify " + missing, 1, missing + ": cannot be read"},
-      {"verify " + fifo, 1, fifo + ": cannot be read"},  // never waits for a writer
-      {"verify /dev/zero", 1, "/dev/zero: cannot be read"},  // never ends
+      {"verify " + folder, 1, folder + ": cannot be read: a folder, not a file"},
+      {"solve " + folder, 1, folder + ": cannot be read: a folder, not a file"},
+      {"verify " + missing, 1, missing + ": cannot be read: no such file"},
+      {"verify " + fifo, 1, fifo + ": cannot be read: a FIFO, not a file"},  // never waits for a writer
+      {"verify /dev/zero", 1, "/dev/zero: cannot be read: a device, not a file"},  // never ends
       {"verify " + huge, 1, huge + ": larger than 8 MiB"},
       {"solve " + huge, 1, huge + ": larger than 8 MiB"},
       {"verify " + deep, 1, "deep.json: " + tooDeep},

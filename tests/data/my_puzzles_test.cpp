@@ -155,7 +155,9 @@ TEST_F(MyPuzzlesTest, AFullListTakesNoNewPuzzleButStillTakesChanges) {
   Engine::Prefs().SetText(kKey, "{\"puzzles\":[" + [&] {
     std::string entries;
     for (std::size_t i = 0; i <= MyPuzzles::kMaxPuzzles; ++i) {
-      entries += (i ? "," : "") + std::string("{\"code\":\"") + code(i) + "\",\"minimum\":3,\"record\":0}";
+      // Appended piece by piece: GCC 12 at -O3 takes `"..." + std::string&&`
+      // for an overlapping copy (-Wrestrict) that is not there.
+      entries.append(i ? "," : "").append("{\"code\":\"").append(code(i)).append("\",\"minimum\":3,\"record\":0}");
     }
     return entries;
   }() + "]}");

@@ -67,7 +67,9 @@ TEST_F(PlayCode, TheShareChipCopiesTheCodeOfTheMapOnTheBoard) {
   const json shown = Dump("shown");
   EXPECT_EQ(Label(shown, "CommonPopupDialog/titleLabel"), "Puzzle code");
   std::string grouped = code;
-  for (std::size_t at : {6u, 13u, 20u, 27u, 34u}) grouped.insert(at, at == 20u ? "\n" : " ");
+  // One character at a time: GCC 12 at -O3 takes insert(pos, "...") for an
+  // overlapping copy (-Wrestrict) that is not there.
+  for (std::size_t at : {6u, 13u, 20u, 27u, 34u}) grouped.insert(at, 1, at == 20u ? '\n' : ' ');
   EXPECT_EQ(Label(shown, "CommonPopupDialog/mainContentLabel"), grouped);
   EXPECT_EQ(Label(Dump("copied"), "CommonPopupDialog/titleLabel"), "Copied");
   // The code copied opens the same map.

@@ -27,6 +27,10 @@ class Installed : public ::testing::Test {
     fs::create_directories(dir / "elsewhere");
   }
   fs::path prefix() const { return dir / "prefix"; }
+  // The game in games/ (as Debian's games are), the tools in bin/.
+  fs::path Program(const std::string& name) const {
+    return prefix() / (name == "gridlock" ? "games" : "bin") / name;
+  }
   // Runs an installed program from a folder that is neither the source
   // tree nor the build tree.
   TestSupport::CommandOutcome Run(const fs::path& program, const std::string& args) {
@@ -39,7 +43,7 @@ class Installed : public ::testing::Test {
 
 TEST_F(Installed, EveryFileIsInItsPlace) {
   const std::string id = GRIDLOCK_APP_ID;
-  const std::string files[] = {"bin/gridlock", "bin/gridlock-levels", "bin/gridlock-logserver", "share/gridlock/levels/easy_level.json",
+  const std::string files[] = {"games/gridlock", "bin/gridlock-levels", "bin/gridlock-logserver", "share/gridlock/levels/easy_level.json",
         "share/gridlock/levels/random_level.json", "share/gridlock/levels/daily_pool.json",
         "share/gridlock/art/board.svg", "share/gridlock/audio/mainBGM.ogg",
         "share/gridlock/config.json", "share/gridlock/settings.json", "share/applications/" + id + ".desktop",
@@ -50,10 +54,13 @@ TEST_F(Installed, EveryFileIsInItsPlace) {
   for (const std::string& file : files) {
     EXPECT_TRUE(fs::is_regular_file(prefix() / file)) << file;
   }
-  // The art's maker stays in the source tree.
+  // The art's maker stays in the source tree; the game is in games/ alone,
+  // and no lintian override is needed to ship it so.
   EXPECT_FALSE(fs::exists(prefix() / "share/gridlock/art/make_art.py"));
+  EXPECT_FALSE(fs::exists(prefix() / "bin/gridlock"));
+  EXPECT_FALSE(fs::exists(prefix() / "share/lintian"));
   for (const char* program : {"gridlock", "gridlock-levels", "gridlock-logserver"}) {
-    const auto run = Run(prefix() / "bin" / program, "--version");
+    const auto run = Run(Program(program), "--version");
     EXPECT_EQ(run.status, 0) << program << run.err;
     EXPECT_EQ(run.out.rfind(std::string(program) + " ", 0), 0u) << run.out;
   }
@@ -61,7 +68,7 @@ TEST_F(Installed, EveryFileIsInItsPlace) {
 
 TEST_F(Installed, TheInstalledGameDrawsTheTitleWithItsArt) {
   const fs::path png = dir / "title.png";
-  const auto run = Run(prefix() / "bin/gridlock", "--headless --frames 10 --size 270x480 --data-dir " +
+  const auto run = Run(Program("gridlock"), "--headless --frames 10 --size 270x480 --data-dir " +
                                                       Quoted((dir / "data").string()) + " --screenshot " +
                                                       Quoted(png.string()));
   ASSERT_EQ(run.status, 0) << run.err;
@@ -79,7 +86,7 @@ TEST_F(Installed, TheInstalledGameDrawsTheTitleWithItsArt) {
   EXPECT_GT(red, blue + 40);
 
   const fs::path map = dir / "map.png";
-  const auto render = Run(prefix() / "bin/gridlock-levels",
+  const auto render = Run(Program("gridlock-levels"),
                           "render " + Quoted((prefix() / "share/gridlock/levels/easy_level.json").string()) +
                               " --size 64 --out " + Quoted(map.string()));
   EXPECT_EQ(render.status, 0) << render.err;
@@ -99,7 +106,7 @@ TEST_F(Installed, WithoutItsAssetsEachProgramSaysWhereItLookedInOneLine) {
                               Quoted((dir / "m.png").string())},
   };
   for (const Case& c : cases) {
-    const auto run = Run(prefix() / "bin" / c.program, c.args);
+    const auto run = Run(Program(c.program), c.args);
     EXPECT_EQ(run.status, 1) << c.program;
     ASSERT_FALSE(run.err.empty()) << c.program;
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
@@ -108,7 +115,7 @@ TEST_F(Installed, WithoutItsAssetsEachProgramSaysWhereItLookedInOneLine) {
   }
   EXPECT_FALSE(fs::exists(dir / "m.png"));
   // Given the assets, the same binary runs.
-  EXPECT_EQ(Run(prefix() / "bin/gridlock", "--headless --frames 1 --data-dir " + Quoted((dir / "data").string()) +
+  EXPECT_EQ(Run(Program("gridlock"), "--headless --frames 1 --data-dir " + Quoted((dir / "data").string()) +
                                                " --assets " + Quoted((dir / "moved-away").string()))
                 .status,
             0);

@@ -155,7 +155,10 @@ TEST(PuzzleCode, RefusesEachFaultWithItsOneLine) {
       {good.substr(0, 35) + "\xc3\xa9",
        "Character 36 of the code is not a letter: only letters, o and . may appear."},
       {good.substr(0, 34) + "\xc3\xa9", "A puzzle code has 36 cells; this one has 35."},
-      {"\x80" + good.substr(1), "Character 1 of the code is not a letter: only letters, o and . may appear."},
+      // Built by append: GCC 12 at -O3 takes `"..." + std::string&&` for an
+      // overlapping copy (-Wrestrict) that is not there.
+      {std::string(1, '\x80').append(good, 1),
+       "Character 1 of the code is not a letter: only letters, o and . may appear."},
       {good.substr(0, 6) + "#" + good.substr(7),
        "Character 7 of the code is \"#\": only letters, o and . may appear."},
       {good.substr(0, 6) + " " + good.substr(7),

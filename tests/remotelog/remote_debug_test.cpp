@@ -215,6 +215,46 @@ TEST_F(RemoteDebugTest, RefusedOrClosedConnectionsQueueAndNeverRetry) {
   }
 }
 
+// Whoever asked for the remote log hears once that it does not reach the
+// server: nobody listens there, or the server closes the connection (full,
+// or making room for another game). The warning stays local.
+TEST_F(RemoteDebugTest, AnUnreachableOrClosingServerIsOneLocalWarning) {
+  for (ServerMode mode : {ServerMode::Read, ServerMode::CloseAtOnce}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    RemoteDebug::Shutdown();
+    std::optional<LoopbackServer> server;
+    int port = LoopbackServer::RefusingPort();
+    std::string says = " cannot be reached; log lines are not sent to it.";
+    if (mode == ServerMode::CloseAtOnce) {
+      server.emplace(mode);
+      port = server->Port();
+      says = " closed the connection; log lines are no longer sent to it.";
+    }
+    TestSupport::LogCapture log;
+    AddForwarder(true, "127.0.0.1", port);
+    const auto warnings = [&] {
+      int n = 0;
+      for (const auto& line : log.Lines()) {
+        if (line.text.starts_with("RemoteDebug: the log server at 127.0.0.1:" + std::to_string(port))) {
+          EXPECT_EQ(line.type, Engine::LogType::Warning);
+          EXPECT_TRUE(line.text.ends_with(says)) << line.text;
+          ++n;
+        }
+      }
+      return n;
+    };
+    ASSERT_TRUE(WaitUntil([&] {
+      runner_.RunFrames(1);
+      return warnings() > 0;
+    }));
+    Log::Info("a");
+    runner_.RunFrames(3);
+    EXPECT_EQ(warnings(), 1);
+    // Only the line logged after it waits for the server.
+    EXPECT_EQ(RemoteDebug::QueuedCount(), 1u);
+  }
+}
+
 TEST_F(RemoteDebugTest, AServerThatStopsReadingDoesNotStopTheFrames) {
   LoopbackServer server(ServerMode::StopReading);
   AddForwarder(true, "127.0.0.1", server.Port());

@@ -198,9 +198,39 @@ TEST_F(GridlockLevels, DailyWritesThePoolOnlyWhenEveryDayHasItsMap) {
   EXPECT_GE(maps[1]["level"], 9);
   EXPECT_LE(maps[1]["level"], 11);
 
-  run = Tool("daily --seed 3 --packs " + (folder_ / "nowhere").string() + " --out " + pool + budget);
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_NE(run.out.find("daily: "), std::string::npos) << run.out;
+  // A folder of packs without one of its files names that file; an --out
+  // that cannot be written is found before the search.
+  const std::string nowhere = (folder_ / "nowhere").string();
+  fs::create_directories(folder_ / "three");
+  for (const char* name : {"easy_level.json", "normal_level.json", "random_level.json"}) {
+    fs::copy_file(folder_ / "packs" / name, folder_ / "three" / name);
+  }
+  const std::string three = (folder_ / "three").string();
+  const std::string file = Write("plain_file", "x");
+  struct Case {
+    std::string arguments;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"--packs " + nowhere + " --out " + pool,
+       "daily: " + nowhere + "/easy_level.json: cannot be read: no such file\n"},
+      {"--packs " + three + " --out " + pool,
+       "daily: " + three + "/hard_level.json: cannot be read: no such file\n"},
+      {"--packs " + packs + " --out " + packs, "daily: cannot write " + packs + ": a folder\n"},
+      {"--packs " + packs + " --out " + file + "/pool.json",
+       "daily: cannot create " + file + ": Not a directory\n"},
+  };
+  for (const Case& c : cases) {
+    // The whole default budget: only a check before the search ends it at once.
+    run = Tool("daily --seed 3 " + c.arguments);
+    EXPECT_EQ(run.exitCode, 1) << c.arguments;
+    EXPECT_EQ(run.out, c.line) << c.arguments;
+  }
+  // A folder that can be made for --out is made first.
+  run = Tool("daily --seed 3 --packs " + packs + " --out " + (folder_ / "new" / "pool.json").string() +
+             " --days 1" + budget);
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  EXPECT_TRUE(fs::is_regular_file(folder_ / "new" / "pool.json"));
 }
 
 TEST_F(GridlockLevels, GenerateCapsItsThreads) {
@@ -223,11 +253,11 @@ TEST_F(GridlockLevels, VerifyGivesItsResultOnStdoutAndErrorsOnStderr) {
   const auto lines = TestSupport::RunCommand(tool + " verify " + good + " " + bad + " " + missing, folder_);
   EXPECT_EQ(lines.status, 1);
   EXPECT_EQ(lines.out, "good.json: 1 maps ok\nbad.json map 0: level 5 but the minimum is 2\n");
-  EXPECT_EQ(lines.err, missing + ": cannot be read\n");
+  EXPECT_EQ(lines.err, missing + ": cannot be read: no such file\n");
 
   const auto json = TestSupport::RunCommand(tool + " verify --json " + good + " " + bad + " " + missing, folder_);
   EXPECT_EQ(json.status, 1);
-  EXPECT_EQ(json.err, missing + ": cannot be read\n");
+  EXPECT_EQ(json.err, missing + ": cannot be read: no such file\n");
   const nlohmann::json result = nlohmann::json::parse(json.out);
   EXPECT_EQ(result["ok"], false);
   EXPECT_EQ(result["faults"], 1);
@@ -236,7 +266,7 @@ TEST_F(GridlockLevels, VerifyGivesItsResultOnStdoutAndErrorsOnStderr) {
   EXPECT_EQ(result["files"][0], nlohmann::json::parse(
                                     R"({"file": "good.json", "maps": 1, "parsed": true, "faults": []})"));
   EXPECT_EQ(result["files"][1]["faults"][0], "bad.json map 0: level 5 but the minimum is 2");
-  EXPECT_EQ(result["files"][2], nlohmann::json({{"file", missing}, {"error", "cannot be read"}}));
+  EXPECT_EQ(result["files"][2], nlohmann::json({{"file", missing}, {"error", "cannot be read: no such file"}}));
 
   const auto sound = TestSupport::RunCommand(tool + " verify --json " + good, folder_);
   EXPECT_EQ(sound.status, 0);
@@ -277,9 +307,10 @@ TEST_F(GridlockLevels, ExportThenImportGivesBackEveryShippedFile) {
 // others still make the file, and the status says that something was left.
 TEST_F(GridlockLevels, ImportNamesEachRefusedLineAndKeepsTheRest) {
   const std::string trucks = "BBBoooooCoooAACoooooDoooooDoooooDooo";
+  // A byte-order mark (as some editors write) before a code is skipped.
   const std::string codes = Write("codes.txt",
                                   "# puzzles of our own\n"
-                                  "\n"
+                                  "\xEF\xBB\xBFooooooooBoooAABoooooBooooooooooooooo 2\n"
                                   "ooooooooooooAAoooooooooooooooooooooo 1\n" +
                                       trucks + "\n" +
                                       "oooo\n"
@@ -288,7 +319,9 @@ TEST_F(GridlockLevels, ImportNamesEachRefusedLineAndKeepsTheRest) {
                                       "ooooooooooooAAoBBBoooooooooooooooooo\n" +
                                       trucks + " 4\n" + trucks + " 3x\n" + trucks + " 3 moves\n" +
                                       "   # an indented comment\n"
-                                      "  ooooooooooooAAoooooooooooooooooooooo\t1\r\n");
+                                      "  ooooooooooooAAoooooooooooooooooooooo\t1\r\n"
+                                      // One slide of the main car from line 3's board: the same puzzle.
+                                      "oooooooooooooAAooooooooooooooooooooo\n");
   const auto run = TestSupport::RunCommand(TestSupport::Quoted(GRIDLOCK_LEVELS_TOOL) + " import " + codes, folder_);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
@@ -298,18 +331,20 @@ TEST_F(GridlockLevels, ImportNamesEachRefusedLineAndKeepsTheRest) {
             "codes.txt line 8: This puzzle has no way out.\n"
             "codes.txt line 9: The minimum after the code is 4, but the solver finds 3.\n"
             "codes.txt line 10: \"3x\" after the code is not a minimum (a whole number from 1 to 999).\n"
-            "codes.txt line 11: Only a code and its minimum belong on a line.\n");
+            "codes.txt line 11: Only a code and its minimum belong on a line.\n"
+            "codes.txt line 13: The same state space as line 3 (one can be played into the other).\n"
+            "codes.txt line 14: The same state space as line 3 (one can be played into the other).\n");
   EXPECT_EQ(run.out,
             "[\n"
+            "{\"level\": 2, \"map\": [2020, 3211]},\n"
             "{\"level\": 1, \"map\": [2020]},\n"
-            "{\"level\": 3, \"map\": [2020, 3000, 2211, 3231]},\n"
-            "{\"level\": 1, \"map\": [2020]}\n"
+            "{\"level\": 3, \"map\": [2020, 3000, 2211, 3231]}\n"
             "]\n");
   // What import wrote loads as a level file.
   const std::string level = Write("level.json", run.out);
   const auto verified = TestSupport::RunCommand(TestSupport::Quoted(GRIDLOCK_LEVELS_TOOL) + " solve " + level, folder_);
   EXPECT_EQ(verified.status, 0) << verified.err;
-  EXPECT_NE(verified.out.find("map 1: 2 moves in "), std::string::npos) << verified.out;
+  EXPECT_NE(verified.out.find("map 2: 2 moves in "), std::string::npos) << verified.out;
 }
 
 TEST_F(GridlockLevels, ImportAndExportRefuseWhatTheyCannotUse) {
@@ -326,8 +361,10 @@ TEST_F(GridlockLevels, ImportAndExportRefuseWhatTheyCannotUse) {
       {"import " + Write("empty.txt", ""), 1, "", "empty.txt: no puzzle codes\n"},
       // Every line refused: no level file at all, rather than an empty one.
       {"import " + Write("bad.txt", "oooo\n"), 1, "", "bad.txt line 1: A puzzle code has 36 cells; this one has 4.\n"},
-      {"import " + missing, 1, "", missing + ": cannot be read\n"},
-      {"export " + missing, 1, "", missing + ": cannot be read\n"},
+      {"import " + missing, 1, "", missing + ": cannot be read: no such file\n"},
+      {"export " + missing, 1, "", missing + ": cannot be read: no such file\n"},
+      {"import " + folder_.string(), 1, "", folder_.string() + ": cannot be read: a folder, not a file\n"},
+      {"import /dev/null", 1, "", "/dev/null: cannot be read: a device, not a file\n"},
       // The game leaves such maps out, and a block longer than a truck has
       // no code; the other maps are still written.
       {"export " + Write("f.json", R"([{"level": 2, "map": [2020, 3211]},

@@ -250,9 +250,73 @@ TEST(GridlockLogserver, ServesAGameWhileAHundredHalfSentConnectionsAreHeld) {
       << server.Err();
 }
 
+// The port a client socket was given, to find it in the server's lines.
+int LocalPort(int s) {
+  sockaddr_in addr{};
+  socklen_t size = sizeof addr;
+  if (::getsockname(s, reinterpret_cast<sockaddr*>(&addr), &size) != 0) return -1;
+  return ntohs(addr.sin_port);
+}
+
+// Whether the server has closed `s`, looking without waiting.
+bool ClosedNow(int s) {
+  char byte;
+  const ssize_t n = ::recv(s, &byte, 1, MSG_DONTWAIT);
+  return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+}
+
+// The cap's worth of clients that sent one whole frame each and then stay
+// quiet: a game that connects next is still served, the connection quiet
+// longest (the first) making room with a line; the others stay open.
+TEST(GridlockLogserver, AFullServerClosesTheQuietestConnectionForANewGame) {
+  constexpr int kCap = 256;
+  TestSupport::TempDir folder("logserver_full");
+  const int port = TestSupport::LoopbackServer::RefusingPort();
+  ServerProcess server(folder.Path(), port);
+  const std::vector<std::uint8_t> frame = BaseConnector::Connector::BuildFrame("hello", 0xFFFFFF);
+  std::vector<int> quiet;
+  auto connectAndSay = [&] {
+    const int s = Connect(port);
+    ASSERT_GE(s, 0);
+    ASSERT_EQ(::send(s, frame.data(), frame.size(), MSG_NOSIGNAL), static_cast<ssize_t>(frame.size()));
+    quiet.push_back(s);
+  };
+  // The first one's frame is printed before any other connects, so it is
+  // the one heard from longest ago.
+  connectAndSay();
+  const auto printed = [&](int lines) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (ServerProcess::CountLines(server.Out(), " hello") < lines) {
+      if (std::chrono::steady_clock::now() > giveUp) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  };
+  ASSERT_TRUE(printed(1));
+  while (quiet.size() < kCap) connectAndSay();
+  ASSERT_TRUE(printed(kCap)) << server.Err();
+
+  std::ofstream(folder / "play.script") << "frames 5\nquit\n";
+  const auto game = TestSupport::RunCommand(
+      "LSAN_OPTIONS=\"${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0\" " + std::string(GRIDLOCK_BINARY) +
+          " --headless --size 360x640 --log-level off --data-dir " + TestSupport::Quoted((folder / "data").string()) +
+          " --remote-log 127.0.0.1:" + std::to_string(port) + " --script " +
+          TestSupport::Quoted((folder / "play.script").string()),
+      folder.Path());
+  ASSERT_EQ(game.status, 0) << game.err;
+  ASSERT_TRUE(server.WaitForLines("127.0.0.1:", kCap + 3)) << "the game's connection ends: " << server.Err();
+  EXPECT_NE(server.Out().find(" #FFFFFF CSoundManager: PlaySound() -> mainBGM\n"), std::string::npos) << server.Out();
+  const std::string room = "closed 127.0.0.1:" + std::to_string(LocalPort(quiet.front())) + ", quiet for ";
+  EXPECT_EQ(ServerProcess::CountLines(server.Err(), room), 1) << server.Err();
+  EXPECT_EQ(ServerProcess::CountLines(server.Err(), "256 connections are open)"), 1) << server.Err();
+  EXPECT_TRUE(ClosedByServer(quiet.front()));
+  for (std::size_t i = 1; i < quiet.size(); ++i) EXPECT_FALSE(ClosedNow(quiet[i])) << i;
+  for (int s : quiet) ::close(s);
+}
+
 // Ten thousand connections, each sending half a frame, at most 400 held by
-// the test at a time: what the cap does not admit is refused with a line,
-// and the server's memory stays under the figure whatever arrives.
+// the test at a time: beyond the cap each one closes the quietest with a
+// line, and the server's memory stays under the figure whatever arrives.
 TEST(GridlockLogserver, TenThousandConnectionsKeepItsMemoryBounded) {
   TestSupport::TempDir folder("logserver_flood");
   const int port = TestSupport::LoopbackServer::RefusingPort();
@@ -271,10 +335,10 @@ TEST(GridlockLogserver, TenThousandConnectionsKeepItsMemoryBounded) {
       held.pop_front();
     }
   }
-  // Every one of them accepted, and either served or refused.
+  // Every one of them accepted and served.
   const auto answered = [&] {
     const std::string err = server.Err();
-    return ServerProcess::CountLines(err, " connected") + ServerProcess::CountLines(err, ": refused 127.0.0.1:");
+    return ServerProcess::CountLines(err, " connected");
   };
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (answered() < connected && std::chrono::steady_clock::now() < giveUp) {
