@@ -174,4 +174,8 @@ OwnPuzzleScreens BuildOwnPuzzleScreens(SceneObject& root, GameManager& manager, 
   return {mine, editor};
 }
 
+void WorkVerdictsBesideTheLoop(GameFlow& flow) {
+  if (EditorView* editor = flow.editorScene_.Get()) editor->verdictPace_ = EditorView::VerdictPace::Worker;
+}
+
 }  // namespace App

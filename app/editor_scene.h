@@ -19,4 +19,9 @@ struct OwnPuzzleScreens {
 
 OwnPuzzleScreens BuildOwnPuzzleScreens(Engine::SceneObject& root, GameManager& manager, GameFlow& flow);
 
+// For a loop paced by a real clock on a platform with threads (the desktop
+// window): the editor's verdict is worked out on a thread beside the loop.
+// Without this it is spread over the frames, which every stepped run keeps.
+void WorkVerdictsBesideTheLoop(GameFlow& flow);
+
 }  // namespace App

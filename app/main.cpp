@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "app/editor_scene.h"
 #include "app/game_scene.h"
 #include "app/game_state.h"
 #include "app/script_runner.h"
@@ -155,7 +156,7 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, int w
   if (options.exampleList) {
     Widgets::BuildExampleListScene(scene);
   } else {
-    App::BuildGameScene(scene, App::LoadGameSounds(window.Sound(), assets));
+    App::WorkVerdictsBesideTheLoop(App::BuildGameScene(scene, App::LoadGameSounds(window.Sound(), assets)));
   }
   int status = 0;
   if (!options.script.empty()) {
