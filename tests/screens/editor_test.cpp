@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "model/puzzle_code.h"
@@ -87,6 +88,8 @@ TEST_F(EditorTest, AVerdictHeldUpOnItsThreadHoldsNoFrameAndANewerChangeSupersede
   const std::string first = Data::ToPuzzleCode(editor.Edit().Board());
   EXPECT_TRUE(editor.VerdictPending());
   EXPECT_FALSE(editor.VerdictKnown());
+  // The search is under way (and held) before any frame runs.
+  while (held.Started() == 0) std::this_thread::yield();
 
   const std::uint64_t frame = scene->Clock().FrameCount();
   const double now = scene->Clock().Now();
