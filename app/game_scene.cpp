@@ -118,4 +118,8 @@ GameFlow& BuildGameScene(Engine::Scene& scene, const GameSceneDef& def) {
   return flow;
 }
 
+void WorkVerdictsBesideTheLoop(GameFlow& flow) {
+  if (EditorView* editor = flow.editorScene_.Get()) editor->verdictPace_ = EditorView::VerdictPace::Worker;
+}
+
 }  // namespace App

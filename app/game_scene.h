@@ -39,4 +39,9 @@ GameSceneDef LoadGameSounds(Engine::Mixer& mixer, const std::filesystem::path& a
 // the game flow, which holds the session and the screens.
 GameFlow& BuildGameScene(Engine::Scene& scene, const GameSceneDef& def = {});
 
+// For a loop paced by a real clock on a platform with threads (the desktop
+// window): the editor's verdict is worked out on a thread beside the loop.
+// Without this it is spread over the frames, which every stepped run keeps.
+void WorkVerdictsBesideTheLoop(GameFlow& flow);
+
 }  // namespace App

@@ -154,7 +154,7 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, int w
   if (options.exampleList) {
     Widgets::BuildExampleListScene(scene);
   } else {
-    App::BuildGameScene(scene, App::LoadGameSounds(window.Sound(), assets));
+    App::WorkVerdictsBesideTheLoop(App::BuildGameScene(scene, App::LoadGameSounds(window.Sound(), assets)));
   }
   int status = 0;
   if (!options.script.empty()) {

@@ -11,6 +11,7 @@
 #include "data/local_prefs.h"
 #include "engine/clipboard.h"
 #include "engine/log/log.h"
+#include "engine/main_thread.h"
 #include "engine/scene.h"
 #include "game/common_popup_dialog.h"
 #include "game/game_manager.h"
@@ -48,6 +49,7 @@ constexpr UI::UIColor kOffBoard{1.f, 1.f, 1.f, 0.85f};
 constexpr float kTapJitter = 12.f;
 // The selection ring reaches this far beyond the car.
 constexpr int kRingMargin = 8;
+constexpr const char* kStillSolving = "Still solving: try again in a moment";
 
 void SetInactive(const Engine::ObjectHandle& button, bool inactive) {
   if (Engine::SceneObject* b = button.Get()) {
@@ -69,6 +71,16 @@ Engine::SceneObject* Child(Engine::SceneObject& object, const char* name) {
 }
 
 Engine::Vector3 CellOrigin(int x, int y) { return {static_cast<float>(x * kCell), static_cast<float>(y * kCell), 0.f}; }
+
+// A board's cars with their ids, which the verdict's idle list names.
+std::string BoardKey(const Data::MapModel& board) {
+  std::string key;
+  for (const Block& b : board.lstBlockList_) {
+    key += std::to_string(b.id_) + (b.type_ == Type::Horizontal ? 'h' : 'v') + std::to_string(b.len_) +
+           std::to_string(b.x()) + std::to_string(b.y()) + ' ';
+  }
+  return key;
+}
 
 }  // namespace
 
@@ -166,6 +178,7 @@ void EditorView::Leave(const char* result) {
     if (Engine::SceneObject* ghost = drag_->ghost.Get(); ghost && drag_->id < 0) ghost->Destroy();
     drag_.reset();
     SyncPieces();
+    AskVerdict();
   }
   result_ = result;
 }
@@ -177,14 +190,109 @@ void EditorView::OnBackProgress() { Back(); }
 std::string EditorView::Code() const { return Data::ToPuzzleCode(edit_.ToMap()); }
 
 void EditorView::Changed() {
-  feedback_ = edit_.Feedback();
+  const auto known = known_.find(BoardKey(edit_.Board()));
+  feedbackKnown_ = known != known_.end();
+  if (feedbackKnown_) feedback_ = known->second;
   if (!edit_.FindBlock(selected_)) selected_ = -1;
   SyncPieces();
+  AskVerdict();
   RefreshLooks();
-  SetLabel(feedbackLabel_, feedback_.MinimumLine());
-  SetLabel(idleLabel_, feedback_.Solvable() ? feedback_.IdleLine() : "Clear the red car's row to the exit");
   // The shared code was of the board before.
   SetButtonText(shareBtn_, "Share");
+}
+
+std::optional<Data::PuzzleEdit> EditorView::Landing() const {
+  if (!drag_ || !drag_->moved || !drag_->onBoard || !drag_->fits) return std::nullopt;
+  Data::PuzzleEdit landed = edit_;
+  const Data::EditResult done = drag_->id < 0 ? landed.Place(drag_->x, drag_->y, drag_->type, drag_->len)
+                                              : landed.MoveTo(drag_->id, drag_->x, drag_->y);
+  if (!done) return std::nullopt;
+  return landed;
+}
+
+void EditorView::AskVerdict() {
+  const std::optional<Data::PuzzleEdit> landing = Landing();
+  const Data::MapModel& board = landing ? landing->Board() : edit_.Board();
+  const std::string key = BoardKey(board);
+  if (const auto known = known_.find(key); known != known_.end()) {
+    // A search for another board is of no use now; the worker's is given
+    // up at the next request.
+    stepped_.reset();
+    pendingKey_.clear();
+    return ShowVerdict(known->second);
+  }
+  if (key == pendingKey_) return;
+  pendingKey_ = key;
+  pendingFrames_ = 0;
+  // Back on the board the worker was last asked about: its answer is
+  // still to come.
+  if (verdictPace_ == VerdictPace::Worker && worker_ && key == workerKey_) return;
+  stepped_.reset();
+  if (verdictPace_ == VerdictPace::Frames) {
+    stepped_.emplace(board);
+    // A board of a few cars is known within this frame's share.
+    return StepVerdict();
+  }
+  if (!worker_) {
+    const Engine::Handle<EditorView> self = Engine::MakeHandle(*this);
+    worker_ = std::make_unique<Data::VerdictWorker>(
+        [self](std::uint64_t ticket, const Data::EditFeedback& verdict) {
+          Engine::MainThread::Post([self, ticket, verdict] {
+            if (EditorView* v = self.Get()) v->OnWorkerVerdict(ticket, verdict);
+          });
+        },
+        verdictSolve_);
+  }
+  workerKey_ = key;
+  workerTicket_ = worker_->Request(board);
+}
+
+void EditorView::StepVerdict() {
+  // One share a frame, however many changes the frame brings.
+  const std::uint64_t frame = GetScene().Clock().FrameCount();
+  if (!stepped_ || steppedFrame_ == frame) return;
+  steppedFrame_ = frame;
+  if (!stepped_->Advance(frameBudget_)) return;
+  const Data::EditFeedback verdict = stepped_->Result();
+  stepped_.reset();
+  OnVerdict(pendingKey_, verdict);
+}
+
+void EditorView::Update() {
+  if (pendingKey_.empty()) return;
+  ++pendingFrames_;
+  StepVerdict();
+  if (!pendingKey_.empty() && pendingFrames_ == kQuietFrames) ShowPending();
+}
+
+void EditorView::OnWorkerVerdict(std::uint64_t ticket, const Data::EditFeedback& verdict) {
+  // A verdict on a board asked for before the last request is stale.
+  if (ticket == workerTicket_) OnVerdict(workerKey_, verdict);
+}
+
+void EditorView::OnVerdict(const std::string& key, const Data::EditFeedback& verdict) {
+  if (known_.size() >= kKnownBoards) known_.clear();
+  known_[key] = verdict;
+  if (key == BoardKey(edit_.Board())) {
+    feedback_ = verdict;
+    feedbackKnown_ = true;
+  }
+  if (key != pendingKey_) return;
+  pendingKey_.clear();
+  ShowVerdict(verdict);
+}
+
+void EditorView::ShowVerdict(const Data::EditFeedback& verdict) {
+  shown_ = verdict;
+  RefreshLooks();
+  SetLabel(feedbackLabel_, verdict.MinimumLine());
+  SetLabel(idleLabel_, verdict.Solvable() ? verdict.IdleLine() : "Clear the red car's row to the exit");
+}
+
+void EditorView::ShowPending() {
+  SetLabel(feedbackLabel_, kSolving);
+  SetLabel(idleLabel_, "");
+  RefreshLooks();
 }
 
 void EditorView::SyncPieces() {
@@ -248,7 +356,7 @@ void EditorView::RefreshLooks() {
     if (!piece) continue;
     const bool selected = id == selected_;
     const bool dragged = drag_ && drag_->id == id;
-    const bool idle = std::find(feedback_.idleIds.begin(), feedback_.idleIds.end(), id) != feedback_.idleIds.end();
+    const bool idle = std::find(shown_.idleIds.begin(), shown_.idleIds.end(), id) != shown_.idleIds.end();
     Engine::SceneObject& object = piece->Object();
     if (auto* sprite = object.GetComponent<UI::UISprite>()) {
       sprite->SetDepth(dragged ? kDragDepth : selected ? kSelectedDepth : kCarDepth);
@@ -260,7 +368,7 @@ void EditorView::RefreshLooks() {
   const bool movable = selected_ >= 0 && selected_ != edit_.MainId();
   SetInactive(turnBtn_, !movable);
   SetInactive(removeBtn_, !movable);
-  SetInactive(playBtn_, !feedback_.Solvable());
+  SetInactive(playBtn_, !feedbackKnown_ || !feedback_.Solvable());
 }
 
 void EditorView::Note(const std::string& text) { SetLabel(noteLabel_, text); }
@@ -413,10 +521,14 @@ void EditorView::PlaceDrag(Engine::Vector3 corner) {
     x = std::clamp(x, 0, Data::PuzzleEdit::kLastMainColumn);
   }
   const Block probe(x, y, d.type, d.len, d.id, false);
+  const bool crossed = d.x != x || d.y != y || !d.landed;
   d.x = x;
   d.y = y;
+  d.landed = true;
   d.onBoard = main || Data::MapModel().CheckBoundary(probe);
   d.fits = d.onBoard && edit_.CanPlace(x, y, d.type, d.len, d.id).ok;
+  // The lines speak of the board as it would be after a drop here.
+  if (crossed) AskVerdict();
   auto* sprite = ghost->GetComponent<UI::UISprite>();
   if (d.onBoard) {
     ghost->SetLocalPosition(CellOrigin(x, y));
@@ -444,6 +556,7 @@ void EditorView::EndDrag(const UI::UIEvent& event) {
       return;
     }
     // Back to the tray, and gone.
+    AskVerdict();
     if (ghost && d.moved) {
       const Engine::ObjectHandle handle = d.ghost;
       Utility::MoveTo(*ghost, ghost->LocalPosition(), d.trayAt, 0.f, kSnapSeconds, [handle] {
@@ -456,6 +569,7 @@ void EditorView::EndDrag(const UI::UIEvent& event) {
     return;
   }
   const Block* block = edit_.FindBlock(d.id);
+  AskVerdict();
   if (!block) return SyncPieces();
   const bool elsewhere = d.x != block->x() || d.y != block->y();
   if (d.moved && d.onBoard && d.fits && elsewhere) {
@@ -481,6 +595,7 @@ void EditorView::Play() {
   PlayClickFX();
   GameManager* manager = gameManager_.Get();
   if (!manager || result_) return;
+  if (!feedbackKnown_) return Refuse(kStillSolving);
   if (!feedback_.Solvable()) return Refuse("No way out: there is nothing to play yet");
   manager->PlayOwnPuzzle(edit_.ToMap(feedback_.minimum), Code(), number_ > 0 ? std::to_string(number_) : "New");
   Leave(kPlay);
@@ -490,6 +605,8 @@ void EditorView::Save() {
   PlayClickFX();
   GameManager* manager = gameManager_.Get();
   if (!manager) return;
+  // The entry keeps the puzzle's minimum.
+  if (!feedbackKnown_) return Refuse(kStillSolving);
   const std::string code = Code();
   const LocalPrefs::MyPuzzles::Kept kept = manager->OwnPuzzleList().Keep(storedCode_, code, feedback_.minimum);
   using Outcome = LocalPrefs::MyPuzzles::KeepOutcome;

@@ -4,8 +4,11 @@
 // played, saved in My puzzles or shared as its code from here.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -17,6 +20,8 @@
 #include "screens/screen_view.h"
 #include "model/block.h"
 #include "model/puzzle_edit.h"
+#include "model/verdict_search.h"
+#include "model/verdict_worker.h"
 #include "ui/ui_event_receiver.h"
 #include "ui/ui_types.h"
 
@@ -52,6 +57,27 @@ class EditorView : public ScreenView {
   // What the routine reports in coResult->result.
   static constexpr const char* kBack = "back";
   static constexpr const char* kPlay = "play";
+  // What the verdict's lines say while it is being worked out.
+  static constexpr const char* kSolving = "Solving...";
+  // A verdict that comes within this many frames replaces the last one
+  // without the lines saying "Solving..." in between.
+  static constexpr int kQuietFrames = 2;
+  // The Frames pace's share of a frame: configurations expanded at most.
+  static constexpr std::size_t kFrameBudget = 2000;
+
+  // How the verdict is worked out without holding a frame.
+  enum class VerdictPace {
+    // On a thread of its own (Data::VerdictWorker); its result comes in at
+    // the frame's step for work posted from other threads. Needs threads:
+    // the desktop window.
+    Worker,
+    // In the editor's frame call, frameBudget_ configurations a frame at
+    // most, resumed the next frame: the browser (no threads without
+    // headers a static host may not send), and every run whose frames are
+    // stepped rather than paced by a clock, so that what they show after a
+    // number of frames is always the same.
+    Frames,
+  };
 
   // Wired when the scene is built.
   Engine::ObjectHandle backBtn_{};
@@ -71,6 +97,11 @@ class EditorView : public ScreenView {
   // One placed car: its sprite, collider, focus, lift shadow, selection
   // ring and EditorPiece.
   std::optional<Engine::Template> prefabPiece_{};
+  // Wired when the scene is built; set before the first change.
+  VerdictPace verdictPace_ = VerdictPace::Frames;
+  std::size_t frameBudget_ = kFrameBudget;
+  // The Worker pace's search; empty: Data::VerdictWorker::SolveInSlices.
+  Data::VerdictWorker::Solve verdictSolve_{};
 
   // A fresh board, or the puzzle of My puzzles with this code (false, and a
   // fresh board, when the code does not read as one).
@@ -82,7 +113,16 @@ class EditorView : public ScreenView {
   void OnBackProgress() override;
 
   const Data::PuzzleEdit& Edit() const { return edit_; }
+  // The verdict on the board as it stands, once known (VerdictKnown()).
   const Data::EditFeedback& Feedback() const { return feedback_; }
+  bool VerdictKnown() const { return feedbackKnown_; }
+  // The verdict the lines show: the board's, or while a car is dragged,
+  // the board's with the car where it would land; pending while that one
+  // is still worked out.
+  const Data::EditFeedback& ShownVerdict() const { return shown_; }
+  bool VerdictPending() const { return !pendingKey_.empty(); }
+  // The Worker pace's worker, once made (tests wait on it).
+  Data::VerdictWorker* Worker() const { return worker_.get(); }
   int Selected() const { return selected_; }
   // The code of the board as it stands.
   std::string Code() const;
@@ -109,12 +149,27 @@ class EditorView : public ScreenView {
   void DragTo(const UI::UIEvent& event);
   void EndDrag(const UI::UIEvent& event);
 
+  void Update() override;
+
  protected:
   GameManager::GameState State() const override { return GameManager::GameState::Editor; }
 
  private:
   // After every change: the verdict, the cars on the board, the labels.
   void Changed();
+  // Asks for the verdict of the board the lines should speak of (see
+  // ShownVerdict): at once when it is known, else from the search.
+  void AskVerdict();
+  // A search's verdict on the board of key `key`.
+  void OnVerdict(const std::string& key, const Data::EditFeedback& verdict);
+  void OnWorkerVerdict(std::uint64_t ticket, const Data::EditFeedback& verdict);
+  void ShowVerdict(const Data::EditFeedback& verdict);
+  void ShowPending();
+  // The Frames pace's share of this frame, once a frame.
+  void StepVerdict();
+  // The board the dragged car would make where it is now; none while no
+  // drag would change the board.
+  std::optional<Data::PuzzleEdit> Landing() const;
   void SyncPieces();
   void SetTitle();
   void RefreshLooks();
@@ -129,6 +184,20 @@ class EditorView : public ScreenView {
 
   Data::PuzzleEdit edit_{};
   Data::EditFeedback feedback_{};
+  bool feedbackKnown_ = false;
+  Data::EditFeedback shown_{};
+  // Verdicts already worked out, by board (a drag back over a cell, an
+  // undone change, the drop after a drag): kept up to kKnownBoards.
+  static constexpr std::size_t kKnownBoards = 256;
+  std::map<std::string, Data::EditFeedback> known_{};
+  // The board whose verdict is awaited (empty: none) and for how many frames.
+  std::string pendingKey_{};
+  int pendingFrames_ = 0;
+  std::optional<Data::VerdictSearch> stepped_{};
+  std::uint64_t steppedFrame_ = ~std::uint64_t{0};
+  std::unique_ptr<Data::VerdictWorker> worker_{};
+  std::uint64_t workerTicket_ = 0;
+  std::string workerKey_{};
   std::map<int, Engine::Handle<EditorPiece>> pieces_{};
   int selected_ = -1;
   // The code the board had when opened or last saved (unsaved changes are
@@ -154,6 +223,7 @@ class EditorView : public ScreenView {
     bool fits = false;
     Engine::Vector3 start{};  // where the touch went down, in the cell frame
     bool moved = false;       // it went further than a tap's jitter
+    bool landed = false;      // x and y have been worked out from the touch
   };
   std::optional<DragState> drag_{};
 };

@@ -1,14 +1,24 @@
-// The editing rules of a hand-made puzzle, and the solver's verdict on it.
+// The editing rules of a hand-made puzzle, and the solver's verdict on it:
+// at once, a slice at a time, and on the verdict's own thread.
 #include "model/puzzle_edit.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <functional>
+#include <latch>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "model/puzzle_code.h"
 #include "model/puzzle_minimum.h"
+#include "model/verdict_search.h"
+#include "model/verdict_worker.h"
+#include "tests/model/published_puzzles.h"
 
 namespace {
 
@@ -201,7 +211,119 @@ TEST(PuzzleEdit, TheFeedbackIsTheSolversMinimumAndTheCarsThatDoNotMatter) {
     EXPECT_EQ(feedback.IdleLine(), c.idleLine) << c.what;
     // The one definition the level tools hold shipped maps to.
     EXPECT_EQ(Data::MinimumMoves(edit.Board()), c.minimum) << c.what;
+    Data::VerdictSearch sliced(edit.Board());
+    while (!sliced.Advance(1)) {
+    }
+    EXPECT_EQ(sliced.Result().minimum, c.minimum) << c.what;
+    EXPECT_EQ(sliced.Result().idleIds, c.idle) << c.what;
   }
+}
+
+// The published puzzles as the editor reads them, and each once more with
+// one car taken away (so that others stop mattering): boards of up to 51
+// moves and 52,715 configurations.
+std::vector<PuzzleEdit> PublishedEdits() {
+  std::vector<PuzzleEdit> edits;
+  for (const TestSupport::PublishedPuzzle& p : TestSupport::kPublishedPuzzles) {
+    const Data::PuzzleCodeResult read = Data::ParsePuzzleCode(p.code);
+    EXPECT_TRUE(read.map) << p.code << ": " << read.error;
+    if (!read.map) continue;
+    std::string why;
+    std::optional<PuzzleEdit> edit = PuzzleEdit::From(*read.map, &why);
+    EXPECT_TRUE(edit) << p.code << ": " << why;
+    if (!edit) continue;
+    edits.push_back(*edit);
+    if (edit->Board().lstBlockList_.size() > 2) {
+      EXPECT_TRUE(edit->Remove(edit->Board().lstBlockList_[1].id_)) << p.code;
+      edits.push_back(*edit);
+    }
+  }
+  return edits;
+}
+
+TEST(VerdictSearch, AnySlicingGivesTheSolversVerdictAndNoSliceExpandsMoreThanItsBudget) {
+  const std::vector<PuzzleEdit> edits = PublishedEdits();
+  ASSERT_EQ(edits.size(), 25u);  // the first has no car to take away
+  int withIdle = 0;
+  for (const PuzzleEdit& edit : edits) {
+    const std::string code = Data::ToPuzzleCode(edit.ToMap());
+    const Data::EditFeedback expected = edit.Feedback();
+    withIdle += expected.idleIds.empty() ? 0 : 1;
+    for (const std::size_t budget : {std::size_t{1} << 40, std::size_t{5000}, std::size_t{97}}) {
+      Data::VerdictSearch search(edit.Board());
+      int slices = 0;
+      for (bool done = false; !done; ++slices) {
+        const std::size_t before = search.Expanded();
+        done = search.Advance(budget);
+        ASSERT_LE(search.Expanded() - before, budget) << code;
+        ASSERT_LT(slices, 100000) << code << ": no end";
+      }
+      EXPECT_TRUE(search.Done());
+      EXPECT_TRUE(search.Advance(0)) << "done stays done";
+      EXPECT_EQ(search.Result().minimum, expected.minimum) << code << " in slices of " << budget;
+      EXPECT_EQ(search.Result().idleIds, expected.idleIds) << code << " in slices of " << budget;
+      if (budget == 97 && expected.minimum > 20) {
+        EXPECT_GT(slices, 1) << code << ": a deep board takes several slices";
+      }
+    }
+  }
+  EXPECT_GT(withIdle, 0) << "some boards have cars that do not matter";
+}
+
+// A solve that waits for the test to let it go, and says which boards it
+// was given and which it saw go stale.
+struct HeldSolve {
+  std::mutex mutex;
+  std::vector<std::string> started, staled;
+  std::latch release{1};
+  Data::VerdictWorker::Solve Solve() {
+    return [this](const MapModel& board, const std::function<bool()>& stale) -> std::optional<Data::EditFeedback> {
+      {
+        std::lock_guard lock(mutex);
+        started.push_back(board.GetHashString());
+      }
+      release.wait();
+      if (stale()) {
+        std::lock_guard lock(mutex);
+        staled.push_back(board.GetHashString());
+        return std::nullopt;
+      }
+      return Data::VerdictWorker::SolveInSlices(board, stale);
+    };
+  }
+};
+
+TEST(VerdictWorker, OnlyTheNewestRequestIsAnsweredAndAnOlderSearchIsGivenUp) {
+  HeldSolve held;
+  std::mutex mutex;
+  std::vector<std::pair<std::uint64_t, int>> answers;
+  {
+    Data::VerdictWorker worker(
+        [&](std::uint64_t ticket, const Data::EditFeedback& feedback) {
+          std::lock_guard lock(mutex);
+          answers.emplace_back(ticket, feedback.minimum);
+        },
+        held.Solve());
+    const MapModel first = EditOf({2020, 2421}).Board();          // 2 moves
+    const MapModel second = EditOf({2020, 3401, 2450}).Board();  // 3 moves
+    const MapModel third = EditOf({2020, 2420}).Board();          // no way out
+    EXPECT_EQ(worker.Request(first), 1u);
+    // The first is under way (held) before the next ones come.
+    for (;;) {
+      std::lock_guard lock(held.mutex);
+      if (!held.started.empty()) break;
+      std::this_thread::yield();
+    }
+    EXPECT_EQ(worker.Request(second), 2u);
+    EXPECT_EQ(worker.Request(third), 3u);
+    held.release.count_down();
+    worker.WaitIdle();
+    std::lock_guard lock(held.mutex);
+    EXPECT_EQ(held.started, (std::vector<std::string>{first.GetHashString(), third.GetHashString()}))
+        << "the second was superseded while it waited";
+    EXPECT_EQ(held.staled, std::vector<std::string>{first.GetHashString()});
+  }
+  EXPECT_EQ(answers, (std::vector<std::pair<std::uint64_t, int>>{{3u, 0}}));
 }
 
 }  // namespace
