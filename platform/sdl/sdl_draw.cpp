@@ -222,6 +222,7 @@ struct SdlDraw::State {
 
   void DrawText(const UI::DrawItem& item, const UI::UIRect& box, float pixelsPerUnit) {
     Placed line;
+    line.color = ToColor(item.color);
     PlaceText(item, box, pixelsPerUnit, line);
     if (line.draws) Quad(line.p, line.color, line.texture, line.uv);
   }
