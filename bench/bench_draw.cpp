@@ -79,6 +79,7 @@ class DragScene {
     runner_->RunFrames(1);
   }
   void Draw() { offscreen_.Draw(*scene_); }
+  std::size_t Items() { return offscreen_.Drawer().LastList().Items().size(); }
   const Platform::SdlDrawStats& Stats() { return offscreen_.Drawer().Stats(); }
 
  private:
@@ -107,7 +108,7 @@ void BM_DragFrameDrawing(benchmark::State& state) {
     game.Draw();
   }
   const long reusesBefore = game.Stats().reuses;
-  double live = 0.0, layered = 0.0;
+  double live = 0.0, layered = 0.0, items = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
     game.Step(frame++);
@@ -115,15 +116,25 @@ void BM_DragFrameDrawing(benchmark::State& state) {
     game.Draw();
     live += static_cast<double>(game.Stats().live);
     layered += static_cast<double>(game.Stats().layered);
+    items += static_cast<double>(game.Items());
   }
   const double n = static_cast<double>(state.iterations());
+  state.counters["items"] = items / n;
   state.counters["live_items"] = live / n;
   state.counters["layered_items"] = layered / n;
   state.counters["reused_frames"] = static_cast<double>(game.Stats().reuses - reusesBefore) / n;
   state.SetLabel(layer ? "layered" : "whole");
 }
 
-// Side by side, alternating, so both see the same machine.
-BENCHMARK(BM_DragFrameDrawing)->ArgName("layer")->Arg(0)->Arg(1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Side by side, alternating, so both see the same machine; each over the
+// same 10 s of a drag (600 frames), so both draw the same frames.
+BENCHMARK(BM_DragFrameDrawing)
+    ->ArgName("layer")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(600)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
