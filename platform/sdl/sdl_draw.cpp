@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
 #include "engine/log/log.h"
 #include "engine/scene.h"
+#include "ui/ui_draw_layer.h"
 #include "ui/ui_pixel_layout.h"
 
 namespace Platform {
@@ -150,9 +152,40 @@ struct SdlDraw::State {
     SDL_RenderSetClipRect(def.renderer, &r);
   }
 
-  void DrawImage(const UI::DrawItem& item, const std::array<SDL_FPoint, 4>& p) {
+  // Where an item lands and with what: one quad, its colour, its texture
+  // (none: a solid quad) and the clip it is drawn under.
+  struct Placed {
+    bool draws = false;
+    std::array<SDL_FPoint, 4> p{};
+    SDL_Color color{};
+    SDL_Texture* texture = nullptr;
+    std::array<SDL_FPoint, 4> uv{};
+    const UI::DrawItem* item = nullptr;
+    UI::UIPixelRect footprint{};
+  };
+
+  Placed Place(const UI::DrawItem& item, const UI::PixelMapping& m) {
+    Placed out;
+    out.item = &item;
+    out.color = ToColor(item.color);
+    switch (item.kind) {
+      case UI::DrawKind::Solid:
+        out.p = ToPoints(m.Quad(item.corners));
+        out.draws = true;
+        break;
+      case UI::DrawKind::Image: PlaceImage(item, ToPoints(m.Quad(item.corners)), out); break;
+      case UI::DrawKind::Text: PlaceText(item, m.TextBox(item.rect), m.scale, out); break;
+    }
+    if (!out.draws) return out;
+    out.footprint = UI::QuadFootprint(ToQuad(out.p));
+    if (item.clipped) out.footprint = UI::ClipFootprint(out.footprint, m.PixelRect(item.clip));
+    return out;
+  }
+
+  void PlaceImage(const UI::DrawItem& item, const std::array<SDL_FPoint, 4>& p, Placed& out) {
+    out.p = p;
     if (!def.images) {
-      Quad(p, ToColor(item.color), nullptr, {});
+      out.draws = true;
       return;
     }
     const UI::RasterSize size = UI::ImageRasterSize(item, ToQuad(p), scale);
@@ -160,10 +193,12 @@ struct SdlDraw::State {
     const std::string key = "i:" + item.image + ':' + std::to_string(w) + 'x' + std::to_string(h);
     CachedTexture* tex = Cached(key, [&] { return def.images->Rasterise(item.image, w, h); });
     if (!tex) return;  // a missing image draws nothing; the warning was written once
-    Quad(p, ToColor(item.color), tex->texture, ToPoints(UI::ImageTexCoords(item)));
+    out.draws = true;
+    out.texture = tex->texture;
+    out.uv = ToPoints(UI::ImageTexCoords(item));
   }
 
-  void DrawText(const UI::DrawItem& item, const UI::UIRect& box, float pixelsPerUnit) {
+  void PlaceText(const UI::DrawItem& item, const UI::UIRect& box, float pixelsPerUnit, Placed& out) {
     if (!def.fonts || item.text.empty()) return;
     const int size = std::max(1, static_cast<int>(std::lround(static_cast<float>(item.fontSize) * pixelsPerUnit)));
     const bool bold = item.fontStyle == UI::UIFontStyle::Bold;
@@ -173,18 +208,43 @@ struct SdlDraw::State {
     const float tw = static_cast<float>(tex->width), th = static_cast<float>(tex->height);
     const UI::PixelPoint at = UI::TextOrigin(item.align, box, tw, th);
     const float x = at.x, yr = at.y;
-    const std::array<SDL_FPoint, 4> p{SDL_FPoint{x, yr + th}, {x, yr}, {x + tw, yr}, {x + tw, yr + th}};
-    Quad(p, ToColor(item.color), tex->texture, {SDL_FPoint{0, 1}, {0, 0}, {1, 0}, {1, 1}});
+    out.draws = true;
+    out.p = {SDL_FPoint{x, yr + th}, {x, yr}, {x + tw, yr}, {x + tw, yr + th}};
+    out.texture = tex->texture;
+    out.uv = {SDL_FPoint{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+  }
+
+  void DrawPlaced(const Placed& at, const UI::PixelMapping& m) {
+    if (!at.draws) return;
+    SetClip(*at.item, m);
+    Quad(at.p, at.color, at.texture, at.uv);
+  }
+
+  void DrawText(const UI::DrawItem& item, const UI::UIRect& box, float pixelsPerUnit) {
+    Placed line;
+    line.color = ToColor(item.color);
+    PlaceText(item, box, pixelsPerUnit, line);
+    if (line.draws) Quad(line.p, line.color, line.texture, line.uv);
+  }
+
+  // The backdrop's tile, looked up (and so kept) even on frames that take
+  // it from the layer.
+  CachedTexture* BackdropTile(const std::optional<UI::BackdropLayout>& b) {
+    if (!b) return nullptr;
+    const std::string key = "i:" + def.backdropImage + ':' + std::to_string(b->tileW) + 'x' + std::to_string(b->tileH);
+    return Cached(key, [&] { return def.images->Rasterise(def.backdropImage, b->tileW, b->tileH); });
+  }
+
+  std::optional<UI::BackdropLayout> Backdrop(int width, int height) const {
+    if (def.backdropImage.empty() || !def.images) return std::nullopt;
+    return UI::LayoutBackdrop(def.images->DesignSize(def.backdropImage), width, height, scale);
   }
 
   void DrawBackdrop(int width, int height) {
-    if (def.backdropImage.empty() || !def.images) return;
-    const auto b = UI::LayoutBackdrop(def.images->DesignSize(def.backdropImage), width, height, scale);
-    if (!b) return;
-    const float W = static_cast<float>(width), H = static_cast<float>(height);
-    const std::string key = "i:" + def.backdropImage + ':' + std::to_string(b->tileW) + 'x' + std::to_string(b->tileH);
-    CachedTexture* tex = Cached(key, [&] { return def.images->Rasterise(def.backdropImage, b->tileW, b->tileH); });
+    const auto b = Backdrop(width, height);
+    CachedTexture* tex = BackdropTile(b);
     if (!tex) return;
+    const float W = static_cast<float>(width), H = static_cast<float>(height);
     const SDL_Color white{255, 255, 255, 255};
     const float tw = static_cast<float>(b->tileW), top = b->top, bottom = b->bottom;
     for (float x = b->firstX; x < W; x += tw) {
@@ -203,8 +263,87 @@ struct SdlDraw::State {
                            [&](const UI::DrawItem& line, const UI::UIRect& box) { DrawText(line, box, 1.f); });
   }
 
+  // Clear colour and backdrop under everything.
+  void DrawBase(int width, int height) {
+    SDL_Renderer* r = def.renderer;
+    const SDL_Color clear = ToColor(def.clearColor);
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderClear(r);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    DrawBackdrop(width, height);
+  }
+
+  // What lies under every item, as part of the layer's key.
+  std::uint64_t BaseDigest() const {
+    const SDL_Color c = ToColor(def.clearColor);
+    return std::hash<std::string>{}(def.backdropImage) ^
+           ((static_cast<std::uint64_t>(c.r) << 24 | static_cast<std::uint64_t>(c.g) << 16 |
+             static_cast<std::uint64_t>(c.b) << 8 | c.a) *
+            0x9E3779B97F4A7C15ull);
+  }
+
+  // The layer texture at the target's size, made when first needed; null
+  // (after one warning) where the renderer has no render targets.
+  SDL_Texture* LayerTexture(int width, int height) {
+    if (layerTexture && layerW == width && layerH == height) return layerTexture;
+    if (layerTexture) SDL_DestroyTexture(layerTexture);
+    layerTexture = nullptr;
+    if (layerRefused) return nullptr;
+    Uint32 format = def.layerFormat;
+    if (format == SDL_PIXELFORMAT_UNKNOWN) {
+      SDL_Window* window = SDL_RenderGetWindow(def.renderer);
+      format = window ? SDL_GetWindowPixelFormat(window) : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
+      if (format == SDL_PIXELFORMAT_UNKNOWN) format = static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
+    }
+    if (SDL_RenderTargetSupported(def.renderer)) {
+      layerTexture = SDL_CreateTexture(def.renderer, format, SDL_TEXTUREACCESS_TARGET, width, height);
+    }
+    if (!layerTexture) {
+      layerRefused = true;
+      Engine::Log::Warning(std::string("SdlDraw: no layer texture, every frame is drawn whole -> ") + SDL_GetError());
+      return nullptr;
+    }
+    SDL_SetTextureBlendMode(layerTexture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(layerTexture, SDL_ScaleModeNearest);
+    layerW = width;
+    layerH = height;
+    return layerTexture;
+  }
+
+  // Draws the items into the layer texture; false (and nothing drawn on
+  // the target) when the renderer would not take it as its target.
+  bool DrawLayer(const std::vector<std::size_t>& indices, int width, int height, const UI::PixelMapping& m) {
+    SDL_Texture* texture = LayerTexture(width, height);
+    if (!texture || SDL_SetRenderTarget(def.renderer, texture) != 0) return false;
+    DrawBase(width, height);
+    for (std::size_t i : indices) DrawPlaced(placed[i], m);
+    SDL_RenderSetClipRect(def.renderer, nullptr);
+    return SDL_SetRenderTarget(def.renderer, nullptr) == 0;
+  }
+
+  void CopyLayer() {
+    SDL_RenderSetClipRect(def.renderer, nullptr);
+    SDL_RenderCopy(def.renderer, layerTexture, nullptr, nullptr);
+  }
+
+  void DropLayer() {
+    layer.Invalidate();
+    if (layerTexture) SDL_DestroyTexture(layerTexture);
+    layerTexture = nullptr;
+  }
+
   float scale = 1.f;
   UI::UIDrawList list;
+  std::vector<Placed> placed;
+  std::vector<UI::UIPixelRect> footprints;
+  UI::UIDrawLayer layer;
+  SDL_Texture* layerTexture = nullptr;
+  int layerW = 0;
+  int layerH = 0;
+  bool layerRefused = false;
+  SdlDrawStats stats;
   int targetW = 0;
   int targetH = 0;
   float targetScale = 1.f;
@@ -213,6 +352,7 @@ struct SdlDraw::State {
 SdlDraw::SdlDraw(SdlDrawDef def) : state_(std::make_unique<State>()) { state_->def = def; }
 
 SdlDraw::~SdlDraw() {
+  if (state_->layerTexture) SDL_DestroyTexture(state_->layerTexture);
   for (auto& [key, entry] : state_->textures) {
     if (entry.texture) SDL_DestroyTexture(entry.texture);
   }
@@ -222,32 +362,70 @@ void SdlDraw::SetClearColor(UI::UIColor color) { state_->def.clearColor = color;
 
 std::size_t SdlDraw::CachedTextures() const { return state_->textures.size(); }
 
+const SdlDrawStats& SdlDraw::Stats() const { return state_->stats; }
+
+void SdlDraw::TexturesLost(bool all) {
+  State& s = *state_;
+  s.DropLayer();
+  if (!all) return;
+  for (auto& [key, entry] : s.textures) {
+    if (entry.texture) SDL_DestroyTexture(entry.texture);
+  }
+  s.textures.clear();
+}
+
 void SdlDraw::Draw(const UI::UIDrawList& list, int width, int height, float pixelsPerUnit) {
   State& s = *state_;
   SDL_Renderer* r = s.def.renderer;
   if (!r) return;
   ++s.frame;
   s.scale = pixelsPerUnit;
-  const SDL_Color clear = ToColor(s.def.clearColor);
-  SDL_RenderSetClipRect(r, nullptr);
-  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(r, clear.r, clear.g, clear.b, clear.a);
-  SDL_RenderClear(r);
-  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
   const auto m = UI::PixelMapping::ForTarget(width, height, pixelsPerUnit);
-  s.DrawBackdrop(width, height);
-  for (const UI::DrawItem& item : list.Items()) {
-    s.SetClip(item, m);
-    const std::array<SDL_FPoint, 4> p = ToPoints(m.Quad(item.corners));
-    switch (item.kind) {
-      case UI::DrawKind::Solid: s.Quad(p, ToColor(item.color), nullptr, {}); break;
-      case UI::DrawKind::Image: s.DrawImage(item, p); break;
-      case UI::DrawKind::Text: s.DrawText(item, m.TextBox(item.rect), m.scale); break;
-    }
+  const std::vector<UI::DrawItem>& items = list.Items();
+  s.placed.clear();
+  s.footprints.clear();
+  for (const UI::DrawItem& item : items) {
+    s.placed.push_back(s.Place(item, m));
+    s.footprints.push_back(s.placed.back().footprint);
+  }
+
+  using Mode = UI::DrawLayerPlan::Mode;
+  const UI::DrawLayerPlan* plan = nullptr;
+  Mode mode = Mode::Direct;
+  if (s.def.layer && !s.layerRefused) {
+    plan = &s.layer.Plan(items, s.footprints, {width, height, pixelsPerUnit, s.BaseDigest()});
+    mode = plan->mode;
+  }
+  if (mode == Mode::Reuse && !s.layerTexture) {
+    // The texture went without the plan hearing of it.
+    s.layer.Invalidate();
+    mode = Mode::Direct;
+  }
+  if (mode == Mode::Rebuild && !s.DrawLayer(plan->layered, width, height, m)) {
+    SDL_SetRenderTarget(r, nullptr);
+    s.DropLayer();
+    mode = Mode::Direct;
+  }
+  if (mode == Mode::Direct) {
+    s.DrawBase(width, height);
+    for (const State::Placed& p : s.placed) s.DrawPlaced(p, m);
+  } else {
+    s.BackdropTile(s.Backdrop(width, height));
+    s.CopyLayer();
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    for (std::size_t i : plan->live) s.DrawPlaced(s.placed[i], m);
   }
   SDL_RenderSetClipRect(r, nullptr);
   for (const UI::UIOverlayItem& item : list.Overlay().Items()) s.DrawOverlay(item);
   s.Evict();
+
+  s.stats.mode = mode == Mode::Direct ? SdlDrawStats::Mode::Direct
+                 : mode == Mode::Rebuild ? SdlDrawStats::Mode::Rebuild
+                                         : SdlDrawStats::Mode::Reuse;
+  s.stats.layered = mode == Mode::Direct ? 0 : plan->layered.size();
+  s.stats.live = mode == Mode::Direct ? items.size() : plan->live.size();
+  if (mode == Mode::Rebuild) ++s.stats.rebuilds;
+  if (mode == Mode::Reuse) ++s.stats.reuses;
 }
 
 const UI::UIDrawList& SdlDraw::Prepare(const Engine::Scene& scene, int width, int height) {

@@ -1,6 +1,7 @@
 // Draws the frame's draw list with an SDL_Renderer exactly as the list says:
 // in order, clipped, coloured, rotated quads as geometry; images and text
-// rasterised at the pixel size they are drawn at and cached.
+// rasterised at the pixel size they are drawn at and cached; what did not
+// change kept in a layer texture, so a frame redraws only what moved.
 #pragma once
 
 #include <SDL.h>
@@ -31,6 +32,23 @@ struct SdlDrawDef {
   // the bars above and below: a window of any shape shows one continuous
   // background.
   std::string backdropImage{};
+  // Keep the unchanged items in a render-target texture (UI::UIDrawLayer)
+  // and draw only the rest each frame; the pixels are the same either way.
+  bool layer = true;
+  // The layer texture's pixel format: the target's, so that items blend
+  // onto it as onto the target. Unknown: the window's, or ARGB8888 for a
+  // renderer without one (a surface's software renderer).
+  Uint32 layerFormat = SDL_PIXELFORMAT_UNKNOWN;
+};
+
+// How the last frame was drawn, for tests and benchmarks.
+struct SdlDrawStats {
+  enum class Mode { Direct, Rebuild, Reuse };
+  Mode mode = Mode::Direct;
+  std::size_t layered = 0;  // items in the layer
+  std::size_t live = 0;     // items drawn over it (all of them, drawn directly)
+  long rebuilds = 0;        // layers drawn so far
+  long reuses = 0;          // frames that reused a kept layer
 };
 
 class SdlDraw {
@@ -57,6 +75,11 @@ class SdlDraw {
   void DrawScene(const Engine::Scene& scene, int width, int height);
   const UI::UIDrawList& LastList() const;
   std::size_t CachedTextures() const;
+  const SdlDrawStats& Stats() const;
+  // The renderer lost its render targets' pixels (SDL_RENDER_TARGETS_RESET),
+  // or every texture (`all`, SDL_RENDER_DEVICE_RESET): what was kept is
+  // drawn again.
+  void TexturesLost(bool all);
 
   // A digest of everything the list draws: equal digests draw equal frames.
   static std::uint64_t Fingerprint(const UI::UIDrawList& list);

@@ -36,7 +36,9 @@ SdlOffscreen::SdlOffscreen(SdlOffscreenDef def) : state_(std::make_unique<State>
                             .fonts = def.resources ? &def.resources->Fonts() : nullptr,
                             .images = def.resources ? &def.resources->Images() : nullptr,
                             .clearColor = def.clearColor,
-                            .backdropImage = def.backdropImage});
+                            .backdropImage = def.backdropImage,
+                            .layer = def.layer,
+                            .layerFormat = SDL_PIXELFORMAT_ARGB8888});
 }
 
 SdlOffscreen::~SdlOffscreen() {
@@ -66,6 +68,18 @@ std::uint32_t SdlOffscreen::PixelAt(int x, int y) const {
   SDL_RenderFlush(state_->renderer);
   const Uint32 p = static_cast<const Uint32*>(s->pixels)[static_cast<std::size_t>(y) * (s->pitch / 4) + x];
   return (p << 8) | (p >> 24);  // ARGB to RGBA
+}
+
+std::vector<std::uint32_t> SdlOffscreen::Pixels() const {
+  const SDL_Surface* s = state_->surface;
+  if (!s) return {};
+  SDL_RenderFlush(state_->renderer);
+  std::vector<std::uint32_t> out(static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h));
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const unsigned char*>(s->pixels) + y * s->pitch);
+    std::copy(row, row + s->w, out.begin() + static_cast<std::ptrdiff_t>(y) * s->w);
+  }
+  return out;
 }
 
 bool SdlOffscreen::SavePng(const std::string& path) const {

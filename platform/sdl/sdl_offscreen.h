@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/backend.h"
 #include "engine/recording_mixer.h"
@@ -22,6 +23,7 @@ struct SdlOffscreenDef {
   const SdlResources* resources = nullptr;  // null: solid quads only
   UI::UIColor clearColor{0.18f, 0.25f, 0.33f, 1.f};
   std::string backdropImage{};  // see SdlDrawDef
+  bool layer = true;            // see SdlDrawDef
 };
 
 class SdlOffscreen : public Engine::Backend {
@@ -44,6 +46,9 @@ class SdlOffscreen : public Engine::Backend {
 
   // The drawn pixel at (x, y) from the top-left, as 0xRRGGBBAA.
   std::uint32_t PixelAt(int x, int y) const;
+  // Every pixel, row by row from the top-left, as the surface holds them
+  // (ARGB8888, no padding).
+  std::vector<std::uint32_t> Pixels() const;
   // Writes the surface as PNG; false with one error line on failure.
   bool SavePng(const std::string& path) const;
   SdlDraw& Drawer();

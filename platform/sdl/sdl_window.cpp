@@ -236,6 +236,13 @@ int SdlWindow::Run(Engine::Scene& scene, int maxFrames) {
               break;
           }
           break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+          // The layer texture's pixels (and on a device reset every
+          // texture) are gone: draw them again on the next frame.
+          s.draw->TexturesLost(event.type == SDL_RENDER_DEVICE_RESET);
+          s.sizeChanged = true;
+          break;
         case SDL_APP_WILLENTERBACKGROUND:
           s.hidden = true;
           s.mixer->SetPaused(true);
