@@ -87,7 +87,7 @@ void BranchAndBound::StartClean() {
   depth_ = 0;
   openCount_ = 0;
   queueLength_ = kStartQueueSize + 1;
-  expanded_ = tried_ = 0;
+  expanded_ = tried_ = forgotten_ = 0;
   if (result_ && !memory_->result) memory_->result = std::move(result_);
   result_.reset();
 }
@@ -101,6 +101,24 @@ void BranchAndBound::NextDepth() {
   depthEnd_ = nodes_.size();
   depthBegin_.push_back(depthEnd_);
   ++depth_;
+  // Only three depths are ever asked for. Nodes are served depth by depth
+  // (no node of depth d + 1 before every node of depth d), and each key
+  // goes into the set when it is first generated, so a key's depth is its
+  // fewest moves from the start, and when depth d is served the set holds
+  // every configuration of fewer than d + 1 moves. A move is undone by the
+  // opposite slide of the same block, so a child of a node of depth d is at
+  // most one move closer to the start: of depth d - 1 or more. Keys of
+  // depth d - 2 are never looked up again, and dropping them answers every
+  // lookup as the whole set would: the same children are new, in the same
+  // order, and so are the expansions, the path and the log lines. (The
+  // nodes themselves stay in nodes_, where the path is found again.) On a
+  // deep map that keeps the set a few depths wide, in a nearer cache.
+  if (depth_ >= 2) {
+    const Node* const first = nodes_.data() + depthBegin_[Index(depth_ - 2)];
+    const Node* const last = nodes_.data() + depthBegin_[Index(depth_ - 1)];
+    for (const Node* node = first; node < last; ++node) alreadyHashList_.Erase(KeyOfNode(*node));
+    forgotten_ += static_cast<std::size_t>(last - first);
+  }
 }
 
 void BranchAndBound::SortDepth(Node* first, Node* last, Node* scratch) const {
