@@ -19,9 +19,12 @@ constexpr std::size_t kStartQueueSize = 1000;
 // configurations, and at that load nearly every one is answered by the
 // first slot it looks at.
 constexpr int kSetLoadShift = 2;
-// From this many keys the set is larger than the fastest cache, and its
-// slots are asked for before they are looked at.
-constexpr std::size_t kPrefetchFrom = 2048;
+// From this many slots (512 KiB) the set is larger than a core's second
+// cache, and its slots are asked for before they are looked at. Below, the
+// set answers from that cache, and making the next node's children early
+// only costs: with the set kept to three depths a deep map stays below
+// (the 48-move bench map ran 7 % faster without it).
+constexpr std::size_t kPrefetchFromSlots = std::size_t{1} << 16;
 // Below this many nodes a depth is sorted by insertion; from the second,
 // by 11-bit digits instead of bytes.
 constexpr std::ptrdiff_t kRadixFrom = 256;
@@ -204,7 +207,7 @@ bool BranchAndBound::FindPath(const MapModel& startMap) {
 
 bool BranchAndBound::ExcuteBranchAndBound() {
   // The children of the node being expanded, and of the next one of its
-  // depth: once the set outgrows the fastest cache, the next node's slots
+  // depth: once the set outgrows the second cache, the next node's slots
   // are asked for while this node's are looked at, so that their memory is
   // on its way a whole expansion ahead.
   std::array<std::array<SearchBoard::Key, SearchBoard::kMaxChildren>, 2> buffers;
@@ -226,7 +229,7 @@ bool BranchAndBound::ExcuteBranchAndBound() {
       return true;
     }
     ++expanded_;
-    const bool prefetch = alreadyHashList_.Count() > kPrefetchFrom;
+    const bool prefetch = alreadyHashList_.SlotCount() >= kPrefetchFromSlots;
     int n = 0;
     if (aheadAt == at && at != 0) {
       current ^= 1;
