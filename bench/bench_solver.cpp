@@ -4,7 +4,9 @@
 // and a few shipped maps by place. Each iteration solves the map with the
 // solver and then with the yardstick; the row's time is the solver's, and
 // its counters give both times, their ratio (above 1: the solver is the
-// faster), the configurations expanded and the cost of each.
+// faster), the configurations expanded and the cost of each (ns/expansion,
+// the cost per state), and the most configurations the solver's set held at
+// once (held).
 #include <benchmark/benchmark.h>
 
 #include <chrono>

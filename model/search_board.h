@@ -185,6 +185,7 @@ class SearchBoard {
   // the lane's last cell are walls, always taken.
   static constexpr int kLaneBits = 8;
   static constexpr int kMaxLane = kLaneBits - 2;
+  static_assert(SearchBoardRuns::kLengths == kMaxLane - 1, "a table per length from 2 cells");
   static std::uint64_t LaneWalls(int cells, int lanes) {
     std::uint64_t walls = 0;
     for (int lane = 0; lane < lanes; ++lane) {
@@ -201,8 +202,8 @@ class SearchBoard {
 
   // The board is kept twice, as bitboards of 8 bits a lane: by rows for
   // the horizontal blocks' lanes and by columns for the vertical ones', so
-  // that every block finds its lane in one byte and each of its free runs
-  // with one count of zero bits.
+  // that every block finds its lane in one byte and both its free runs in
+  // one look-up of that byte.
   using Board = std::array<std::uint64_t, 2>;
   // The cells of two blocks at once, looked up by their two fields of the
   // key together: half the lookups of a block at a time.
@@ -239,6 +240,7 @@ class SearchBoard {
     if (first >= last) return next;
     // The board's lanes as bytes, and the blocks' fields taken from the top
     // of a shifted copy of the key: no shift by a count read from memory.
+    static_assert(std::endian::native == std::endian::little, "lane k is byte k of a word");
     std::array<std::uint8_t, 16> lanes;
     std::memcpy(lanes.data(), board.data(), lanes.size());
     Key fields = key << (64 - 3 * (count_ - first));
