@@ -4,7 +4,9 @@
 // and a few shipped maps by place. Each iteration solves the map with the
 // solver and then with the yardstick; the row's time is the solver's, and
 // its counters give both times, their ratio (above 1: the solver is the
-// faster), the configurations expanded and the cost of each.
+// faster), the configurations expanded and the cost of each (ns/expansion,
+// the cost per state), and the most configurations the solver's set held at
+// once (held).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -41,7 +43,7 @@ void Compare(benchmark::State& state, const Data::MapModel& map) {
   Engine::Log::SetStderrLevel(Engine::LogLevel::Off);
   SolverBench::PlainBfs bfs;
   double ours = 0, yard = 0;
-  std::size_t expanded = 0, tried = 0, visited = 0, bfsExpanded = 0;
+  std::size_t expanded = 0, tried = 0, visited = 0, held = 0, bfsExpanded = 0;
   int moves = -1, bfsMoves = -1;
   for (auto _ : state) {
     const Clock::time_point start = Clock::now();
@@ -59,6 +61,7 @@ void Compare(benchmark::State& state, const Data::MapModel& map) {
     expanded = solver.ExpandedCount();
     tried = solver.TriedCount();
     visited = solver.VisitedCount();
+    held = solver.HeldPeak();
     bfsExpanded = bfs.ExpandedCount();
     moves = found ? solver.result_->currentValue : -1;
     bfsMoves = bfsFound ? static_cast<int>(bfsPath.size()) : -1;
@@ -72,6 +75,8 @@ void Compare(benchmark::State& state, const Data::MapModel& map) {
   state.counters["ns/expansion"] = expanded == 0 ? 0 : ours / runs * 1e9 / double(expanded);
   state.counters["tried/expansion"] = expanded == 0 ? 0 : double(tried) / double(expanded);
   state.counters["configurations"] = static_cast<double>(visited);
+  // The most of them the solver's set held at once.
+  state.counters["held"] = static_cast<double>(held);
   state.counters["bfs_expansions"] = static_cast<double>(bfsExpanded);
   state.counters["minimum"] = moves + 1;
 }

@@ -19,9 +19,12 @@ constexpr std::size_t kStartQueueSize = 1000;
 // configurations, and at that load nearly every one is answered by the
 // first slot it looks at.
 constexpr int kSetLoadShift = 2;
-// From this many keys the set is larger than the fastest cache, and its
-// slots are asked for before they are looked at.
-constexpr std::size_t kPrefetchFrom = 2048;
+// From this many slots (512 KiB) the set is larger than a core's second
+// cache, and its slots are asked for before they are looked at. Below, the
+// set answers from that cache, and making the next node's children early
+// only costs: with the set kept to three depths a deep map stays below
+// (the 48-move bench map ran 7 % faster without it).
+constexpr std::size_t kPrefetchFromSlots = std::size_t{1} << 16;
 // Below this many nodes a depth is sorted by insertion; from the second,
 // by 11-bit digits instead of bytes.
 constexpr std::ptrdiff_t kRadixFrom = 256;
@@ -87,7 +90,7 @@ void BranchAndBound::StartClean() {
   depth_ = 0;
   openCount_ = 0;
   queueLength_ = kStartQueueSize + 1;
-  expanded_ = tried_ = 0;
+  expanded_ = tried_ = forgotten_ = 0;
   if (result_ && !memory_->result) memory_->result = std::move(result_);
   result_.reset();
 }
@@ -101,6 +104,24 @@ void BranchAndBound::NextDepth() {
   depthEnd_ = nodes_.size();
   depthBegin_.push_back(depthEnd_);
   ++depth_;
+  // Only three depths are ever asked for. Nodes are served depth by depth
+  // (no node of depth d + 1 before every node of depth d), and each key
+  // goes into the set when it is first generated, so a key's depth is its
+  // fewest moves from the start, and when depth d is served the set holds
+  // every configuration of fewer than d + 1 moves. A move is undone by the
+  // opposite slide of the same block, so a child of a node of depth d is at
+  // most one move closer to the start: of depth d - 1 or more. Keys of
+  // depth d - 2 are never looked up again, and dropping them answers every
+  // lookup as the whole set would: the same children are new, in the same
+  // order, and so are the expansions, the path and the log lines. (The
+  // nodes themselves stay in nodes_, where the path is found again.) On a
+  // deep map that keeps the set a few depths wide, in a nearer cache.
+  if (depth_ >= 2) {
+    const Node* const first = nodes_.data() + depthBegin_[Index(depth_ - 2)];
+    const Node* const last = nodes_.data() + depthBegin_[Index(depth_ - 1)];
+    for (const Node* node = first; node < last; ++node) alreadyHashList_.Erase(KeyOfNode(*node));
+    forgotten_ += static_cast<std::size_t>(last - first);
+  }
 }
 
 void BranchAndBound::SortDepth(Node* first, Node* last, Node* scratch) const {
@@ -186,7 +207,7 @@ bool BranchAndBound::FindPath(const MapModel& startMap) {
 
 bool BranchAndBound::ExcuteBranchAndBound() {
   // The children of the node being expanded, and of the next one of its
-  // depth: once the set outgrows the fastest cache, the next node's slots
+  // depth: once the set outgrows the second cache, the next node's slots
   // are asked for while this node's are looked at, so that their memory is
   // on its way a whole expansion ahead.
   std::array<std::array<SearchBoard::Key, SearchBoard::kMaxChildren>, 2> buffers;
@@ -208,7 +229,7 @@ bool BranchAndBound::ExcuteBranchAndBound() {
       return true;
     }
     ++expanded_;
-    const bool prefetch = alreadyHashList_.Count() > kPrefetchFrom;
+    const bool prefetch = alreadyHashList_.SlotCount() >= kPrefetchFromSlots;
     int n = 0;
     if (aheadAt == at && at != 0) {
       current ^= 1;

@@ -29,7 +29,10 @@ class BranchAndBound {
   bool FindPath(const MapModel& startMap);
 
   // Configurations the last search generated, the start included.
-  std::size_t VisitedCount() const { return alreadyHashList_.Count(); }
+  std::size_t VisitedCount() const { return alreadyHashList_.Count() + forgotten_; }
+  // The most configurations its set held at once: those of at most three
+  // depths (see NextDepth).
+  std::size_t HeldPeak() const { return alreadyHashList_.Peak(); }
   // Configurations the last search expanded, and the moves it tried from them.
   std::size_t ExpandedCount() const { return expanded_; }
   std::size_t TriedCount() const { return tried_; }
@@ -77,7 +80,8 @@ class BranchAndBound {
   }
   // The queue's array doubles (and says so).
   void GrowQueue();
-  // Puts the next depth in rank order and serves it.
+  // Puts the next depth in rank order and serves it, and takes the depth
+  // that can no longer be met out of the set.
   void NextDepth();
   bool ExcuteBranchAndBound();
   void StartClean();
@@ -113,6 +117,7 @@ class BranchAndBound {
   std::size_t queueLength_ = 0;
   bool searched_ = false;
   std::size_t expanded_ = 0, tried_ = 0;
+  std::size_t forgotten_ = 0;  // keys taken out of the set
   SearchBoard& board_;  // in memory_: its tables are kilobytes to clear
   int expectedShift_ = 0;
   SearchBoard::Key keyMask_ = 0;

@@ -1,5 +1,7 @@
-// Growing and emptying the key set.
+// Growing, emptying and erasing from the key set.
 #include "model/key_set.h"
+
+#include <algorithm>
 
 namespace Data {
 
@@ -14,8 +16,11 @@ void KeySet::Grow() {
   if (spare_.size() < size) spare_.resize(size, 0);
   const int shift = shift_ - 1;
   spareUsed_.clear();
-  for (std::uint32_t old : used_) {
+  // The table is walked rather than used_, which repeats slots once keys
+  // have been erased; at the load where it grows it is a few slots a key.
+  for (std::size_t old = 0; old <= mask_; ++old) {
     const std::uint64_t stored = slots_[old];
+    if (stored == 0) continue;
     slots_[old] = 0;
     std::size_t slot = static_cast<std::size_t>(((stored - 1) * kMix) >> shift);
     while (spare_[slot] != 0) slot = (slot + 1) & (size - 1);
@@ -28,12 +33,39 @@ void KeySet::Grow() {
   shift_ = shift;
 }
 
+bool KeySet::Erase(std::uint64_t key) {
+  const std::uint64_t stored = key + 1;
+  std::size_t hole = HomeOf(key);
+  for (;; hole = (hole + 1) & mask_) {
+    if (slots_[hole] == 0) return false;
+    if (slots_[hole] == stored) break;
+  }
+  for (std::size_t next = (hole + 1) & mask_;; next = (next + 1) & mask_) {
+    const std::uint64_t here = slots_[next];
+    if (here == 0) break;
+    // The key at `next` may fill the hole when the hole lies on its way
+    // from its first slot, that is no further back than that slot.
+    const std::size_t home = HomeOf(here - 1);
+    if (((next - home) & mask_) >= ((next - hole) & mask_)) {
+      slots_[hole] = here;
+      hole = next;
+    }
+  }
+  slots_[hole] = 0;
+  --count_;
+  return true;
+}
+
 void KeySet::Clear() {
-  for (std::uint32_t slot : used_) slots_[slot] = 0;
+  if (used_.size() > mask_ + 1) {
+    std::fill(slots_.begin(), slots_.begin() + static_cast<std::ptrdiff_t>(mask_ + 1), 0);
+  } else {
+    for (std::uint32_t slot : used_) slots_[slot] = 0;
+  }
   used_.clear();
   int bits = kStartBits;
-  while ((count_ << loadShift_) > std::size_t{1} << bits) ++bits;
-  count_ = 0;
+  while ((peak_ << loadShift_) > std::size_t{1} << bits) ++bits;
+  count_ = peak_ = 0;
   mask_ = (std::size_t{1} << bits) - 1;
   shift_ = 64 - bits;
 }

@@ -35,13 +35,14 @@ bool SearchBoard::Build(const MapModel& map) {
     tables.shift = (count_ - 1 - i) * 3;
     tables.vertical = !horizontal;
     tables.across = horizontal ? block.y() : block.x();
-    tables.laneShift = kLaneBits * tables.across;
-    tables.aboveShift = block.len_ + 1;
+    tables.lane = (tables.vertical ? 8 : 0) + tables.across;
     for (int k = 0; k < kMaxRun; ++k) {
       tables.run[Index(k)] = static_cast<Key>(k + 1) << tables.shift;
     }
     const int laneLength = horizontal ? width : height;
     const int last = laneLength - block.len_;
+    if (last < 0) return false;
+    tables.runs = &kRuns[Index(block.len_ - 2)];
     tables.last = last;
     for (int c = 0; c <= last; ++c) {
       for (int k = 0; k < block.len_; ++k) {
@@ -54,6 +55,23 @@ bool SearchBoard::Build(const MapModel& map) {
     const std::uint64_t here = tables.rows[Index(AxisCoord(block))];
     if (occupied & here) return false;
     occupied |= here;
+  }
+  pairCount_ = (count_ + 1) / 2;
+  for (int p = 0; p < pairCount_; ++p) {
+    // Field 2p is the lower three bits, of block count_ - 1 - 2p.
+    const BlockTables& low = blocks_[Index(count_ - 1 - 2 * p)];
+    const int highBlock = count_ - 2 - 2 * p;
+    const BlockTables* high = highBlock >= 0 ? &blocks_[Index(highBlock)] : nullptr;
+    for (int h = 0; h <= (high ? high->last : 0); ++h) {
+      for (int l = 0; l <= low.last; ++l) {
+        Board& cells = pairs_[Index(p)][Index(h << 3 | l)];
+        cells = {low.rows[Index(l)], low.columns[Index(l)]};
+        if (high) {
+          cells[0] |= high->rows[Index(h)];
+          cells[1] |= high->columns[Index(h)];
+        }
+      }
+    }
   }
   // The main block's way at each of its columns: from its rightmost cell to
   // the edge. GetExpectedMoveCnt's probe has id 0, so a block with id 0

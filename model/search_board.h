@@ -8,11 +8,37 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "model/map_model.h"
 
 namespace Data {
+
+namespace SearchBoardRuns {
+// Per block length (2 to 6), lane byte and coordinate: the free cells
+// below the block (down) in the low four bits and above it (up) in the
+// high four, counted up to the first taken bit. Cell x of a lane is bit
+// x + 1 of its byte, and a lane byte always has a wall below its first
+// cell and after its last, so neither count runs off the byte.
+using Table = std::array<std::array<std::uint8_t, 8>, 256>;
+inline constexpr int kLengths = 5;
+inline constexpr std::array<Table, kLengths> kRuns = [] {
+  std::array<Table, kLengths> runs{};
+  for (int len = 2; len < 2 + kLengths; ++len) {
+    for (int lane = 0; lane < 256; ++lane) {
+      for (int c = 0; c + len + 1 < 8; ++c) {
+        int down = 0, up = 0;
+        while (c - down >= 0 && (lane >> (c - down) & 1) == 0) ++down;
+        while (c + len + 1 + up < 8 && (lane >> (c + len + 1 + up) & 1) == 0) ++up;
+        runs[static_cast<std::size_t>(len - 2)][static_cast<std::size_t>(lane)]
+            [static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(down | up << 4);
+      }
+    }
+  }
+  return runs;
+}();
+}  // namespace SearchBoardRuns
 
 class SearchBoard {
  public:
@@ -159,6 +185,7 @@ class SearchBoard {
   // the lane's last cell are walls, always taken.
   static constexpr int kLaneBits = 8;
   static constexpr int kMaxLane = kLaneBits - 2;
+  static_assert(SearchBoardRuns::kLengths == kMaxLane - 1, "a table per length from 2 cells");
   static std::uint64_t LaneWalls(int cells, int lanes) {
     std::uint64_t walls = 0;
     for (int lane = 0; lane < lanes; ++lane) {
@@ -175,16 +202,17 @@ class SearchBoard {
 
   // The board is kept twice, as bitboards of 8 bits a lane: by rows for
   // the horizontal blocks' lanes and by columns for the vertical ones', so
-  // that every block finds its lane in one byte and each of its free runs
-  // with one count of zero bits.
+  // that every block finds its lane in one byte and both its free runs in
+  // one look-up of that byte.
   using Board = std::array<std::uint64_t, 2>;
+  // The cells of two blocks at once, looked up by their two fields of the
+  // key together: half the lookups of a block at a time.
   Board BoardOf(Key key) const {
     Board board = walls_;
-    for (int i = 0; i < count_; ++i) {
-      const BlockTables& block = blocks_[Index(i)];
-      const std::size_t c = (key >> block.shift) & 7u;
-      board[0] |= block.rows[c];
-      board[1] |= block.columns[c];
+    for (int p = 0; p < pairCount_; ++p) {
+      const Board& cells = pairs_[Index(p)][(key >> (6 * p)) & 63u];
+      board[0] |= cells[0];
+      board[1] |= cells[1];
     }
     return board;
   }
@@ -194,33 +222,40 @@ class SearchBoard {
     int down = 0;
     int up = 0;
   };
+  using RunTable = SearchBoardRuns::Table;
+  static constexpr const std::array<RunTable, SearchBoardRuns::kLengths>& kRuns =
+      SearchBoardRuns::kRuns;
+  static std::uint8_t LaneByte(const Board& board, int lane) {
+    return static_cast<std::uint8_t>(board[Index(lane >> 3)] >> (kLaneBits * (lane & 7)));
+  }
   Run RunOf(Key key, const Board& board, int i) const {
     const BlockTables& block = blocks_[Index(i)];
-    const unsigned c = static_cast<unsigned>((key >> block.shift) & 7u);
-    const std::uint64_t lane = board[Index(block.vertical)] >> block.laneShift;
-    // Below: the wall and the cells under the block (bits 0 to c); the
-    // highest taken one ends the run. (Neither count below sees a zero:
-    // there is always a wall.)
-    const std::uint32_t under = static_cast<std::uint32_t>(lane) & ((2u << c) - 1u);
-    // Above: the cells from the block's upper end on; the wall at the
-    // lane's end stops the count.
-    return {static_cast<int>(c) - (31 - __builtin_clz(under)),
-            __builtin_ctz(static_cast<std::uint32_t>(lane >> (c + block.aboveShift)))};
+    const std::uint8_t run =
+        (*block.runs)[LaneByte(board, block.lane)][(key >> block.shift) & 7u];
+    return {run & 15, run >> 4};
   }
 
   // The moves of blocks [first, last) into `next`; returns the new end.
   Key* RunsOf(Key key, const Board& board, int first, int last, Key* next) const {
+    if (first >= last) return next;
+    // The board's lanes as bytes, and the blocks' fields taken from the top
+    // of a shifted copy of the key: no shift by a count read from memory.
+    static_assert(std::endian::native == std::endian::little, "lane k is byte k of a word");
+    std::array<std::uint8_t, 16> lanes;
+    std::memcpy(lanes.data(), board.data(), lanes.size());
+    Key fields = key << (64 - 3 * (count_ - first));
     for (int i = first; i < last; ++i) {
       const BlockTables& block = blocks_[Index(i)];
-      const Run run = RunOf(key, board, i);
+      const std::uint8_t run = (*block.runs)[lanes[Index(block.lane)]][fields >> 61];
+      fields <<= 3;
       // Whole runs are written, branch-free; only `down` and `up` of them
       // count (which run length comes next is as good as random). The
       // steps are read before the first store, which could alias them.
       const std::array<Key, kMaxRun> steps = block.run;
       for (int k = 0; k < kMaxRun; ++k) next[k] = key - steps[Index(k)];
-      next += run.down;
+      next += run & 15u;
       for (int k = 0; k < kMaxRun; ++k) next[k] = key + steps[Index(k)];
-      next += run.up;
+      next += run >> 4;
     }
     return next;
   }
@@ -232,9 +267,10 @@ class SearchBoard {
     std::array<std::uint64_t, 8> columns{};
     // 1 to kMaxRun steps of its coordinate in the key
     std::array<Key, kMaxRun> run{};
-    int shift = 0;       // of its coordinate in the key
-    int laneShift = 0;   // of its lane on its bitboard
-    int aboveShift = 0;  // of the cell above it in its lane, less its coordinate
+    int shift = 0;  // of its coordinate in the key
+    // its lane's byte in the two bitboards (the columns' from byte 8 on)
+    int lane = 0;
+    const RunTable* runs = &SearchBoardRuns::kRuns[0];  // of its length
     int last = 0;  // the largest coordinate; the tables hold nothing beyond
     // its other coordinate (row when horizontal, column when vertical)
     int across = 0;
@@ -247,6 +283,12 @@ class SearchBoard {
 
   int count_ = 0;
   std::array<std::uint64_t, 2> walls_{};  // of the rows' and the columns' bitboards
+  // Per six bits of the key from its low end (the fields of two blocks, or
+  // of the first block alone when their count is odd), both bitboards'
+  // cells of those blocks; entries of coordinates beyond a block's last
+  // are never read, and left as they were.
+  int pairCount_ = 0;
+  std::array<std::array<Board, 64>, (kMaxBlocks + 1) / 2> pairs_{};
   std::array<BlockTables, kMaxBlocks> blocks_{};
   std::array<int, kMaxBlocks> id_{};
 };

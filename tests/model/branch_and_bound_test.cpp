@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <unordered_set>
 
+#include "model/search_board.h"
 #include "tests/model/reference_solver.h"
 #include "tests/support/log_capture.h"
 
@@ -168,6 +171,72 @@ TEST(BranchAndBound, NestedInstancesDoNotShareMemory) {
   EXPECT_EQ(outer.result_->bestPathList_, *TestSupport::ReferenceFindPath(hard));
   EXPECT_TRUE(outer.FindPath(hard));
   EXPECT_EQ(outer.result_->bestPathList_, *TestSupport::ReferenceFindPath(hard));
+}
+
+// The widths of the breadth-first depths of every configuration `map` can
+// reach, found by a plain search that forgets nothing.
+std::vector<std::size_t> DepthWidths(const MapModel& map) {
+  Data::SearchBoard board;
+  EXPECT_TRUE(board.Build(map));
+  std::vector<Data::SearchBoard::Key> depth{board.KeyOf(map)};
+  std::unordered_set<Data::SearchBoard::Key> seen(depth.begin(), depth.end());
+  std::vector<std::size_t> widths;
+  std::array<Data::SearchBoard::Key, Data::SearchBoard::kMaxChildren> children;
+  while (!depth.empty()) {
+    widths.push_back(depth.size());
+    std::vector<Data::SearchBoard::Key> next;
+    for (Data::SearchBoard::Key key : depth) {
+      const int n = board.Children(key, -1, children.data());
+      for (int m = 0; m < n; ++m) {
+        if (seen.insert(children[static_cast<std::size_t>(m)]).second) {
+          next.push_back(children[static_cast<std::size_t>(m)]);
+        }
+      }
+    }
+    depth.swap(next);
+  }
+  return widths;
+}
+
+// The solver's set keeps only the depths a search can still meet (the one
+// before the depth served, that one and the next): on boards whose main
+// block can never leave, so that every configuration is generated, it
+// counts every one, yet never holds more than the widest three depths in a
+// row, and on a deep space far fewer than all. Keeping one depth too few
+// would generate a configuration twice and miscount; these boards have
+// their widest depths in the middle, where a wrong depth taken out shows.
+TEST(BranchAndBound, TheSetHoldsThreeDepthsAndCountsEveryConfiguration) {
+  struct Case {
+    const char* name;
+    MapModel map;
+  };
+  // The two trucks in the last column close the exit for good.
+  const Case cases[] = {
+      {"24 depths", MapOf({2120, 3501, 3531, 2350, 3301, 2000, 3011, 2340, 2130, 2241})},
+      {"29 depths", MapOf({2220, 3501, 3531, 3140, 2301, 2000, 2330, 2201, 3031, 2350, 2130, 2411})},
+      {"33 depths", MapOf({2320, 3501, 3531, 2300, 3011, 2341, 2330, 2231, 2150, 2211, 2041})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::size_t> widths = DepthWidths(c.map);
+    std::size_t total = 0, threeInARow = 0;
+    for (std::size_t d = 0; d < widths.size(); ++d) {
+      total += widths[d];
+      std::size_t three = widths[d];
+      if (d > 0) three += widths[d - 1];
+      if (d + 1 < widths.size()) three += widths[d + 1];
+      threeInARow = std::max(threeInARow, three);
+    }
+    ASSERT_GE(widths.size(), 20u) << "too shallow to show anything";
+    TestSupport::LogCapture log;
+    BranchAndBound solver;
+    EXPECT_FALSE(solver.FindPath(c.map));
+    EXPECT_EQ(log.Texts(), std::vector<std::string>{"not found path"});
+    EXPECT_EQ(solver.VisitedCount(), total);
+    EXPECT_EQ(solver.ExpandedCount(), total);
+    EXPECT_LE(solver.HeldPeak(), threeInARow);
+    EXPECT_LT(solver.HeldPeak() * 2, total);
+  }
 }
 
 // The oracle copies a map and a path for every configuration, so boards
