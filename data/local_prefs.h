@@ -1,5 +1,6 @@
-// The game's stored settings, counters and per-map records: one JSON text
-// per category, one record array per difficulty level, in the key-value store.
+// The game's stored settings, counters and records: one JSON text per
+// category (the counters, the sound switches, the daily puzzle's days, My
+// puzzles), one record array per difficulty level, in the key-value store.
 #pragma once
 
 #include <cstdint>

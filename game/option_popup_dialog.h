@@ -1,5 +1,5 @@
-// The sound options popup: a music switch and an effects switch over the
-// sound manager's stored mute settings.
+// The options popup: a music switch and an effects switch over the sound
+// manager's stored mute settings, and the motion switch.
 #pragma once
 
 #include "engine/handle.h"

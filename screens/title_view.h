@@ -1,5 +1,6 @@
-// The title screen: a button per difficulty level, the options, more-games
-// and promotion buttons; its routine waits for a level choice.
+// The title screen: a button per pack with its progress, the other ways to
+// play (Daily with its line, Play a code, My puzzles), the options,
+// more-games and promotion buttons; its routine waits for a choice.
 #pragma once
 
 #include <functional>
