@@ -10,6 +10,22 @@
 #include "model/branch_and_bound.h"
 
 namespace Data {
+std::size_t PuzzleCodeCharacterEnd(std::string_view text, std::size_t i) {
+  if (i >= text.size()) return text.size();
+  const auto lead = static_cast<unsigned char>(text[i]);
+  std::size_t length = 1;
+  if (lead >= 0xF0 && lead <= 0xF7) {
+    length = 4;
+  } else if (lead >= 0xE0) {
+    length = lead <= 0xEF ? 3 : 1;
+  } else if (lead >= 0xC0) {
+    length = 2;
+  }
+  std::size_t end = i + 1;
+  while (end < text.size() && end < i + length && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+  return end;
+}
+
 namespace {
 
 constexpr int kSide = 6;
@@ -33,19 +49,8 @@ std::string_view Trimmed(std::string_view text) {
 // character of its own.
 std::vector<std::string_view> Characters(std::string_view text) {
   std::vector<std::string_view> characters;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = 1;
-    if (lead >= 0xF0 && lead <= 0xF7) {
-      length = 4;
-    } else if (lead >= 0xE0) {
-      length = lead <= 0xEF ? 3 : 1;
-    } else if (lead >= 0xC0) {
-      length = 2;
-    }
-    std::size_t end = i + 1;
-    while (end < text.size() && end < i + length && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t end = PuzzleCodeCharacterEnd(text, i);
     characters.push_back(text.substr(i, end - i));
     i = end;
   }

@@ -57,6 +57,12 @@ inline constexpr int kPuzzleCodeLength = 36;
 // of a block off the board are not written.
 std::string ToPuzzleCode(const MapModel& map);
 
+// Where the character that starts at byte `i` of `text` ends, as the code
+// reader counts characters: one ASCII byte, or one UTF-8 sequence (what a
+// player sees as one character, so that the counts in its messages match
+// the screen); a byte that fits no sequence is a character of its own.
+std::size_t PuzzleCodeCharacterEnd(std::string_view text, std::size_t i);
+
 struct PuzzleCodeResult {
   std::optional<MapModel> map;  // set when the code was taken
   std::string error;            // one line when it was not

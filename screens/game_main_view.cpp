@@ -38,11 +38,13 @@ std::string RecordLine(const Data::MapModel& map) {
 }  // namespace
 
 void GameMainView::Start() {
+  ScreenView::Start();
   MessageRoutingManager::gs_oInstance()->AddEventListener(MessageIDDefine::Name(MessageIDDefine::Type::HintCntChange),
                                                           MessageRoutingManager::Callback(*this, &GameMainView::OnChangeHintCnt));
 }
 
 void GameMainView::OnDestroy() {
+  ScreenView::OnDestroy();
   // The bus outlives the scene (the browser makes a new one on every quit):
   // a screen that goes takes its handler with it.
   MessageRoutingManager::gs_oInstance()->RemoveEventListener(

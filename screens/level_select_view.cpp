@@ -56,20 +56,9 @@ void MapScrollViewBetterList::onRefreshItem(Engine::SceneObject& item, Data::Map
   item.SetName("map" + std::to_string(data->mapIndex_ + 1));
 }
 
-void LevelSelectView::Start() {
-  GameManager* manager = gameManager_.Get();
-  if (!manager) return;
-  const Engine::Handle<LevelSelectView> self = Engine::MakeHandle(*this);
-  sessionListener_ = manager->AddChangeListener([self] {
-    LevelSelectView* v = self.Get();
-    if (!v || !v->Object().ActiveInHierarchy()) return;
-    v->RefreshProgress();
-    if (MapScrollViewBetterList* list = v->mapScrollViewBetterList_.Get()) list->refreshItems();
-  });
-}
-
-void LevelSelectView::OnDestroy() {
-  if (GameManager* manager = gameManager_.Get()) manager->RemoveChangeListener(sessionListener_);
+void LevelSelectView::OnSessionChanged() {
+  RefreshProgress();
+  if (MapScrollViewBetterList* list = mapScrollViewBetterList_.Get()) list->refreshItems();
 }
 
 void LevelSelectView::BackProgress() {

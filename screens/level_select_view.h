@@ -89,11 +89,9 @@ class LevelSelectView : public ScreenView {
   void Update() override { RefreshJumps(); }
   // The list and the pack's counts follow the session: a solve (one that
   // ends after the player went back too), another writer.
-  void Start() override;
-  void OnDestroy() override;
+  void OnSessionChanged() override;
   GameManager::GameState State() const override { return GameManager::GameState::LevelSelect; }
 
  private:
   UI::ScreenSlide slide_{};
-  int sessionListener_ = 0;
 };

@@ -21,20 +21,6 @@ void MyPuzzleList::onRefreshItem(Engine::SceneObject& item, Data::MapModel*& dat
   item.SetName("puzzle" + std::to_string(data->mapIndex_ + 1));
 }
 
-void MyPuzzlesView::Start() {
-  GameManager* manager = gameManager_.Get();
-  if (!manager) return;
-  const Engine::Handle<MyPuzzlesView> self = Engine::MakeHandle(*this);
-  sessionListener_ = manager->AddChangeListener([self] {
-    MyPuzzlesView* v = self.Get();
-    if (v && v->Object().ActiveInHierarchy()) v->Refresh();
-  });
-}
-
-void MyPuzzlesView::OnDestroy() {
-  if (GameManager* manager = gameManager_.Get()) manager->RemoveChangeListener(sessionListener_);
-}
-
 void MyPuzzlesView::Refresh() {
   maps_.clear();
   codes_.clear();

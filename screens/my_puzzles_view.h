@@ -64,8 +64,7 @@ class MyPuzzlesView : public ScreenView {
 
  protected:
   // The list follows the session: a solve, a save or another writer.
-  void Start() override;
-  void OnDestroy() override;
+  void OnSessionChanged() override { Refresh(); }
   GameManager::GameState State() const override { return GameManager::GameState::MyPuzzles; }
 
  private:
@@ -77,6 +76,5 @@ class MyPuzzlesView : public ScreenView {
   const char* result_ = nullptr;
   int chosen_ = -1;
   bool deleting_ = false;
-  int sessionListener_ = 0;
   void RefreshCount();
 };

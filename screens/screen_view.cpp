@@ -9,6 +9,20 @@ Engine::Routine ScreenView::ScreenRoutine(CoroutineResultRef result, bool) {
   result->result = kBack;
 }
 
+void ScreenView::Start() {
+  GameManager* manager = gameManager_.Get();
+  if (!manager) return;
+  const Engine::Handle<ScreenView> self = Engine::MakeHandle(*this);
+  sessionListener_ = manager->AddChangeListener([self] {
+    ScreenView* v = self.Get();
+    if (v && v->Object().ActiveInHierarchy()) v->OnSessionChanged();
+  });
+}
+
+void ScreenView::OnDestroy() {
+  if (GameManager* manager = gameManager_.Get()) manager->RemoveChangeListener(sessionListener_);
+}
+
 void ScreenView::OnBackProgress() {
   PlayClickFX();
   backAsked_ = true;

@@ -37,8 +37,16 @@ class ScreenView : public ViewBase {
  protected:
   // The flow's state in which this screen is the one shown.
   virtual GameManager::GameState State() const = 0;
+  // Called while the screen is shown whenever the session's records or
+  // counters change (a solve, a save, another writer), so what it shows
+  // is never out of date. A subclass that overrides Start or OnDestroy
+  // calls these.
+  virtual void OnSessionChanged() {}
+  void Start() override;
+  void OnDestroy() override;
 
  private:
+  int sessionListener_ = 0;
   bool backAsked_ = false;
   UI::ScreenSlide screenSlide_{};
 };

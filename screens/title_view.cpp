@@ -34,19 +34,6 @@ void TitleView::ChooseScreen(GameManager::GameState state) {
   chosenScreen_ = static_cast<int>(state);
 }
 
-void TitleView::Start() {
-  GameManager* manager = gameManager_.Get();
-  if (!manager) return;
-  const Engine::Handle<TitleView> self = Engine::MakeHandle(*this);
-  sessionListener_ = manager->AddChangeListener([self] {
-    TitleView* v = self.Get();
-    if (v && v->Object().ActiveInHierarchy()) v->RefreshProgress();
-  });
-}
-
-void TitleView::OnDestroy() {
-  if (GameManager* manager = gameManager_.Get()) manager->RemoveChangeListener(sessionListener_);
-}
 
 bool TitleView::InitTitleView() {
   const Engine::Handle<TitleView> self = Engine::MakeHandle(*this);

@@ -74,9 +74,7 @@ class TitleView : public ScreenView {
   void OnBackProgress() override;
 
  protected:
-  // The pack counts follow the session while the title shows.
-  void Start() override;
-  void OnDestroy() override;
+  void OnSessionChanged() override { RefreshProgress(); }
   GameManager::GameState State() const override { return GameManager::GameState::Title; }
 
  private:
@@ -84,5 +82,4 @@ class TitleView : public ScreenView {
   UI::ScreenSlide slide_{};
   // A screen chosen with ChooseScreen; -1 for none.
   int chosenScreen_ = -1;
-  int sessionListener_ = 0;
 };

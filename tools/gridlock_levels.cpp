@@ -184,20 +184,7 @@ std::vector<std::string_view> Words(std::string_view line, std::size_t most) {
 // sequence is one, a stray byte one), without a list of them.
 std::size_t CharacterCount(std::string_view text) {
   std::size_t count = 0;
-  for (std::size_t i = 0; i < text.size(); ++count) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = 1;
-    if (lead >= 0xF0 && lead <= 0xF7) {
-      length = 4;
-    } else if (lead >= 0xE0) {
-      length = lead <= 0xEF ? 3 : 1;
-    } else if (lead >= 0xC0) {
-      length = 2;
-    }
-    std::size_t end = i + 1;
-    while (end < text.size() && end < i + length && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
-    i = end;
-  }
+  for (std::size_t i = 0; i < text.size(); ++count) i = Data::PuzzleCodeCharacterEnd(text, i);
   return count;
 }
 
