@@ -35,7 +35,7 @@ class WebPrefsStore : public Engine::PrefsStore {
   WebPrefsStore& operator=(const WebPrefsStore&) = delete;
 
   std::optional<std::string> GetText(std::string_view key) override;
-  WriteResult Update(std::string_view key, const Change& change, ChangeKind kind = ChangeKind::Overwrite) override;
+  Engine::WriteResult Update(std::string_view key, const Change& change, ChangeKind kind = ChangeKind::Overwrite) override;
 
   // Another tab wrote `key` (empty: cleared the storage): the kept changes
   // of the key run again over its value, written when that changes it.
@@ -44,7 +44,7 @@ class WebPrefsStore : public Engine::PrefsStore {
  private:
   explicit WebPrefsStore(std::string prefix);
   std::string Key(std::string_view key) const { return prefix_ + std::string(key); }
-  WriteResult Write(std::string_view key, const std::optional<std::string>& value);
+  Engine::WriteResult Write(std::string_view key, const std::optional<std::string>& value);
   std::string prefix_;
   std::map<std::string, std::vector<Change>, std::less<>> kept_;
 };
