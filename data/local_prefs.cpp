@@ -7,6 +7,7 @@
 #include <chrono>
 #include <ctime>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <type_traits>
@@ -118,11 +119,48 @@ void LocalPrefs::LocalPrefsContainer::Load() {
   NoteStored();
 }
 
-void LocalPrefs::LocalPrefsContainer::Save() {
-  MergeStored();
-  std::string text = RecordJson();
-  Engine::Log::Info("LocalPrefsContainer: Save() -> " + text);
-  if (Engine::Prefs().SetText(Key(), text)) NoteStored();
+Engine::WriteResult LocalPrefs::LocalPrefsContainer::Write() {
+  Engine::Log::Info("LocalPrefsContainer: Save() -> " + RecordJson());
+  // The change carries a copy: a write that waits for a lock is made later,
+  // from the values of this moment.
+  std::shared_ptr<const LocalPrefsContainer> mine = Clone();
+  const Engine::WriteResult result = Engine::Prefs().Update(
+      Key(), [mine](std::optional<std::string>& value) { value = mine->MergedText(value); }, SaveKind());
+  if (!result.Kept()) return result;
+  // This instance takes the merged values, as the store holds them (or will).
+  if (auto stored = StoredObject()) {
+    m_oJson = std::move(stored);
+    InitFields();
+  }
+  NoteStored();
+  return result;
+}
+
+std::string LocalPrefs::LocalPrefsContainer::MergedText(const std::optional<std::string>& stored) const {
+  std::optional<GameData::JsonValue> object;
+  if (stored) {
+    auto parsed = ParseJson(*stored);
+    if (parsed && parsed->is_object()) object = std::move(parsed);
+  }
+  const auto copy = Clone();
+  if (object) copy->MergeFrom(*object);
+  std::string text = copy->RecordJson();
+  if (!object) return text;
+  // A member no field reads was written by another build: it stays.
+  const auto names = FieldNames();
+  std::string others;
+  for (auto it = object->begin(); it != object->end(); ++it) {
+    if (std::find(names.begin(), names.end(), it.key()) != names.end()) continue;
+    others += ',' + GameData::JsonValue(it.key()).dump() + ':' + it.value().dump();
+  }
+  if (others.empty() || text.size() < 2 || text.back() != '}') return text;
+  text.pop_back();
+  if (text == "{") others.erase(0, 1);
+  return text + others + '}';
+}
+
+void LocalPrefs::LocalPrefsContainer::MergeStored() {
+  if (const auto stored = StoredObject()) MergeFrom(*stored);
 }
 
 std::optional<GameData::JsonValue> LocalPrefs::LocalPrefsContainer::StoredObject() const {
@@ -217,9 +255,8 @@ std::optional<T> Member(const GameData::JsonValue& object, const char* name) {
 
 }  // namespace
 
-void LocalPrefs::GameInfo::MergeStored() {
-  const auto stored = StoredObject();
-  if (!stored) return;
+void LocalPrefs::GameInfo::MergeFrom(const GameData::JsonValue& storedObject) {
+  const GameData::JsonValue* stored = &storedObject;
   // A record whose first start has not run yet holds nothing to keep.
   if (Member<bool>(*stored, "bFirstInit").value_or(true)) return;
   if (const auto count = Member<int>(*stored, "playCnt")) {
@@ -303,16 +340,24 @@ void LocalPrefs::UserRecord::LoadUserRecord(std::string_view _level, Data::Level
   }
 }
 
-void LocalPrefs::UserRecord::SaveUserRecord(std::string_view _level,
-                                            const Data::LevelData& levelData) {
-  const std::vector<int> records = MergedWithStored(_level, levelData);
-  std::string text = "[";
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    if (i != 0) text += ',';
-    text += std::to_string(records[i]);
-  }
-  text += ']';
-  Engine::Prefs().SetText(_level, text);
+Engine::WriteResult LocalPrefs::UserRecord::SaveUserRecord(std::string_view _level,
+                                                           const Data::LevelData& levelData) {
+  std::vector<int> mine;
+  mine.reserve(levelData.lstMapList_.size());
+  for (const auto& map : levelData.lstMapList_) mine.push_back(map.userRecord_);
+  return Engine::Prefs().Update(
+      _level,
+      [mine = std::move(mine)](std::optional<std::string>& value) {
+        const std::vector<int> records = MergedWithStored(value, mine);
+        std::string text = "[";
+        for (std::size_t i = 0; i < records.size(); ++i) {
+          if (i != 0) text += ',';
+          text += std::to_string(records[i]);
+        }
+        text += ']';
+        value = std::move(text);
+      },
+      Engine::PrefsStore::ChangeKind::Merge);
 }
 
 int LocalPrefs::UserRecord::BetterRecord(int a, int b) {
@@ -324,7 +369,11 @@ int LocalPrefs::UserRecord::BetterRecord(int a, int b) {
 std::optional<std::vector<int>> LocalPrefs::UserRecord::StoredRecords(std::string_view _level) {
   auto text = Engine::Prefs().GetText(_level);
   if (!text) return std::nullopt;
-  auto parsed = ParseJson(*text);
+  return RecordsIn(*text);
+}
+
+std::optional<std::vector<int>> LocalPrefs::UserRecord::RecordsIn(std::string_view text) {
+  auto parsed = ParseJson(text);
   if (!parsed || !parsed->is_array()) return std::nullopt;
   std::vector<int> records;
   for (const auto& element : *parsed) {
@@ -336,15 +385,15 @@ std::optional<std::vector<int>> LocalPrefs::UserRecord::StoredRecords(std::strin
   return records;
 }
 
-std::vector<int> LocalPrefs::UserRecord::MergedWithStored(std::string_view _level, const Data::LevelData& levelData) {
+std::vector<int> LocalPrefs::UserRecord::MergedWithStored(const std::optional<std::string>& text,
+                                                          const std::vector<int>& mine) {
   // Two tabs or two processes each save a level from their own copy; the
   // one saving last would otherwise erase what the other solved meanwhile.
-  const std::vector<int> stored = StoredRecords(_level).value_or(std::vector<int>{});
-  const auto& maps = levelData.lstMapList_;
-  std::vector<int> records(std::max(maps.size(), stored.size()), 0);
+  const std::vector<int> stored = text ? RecordsIn(*text).value_or(std::vector<int>{}) : std::vector<int>{};
+  std::vector<int> records(std::max(mine.size(), stored.size()), 0);
   for (std::size_t i = 0; i < records.size(); ++i) {
-    const int mine = i < maps.size() ? maps[i].userRecord_ : 0;
-    records[i] = i < stored.size() ? BetterRecord(mine, stored[i]) : mine;
+    const int own = i < mine.size() ? mine[i] : 0;
+    records[i] = i < stored.size() ? BetterRecord(own, stored[i]) : own;
   }
   return records;
 }
@@ -425,7 +474,46 @@ bool LocalPrefs::MyPuzzles::Store() {
   if (!puzzles) puzzles.emplace();
   const std::string text = RecordJson();
   Engine::Log::Info("LocalPrefsContainer: Save() -> " + text);
-  return Engine::Prefs().SetText(Key(), text);
+  return Engine::Prefs().SetText(Key(), text).Kept();
+}
+
+std::vector<LocalPrefs::MyPuzzles::Puzzle> LocalPrefs::MyPuzzles::ReadList(const std::optional<std::string>& text) {
+  std::vector<Puzzle> kept;
+  if (!text) return kept;
+  const auto parsed = ParseJson(*text);
+  if (!parsed || !parsed->is_object()) return kept;
+  const auto list = parsed->find("puzzles");
+  if (list == parsed->end() || !list->is_array()) return kept;
+  for (const auto& element : *list) {
+    const auto code = element.is_object() ? element.find("code") : element.end();
+    const bool codeOk = element.is_object() && code != element.end() && code->is_string() &&
+                        code->get_ref<const std::string&>().size() <= kMaxCodeLength;
+    const std::optional<int> minimum = codeOk ? Member<int>(element, "minimum") : std::nullopt;
+    const std::optional<int> record = codeOk ? Member<int>(element, "record") : std::nullopt;
+    auto inRange = [](const std::optional<int>& n) { return n && *n >= 0 && *n <= GameData::kMaxMoveCount; };
+    if (!codeOk || !inRange(minimum) || !inRange(record) || kept.size() >= kMaxPuzzles) continue;
+    kept.push_back({.code = code->get<std::string>(), .minimum = *minimum, .record = *record});
+  }
+  return kept;
+}
+
+std::string LocalPrefs::MyPuzzles::ListText(std::vector<Puzzle> list) {
+  MyPuzzles written;
+  written.puzzles = std::move(list);
+  return written.RecordJson();
+}
+
+Engine::WriteResult LocalPrefs::MyPuzzles::EditStored(const std::function<bool(std::vector<Puzzle>&)>& edit,
+                                                      Engine::PrefsStore::ChangeKind kind) {
+  const Engine::WriteResult result = Engine::Prefs().Update(
+      Key(),
+      [edit](std::optional<std::string>& value) {
+        std::vector<Puzzle> list = ReadList(value);
+        if (edit(list)) value = ListText(std::move(list));
+      },
+      kind);
+  if (result.Kept()) Load();
+  return result;
 }
 
 const std::vector<LocalPrefs::MyPuzzles::Puzzle>& LocalPrefs::MyPuzzles::List() const {
@@ -441,54 +529,80 @@ int LocalPrefs::MyPuzzles::Find(std::string_view code) const {
   return -1;
 }
 
-LocalPrefs::MyPuzzles::Kept LocalPrefs::MyPuzzles::Keep(std::string_view replacing, Puzzle puzzle) {
-  if (!puzzles) puzzles.emplace();
-  const std::vector<Puzzle> before = *puzzles;
+LocalPrefs::MyPuzzles::Kept LocalPrefs::MyPuzzles::KeepIn(std::vector<Puzzle>& list, std::string_view replacing,
+                                                          Puzzle puzzle) {
+  auto find = [&list](std::string_view code) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (list[i].code && *list[i].code == code) return static_cast<int>(i);
+    }
+    return -1;
+  };
   const std::string code = puzzle.code.value_or("");
-  const int old = replacing.empty() ? -1 : Find(replacing);
-  const int same = Find(code);
+  const int old = replacing.empty() ? -1 : find(replacing);
+  const int same = find(code);
   int at = old >= 0 ? old : same;
   if (at < 0) {
-    if (puzzles->size() >= kMaxPuzzles) return {.outcome = KeepOutcome::Full, .index = -1};
-    puzzles->push_back(std::move(puzzle));
-    at = static_cast<int>(puzzles->size()) - 1;
-  } else {
-    Puzzle& slot = (*puzzles)[static_cast<std::size_t>(at)];
-    // The record stays with its board: a changed board starts without one.
-    const int record = slot.code == puzzle.code ? UserRecord::BetterRecord(slot.record, puzzle.record) : puzzle.record;
-    slot = std::move(puzzle);
-    slot.record = record;
-    if (same >= 0 && same != at) {
-      slot.record = UserRecord::BetterRecord(slot.record, (*puzzles)[static_cast<std::size_t>(same)].record);
-      puzzles->erase(puzzles->begin() + same);
-      if (same < at) --at;
-    }
+    if (list.size() >= kMaxPuzzles) return {.outcome = KeepOutcome::Full, .index = -1};
+    list.push_back(std::move(puzzle));
+    return {.outcome = KeepOutcome::Kept, .index = static_cast<int>(list.size()) - 1};
   }
-  if (!Store()) {
-    *puzzles = before;
-    return {.outcome = KeepOutcome::StoreRefused, .index = -1};
+  Puzzle& slot = list[static_cast<std::size_t>(at)];
+  // The record stays with its board: a changed board starts without one.
+  const int record = slot.code == puzzle.code ? UserRecord::BetterRecord(slot.record, puzzle.record) : puzzle.record;
+  slot = std::move(puzzle);
+  slot.record = record;
+  if (same >= 0 && same != at) {
+    slot.record = UserRecord::BetterRecord(slot.record, list[static_cast<std::size_t>(same)].record);
+    list.erase(list.begin() + same);
+    if (same < at) --at;
   }
   return {.outcome = KeepOutcome::Kept, .index = at};
 }
 
+LocalPrefs::MyPuzzles::Kept LocalPrefs::MyPuzzles::Keep(std::string_view replacing, Puzzle puzzle) {
+  const std::string code = puzzle.code.value_or("");
+  // Runs on the list as stored when the store writes it; the last run is
+  // the one written.
+  auto kept = std::make_shared<Kept>();
+  const Engine::WriteResult result = EditStored(
+      [kept, replacing = std::string(replacing), puzzle = std::move(puzzle)](std::vector<Puzzle>& list) {
+        *kept = KeepIn(list, replacing, puzzle);
+        return kept->outcome == KeepOutcome::Kept;
+      },
+      Engine::PrefsStore::ChangeKind::Merge);
+  if (!result.Kept()) return {.outcome = KeepOutcome::StoreRefused, .index = -1, .store = result.outcome};
+  if (kept->outcome != KeepOutcome::Kept) return {.outcome = kept->outcome, .index = -1};
+  return {.outcome = KeepOutcome::Kept, .index = Find(code), .store = result.outcome};
+}
+
 bool LocalPrefs::MyPuzzles::SetRecord(std::string_view code, int moves) {
-  const int at = Find(code);
-  if (at < 0) return false;
-  Puzzle& slot = (*puzzles)[static_cast<std::size_t>(at)];
-  const int better = UserRecord::BetterRecord(slot.record, moves);
-  if (better == slot.record) return false;
-  slot.record = better;
-  return Store();
+  if (Find(code) < 0) return false;
+  auto changed = std::make_shared<bool>(false);
+  const Engine::WriteResult result = EditStored(
+      [changed, code = std::string(code), moves](std::vector<Puzzle>& list) {
+        *changed = false;
+        for (Puzzle& slot : list) {
+          if (slot.code != code) continue;
+          const int better = UserRecord::BetterRecord(slot.record, moves);
+          *changed = better != slot.record;
+          slot.record = better;
+        }
+        return *changed;
+      },
+      Engine::PrefsStore::ChangeKind::Merge);
+  return result.Kept() && *changed;
 }
 
 bool LocalPrefs::MyPuzzles::Remove(std::string_view code) {
-  const int at = Find(code);
-  if (at < 0) return false;
-  const Puzzle gone = (*puzzles)[static_cast<std::size_t>(at)];
-  puzzles->erase(puzzles->begin() + at);
-  if (Store()) return true;
-  puzzles->insert(puzzles->begin() + at, gone);
-  return false;
+  if (Find(code) < 0) return false;
+  // Not run again over another writer's list: a puzzle saved there anew
+  // after this removal stays.
+  const Engine::WriteResult result = EditStored(
+      [code = std::string(code)](std::vector<Puzzle>& list) {
+        return std::erase_if(list, [&code](const Puzzle& p) { return p.code == code; }) != 0;
+      },
+      Engine::PrefsStore::ChangeKind::Overwrite);
+  return result.Kept();
 }
 
 const JsonFieldTable<LocalPrefs::Daily>& LocalPrefs::Daily::JsonFields() {
@@ -569,9 +683,8 @@ int LocalPrefs::Daily::StreakOn(int today) const {
   return streakCnt;
 }
 
-void LocalPrefs::Daily::MergeStored() {
-  const auto stored = StoredObject();
-  if (!stored) return;
+void LocalPrefs::Daily::MergeFrom(const GameData::JsonValue& storedObject) {
+  const GameData::JsonValue* stored = &storedObject;
   const std::map<int, int> theirs =
       Records(Member<std::vector<std::int32_t>>(*stored, "recordDays"), Member<std::vector<std::int32_t>>(*stored, "recordMoves"));
   std::map<int, int> records = Records(recordDays, recordMoves);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "data/json_field.h"
 #include "data/json_util.h"
 #include "data/json_value.h"
+#include "engine/prefs/prefs_store.h"
 #include "model/level_data.h"
 
 class LocalPrefs {
@@ -58,16 +60,20 @@ class LocalPrefs::LocalPrefsContainer
     : public std::enable_shared_from_this<LocalPrefsContainer> {
  public:
   virtual ~LocalPrefsContainer() = default;
-  LocalPrefsContainer(const LocalPrefsContainer&) = delete;
   LocalPrefsContainer& operator=(const LocalPrefsContainer&) = delete;
 
-  virtual void Save();
+  virtual void Save() { Write(); }
+  // Merges this instance into what the store holds and writes the result,
+  // as one transaction of the store (see MergeFrom); afterwards this
+  // instance holds the merged values, also when the write waits for a lock.
+  // Nothing is written when the merged text is the stored one. Stored
+  // members that no field reads (a later build's) are kept.
+  Engine::WriteResult Write();
   virtual void Load();
   // Takes in what another writer of the store (a second tab, a second
   // process on the same data folder) saved since this instance last loaded
-  // or saved, keeping what this one changed itself. Save() does it before
-  // writing. A category without counters keeps its own values.
-  virtual void MergeStored() {}
+  // or saved, keeping what this one changed itself.
+  void MergeStored();
   // Deletes the stored category and registers a new instance with the
   // constructor values, saved at once. Holders of this one keep using it.
   void Clear();
@@ -77,7 +83,19 @@ class LocalPrefs::LocalPrefsContainer
  protected:
   friend class LocalPrefs;
   LocalPrefsContainer() = default;
+  // For Clone(): a copy stays out of the registry.
+  LocalPrefsContainer(const LocalPrefsContainer&) = default;
   std::string Key() const;
+  // Merges the stored object `stored` into this instance (MergeStored and
+  // Write do it): a category without counters keeps its own values.
+  virtual void MergeFrom(const GameData::JsonValue& /*stored*/) {}
+  // Whether running the save's merge again on a value that has it changes
+  // nothing (see Engine::PrefsStore::ChangeKind); counters added as
+  // differences do not.
+  virtual Engine::PrefsStore::ChangeKind SaveKind() const { return Engine::PrefsStore::ChangeKind::Overwrite; }
+  // The text Write() stores over `stored`: a copy of this instance merged
+  // with it; this instance is left as it is.
+  std::string MergedText(const std::optional<std::string>& stored) const;
   // This instance now agrees with the store: it has just loaded or saved.
   virtual void NoteStored() {}
   // The stored JSON object of this category, read without a log line;
@@ -90,6 +108,7 @@ class LocalPrefs::LocalPrefsContainer
   virtual void SetFieldFrom(std::string_view name, const GameData::JsonValue* json) = 0;
   virtual std::string RecordJson() const = 0;
   virtual std::shared_ptr<LocalPrefsContainer> NewInstance() const = 0;
+  virtual std::shared_ptr<LocalPrefsContainer> Clone() const = 0;
   virtual std::type_index Class() const = 0;
 
   std::optional<GameData::JsonValue> m_oJson;  // the JSON last loaded, or none
@@ -113,6 +132,9 @@ class LocalPrefs::Category : public LocalPrefs::LocalPrefsContainer {
   std::shared_ptr<LocalPrefsContainer> NewInstance() const override {
     return std::make_shared<Derived>();
   }
+  std::shared_ptr<LocalPrefsContainer> Clone() const override {
+    return std::make_shared<Derived>(static_cast<const Derived&>(*this));
+  }
   std::type_index Class() const override { return typeid(Derived); }
   std::string_view CategoryName() const override { return Derived::kName; }
 };
@@ -135,7 +157,7 @@ class LocalPrefs::GameInfo : public LocalPrefs::Category<GameInfo> {
   // last loaded or saved to what the store holds now; the rating request
   // once made stays made, the best score is the higher, the creation date
   // the earlier. A stored record still marked bFirstInit gives nothing.
-  void MergeStored() override;
+  void MergeFrom(const GameData::JsonValue& stored) override;
 
  protected:
   void NoteStored() override;
@@ -176,7 +198,8 @@ class LocalPrefs::UserRecord : public LocalPrefs::Category<UserRecord> {
   // store holds (another writer may have saved since this one loaded): each
   // map keeps the better of the two records, and stored records beyond the
   // level's maps stay.
-  void SaveUserRecord(std::string_view _level, const Data::LevelData& levelData);
+  // Read, merged and written as one transaction of the store.
+  Engine::WriteResult SaveUserRecord(std::string_view _level, const Data::LevelData& levelData);
   // Each map takes the stored record where that one is better than its
   // own; true when any changed. What the store holds is left as it is.
   bool MergeUserRecord(std::string_view _level, Data::LevelData& levelData);
@@ -189,8 +212,9 @@ class LocalPrefs::UserRecord : public LocalPrefs::Category<UserRecord> {
   // The stored records of the level, or none when the key is missing or
   // holds no array of 32-bit integers.
   static std::optional<std::vector<int>> StoredRecords(std::string_view _level);
-  // The records SaveUserRecord writes: the level's merged with the stored.
-  static std::vector<int> MergedWithStored(std::string_view _level, const Data::LevelData& levelData);
+  static std::optional<std::vector<int>> RecordsIn(std::string_view text);
+  // The records SaveUserRecord writes: `mine` merged with the stored text.
+  static std::vector<int> MergedWithStored(const std::optional<std::string>& stored, const std::vector<int>& mine);
 };
 
 // The player's own puzzles, each as its puzzle code with its minimum and
@@ -218,8 +242,9 @@ class LocalPrefs::MyPuzzles : public LocalPrefs::Category<MyPuzzles> {
   // stored text that is no JSON object of a list leaves the list empty,
   // with one warning. What is left out stays in the store until a save.
   void Load() override;
-  // The list as it is, in the store; false (one error line) when the store
-  // refused it.
+  // The list as it is, in the store, over whatever is stored; false (one
+  // error line) when the store refused it. Keep, SetRecord and Remove
+  // change the stored list instead, in one transaction each.
   void Save() override { Store(); }
   bool Store();
 
@@ -231,19 +256,36 @@ class LocalPrefs::MyPuzzles : public LocalPrefs::Category<MyPuzzles> {
   struct Kept {
     KeepOutcome outcome = KeepOutcome::Kept;
     int index = -1;  // where the puzzle stands in the list now
+    // Why the store refused (StoreRefused), or Waiting: kept, and written
+    // once another program lets go of the store.
+    Engine::WriteOutcome store = Engine::WriteOutcome::Stored;
   };
   // Stores `puzzle` in place of the one whose code was `replacing` (empty,
   // or a code no longer in the list: as a new one at the end). One puzzle
   // per code: a puzzle already in the list under the new code takes the
   // place (and the better record) of both. A new one when kMaxPuzzles are
   // kept gives Full and changes nothing; a store that refuses the text
-  // gives StoreRefused and leaves the list as it was.
+  // gives StoreRefused and leaves the list as it was. The list is read,
+  // changed and written as one transaction of the store: what another
+  // writer saved meanwhile stays, and this list holds it afterwards.
   Kept Keep(std::string_view replacing, Puzzle puzzle);
   // The record of the puzzle with this code becomes `moves` when better;
   // false when there is no such puzzle or nothing changed.
   bool SetRecord(std::string_view code, int moves);
   // Takes a puzzle away; false when there is none with this code.
   bool Remove(std::string_view code);
+
+ private:
+  // The puzzles of a stored text as Load() keeps them, without a line;
+  // none for a text that holds no list.
+  static std::vector<Puzzle> ReadList(const std::optional<std::string>& text);
+  static std::string ListText(std::vector<Puzzle> list);
+  // Keep() on `list`; the index is in `list`.
+  static Kept KeepIn(std::vector<Puzzle>& list, std::string_view replacing, Puzzle puzzle);
+  // Runs `edit` on the stored list in one transaction and reloads this one.
+  // `edit` returns whether it changed the list.
+  Engine::WriteResult EditStored(const std::function<bool(std::vector<Puzzle>&)>& edit,
+                                 Engine::PrefsStore::ChangeKind kind);
 };
 
 // The daily puzzle's days: how many were solved, the streak of days solved
@@ -289,9 +331,10 @@ class LocalPrefs::Daily : public LocalPrefs::Category<Daily> {
   // the days this instance counted since it last loaded or saved add to the
   // stored count unless the store holds them already, and the two streaks
   // join where their days meet.
-  void MergeStored() override;
+  void MergeFrom(const GameData::JsonValue& stored) override;
 
  protected:
+  Engine::PrefsStore::ChangeKind SaveKind() const override { return Engine::PrefsStore::ChangeKind::Merge; }
   void NoteStored() override;
 
  private:

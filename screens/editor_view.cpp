@@ -613,12 +613,20 @@ void EditorView::Save() {
   if (kept.outcome == Outcome::Full) {
     return Refuse("My puzzles is full: " + std::to_string(LocalPrefs::MyPuzzles::kMaxPuzzles) + " are kept");
   }
-  if (kept.outcome == Outcome::StoreRefused) return Refuse("The store is full: not saved");
+  if (kept.outcome == Outcome::StoreRefused) {
+    switch (kept.store) {
+      case Engine::WriteOutcome::ReadOnly: return Refuse("The store is read-only: not saved");
+      case Engine::WriteOutcome::Full: return Refuse("The disk is full: not saved");
+      default: return Refuse("The store failed: not saved");
+    }
+  }
   storedCode_ = code;
   savedCode_ = code;
   number_ = kept.index + 1;
   SetTitle();
-  Note("Saved in My puzzles");
+  // A store another program holds is written once it lets go.
+  Note(kept.store == Engine::WriteOutcome::Waiting ? "Kept: saved once another program frees the store"
+                                                   : "Saved in My puzzles");
 }
 
 void EditorView::Share() {

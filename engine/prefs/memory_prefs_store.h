@@ -14,10 +14,8 @@ namespace Engine {
 
 class MemoryPrefsStore : public PrefsStore {
  public:
-  bool HasKey(std::string_view key) override;
   std::optional<std::string> GetText(std::string_view key) override;
-  bool SetText(std::string_view key, std::string_view value) override;
-  bool DeleteKey(std::string_view key) override;
+  WriteResult Update(std::string_view key, const Change& change, ChangeKind kind = ChangeKind::Overwrite) override;
 
  private:
   std::map<std::string, std::string, std::less<>> values_;
