@@ -621,9 +621,16 @@ std::string LocalPrefs::Daily::Repair(const Calendar& calendar) {
                                   DailyCalendar::IsoDate(lastSolvedDay), where, DailyCalendar::IsoDate(bound)));
     // The records kept are days really solved: the newest of them is the
     // last day counted now, and the run of days that ends there its streak.
-    const auto newest = records.upper_bound(lastPlayable);
-    lastSolvedDay = newest == records.begin() ? 0 : std::prev(newest)->first;
+    lastSolvedDay = records.empty() ? 0 : records.rbegin()->first;
     streakCnt = lastSolvedDay == 0 ? 0 : RunEndingOn(records, lastSolvedDay);
+  } else if (!records.empty() && records.rbegin()->first > lastSolvedDay) {
+    // A day solved after the last one counted: the newer one is the last.
+    const std::string solved = DailyCalendar::IsoDate(records.rbegin()->first);
+    changes.push_back(lastSolvedDay == 0 ? fmt::format("no last day counted, though {} was solved", solved)
+                                         : fmt::format("the last day counted, {}, is before a day solved ({})",
+                                                       DailyCalendar::IsoDate(lastSolvedDay), solved));
+    lastSolvedDay = records.rbegin()->first;
+    streakCnt = RunEndingOn(records, lastSolvedDay);
   }
   // Every record kept is a day solved; no more days were solved than the
   // calendar has had.

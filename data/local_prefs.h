@@ -290,15 +290,15 @@ class LocalPrefs::Daily : public LocalPrefs::Category<Daily> {
   // takes the words of what that repair changed. Call Save() to store it.
   Solve RecordSolve(int day, int moves, const Calendar& calendar, std::string* repaired = nullptr);
   // Brings the stored values within `calendar`: records of days before its
-  // first day or after LastPlayable() are left out (a day still to come off
-  // the days solved too: it counts when it comes);
-  // a last day counted outside it is no last day to trust, so the newest
-  // record kept takes its place with the run of days that ends there; the
-  // days solved are at least the records kept and at most the calendar's
-  // days so far; the streak no longer than the days solved or than the days
-  // since the first. Returns what changed, in words for one log line, or
-  // nothing. Later merges with the store read what another writer stored
-  // through the same calendar.
+  // first day or after LastPlayable() are left out (a day still to come is
+  // taken off the days solved too: it counts when it comes); a last day
+  // counted outside it is no last day to trust, so the newest record kept
+  // takes its place with the run of days that ends there; the days solved
+  // are at least the records kept and at most the calendar's days so far;
+  // the streak no longer than the days solved or than the days since the
+  // first. Returns what changed, in words for one log line, or nothing.
+  // Later merges with the store read what another writer stored through
+  // the same calendar.
   std::string Repair(const Calendar& calendar);
   // The day's best record; 0 when it was not solved (or is no longer kept).
   int RecordOn(int day) const;

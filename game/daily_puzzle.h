@@ -49,11 +49,12 @@ class DailyPuzzle {
   static std::string TitleLine(const LocalPrefs::Daily& daily, DailyCalendar::Day today, bool hasEntry);
 
   // Keeps a solve of `day` in the store's daily category, with one log line
-  // on what it counted.
+  // on what it counted (and one warning first when the stored days did not
+  // fit the calendar of today).
   void KeepSolve(DailyCalendar::Day day, int moves);
 
-  // The days the store's may be on `today`: from the calendar's first day
-  // to today or the pool's last day, whichever comes first.
+  // The days the store's days may be on `today`: from the calendar's first
+  // day to today or the pool's last day, whichever comes first.
   LocalPrefs::Daily::Calendar CalendarOn(DailyCalendar::Day today);
 
  private:

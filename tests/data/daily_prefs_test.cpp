@@ -118,6 +118,11 @@ TEST_F(DailyPrefsTest, StoredDaysOutsideTheCalendarAreRepairedInOneLine) {
        "days solved 15, not 40; the streak 14, not 30"},
       {"fewer days solved than records", 1, 1, kDay + 9, {{kDay + 8, 9}, {kDay + 9, 9}}, 2, 1, kDay + 9,
        {kDay + 8, kDay + 9}, "days solved 2, not 1"},
+      {"a day solved after the last counted", 3, 1, kDay + 5, {{kDay + 5, 9}, {kDay + 8, 9}, {kDay + 9, 9}}, 3, 2,
+       kDay + 9, {kDay + 5, kDay + 8, kDay + 9},
+       "the last day counted, 2026-12-30, is before a day solved (2027-01-03); the streak 2, not 1"},
+      {"no last day, a day solved", 1, 0, 0, {{kDay + 9, 9}}, 1, 1, kDay + 9, {kDay + 9},
+       "no last day counted, though 2027-01-03 was solved; the streak 1, not 0"},
       {"negative counts", -5, -2, kDay + 9, {{kDay + 9, 9}}, 1, 0, kDay + 9, {kDay + 9},
        "days solved 1, not -5; the streak 0, not -2"},
   };
