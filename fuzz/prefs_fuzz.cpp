@@ -101,7 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (day <= calendar.today) {
     FUZZ_CHECK(daily->RecordSolve(day, 9, calendar) == LocalPrefs::Daily::Solve::Counted);
     FUZZ_CHECK(daily->RecordOn(day) == 9);
-    FUZZ_CHECK(daily->solvedCnt == solved + 1 || solved == INT32_MAX);
+    // No more days solved than the calendar has had.
+    FUZZ_CHECK(daily->solvedCnt == std::min(solved + 1, calendar.today - calendar.first + 1));
     FUZZ_CHECK(daily->RecordSolve(day, 9, calendar) == LocalPrefs::Daily::Solve::Kept);
   }
 
