@@ -8,10 +8,14 @@
 #include <ctime>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <type_traits>
+#include <variant>
 
+#include "data/daily_calendar.h"
+#include "data/json_data_extension.h"
 #include "data/level_file.h"
 #include "engine/log/log.h"
 #include "engine/prefs/prefs_store.h"
@@ -615,9 +619,30 @@ const JsonFieldTable<LocalPrefs::Daily>& LocalPrefs::Daily::JsonFields() {
 }
 
 void LocalPrefs::Daily::Load() {
+  readFailed_ = false;
   LocalPrefsContainer::Load();
-  const auto text = Engine::Prefs().GetText(Key());
-  if (text && *text != RecordJson()) Save();
+  // A text that read is left alone: another build may keep members of its
+  // own in it. One that did not is written again, so it is reported once.
+  if ((!m_oJson || readFailed_) && Engine::Prefs().HasKey(Key())) Save();
+}
+
+void LocalPrefs::Daily::SetFieldFrom(std::string_view name, const GameData::JsonValue* json) {
+  const GameData::JsonField<Daily>* field = nullptr;
+  for (const auto& candidate : JsonFields()) {
+    if (candidate.name == name) field = &candidate;
+  }
+  if (field == nullptr || json == nullptr) return Category<Daily>::SetFieldFrom(name, json);
+  // The read every category makes (JsonUtil::SetField), its outcome kept.
+  GameData::JsonFieldValue value;
+  const bool taken = JsonDataExtension::TryGetValue(*json, name, *field, value);
+  const bool none = std::holds_alternative<std::monostate>(value);
+  if (taken) field->set(*this, std::move(value));
+  const auto member = json->is_object() ? json->find(name) : json->end();
+  if (!json->is_object() || member == json->end()) return;
+  // An empty array is a list of no days, read without a word; a null or a
+  // value of another kind is no value of the field.
+  if (member->is_array() && member->empty()) return;
+  if (!taken || none) readFailed_ = true;
 }
 
 std::map<int, int> LocalPrefs::Daily::Records(const std::optional<std::vector<std::int32_t>>& days,
@@ -649,8 +674,100 @@ void LocalPrefs::Daily::SetRecords(const std::map<int, int>& records) {
   recordMoves = std::move(moves);
 }
 
-LocalPrefs::Daily::Solve LocalPrefs::Daily::RecordSolve(int day, int moves) {
+namespace {
+
+// The run of days one after another that ends on `last`, from the records.
+int RunEndingOn(const std::map<int, int>& records, int last) {
+  int run = 0;
+  auto it = records.find(last);
+  while (it != records.end() && it->first == std::int64_t{last} - run) {
+    ++run;
+    if (it == records.begin()) break;
+    --it;
+  }
+  return run;
+}
+
+// The calendar's days up to the last playable one.
+int DaysSoFar(const LocalPrefs::Daily::Calendar& calendar) {
+  const std::int64_t days = std::int64_t{calendar.LastPlayable()} - calendar.first + 1;
+  return static_cast<int>(std::clamp<std::int64_t>(days, 0, std::numeric_limits<int>::max()));
+}
+
+std::string Plural(std::int64_t n, const char* one, const char* many) {
+  return fmt::format("{} {}", n, n == 1 ? one : many);
+}
+
+}  // namespace
+
+std::string LocalPrefs::Daily::Repair(const Calendar& calendar) {
+  calendar_ = calendar;
+  const int lastPlayable = calendar.LastPlayable();
+  auto outside = [&](std::int64_t day) { return day < calendar.first || day > lastPlayable; };
+  std::vector<std::string> changes;
+
+  std::map<int, int> records = Records(recordDays, recordMoves);
+  // A day still to come was counted when a clock ahead solved it; it is
+  // counted again when it comes. A day of no calendar may come from
+  // anywhere and takes nothing off the count.
+  std::int64_t toCome = 0;
+  for (const auto& [day, record] : records) toCome += day > calendar.today && day <= calendar.last ? 1 : 0;
+  const std::size_t left = std::erase_if(records, [&](const auto& record) { return outside(record.first); });
+  std::erase_if(countedDays_, outside);
+  if (left != 0) {
+    changes.push_back(fmt::format("{} of days before {} or after {} left out", Plural(static_cast<std::int64_t>(left), "record", "records"),
+                                  DailyCalendar::IsoDate(calendar.first), DailyCalendar::IsoDate(lastPlayable)));
+  }
+  // Left out before the kept bound applies, so that days no player has
+  // seen cannot push out the ones they have.
+  if (left != 0) SetRecords(records);
+
+  const int oldStreak = streakCnt;
+  const int oldSolved = solvedCnt;
+  if (lastSolvedDay != 0 && outside(lastSolvedDay)) {
+    const char* where = lastSolvedDay < calendar.first  ? "before the calendar's first day"
+                        : lastSolvedDay > calendar.last ? "after the pool's last day"
+                                                        : "after today";
+    const int bound = lastSolvedDay < calendar.first  ? calendar.first
+                      : lastSolvedDay > calendar.last ? calendar.last
+                                                      : calendar.today;
+    changes.push_back(fmt::format("the last day counted, {}, is {} ({}): no last day to trust",
+                                  DailyCalendar::IsoDate(lastSolvedDay), where, DailyCalendar::IsoDate(bound)));
+    // The records kept are days really solved: the newest of them is the
+    // last day counted now, and the run of days that ends there its streak.
+    lastSolvedDay = records.empty() ? 0 : records.rbegin()->first;
+    streakCnt = lastSolvedDay == 0 ? 0 : RunEndingOn(records, lastSolvedDay);
+  } else if (!records.empty() && records.rbegin()->first > lastSolvedDay) {
+    // A day solved after the last one counted: the newer one is the last.
+    const std::string solved = DailyCalendar::IsoDate(records.rbegin()->first);
+    changes.push_back(lastSolvedDay == 0 ? fmt::format("no last day counted, though {} was solved", solved)
+                                         : fmt::format("the last day counted, {}, is before a day solved ({})",
+                                                       DailyCalendar::IsoDate(lastSolvedDay), solved));
+    lastSolvedDay = records.rbegin()->first;
+    streakCnt = RunEndingOn(records, lastSolvedDay);
+  }
+  // Every record kept is a day solved; no more days were solved than the
+  // calendar has had.
+  const std::int64_t daysSoFar = DaysSoFar(calendar);
+  const auto kept = static_cast<std::int64_t>(records.size());
+  solvedCnt = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{solvedCnt} - toCome, kept, std::max(daysSoFar, kept)));
+  const std::int64_t longest =
+      lastSolvedDay == 0 ? 0 : std::min<std::int64_t>(solvedCnt, std::int64_t{lastSolvedDay} - calendar.first + 1);
+  streakCnt = static_cast<int>(std::clamp<std::int64_t>(streakCnt, 0, std::max<std::int64_t>(longest, 0)));
+  if (solvedCnt != oldSolved) changes.push_back(fmt::format("days solved {}, not {}", solvedCnt, oldSolved));
+  if (streakCnt != oldStreak) changes.push_back(fmt::format("the streak {}, not {}", streakCnt, oldStreak));
+
+  std::string words;
+  for (const std::string& change : changes) words += (words.empty() ? "" : "; ") + change;
+  return words;
+}
+
+LocalPrefs::Daily::Solve LocalPrefs::Daily::RecordSolve(int day, int moves, const Calendar& calendar,
+                                                        std::string* repaired) {
+  std::string words = Repair(calendar);
+  if (repaired) *repaired = std::move(words);
   if (moves < 1 || moves > GameData::kMaxMoveCount) return Solve::NotCounted;
+  if (day < calendar.first || day > calendar.LastPlayable()) return Solve::NotCounted;
   std::map<int, int> records = Records(recordDays, recordMoves);
   if (lastSolvedDay != 0 && day <= lastSolvedDay) {
     // Counted already, or a day the clock went back to: it may only
@@ -665,7 +782,9 @@ LocalPrefs::Daily::Solve LocalPrefs::Daily::RecordSolve(int day, int moves) {
   // Stored values may be anything: no day arithmetic may overflow.
   streakCnt = lastSolvedDay != 0 && day == std::int64_t{lastSolvedDay} + 1 ? SaturatedSum(streakCnt, 1, 0) : 1;
   lastSolvedDay = day;
-  solvedCnt = SaturatedSum(solvedCnt, 1, 0);
+  // Never more days solved than the calendar has had (a count that took in
+  // a day of no calendar stays at that bound).
+  solvedCnt = std::min(SaturatedSum(solvedCnt, 1, 0), DaysSoFar(calendar));
   records[day] = moves;
   SetRecords(records);
   countedDays_.push_back(day);
@@ -683,16 +802,24 @@ int LocalPrefs::Daily::StreakOn(int today) const {
   return streakCnt;
 }
 
-void LocalPrefs::Daily::MergeFrom(const GameData::JsonValue& storedObject) {
-  const GameData::JsonValue* stored = &storedObject;
-  const std::map<int, int> theirs =
-      Records(Member<std::vector<std::int32_t>>(*stored, "recordDays"), Member<std::vector<std::int32_t>>(*stored, "recordMoves"));
+void LocalPrefs::Daily::MergeFrom(const GameData::JsonValue& object) {
+  Daily stored;
+  stored.solvedCnt = Member<int>(object, "solvedCnt").value_or(0);
+  stored.streakCnt = Member<int>(object, "streakCnt").value_or(0);
+  stored.lastSolvedDay = Member<int>(object, "lastSolvedDay").value_or(0);
+  stored.recordDays = Member<std::vector<std::int32_t>>(object, "recordDays");
+  stored.recordMoves = Member<std::vector<std::int32_t>>(object, "recordMoves");
+  // What another writer stored is held to the days this one trusts: a day
+  // left out here must not come back with the merge.
+  if (calendar_) stored.Repair(*calendar_);
+  const std::map<int, int> theirs = Records(stored.recordDays, stored.recordMoves);
   std::map<int, int> records = Records(recordDays, recordMoves);
   for (const auto& [day, record] : theirs) KeepBetter(records, day, record);
   // A day both writers solved is one day.
   int mine = 0;
   for (int day : countedDays_) mine += theirs.contains(day) ? 0 : 1;
-  solvedCnt = SaturatedSum(std::max(Member<int>(*stored, "solvedCnt").value_or(0), 0), mine, 0);
+  solvedCnt = SaturatedSum(std::max(stored.solvedCnt, 0), mine, 0);
+  if (calendar_) solvedCnt = std::min(solvedCnt, DaysSoFar(*calendar_));
   // Each streak is the run of days up to its last one; where the two runs
   // meet or overlap they are one run.
   struct Run {
@@ -700,7 +827,7 @@ void LocalPrefs::Daily::MergeFrom(const GameData::JsonValue& storedObject) {
     int length = 0;
   };
   Run a{lastSolvedDay, streakCnt};
-  Run b{Member<int>(*stored, "lastSolvedDay").value_or(0), Member<int>(*stored, "streakCnt").value_or(0)};
+  Run b{stored.lastSolvedDay, stored.streakCnt};
   if (b.last > a.last || (b.last == a.last && b.length > a.length)) std::swap(a, b);
   if (b.last != 0) {
     const std::int64_t start = std::int64_t{a.last} - a.length + 1;

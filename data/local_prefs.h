@@ -3,8 +3,10 @@
 // puzzles), one record array per difficulty level, in the key-value store.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -308,24 +310,50 @@ class LocalPrefs::Daily : public LocalPrefs::Category<Daily> {
   std::optional<std::vector<std::int32_t>> recordMoves = std::vector<std::int32_t>{};
   static constexpr std::size_t kKeptRecords = 366;
 
+  // The days a stored day can be, as the daily puzzle knows them: the store
+  // has no clock, and a clock that once ran ahead (or a store written by
+  // anything else) leaves days no player has seen yet.
+  struct Calendar {
+    int first = 0;  // the calendar's first day
+    int today = 0;
+    int last = std::numeric_limits<int>::max();  // the pool's last day
+    // The last day a solve can have been kept on: today, or the pool's
+    // last day when that came first.
+    int LastPlayable() const { return std::min(today, last); }
+  };
+
   enum class Solve {
     Counted,     // a day after the last one solved: counted, the streak goes on or starts again
     Improved,    // a day counted before, in fewer moves than its record
     Kept,        // a day counted before, in no fewer moves
-    NotCounted,  // a day not after the last one counted (the clock went back), or no move count
+    NotCounted,  // a day not after the last one counted, no day of the calendar so far, or no move count
   };
-  // Keeps a solve of `day` in `moves` moves. Call Save() to store it.
-  Solve RecordSolve(int day, int moves);
+  // Keeps a solve of `day` in `moves` moves, after Repair(calendar); `repaired`
+  // takes the words of what that repair changed. Call Save() to store it.
+  Solve RecordSolve(int day, int moves, const Calendar& calendar, std::string* repaired = nullptr);
+  // Brings the stored values within `calendar`: records of days before its
+  // first day or after LastPlayable() are left out (a day still to come is
+  // taken off the days solved too: it counts when it comes); a last day
+  // counted outside it is no last day to trust, so the newest record kept
+  // takes its place with the run of days that ends there; the days solved
+  // are at least the records kept and at most the calendar's days so far;
+  // the streak no longer than the days solved or than the days since the
+  // first. Returns what changed, in words for one log line, or nothing.
+  // Later merges with the store read what another writer stored through
+  // the same calendar.
+  std::string Repair(const Calendar& calendar);
   // The day's best record; 0 when it was not solved (or is no longer kept).
   int RecordOn(int day) const;
   // The streak as it stands on `today`: 0 once a day after the last one
   // solved has passed unsolved.
   int StreakOn(int today) const;
 
-  // The stored record. A stored text that does not read back as it is
-  // (not a record of this category, or values of the wrong kind, each
-  // reported by the load) is replaced at once with what was taken from it,
-  // so it is reported once, not at every look at the title.
+  // The stored record. Only a stored text that failed to read (no JSON
+  // object, or a member of one of these fields with a value it cannot
+  // take, each reported by the load) is written again at once with what
+  // was taken from it, so it is reported once, not at every look at the
+  // title. A text that reads is left as it is: members without a field are
+  // ignored, not erased.
   void Load() override;
   // Another writer's days join these: the records each keep the better,
   // the days this instance counted since it last loaded or saved add to the
@@ -336,6 +364,9 @@ class LocalPrefs::Daily : public LocalPrefs::Category<Daily> {
  protected:
   Engine::PrefsStore::ChangeKind SaveKind() const override { return Engine::PrefsStore::ChangeKind::Merge; }
   void NoteStored() override;
+  // The field from its member as every category reads it, noting a member
+  // whose value the field cannot take.
+  void SetFieldFrom(std::string_view name, const GameData::JsonValue* json) override;
 
  private:
   // Day to best record, from the two arrays however they are stored: pairs
@@ -344,6 +375,8 @@ class LocalPrefs::Daily : public LocalPrefs::Category<Daily> {
                                     const std::optional<std::vector<std::int32_t>>& moves);
   static void KeepBetter(std::map<int, int>& records, int day, int record);
   void SetRecords(const std::map<int, int>& records);
+  std::optional<Calendar> calendar_;  // the last one Repair() was given
+  bool readFailed_ = false;           // a member the last load could not take
   std::vector<int> countedDays_;  // counted since this instance last agreed with the store
 };
 
