@@ -305,14 +305,17 @@ void LocalPrefs::UserRecord::LoadUserRecord(std::string_view _level, Data::Level
 
 void LocalPrefs::UserRecord::SaveUserRecord(std::string_view _level,
                                             const Data::LevelData& levelData) {
-  const std::vector<int> records = MergedWithStored(_level, levelData);
+  StoreRecords(_level, MergedWithStored(_level, levelData));
+}
+
+bool LocalPrefs::UserRecord::StoreRecords(std::string_view _level, const std::vector<int>& records) {
   std::string text = "[";
   for (std::size_t i = 0; i < records.size(); ++i) {
     if (i != 0) text += ',';
     text += std::to_string(records[i]);
   }
   text += ']';
-  Engine::Prefs().SetText(_level, text);
+  return Engine::Prefs().SetText(_level, text);
 }
 
 int LocalPrefs::UserRecord::BetterRecord(int a, int b) {

@@ -185,10 +185,14 @@ class LocalPrefs::UserRecord : public LocalPrefs::Category<UserRecord> {
   // of 0 (not solved yet) or less is no record and loses to any.
   static int BetterRecord(int a, int b);
 
- private:
   // The stored records of the level, or none when the key is missing or
-  // holds no array of 32-bit integers.
+  // holds no array of 32-bit integers; a record no map can have reads 0.
   static std::optional<std::vector<int>> StoredRecords(std::string_view _level);
+  // Writes the level's array as it is, merging nothing; false when the
+  // store refused it.
+  static bool StoreRecords(std::string_view _level, const std::vector<int>& records);
+
+ private:
   // The records SaveUserRecord writes: the level's merged with the stored.
   static std::vector<int> MergedWithStored(std::string_view _level, const Data::LevelData& levelData);
 };
