@@ -63,7 +63,7 @@ struct HistoryEntry {
   PackContent packs[kPackCount];
 };
 
-// assets/levels/content_history.json: every content shipped, oldest first;
+// assets/levels/history/content_history.json: every content shipped, oldest first;
 // the last is the one shipped now.
 struct ContentHistory {
   std::vector<HistoryEntry> entries;

@@ -98,7 +98,7 @@ class ShippedHistory : public testing::Test {
  protected:
   void SetUp() override {
     std::string text, fault;
-    ASSERT_TRUE(ReadLevelFile(ShippedLevelFolder() + "/content_history.json", text, fault)) << fault;
+    ASSERT_TRUE(ReadLevelFile(ShippedLevelFolder() + "/history/content_history.json", text, fault)) << fault;
     ASSERT_TRUE(ParseContentHistory(text, history, fault)) << fault;
     ASSERT_FALSE(history.entries.empty());
   }

@@ -53,7 +53,7 @@ class RecordMigration : public testing::Test {
     old_ = TestSupport::FolderEntry(TestSupport::OldLevelFolder(), "0996145", true);
     now_ = TestSupport::FolderEntry(TestSupport::ShippedLevelFolder(), "89c282b", true);
     std::string text, fault;
-    ASSERT_TRUE(ReadLevelFile(TestSupport::ShippedLevelFolder() + "/content_history.json", text, fault));
+    ASSERT_TRUE(ReadLevelFile(TestSupport::ShippedLevelFolder() + "/history/content_history.json", text, fault));
     ASSERT_TRUE(ParseContentHistory(text, shippedHistory_, fault)) << fault;
     for (std::size_t p = 0; p < kPackCount; ++p) {
       shipped_.packs[p] = now_.packs[p];
