@@ -177,24 +177,29 @@ bool ParseLevelFile(std::string_view resourceName, std::string_view text,
       if (const std::vector<std::string> faults = MapFaults(map); !faults.empty()) {
         Engine::Log::Error(fmt::format("LevelFile: {} {}{}; the map is left out", resourceName, where, faults.front()));
         ++leftOut;
-        continue;
+        map.leftOut = true;
       }
     }
     maps.push_back(std::move(map));
   }
-  if (leftOut > 0 && maps.empty()) return refuse("", "no map can be played");
+  if (leftOut > 0 && leftOut == maps.size()) return refuse("", "no map can be played");
   return true;
 }
 
 void SetLevelData(const std::vector<LevelFileMap>& maps, Data::LevelData& levelData) {
   levelData.lstMapList_.reserve(levelData.lstMapList_.size() + maps.size());
   for (std::size_t i = 0; i < maps.size(); ++i) {
-    Data::MapModel map = Data::MapFromPacked(maps[i].map);
-    map.minCompleteCnt_ = maps[i].level;
+    Data::MapModel map;
+    if (!maps[i].leftOut) {
+      map = Data::MapFromPacked(maps[i].map);
+      map.minCompleteCnt_ = maps[i].level;
+    }
     map.mapIndex_ = static_cast<int>(i);
     levelData.lstMapList_.push_back(std::move(map));
   }
 }
+
+bool IsEmptySlot(const Data::MapModel& map) { return map.lstBlockList_.empty(); }
 
 bool LoadLevelText(std::string_view resourceName, std::string_view text,
                    Data::LevelData& levelData) {

@@ -15,6 +15,10 @@ namespace GameData {
 struct LevelFileMap {
   int level = 0;
   std::vector<int> map;
+  // Read with UnplayableMaps::LeaveOut and found unplayable: the entry keeps
+  // its place (and what the file says) so that every later map keeps its
+  // index, and SetLevelData makes an empty slot of it.
+  bool leftOut = false;
 };
 
 // The row of the board's exit (counted from the bottom): the main block
@@ -41,14 +45,15 @@ enum class UnplayableMaps {
   Keep,      // for tools that judge the maps themselves
 };
 
-// Reads the file's maps. On a text that is not such JSON (not JSON, nested
+// Reads the file's maps, one entry per map of the file, in file order. On a text that is not such JSON (not JSON, nested
 // deeper than kMaxJsonDepth, not an array, a map without "map" or "level",
 // a value that is not a 32-bit integer) it writes one error line naming
 // `resourceName`, the map index and the fault, and returns false with `maps`
 // empty. With `fault` given, the fault is handed back there instead of
 // being logged, for tools that report it. Maps that MapFaults finds fault
-// with are left out (or kept, as `unplayable` says); a file whose every map
-// is left out is refused like a file that is not a level file.
+// with are marked leftOut with one error line each (or kept, as
+// `unplayable` says); a file whose every map is left out is refused like a
+// file that is not a level file.
 bool ParseLevelFile(std::string_view resourceName, std::string_view text,
                     std::vector<LevelFileMap>& maps, std::string* fault = nullptr,
                     UnplayableMaps unplayable = UnplayableMaps::LeaveOut);
@@ -62,12 +67,17 @@ std::vector<std::string> BoardFaults(const std::vector<int>& blocks);
 // BoardFaults, and a minimum from 1 to kMaxMoveCount.
 std::vector<std::string> MapFaults(const LevelFileMap& map);
 
-// Appends one map per entry: mapIndex_ is the entry's position (in the list
-// as loaded, after any map left out), each block's id its position in
-// "map", the first block the main one. Blocks that leave the board or
-// overlap an earlier block are left out without a word: maps read with
-// UnplayableMaps::LeaveOut have none.
+// Appends one map per entry: mapIndex_ is the entry's position in the file,
+// each block's id its position in "map", the first block the main one.
+// Blocks that leave the board or overlap an earlier block are left out
+// without a word: maps read with UnplayableMaps::LeaveOut have none. An
+// entry marked leftOut becomes an empty slot (IsEmptySlot): a map's index
+// and its stored record stay its own whatever map before it was refused.
 void SetLevelData(const std::vector<LevelFileMap>& maps, Data::LevelData& levelData);
+
+// The place of a map the game left out: no blocks, no minimum. Nothing
+// plays it, lists it or counts it; its stored record is kept as it is.
+bool IsEmptySlot(const Data::MapModel& map);
 
 // Both steps; false (and no maps added) when the text is refused.
 bool LoadLevelText(std::string_view resourceName, std::string_view text,

@@ -344,6 +344,20 @@ void LocalPrefs::UserRecord::LoadUserRecord(std::string_view _level, Data::Level
   }
 }
 
+namespace {
+
+// A level's records as stored: "[0,5,0,12]".
+std::string RecordsText(const std::vector<int>& records) {
+  std::string text = "[";
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (i != 0) text += ',';
+    text += std::to_string(records[i]);
+  }
+  return text + ']';
+}
+
+}  // namespace
+
 Engine::WriteResult LocalPrefs::UserRecord::SaveUserRecord(std::string_view _level,
                                                            const Data::LevelData& levelData) {
   std::vector<int> mine;
@@ -351,17 +365,12 @@ Engine::WriteResult LocalPrefs::UserRecord::SaveUserRecord(std::string_view _lev
   for (const auto& map : levelData.lstMapList_) mine.push_back(map.userRecord_);
   return Engine::Prefs().Update(
       _level,
-      [mine = std::move(mine)](std::optional<std::string>& value) {
-        const std::vector<int> records = MergedWithStored(value, mine);
-        std::string text = "[";
-        for (std::size_t i = 0; i < records.size(); ++i) {
-          if (i != 0) text += ',';
-          text += std::to_string(records[i]);
-        }
-        text += ']';
-        value = std::move(text);
-      },
+      [mine = std::move(mine)](std::optional<std::string>& value) { value = RecordsText(MergedWithStored(value, mine)); },
       Engine::PrefsStore::ChangeKind::Merge);
+}
+
+bool LocalPrefs::UserRecord::StoreRecords(std::string_view _level, const std::vector<int>& records) {
+  return static_cast<bool>(Engine::Prefs().SetText(_level, RecordsText(records)));
 }
 
 int LocalPrefs::UserRecord::BetterRecord(int a, int b) {

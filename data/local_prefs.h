@@ -210,11 +210,15 @@ class LocalPrefs::UserRecord : public LocalPrefs::Category<UserRecord> {
   // of 0 (not solved yet) or less is no record and loses to any.
   static int BetterRecord(int a, int b);
 
- private:
   // The stored records of the level, or none when the key is missing or
-  // holds no array of 32-bit integers.
+  // holds no array of 32-bit integers; a record no map can have reads 0.
   static std::optional<std::vector<int>> StoredRecords(std::string_view _level);
   static std::optional<std::vector<int>> RecordsIn(std::string_view text);
+  // Writes the level's array as it is, merging nothing; false when the
+  // store refused it.
+  static bool StoreRecords(std::string_view _level, const std::vector<int>& records);
+
+ private:
   // The records SaveUserRecord writes: `mine` merged with the stored text.
   static std::vector<int> MergedWithStored(const std::optional<std::string>& stored, const std::vector<int>& mine);
 };

@@ -22,24 +22,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool accepted =
       GameData::ParseLevelFile("fuzz_level", text, maps, &fault, GameData::UnplayableMaps::Keep);
 
-  // The game's form takes the playable maps of an accepted text, in order,
-  // and refuses a text whose every map is unplayable.
-  std::vector<const GameData::LevelFileMap*> playable;
-  for (const auto& map : maps) {
-    if (GameData::MapFaults(map).empty()) playable.push_back(&map);
-  }
+  // The game's form takes every map of an accepted text at its place, an
+  // unplayable one as an empty slot, and refuses a text whose every map is
+  // unplayable.
+  std::size_t playable = 0;
+  for (const auto& map : maps) playable += GameData::MapFaults(map).empty() ? 1 : 0;
+  const bool loads = accepted && (maps.empty() || playable != 0);
   Data::LevelData logged(1);
-  FUZZ_CHECK(GameData::LoadLevelText("fuzz_level", text, logged) ==
-             (accepted && (maps.empty() || !playable.empty())));
-  FUZZ_CHECK(logged.lstMapList_.size() == (accepted ? playable.size() : 0));
+  FUZZ_CHECK(GameData::LoadLevelText("fuzz_level", text, logged) == loads);
+  FUZZ_CHECK(logged.lstMapList_.size() == (loads ? maps.size() : 0));
   for (std::size_t i = 0; i < logged.lstMapList_.size(); ++i) {
     const Data::MapModel& map = logged.lstMapList_[i];
     FUZZ_CHECK(map.mapIndex_ == static_cast<int>(i));
-    FUZZ_CHECK(map.minCompleteCnt_ == playable[i]->level);
+    if (!GameData::MapFaults(maps[i]).empty()) {
+      FUZZ_CHECK(GameData::IsEmptySlot(map) && map.minCompleteCnt_ == 0);
+      continue;
+    }
+    FUZZ_CHECK(!GameData::IsEmptySlot(map));
+    FUZZ_CHECK(map.minCompleteCnt_ == maps[i].level);
     FUZZ_CHECK(map.minCompleteCnt_ >= 1 && map.minCompleteCnt_ <= GameData::kMaxMoveCount);
     // Every block of a playable map is placed, the main block on the exit
     // row short of the exit.
-    FUZZ_CHECK(map.lstBlockList_.size() == playable[i]->map.size());
+    FUZZ_CHECK(map.lstBlockList_.size() == maps[i].map.size());
     const Data::Block& main = map.lstBlockList_.front();
     FUZZ_CHECK(main.isMainObject_ && main.len_ == 2 && main.type_ == Data::Block::Type::Horizontal);
     FUZZ_CHECK(main.y() == GameData::kExitRow && main.right() < Data::MapModel::MAX_WIDTH - 1);

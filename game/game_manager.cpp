@@ -50,17 +50,47 @@ bool GameManager::InitializeGameManager() {
 
 void GameManager::_LoadLevelInfo() {
   lstLevelData_.clear();
-  auto records = LocalPrefs::GetCategory<LocalPrefs::UserRecord>();
+  shippedContent_ = {};
   for (int level = 0; level < kLevelCount; ++level) {
     Data::LevelData levelData(level);
     const std::optional<std::string> text = Engine::LoadTextResource(kLevelFiles[level]);
     std::vector<GameData::LevelFileMap> maps;
     // A missing or refused file was reported in one line; the level is
-    // left without maps and the game goes on.
-    if (text && GameData::ParseLevelFile(kLevelFiles[level], *text, maps)) SetLevelData(maps, levelData);
-    if (records) records->LoadUserRecord(LevelName(static_cast<Level>(level)), levelData);
+    // left without maps and the game goes on, its stored records untouched.
+    if (text && GameData::ParseLevelFile(kLevelFiles[level], *text, maps)) {
+      SetLevelData(maps, levelData);
+      shippedContent_.packs[level] = GameData::ContentOf(maps);
+    }
     lstLevelData_.push_back(std::move(levelData));
   }
+  contentHistory_.reset();
+  if (const std::optional<std::string> text = Engine::LoadTextResource(GameData::kContentHistoryResource)) {
+    GameData::ContentHistory history;
+    std::string fault;
+    if (GameData::ParseContentHistory(*text, history, fault)) {
+      contentHistory_ = std::move(history);
+    } else {
+      Engine::Log::Error("GameManager: " + std::string(GameData::kContentHistoryResource) + ": " + fault +
+                         "; the stored records are shown as they are stored");
+    }
+  }
+  GameData::SettledRecords settled;
+  if (contentHistory_) settled = GameData::SettleStoredRecords(shippedContent_, *contentHistory_);
+  auto records = LocalPrefs::GetCategory<LocalPrefs::UserRecord>();
+  for (int level = 0; level < kLevelCount; ++level) {
+    Data::LevelData& levelData = lstLevelData_[static_cast<std::size_t>(level)];
+    if (records) records->LoadUserRecord(LevelName(static_cast<Level>(level)), levelData);
+    // A store that took no write still shows each record on its puzzle.
+    const auto& settledRecords = settled.packs[static_cast<std::size_t>(level)];
+    if (settled.stored || !settledRecords) continue;
+    auto& maps = levelData.lstMapList_;
+    for (std::size_t i = 0; i < maps.size(); ++i) maps[i].userRecord_ = i < settledRecords->size() ? (*settledRecords)[i] : 0;
+  }
+}
+
+bool GameManager::StoredRecordsSettled() {
+  if (!contentHistory_ || GameData::StoredRecordsAreCurrent(shippedContent_)) return true;
+  return GameData::SettleStoredRecords(shippedContent_, *contentHistory_).stored;
 }
 
 void GameManager::SetLevelData(const std::vector<GameData::LevelFileMap>& jsonConfigData, Data::LevelData& levelData) {
@@ -74,9 +104,36 @@ int GameManager::MapCount(Level level) const {
 }
 
 int GameManager::GetRandomLevelIndex() {
+  // Uniform over the maps that can be played: an empty slot is never dealt.
+  std::vector<int> playable;
   const int n = MapCount(Level::random);
-  if (n <= 0) return 0;
-  return Engine::Random::Range(0, n);
+  for (int i = 0; i < n; ++i) {
+    if (!IsEmptySlot(Level::random, i)) playable.push_back(i);
+  }
+  if (playable.empty()) return 0;
+  return playable[static_cast<std::size_t>(Engine::Random::Range(0, static_cast<int>(playable.size())))];
+}
+
+int GameManager::PlayableStep(int from, int addVal) const {
+  // The next map in the direction of addVal, `addVal` maps on, counting
+  // only maps that can be played: an empty slot is stepped over.
+  const int count = MapCount(selectedLevel_);
+  const int direction = addVal < 0 ? -1 : 1;
+  int left = addVal < 0 ? -addVal : addVal;
+  int at = from;
+  while (left > 0) {
+    at += direction;
+    if (at < 0 || at >= count) return -1;
+    if (!IsEmptySlot(selectedLevel_, at)) --left;
+  }
+  return at;
+}
+
+bool GameManager::IsEmptySlot(Level level, int index) const {
+  if (level == Level::single) return false;
+  const auto i = static_cast<std::size_t>(level);
+  if (i >= lstLevelData_.size() || index < 0 || index >= static_cast<int>(lstLevelData_[i].lstMapList_.size())) return false;
+  return GameData::IsEmptySlot(lstLevelData_[i].lstMapList_[static_cast<std::size_t>(index)]);
 }
 
 Data::MapModel* GameManager::GetCurrentMapModel() {
@@ -92,7 +149,9 @@ Data::MapModel* GameManager::GetMapModel(Level level, int index) {
   if (level == Level::single) return single_ && index == 0 ? &single_->map : nullptr;
   const auto i = static_cast<std::size_t>(level);
   if (i < lstLevelData_.size() && index >= 0 && index < static_cast<int>(lstLevelData_[i].lstMapList_.size())) {
-    return &lstLevelData_[i].lstMapList_[static_cast<std::size_t>(index)];
+    Data::MapModel& map = lstLevelData_[i].lstMapList_[static_cast<std::size_t>(index)];
+    // The slot of a map left out holds nothing to play.
+    return GameData::IsEmptySlot(map) ? nullptr : &map;
   }
   return nullptr;
 }
@@ -100,9 +159,12 @@ Data::MapModel* GameManager::GetMapModel(Level level, int index) {
 bool GameManager::CanAddSelectedMapIndex(int addVal) const {
   const int count = MapCount(selectedLevel_);
   // Another random map needs at least two; with fewer the map stays.
-  if (selectedLevel_ == Level::random) return count >= 2;
-  const int target = selectedMapIndex_ + addVal;
-  return target >= 0 && target < count;
+  if (selectedLevel_ == Level::random) {
+    int playable = 0;
+    for (int i = 0; i < count; ++i) playable += IsEmptySlot(Level::random, i) ? 0 : 1;
+    return playable >= 2;
+  }
+  return PlayableStep(selectedMapIndex_, addVal) >= 0;
 }
 
 bool GameManager::AddSelectedMapIndex(int addVal) {
@@ -113,7 +175,7 @@ bool GameManager::AddSelectedMapIndex(int addVal) {
     selectedMapIndex_ = next;
     return true;
   }
-  selectedMapIndex_ += addVal;
+  selectedMapIndex_ = PlayableStep(selectedMapIndex_, addVal);
   return true;
 }
 
@@ -121,6 +183,7 @@ GameManager::PackProgress GameManager::GetPackProgress(int level) const {
   PackProgress out;
   if (level < 0 || level >= static_cast<int>(lstLevelData_.size())) return out;
   for (const Data::MapModel& map : lstLevelData_[static_cast<std::size_t>(level)].lstMapList_) {
+    if (GameData::IsEmptySlot(map)) continue;
     ++out.total;
     if (map.userRecord_ != 0) ++out.solved;
     out.stars += GetStarCnt(map.userRecord_, map.minCompleteCnt_);
@@ -136,7 +199,7 @@ int GameManager::FirstUnsolvedMap(int level) const {
   if (level < 0 || level >= static_cast<int>(lstLevelData_.size())) return -1;
   const auto& maps = lstLevelData_[static_cast<std::size_t>(level)].lstMapList_;
   for (std::size_t i = 0; i < maps.size(); ++i) {
-    if (maps[i].userRecord_ == 0) return static_cast<int>(i);
+    if (maps[i].userRecord_ == 0 && !GameData::IsEmptySlot(maps[i])) return static_cast<int>(i);
   }
   return -1;
 }
@@ -152,7 +215,7 @@ int GameManager::GetStarCnt(int moveCnt, int perfectMoveCnt) {
 void GameManager::SelectLevel(Level level) { selectedLevel_ = level; }
 
 bool GameManager::SelectMap(int index) {
-  if (index < 0 || index >= MapCount(selectedLevel_)) return false;
+  if (index < 0 || index >= MapCount(selectedLevel_) || IsEmptySlot(selectedLevel_, index)) return false;
   selectedMapIndex_ = index;
   return true;
 }
@@ -208,6 +271,13 @@ void GameManager::SaveGameData(Level level) {
   if (level == Level::single) return SaveSingleRecord();
   const auto i = static_cast<std::size_t>(level);
   if (i >= lstLevelData_.size()) return;
+  // Arrays kept for another content are not merged into: the save waits
+  // for them to be settled (a later save, the next start).
+  if (!StoredRecordsSettled()) {
+    Engine::Log::Warning("GameManager: the stored records could not be brought to the shipped maps; " +
+                         std::string(LevelName(level)) + " is not saved now");
+    return;
+  }
   if (auto records = LocalPrefs::GetCategory<LocalPrefs::UserRecord>()) {
     records->SaveUserRecord(LevelName(level), lstLevelData_[i]);
     // The save merged in what another writer stored since; the list shows it.
@@ -269,10 +339,17 @@ bool GameManager::TakeStoredChanges(std::string_view key) {
     localPrefsGameInfoCache_->MergeStored();
   }
   bool changed = false;
-  auto records = LocalPrefs::GetCategory<LocalPrefs::UserRecord>();
-  for (std::size_t level = 0; records && level < lstLevelData_.size(); ++level) {
+  std::shared_ptr<LocalPrefs::UserRecord> records;
+  bool settled = false;
+  for (std::size_t level = 0; level < lstLevelData_.size(); ++level) {
     const std::string_view name = LevelName(static_cast<Level>(level));
-    if (key.empty() || key == name) changed = records->MergeUserRecord(name, lstLevelData_[level]) || changed;
+    if (!key.empty() && key != name) continue;
+    // Records stored for another content belong to other puzzles.
+    if (!settled) {
+      settled = true;
+      if (StoredRecordsSettled()) records = LocalPrefs::GetCategory<LocalPrefs::UserRecord>();
+    }
+    if (records) changed = records->MergeUserRecord(name, lstLevelData_[level]) || changed;
   }
   if (changed) NotifyChanged();
   return changed;

@@ -13,7 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "data/content_history.h"
 #include "data/level_file.h"
+#include "data/record_migration.h"
 #include "game/daily_puzzle.h"
 #include "game/own_puzzles.h"
 #include "game/single_map.h"
@@ -62,7 +64,8 @@ class GameManager : public Engine::Component {
   // the selection names no map: a level left without maps by a refused
   // file has none to show.
   Data::MapModel* GetCurrentMapModel();
-  // The stored map `index` of `level`; null (no line) when there is none.
+  // The stored map `index` of `level`; null (no line) when there is none
+  // or its slot is empty.
   Data::MapModel* GetMapModel(Level level, int index);
   // Whether AddSelectedMapIndex(addVal) has a map to go to: within the
   // level's ends, or another random map when the level has two or more.
@@ -132,12 +135,20 @@ class GameManager : public Engine::Component {
   bool IsInGameState() const { return gameState_ == GameState::InGame; }
   CommonPopupDialog* GetCommonPopupDialog() const;
 
+  // The four level files, each map at its place in its file, and their
+  // records: the stored arrays brought to the shipped content first
+  // (GameData::SettleStoredRecords).
   void _LoadLevelInfo();
   static void SetLevelData(const std::vector<GameData::LevelFileMap>& jsonConfigData, Data::LevelData& levelData);
   // A map index of the random level, uniform over its maps; 0 without maps.
   int GetRandomLevelIndex();
-  // The maps of a level (0 for a level that is not loaded).
+  // The maps of a level (0 for a level that is not loaded), counted as
+  // places in its file: the empty slot of a map left out counts too.
   int MapCount(Level level) const;
+  // Whether map `index` of `level` is the place of a map left out (its
+  // file's entry could not be played): a map's index is its place in the
+  // file, so the maps after it keep theirs, and the session steps over it.
+  bool IsEmptySlot(Level level, int index) const;
 
   // Takes in what another writer of the store (the game open in a second
   // tab, a second process on the same data folder) saved under `key` (every
@@ -155,9 +166,18 @@ class GameManager : public Engine::Component {
 
  private:
   void NotifyChanged();
+  // The index `addVal` playable maps on from `from` in the selected level;
+  // -1 past either end.
+  int PlayableStep(int from, int addVal) const;
   // Keeps the new record of the single map where its owner keeps records.
   void SaveSingleRecord();
+  // Whether the stored record arrays are for the shipped content, settling
+  // them when another writer left them for another (or none is known yet).
+  // True without a history table: then the arrays are taken as they are.
+  bool StoredRecordsSettled();
   int prefsListener_ = 0;
+  GameData::ShippedContent shippedContent_{};
+  std::optional<GameData::ContentHistory> contentHistory_{};
   std::optional<SingleMap> single_{};
   DailyPuzzle daily_{};
   OwnPuzzles ownPuzzles_{};

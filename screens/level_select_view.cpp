@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ads/google_ad_manager.h"
+#include "data/level_file.h"
 #include "ui/utility.h"
 #include "game/game_manager.h"
 #include "game/star_row.h"
@@ -103,7 +104,10 @@ Engine::Routine LevelSelectView::LevelSelectViewMainFSM(CoroutineResultRef coRes
       list->clearScrollView();
       const auto i = static_cast<std::size_t>(level);
       if (i < manager->lstLevelData_.size()) {
-        for (Data::MapModel& map : manager->lstLevelData_[i].lstMapList_) list->addListItem(&map);
+        // A map left out is not listed; the others keep their numbers.
+        for (Data::MapModel& map : manager->lstLevelData_[i].lstMapList_) {
+          if (!GameData::IsEmptySlot(map)) list->addListItem(&map);
+        }
       }
       list->refreshItems();
       list->setScrollToTop();

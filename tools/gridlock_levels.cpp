@@ -14,6 +14,7 @@
 #include <new>
 #include <sstream>
 
+#include "data/content_history.h"
 #include "data/daily_calendar.h"
 #include "data/level_file.h"
 #include "engine/cli/command_line.h"
@@ -465,6 +466,26 @@ int Render(const std::string& path, int onlyIndex, const std::string& out, int s
   return 0;
 }
 
+// The history table's entry for the four level files in `folder`: one JSON
+// line with each file's content id and, with `slots`, its slots (each map's
+// puzzle and minimum), the form a content takes in content_history.json
+// once the next one is shipped.
+int Content(const std::string& folder, const std::string& build, bool keyless, bool slots) {
+  GameData::HistoryEntry entry;
+  entry.build = build;
+  entry.keyless = keyless;
+  for (std::size_t p = 0; p < GameData::kPackCount; ++p) {
+    const std::string path = folder + "/" + GameData::kPackNames[p] + "_level.json";
+    std::vector<GameData::LevelFileMap> maps;
+    if (!LoadLevelFile(path, -1, maps)) return 1;
+    // As the game reads the file: a map it leaves out holds no puzzle.
+    for (GameData::LevelFileMap& map : maps) map.leftOut = !GameData::MapFaults(map).empty();
+    entry.packs[p] = GameData::ContentOf(maps);
+  }
+  std::cout << GameData::HistoryEntryJson(entry, slots) << '\n';
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -573,6 +594,16 @@ int main(int argc, char** argv) {
                           "and lines starting with # are skipped")
       ->required();
 
+  auto* content = app.add_subcommand(
+      "content", "print the content history's entry for the four level files of a folder: each file's content id");
+  std::string contentFolder, contentBuild;
+  bool contentKeyless = false, contentSlots = false;
+  content->add_option("FOLDER", contentFolder, "the folder of easy_level.json, normal_level.json, hard_level.json and random_level.json")
+      ->required();
+  content->add_option("--build", contentBuild, "the build that ships them (a commit)");
+  content->add_flag("--keyless", contentKeyless, "the build stores records without the content key");
+  content->add_flag("--slots", contentSlots, "add each map's puzzle and minimum, as an earlier content needs");
+
   if (auto status = Engine::CommandLine::Parse(app, argc, argv, "gridlock-levels")) return *status;
   if (const std::string fault = LevelTools::JobsSettingFault(); !fault.empty()) {
     std::cerr << "gridlock-levels: " << fault << '\n';
@@ -593,6 +624,7 @@ int main(int argc, char** argv) {
     if (exportCodes->parsed()) return Export(exportFile);
     if (importCodes->parsed()) return Import(importFile);
     if (render->parsed()) return Render(renderFile, renderIndex, renderOut, renderSize, renderAssets);
+    if (content->parsed()) return Content(contentFolder, contentBuild, contentKeyless, contentSlots);
     return Generate(options, out, searched, deepened);
   } catch (const std::bad_alloc&) {
     std::cout.flush();

@@ -99,9 +99,10 @@ TEST(LevelFile, AcceptsTheWholeInt32Range) {
   EXPECT_EQ(maps[0].map[0], 2147483647);
 }
 
-// The game takes only maps that can be played: each other one is one line,
-// and the level goes on with the rest, numbered as loaded.
-TEST(LevelFile, EachUnplayableMapIsLeftOutWithItsLineAndTheRestLoad) {
+// The game takes only maps that can be played: each other one is one line
+// and an empty slot at its place, and the level goes on with the rest, each
+// at its place in the file.
+TEST(LevelFile, EachUnplayableMapIsLeftOutWithItsLineAndTheRestKeepTheirPlaces) {
   struct Case {
     const char* map;
     const char* line;
@@ -140,10 +141,16 @@ TEST(LevelFile, EachUnplayableMapIsLeftOutWithItsLineAndTheRestLoad) {
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(log.Lines()[0].type, Engine::LogType::Error);
     EXPECT_EQ(log.Lines()[0].text, c.line);
-    ASSERT_EQ(level.lstMapList_.size(), 2u);
+    ASSERT_EQ(level.lstMapList_.size(), 3u);
+    EXPECT_FALSE(GameData::IsEmptySlot(level.lstMapList_[0]));
+    EXPECT_TRUE(GameData::IsEmptySlot(level.lstMapList_[1]));
     EXPECT_EQ(level.lstMapList_[1].mapIndex_, 1);
-    EXPECT_EQ(level.lstMapList_[1].minCompleteCnt_, 999);
-    EXPECT_EQ(level.lstMapList_[1].lstBlockList_[0].x(), 1);
+    EXPECT_EQ(level.lstMapList_[1].minCompleteCnt_, 0);
+    const Data::MapModel& third = level.lstMapList_[2];
+    EXPECT_EQ(third.mapIndex_, 2);
+    EXPECT_EQ(third.minCompleteCnt_, 999);
+    ASSERT_FALSE(third.lstBlockList_.empty());
+    EXPECT_EQ(third.lstBlockList_[0].x(), 1);
   }
 }
 

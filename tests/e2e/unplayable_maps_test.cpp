@@ -1,8 +1,8 @@
 // End-to-end: level files holding maps that verify refuses (a main car off
 // the exit's row, one already at the exit, overlapping cars, a minimum of
 // -5 or 2147483647). The game leaves each out with one line naming the
-// file, the map and why, and lists and plays the rest; a file with no map
-// left is a level without maps.
+// file, the map and why, and lists and plays the rest under their own
+// numbers; a file with no map left is a level without maps.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -38,10 +38,11 @@ TEST_F(UnplayableMaps, EachIsLeftOutWithOneLineAndTheRestAreListed) {
   logLevel_ = "error";
   const auto run = Play(EnterEasyList() + "dump list\nquit\n");
   const json list = Dump("list");
-  // Two maps are left, numbered as loaded.
-  EXPECT_EQ(ItemDesc(list, 1), "-- / 3");
-  EXPECT_EQ(ItemDesc(list, 2), "-- / 2");
-  EXPECT_EQ(ItemIndex(list, 3), -1);
+  // Two maps are left, each under its number in the file; the numbers of
+  // the maps left out are not listed.
+  EXPECT_EQ(ItemDesc(list, 2), "-- / 3");
+  EXPECT_EQ(ItemDesc(list, 7), "-- / 2");
+  for (int number : {1, 3, 4, 5, 6, 8}) EXPECT_EQ(ItemIndex(list, number), -1) << number;
   std::vector<std::string> lines;
   std::istringstream err(run.err);
   // The game's log lines (a sanitizer build adds a table of its own).
