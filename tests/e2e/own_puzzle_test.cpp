@@ -151,14 +151,15 @@ TEST_F(OwnPuzzle, BuiltByDragsSavedKeptAcrossARestartSharedAndPlayed) {
 }
 
 TEST_F(OwnPuzzle, TheKeysReachEveryControlAndMoveTheFocusedCar) {
-  // The focus starts on the red car (the first key shows it); Tab walks the
-  // cars (top down), then back, the tray and the buttons.
+  // The focus starts on the red car (the first key shows it); Tab reads
+  // the page: the back button, the cars (top row first), the tray and the
+  // buttons.
   Play(EnterMyPuzzles() + "tap newPuzzleBtn\nwait 1.0\n" +
        "key right\nkey right\nwait 0.1\ndump main\n" +
        // To the tray's upright car; Return places it at the top left.
-       "key tab\nkey tab\nkey tab\nkey return\nwait 0.1\ndump placed\n" +
-       // Back past the tray and the back button to the new car at the top.
-       "key shift+tab\nkey shift+tab\nkey shift+tab\nkey shift+tab\n" +
+       "key tab\nkey tab\nkey return\nwait 0.1\ndump placed\n" +
+       // Back past the tray and the red car to the new car at the top.
+       "key shift+tab\nkey shift+tab\nkey shift+tab\n" +
        "key right\nkey right\nkey right\nkey down\nkey down\nwait 0.1\ndump blocking\n" +
        "key left\nwait 0.1\ndump below\n" +
        "key r\nwait 0.1\ndump turned\nkey backspace\nwait 0.1\ndump removed\n" +
