@@ -188,5 +188,30 @@ TEST_F(OwnPuzzle, TheKeysReachEveryControlAndMoveTheFocusedCar) {
   EXPECT_EQ(Label(left, "CommonPopupDialog/titleLabel"), "Leave?");
 }
 
+// The selection (a gold plate behind the car) and the keyboard's ring are
+// both seen on a car that is chosen and focused: the ring stands clear
+// outside the plate. A tray shape placed by the keys says how the keys
+// move it.
+TEST_F(OwnPuzzle, TheFocusRingStandsClearOfTheSelectionAndTheNoteSpeaksOfTheKeys) {
+  Play(EnterMyPuzzles() + "tap newPuzzleBtn\nwait 1.0\nkey tab\nframes 1\ndump both\n" +
+       "key tab\nkey tab\nkey return\nwait 0.1\ndump placed\nquit\n");
+  const json both = Dump("both");
+  ASSERT_TRUE(Active(both, "editorBoard/Cells/car0/Selected")) << "the focused car is the chosen one";
+  ASSERT_TRUE(Active(both, "FocusRing"));
+  const json& plate = Object(both, "editorBoard/Cells/car0/Selected").at("rect");
+  const json& ring = Object(both, "FocusRing").at("rect");
+  // The ring's frame is 10 wide: inside it, the whole plate and a gap.
+  constexpr double kFrame = 10.0;
+  const double px = plate[0].get<double>(), py = plate[1].get<double>();
+  const double pw = plate[2].get<double>(), ph = plate[3].get<double>();
+  const double rx = ring[0].get<double>(), ry = ring[1].get<double>();
+  const double rw = ring[2].get<double>(), rh = ring[3].get<double>();
+  EXPECT_LT(rx + kFrame, px);
+  EXPECT_LT(ry + kFrame, py);
+  EXPECT_GT(rx + rw - kFrame, px + pw);
+  EXPECT_GT(ry + rh - kFrame, py + ph);
+  EXPECT_EQ(Label(Dump("placed"), "editorNoteLabel"), "Placed: drag it, or arrows to move it");
+}
+
 }  // namespace
 }  // namespace E2E
