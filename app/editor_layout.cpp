@@ -13,6 +13,7 @@
 #include "app/screen_table.h"
 #include "board/board_view_builder.h"
 #include "screens/editor_view.h"
+#include "ui/ui_focus.h"
 #include "ui/ui_inactive_look.h"
 #include "ui/ui_label.h"
 #include "ui/ui_panel.h"
@@ -23,10 +24,17 @@ namespace App {
 
 namespace {
 
+// Beyond the car: the selection's plate reaches 8, the ring's own frame is
+// 10 wide; 2 between them.
+constexpr float kFocusRingPadding = 20.f;
+
 // A placed car of the editor.
 Engine::Template EditorCarTemplate() {
   return {.name = "EditorCar", .build = [](SceneObject& car) {
             CarBody(car, 4);
+            // The keyboard's ring stands clear outside the selection's
+            // plate, so a car both chosen and focused shows both.
+            if (auto* focus = car.GetComponent<UI::UIFocusable>()) focus->SetRingPadding(kFocusRingPadding);
             // The selection: a gold plate just larger than the car, behind it.
             SceneObject& ring = car.AddChild({.name = "Selected", .position = {-8.f, -8.f, 0.f}, .active = false});
             ring.AddComponent<UI::UISlicedSprite>(UI::UISlicedSpriteDef{

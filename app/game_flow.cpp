@@ -95,8 +95,8 @@ void GameFlow::InitializeScreens() {
     for (Engine::SceneObject* child : title->Object().Children()) {
       if (child->Name() != entry.titleButton) continue;
       const Engine::Handle<TitleView> chooser = Engine::MakeHandle(*title);
-      UI::OnClick(child->GetHandle(), [chooser, state = entry.state](Engine::SceneObject&) {
-        if (TitleView* t = chooser.Get()) t->ChooseScreen(state);
+      UI::OnClick(child->GetHandle(), [chooser, state = entry.state](Engine::SceneObject& button) {
+        if (TitleView* t = chooser.Get()) t->ChooseScreen(state, &button);
       });
     }
   }

@@ -122,8 +122,9 @@ std::vector<Engine::Handle<UI::UISprite>> Stars(SceneObject& parent, Vector3 at,
 void CarBody(SceneObject& car, int depth) {
   car.AddComponent<UI::UISprite>(UI::UISpriteDef{.widget = {.depth = depth, .pivot = UI::UIPivot::BottomLeft}});
   car.AddComponent<UI::BoxCollider>();
-  // The cars come first in Tab order, before what stands around the board.
-  car.AddComponent<UI::UIFocusable>(UI::UIFocusableDef{.group = 0});
+  // The cars are one block of the focus: Tab walks them all where the
+  // board stands on the page, and an arrow never takes the focus off it.
+  car.AddComponent<UI::UIFocusable>(UI::UIFocusableDef{.group = 1});
   SceneObject& lift = car.AddChild({.name = "Lift", .position = {7.f, -9.f, 0.f}, .active = false});
   lift.AddComponent<UI::UISlicedSprite>(UI::UISlicedSpriteDef{
       .sprite = {.widget = {.depth = depth - 1, .pivot = UI::UIPivot::BottomLeft, .color = {0.f, 0.f, 0.f, 0.38f}},

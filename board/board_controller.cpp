@@ -15,14 +15,19 @@
 #include "model/branch_and_bound.h"
 
 bool BoardController::InitBoardController(const Data::MapModel* map) {
+  // The old items live to the end of the frame, past the working copy their
+  // blocks belong to: they let go of them now.
   for (auto& [id, item] : dicBlockItemList_) {
+    if (BlockItem* b = item.Get()) b->blockData_ = nullptr;
     if (BlockItem* b = item.Get(); b && !b->Object().IsDestroying()) b->Object().Destroy();
   }
   dicBlockItemList_.clear();
   // Items the dictionary no longer knew; those destroyed above are still
   // in the tree until the end of the frame and are passed over.
   for (BlockItem* b : Object().GetComponentsInChildren<BlockItem>()) {
-    if (&b->Object() != &Object() && !b->Object().IsDestroying()) b->Object().Destroy();
+    if (&b->Object() == &Object()) continue;
+    b->blockData_ = nullptr;
+    if (!b->Object().IsDestroying()) b->Object().Destroy();
   }
 
   play_.Reset(map);

@@ -127,7 +127,7 @@ void EditorView::OpenNew() {
   Changed();
   savedCode_ = Code();
   SetTitle();
-  Note("Drag cars from the tray onto the board");
+  Note("Drag a shape onto the board, or press it");
 }
 
 bool EditorView::OpenPuzzle(const std::string& code, int number) {
@@ -147,7 +147,7 @@ bool EditorView::OpenPuzzle(const std::string& code, int number) {
   Changed();
   savedCode_ = Code();
   SetTitle();
-  Note("Tap a car to turn or remove it");
+  Note("Tap or Tab to a car to turn or remove it");
   return true;
 }
 
@@ -391,7 +391,7 @@ void EditorView::Select(int id) {
 
 void EditorView::Turn() {
   PlayClickFX();
-  if (selected_ < 0) return Refuse("Tap a car first, then turn it");
+  if (selected_ < 0) return Refuse("Choose a car first (tap or Tab), then turn it");
   const Data::EditResult turned = edit_.Turn(selected_);
   if (!turned) return Refuse(turned.reason);
   Effect(BoardController::kSlideClip);
@@ -401,7 +401,7 @@ void EditorView::Turn() {
 
 void EditorView::Remove() {
   PlayClickFX();
-  if (selected_ < 0) return Refuse("Tap a car first, then remove it");
+  if (selected_ < 0) return Refuse("Choose a car first (tap or Tab), then remove it");
   const Data::EditResult removed = edit_.Remove(selected_);
   if (!removed) return Refuse(removed.reason);
   selected_ = -1;
@@ -418,7 +418,7 @@ void EditorView::PlaceFromTray(Type type, int len) {
       Effect(BoardController::kSlideClip);
       selected_ = placed.id;
       Changed();
-      Note("Placed: drag it where you want it");
+      Note("Placed: drag it, or arrows to move it");
       return;
     }
   }

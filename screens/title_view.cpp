@@ -12,6 +12,7 @@
 #include "game/option_popup_dialog.h"
 #include "screens/more_games_dialog.h"
 #include "ui/ui_event_listener.h"
+#include "ui/ui_focus.h"
 
 using UI::OnClick;
 
@@ -20,18 +21,33 @@ void TitleView::Choose(int level) {
   bPress_ = true;
   pressResult_ = level;
   chosenScreen_ = -1;
+  const Engine::ObjectHandle* buttons[] = {&easyBtn_, &normalBtn_, &hardBtn_, &randomBtn_};
+  if (level >= 0 && level < 4) chosenBtn_ = *buttons[level];
+  if (level == kDaily) chosenBtn_ = dailyBtn_;
+  if (level == kPlayCode) chosenBtn_ = playCodeBtn_;
 }
 
 void TitleView::ChooseLink() {
   bPress_ = true;
   pressResult_ = kLink;
   chosenScreen_ = -1;
+  chosenBtn_ = {};
 }
 
-void TitleView::ChooseScreen(GameManager::GameState state) {
+void TitleView::ChooseScreen(GameManager::GameState state, Engine::SceneObject* button) {
   PlayClickFX();
   bPress_ = true;
   chosenScreen_ = static_cast<int>(state);
+  chosenBtn_ = button ? button->GetHandle() : Engine::ObjectHandle{};
+}
+
+void TitleView::ShowScreen(bool forward) {
+  ShowIn();
+  if (forward) return;
+  Engine::SceneObject* button = chosenBtn_.Get();
+  UI::UIFocus* focus = UI::UIFocus::Of(GetScene());
+  if (!button || !focus) return;
+  if (auto* focusable = button->GetComponent<UI::UIFocusable>()) focus->ReturnTo(focusable);
 }
 
 

@@ -61,11 +61,12 @@ class TitleView : public ScreenView {
   Engine::Routine WaitUntilPressStart(CoroutineResultRef coResult);
   // Ends the waiting routine with kLink.
   void ChooseLink();
-  // Ends the waiting routine with kOpenScreen and the screen's state.
-  void ChooseScreen(GameManager::GameState state);
+  // Ends the waiting routine with kOpenScreen and the screen's state;
+  // `button` (the one pressed) gets the keyboard focus back on return.
+  void ChooseScreen(GameManager::GameState state, Engine::SceneObject* button = nullptr);
 
   void InitScreen() override { InitTitleView(); }
-  void ShowScreen(bool) override { ShowIn(); }
+  void ShowScreen(bool forward) override;
   void HideScreen(bool) override { ShowOut(); }
   Engine::Routine ScreenRoutine(CoroutineResultRef result, bool) override {
     return WaitUntilPressStart(std::move(result));
@@ -82,4 +83,7 @@ class TitleView : public ScreenView {
   UI::ScreenSlide slide_{};
   // A screen chosen with ChooseScreen; -1 for none.
   int chosenScreen_ = -1;
+  // The button that led away from the title: the keyboard's focus comes
+  // back to it (a pack's list's back key lands on that pack).
+  Engine::ObjectHandle chosenBtn_{};
 };

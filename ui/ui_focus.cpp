@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <optional>
+#include <tuple>
+#include <utility>
 
 #include "engine/scene.h"
 #include "engine/scene_object.h"
@@ -39,13 +43,77 @@ Vector2 CentreOf(const UIFocusable& f) {
   return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
 }
 
-// Tab order: group, then rows top to bottom (centres within a unit count
-// as one row), then left to right.
-bool TabBefore(const UIFocusable* a, const UIFocusable* b) {
-  if (a->Group() != b->Group()) return a->Group() < b->Group();
-  const Vector2 ca = CentreOf(*a), cb = CentreOf(*b);
-  if (std::abs(ca.y - cb.y) >= 1.f) return ca.y > cb.y;
-  return ca.x < cb.x;
+UIRect RectOf(const UIFocusable& f) {
+  if (const BoxCollider* box = BoxOf(f)) return box->WorldRect();
+  const Vector3 p = f.Object().Position();
+  return {p.x, p.y, 0.f, 0.f};
+}
+
+// Where a control is read on the page: a control on its own at its centre,
+// a block's member at its top-left corner.
+Vector2 ReadAt(const UIFocusable& f) {
+  if (f.Group() == 0) return CentreOf(f);
+  const UIRect r = RectOf(f);
+  return {r.x, r.YMax()};
+}
+
+// Reading order: rows top to bottom (points within a unit count as one
+// row), then left to right.
+int ReadingOrder(Vector2 a, Vector2 b) {
+  if (std::abs(a.y - b.y) >= 1.f) return a.y > b.y ? -1 : 1;
+  if (std::abs(a.x - b.x) >= 1.f) return a.x < b.x ? -1 : 1;
+  return 0;
+}
+
+// Tab order over the reachable controls: a block stands where its top-left
+// corner is (its top-most and left-most edges) and is read whole there.
+std::vector<UIFocusable*> InTabOrder(const std::vector<UIFocusable*>& controls) {
+  struct Read {
+    UIFocusable* f;
+    Vector2 at;     // its own reading point
+    Vector2 place;  // where it stands on the page: its block's corner
+  };
+  std::vector<Read> reads;
+  reads.reserve(controls.size());
+  std::map<int, Vector2> blockAt;
+  for (UIFocusable* f : controls) {
+    const Vector2 at = ReadAt(*f);
+    reads.push_back({f, at, at});
+    if (f->Group() == 0) continue;
+    auto [it, added] = blockAt.try_emplace(f->Group(), at);
+    if (!added) it->second = {std::min(it->second.x, at.x), std::max(it->second.y, at.y)};
+  }
+  for (Read& r : reads) {
+    if (r.f->Group() != 0) r.place = blockAt.at(r.f->Group());
+  }
+  std::stable_sort(reads.begin(), reads.end(), [](const Read& a, const Read& b) {
+    if (const int page = ReadingOrder(a.place, b.place); page != 0) return page < 0;
+    if (a.f->Group() != b.f->Group()) return a.f->Group() < b.f->Group();
+    return ReadingOrder(a.at, b.at) < 0;
+  });
+  std::vector<UIFocusable*> out;
+  out.reserve(reads.size());
+  for (const Read& r : reads) out.push_back(r.f);
+  return out;
+}
+
+// How far `to` lies from `from` going `direction` (a unit axis): first
+// whether it is out of line (its box shares no stretch across the way with
+// the box of `from`), then the gap between the boxes that way, plus, out of
+// line, twice the gap across; none when its centre is not that way.
+std::optional<std::pair<int, float>> DistanceToward(const UIFocusable& from, const UIFocusable& to, Vector2 direction) {
+  const Vector2 v = CentreOf(to) - CentreOf(from);
+  if (v.x * direction.x + v.y * direction.y < 1.f) return std::nullopt;
+  const UIRect a = RectOf(from), b = RectOf(to);
+  const bool horizontal = direction.x != 0.f;
+  const float gapX = std::max({0.f, b.x - a.XMax(), a.x - b.XMax()});
+  const float gapY = std::max({0.f, b.y - a.YMax(), a.y - b.YMax()});
+  const float shared = horizontal ? std::min(a.YMax(), b.YMax()) - std::max(a.y, b.y)
+                                  : std::min(a.XMax(), b.XMax()) - std::max(a.x, b.x);
+  const float along = horizontal ? gapX : gapY;
+  const float across = horizontal ? gapY : gapX;
+  if (shared >= 1.f) return std::pair{0, along};
+  return std::pair{1, along + 2.f * across};
 }
 
 bool Contains(const std::vector<UIFocusable*>& list, const UIFocusable* f) {
@@ -85,6 +153,15 @@ void UIFocus::OnEnable() { UIState::Of(GetScene()).foci.push_back(this); }
 void UIFocus::OnDisable() { std::erase(UIState::Of(GetScene()).foci, this); }
 
 void UIFocus::SetFocus(UIFocusable* focusable) {
+  returnTo_ = {};
+  SetFocused(focusable);
+}
+
+void UIFocus::ReturnTo(UIFocusable* focusable) {
+  returnTo_ = focusable ? Engine::MakeHandle(*focusable) : Engine::Handle<UIFocusable>{};
+}
+
+void UIFocus::SetFocused(UIFocusable* focusable) {
   UIFocusable* old = focused_.Get();
   if (old == focusable) return;
   focused_ = focusable ? Engine::MakeHandle(*focusable) : Engine::Handle<UIFocusable>{};
@@ -108,8 +185,7 @@ std::vector<UIFocusable*> UIFocus::Reachable() const {
     UIHit hit;
     if (camera->Raycast(pixel, hit) && hit.object == &f->Object()) out.push_back(f);
   }
-  std::stable_sort(out.begin(), out.end(), TabBefore);
-  return out;
+  return InTabOrder(out);
 }
 
 void UIFocus::Press(UIFocusable& focusable) const {
@@ -128,6 +204,20 @@ void UIFocus::Press(UIFocusable& focusable) const {
 
 void UIFocus::Settle(const std::vector<UIFocusable*>& reachable) {
   UIFocusable* now = focused_.Get();
+  if (UIFocusable* wanted = returnTo_.Get()) {
+    if (Contains(reachable, wanted)) {
+      returnTo_ = {};
+      if (wanted != now) {
+        previous_ = now ? Engine::MakeHandle(*now) : Engine::Handle<UIFocusable>{};
+        SetFocused(wanted);
+      }
+      return;
+    }
+    // Still sliding in: the focus waits for it rather than landing on
+    // whatever comes into view first.
+    if (wanted->IsActiveAndEnabled()) return;
+    returnTo_ = {};
+  }
   // Nothing to go to (a board busy with a hint, a screen mid-slide): the
   // focus stays where it was, for when it can be reached again.
   if (Contains(reachable, now) || reachable.empty()) return;
@@ -138,7 +228,7 @@ void UIFocus::Settle(const std::vector<UIFocusable*>& reachable) {
     next = preferred != reachable.end() ? *preferred : reachable.front();
   }
   previous_ = now ? Engine::MakeHandle(*now) : Engine::Handle<UIFocusable>{};
-  SetFocus(next);
+  SetFocused(next);
 }
 
 void UIFocus::Move(const std::vector<UIFocusable*>& reachable, int step) {
@@ -149,29 +239,30 @@ void UIFocus::Move(const std::vector<UIFocusable*>& reachable, int step) {
   SetFocus(reachable[static_cast<std::size_t>(((from + step) % n + n) % n)]);
 }
 
-// To the nearest control ahead: distance along the way plus twice the
-// distance off it, so a control straight ahead beats a nearer one aside.
-// Controls of the same group come first (from a car, the next car).
+// To the nearest control that way (DistanceToward); from a block's member
+// only to the block's others, and nowhere when none lies that way. Ties go
+// to the one whose centre is more in line, then nearer, then the first in
+// Tab order.
 void UIFocus::MoveToward(const std::vector<UIFocusable*>& reachable, Vector2 direction) {
   UIFocusable* from = focused_.Get();
   if (!from) return;
   const Vector2 c = CentreOf(*from);
-  UIFocusable* best[2] = {nullptr, nullptr};
-  float score[2] = {0.f, 0.f};
+  UIFocusable* best = nullptr;
+  std::tuple<int, float, float, float> bestScore{};
   for (UIFocusable* f : reachable) {
-    if (f == from) continue;
+    if (f == from || (from->Group() != 0 && f->Group() != from->Group())) continue;
+    const auto distance = DistanceToward(*from, *f, direction);
+    if (!distance) continue;
     const Vector2 v = CentreOf(*f) - c;
-    const float along = v.x * direction.x + v.y * direction.y;
-    if (along < 1.f) continue;
-    const float aside = std::abs(v.x * direction.y - v.y * direction.x);
-    const float s = along + 2.f * aside;
-    const int k = f->Group() == from->Group() ? 0 : 1;
-    if (!best[k] || s < score[k]) {
-      best[k] = f;
-      score[k] = s;
+    const std::tuple<int, float, float, float> score{distance->first, distance->second,
+                                                     std::abs(v.x * direction.y - v.y * direction.x),
+                                                     v.x * direction.x + v.y * direction.y};
+    if (!best || score < bestScore) {
+      best = f;
+      bestScore = score;
     }
   }
-  if (UIFocusable* to = best[0] ? best[0] : best[1]) SetFocus(to);
+  if (best) SetFocus(best);
 }
 
 bool UIFocus::HandleKey(Key key) {
@@ -179,6 +270,12 @@ bool UIFocus::HandleKey(Key key) {
   std::vector<UIFocusable*> reachable = Reachable();
   const UIFocusable* before = focused_.Get();
   Settle(reachable);
+  // A key is the player acting now: a control still sliding in is not
+  // worth a key that does nothing.
+  if (returnTo_.Get() && !Contains(reachable, focused_.Get())) {
+    returnTo_ = {};
+    Settle(reachable);
+  }
   UIFocusable* focused = focused_.Get();
   // A text field the player is typing in: it hears the key first, and the
   // caret has shown it chosen, so the key acts at once. (A field the focus
@@ -259,7 +356,7 @@ void UIFocus::PlaceRing(const std::vector<UIFocusable*>& reachable) {
   };
   const Vector3 lo = local(r.x, r.y), hi = local(r.XMax(), r.YMax());
   ring->Object().SetLocalPosition({(lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f, 0.f});
-  const float pad = 2.f * def_.ringPadding;
+  const float pad = 2.f * (focused->RingPadding() >= 0.f ? focused->RingPadding() : def_.ringPadding);
   ring->SetDimensions(static_cast<int>(std::lround(std::abs(hi.x - lo.x) + pad)),
                       static_cast<int>(std::lround(std::abs(hi.y - lo.y) + pad)));
   ring->Object().SetActive(true);

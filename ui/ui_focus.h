@@ -18,15 +18,22 @@ namespace UI {
 class UISlicedSprite;
 
 struct UIFocusableDef {
-  // Tab visits lower groups first (the board's cars before the buttons
-  // around it); within a group it reads top to bottom, left to right.
-  int group = 1;
+  // 0: a control on its own, read at its centre. Controls sharing another
+  // number are one block (the board's cars): Tab reaches the block where
+  // its top-left corner stands on the page and walks it whole, each member
+  // read at its own top-left corner (top row first, left to right); an
+  // arrow a member does not take goes to the nearest member that way and
+  // never leaves the block.
+  int group = 0;
   // Where the focus lands when it must land somewhere new (a popup's OK,
   // the main car).
   bool preferred = false;
   // Keys that press this control wherever the focus is, while a finger
   // could reach it.
   std::vector<Engine::Key> shortcuts{};
+  // How far the ring stands beyond this control's box; below 0: the
+  // focus's own padding (an editor car's ring goes round its selection).
+  float ringPadding = -1.f;
 };
 
 // Marks an object with a box collider as a control the keys can reach.
@@ -50,6 +57,8 @@ class UIFocusable : public Engine::Component {
   bool Preferred() const { return def_.preferred; }
   void SetPreferred(bool preferred) { def_.preferred = preferred; }
   const std::vector<Engine::Key>& Shortcuts() const { return def_.shortcuts; }
+  float RingPadding() const { return def_.ringPadding; }
+  void SetRingPadding(float padding) { def_.ringPadding = padding; }
   bool HasShortcut(Engine::Key key) const;
   bool TakesText() const { return static_cast<bool>(onText); }
 
@@ -83,6 +92,11 @@ class UIFocus : public Engine::Component {
   bool RingShown() const { return ringShown_; }
   // Moves the focus (null: none) without showing the ring.
   void SetFocus(UIFocusable* focusable);
+  // Where the focus lands when the control it is on can no longer be
+  // reached, once: a screen shown again names the control it was left
+  // from. While that control is still coming into view the focus waits
+  // for it; a key that finds nothing to act on drops the wish.
+  void ReturnTo(UIFocusable* focusable);
 
   // The controls a finger could press now: active, on the screen, and the
   // front-most box at their own centre (so nothing behind a popup's dim,
@@ -103,6 +117,7 @@ class UIFocus : public Engine::Component {
   // Keeps the focus on a reachable control: back where it was before a
   // popup took it, else the preferred or first control.
   void Settle(const std::vector<UIFocusable*>& reachable);
+  void SetFocused(UIFocusable* focusable);
   void Move(const std::vector<UIFocusable*>& reachable, int step);
   void MoveToward(const std::vector<UIFocusable*>& reachable, Engine::Vector2 direction);
   void PlaceRing(const std::vector<UIFocusable*>& reachable);
@@ -110,6 +125,7 @@ class UIFocus : public Engine::Component {
   UIFocusDef def_;
   Engine::Handle<UIFocusable> focused_{};
   Engine::Handle<UIFocusable> previous_{};
+  Engine::Handle<UIFocusable> returnTo_{};
   Engine::Handle<UISlicedSprite> ring_{};
   bool ringShown_ = false;
 };

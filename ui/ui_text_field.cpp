@@ -56,6 +56,22 @@ char32_t DecodeAt(std::string_view s, std::size_t at, std::size_t& length) {
 
 bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029; }
 
+// The start of the character before byte `at` (0 stays 0).
+std::size_t PreviousStart(std::string_view s, std::size_t at) {
+  if (at == 0) return 0;
+  --at;
+  while (at > 0 && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80) --at;
+  return at;
+}
+
+// The start of the character after the one at byte `at`.
+std::size_t NextStart(std::string_view s, std::size_t at) {
+  if (at >= s.size()) return s.size();
+  ++at;
+  while (at < s.size() && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80) ++at;
+  return at;
+}
+
 std::size_t CodePoints(std::string_view s) {
   // The text only ever holds well-formed UTF-8: every lead byte counts.
   return static_cast<std::size_t>(
@@ -82,7 +98,8 @@ bool UITextField::Insert(std::string_view text) {
   for (std::size_t at = 0, length = 1; at < text.size() && room > 0; at += length) {
     const char32_t c = DecodeAt(text, at, length);
     if (!Accepts(c)) continue;
-    text_.append(text.substr(at, length));
+    text_.insert(caretAt_, text.substr(at, length));
+    caretAt_ += length;
     --room;
     added = true;
   }
@@ -91,16 +108,28 @@ bool UITextField::Insert(std::string_view text) {
 }
 
 bool UITextField::DeleteBack() {
-  if (text_.empty()) return false;
-  std::size_t at = text_.size() - 1;
-  while (at > 0 && (static_cast<unsigned char>(text_[at]) & 0xC0) == 0x80) --at;
-  text_.erase(at);
+  if (caretAt_ == 0) return false;
+  const std::size_t at = PreviousStart(text_, caretAt_);
+  text_.erase(at, caretAt_ - at);
+  caretAt_ = at;
+  Refresh();
+  return true;
+}
+
+std::size_t UITextField::CaretIndex() const { return CodePoints(std::string_view(text_).substr(0, caretAt_)); }
+
+bool UITextField::MoveCaret(int characters) {
+  const std::size_t from = caretAt_;
+  for (; characters < 0 && caretAt_ > 0; ++characters) caretAt_ = PreviousStart(text_, caretAt_);
+  for (; characters > 0 && caretAt_ < text_.size(); --characters) caretAt_ = NextStart(text_, caretAt_);
+  if (caretAt_ == from) return false;
   Refresh();
   return true;
 }
 
 void UITextField::SetText(std::string_view text) {
   text_.clear();
+  caretAt_ = 0;
   Insert(text);
   Refresh();
 }
@@ -180,6 +209,14 @@ bool UITextField::HandleKey(Engine::Key key) {
   switch (key) {
     case Key::Backspace:
       if (DeleteBack()) Changed();
+      return true;
+    // At either end too: the arrows stay with the field while it types
+    // (Tab leaves it).
+    case Key::Left:
+      MoveCaret(-1);
+      return true;
+    case Key::Right:
+      MoveCaret(1);
       return true;
     case Key::Return:
       if (onSubmit) {
@@ -271,27 +308,22 @@ void UITextField::Refresh() {
   if (natural > room && natural > 0.f) {
     size = std::max(def_.minFontSize, static_cast<int>(std::floor(static_cast<float>(size) * room / natural)));
   }
-  // Still too wide at the least size: the text shows its end, where the
-  // caret is, the hint its start; an ellipsis stands for the rest.
-  std::string fitted = shown;
-  if (drawnWidth(fitted, size) > room) {
-    constexpr std::string_view kEllipsis = "\u2026";
-    std::string_view rest = shown;
-    while (!rest.empty()) {
-      if (empty) {
-        std::size_t at = rest.size() - 1;
-        while (at > 0 && (static_cast<unsigned char>(rest[at]) & 0xC0) == 0x80) --at;
-        rest = rest.substr(0, at);
-        fitted = std::string(rest) + std::string(kEllipsis);
-      } else {
-        std::size_t length = 1;
-        DecodeAt(rest, 0, length);
-        rest.remove_prefix(length);
-        fitted = std::string(kEllipsis) + std::string(rest);
-      }
-      if (drawnWidth(fitted, size) <= room) break;
-    }
-  }
+  // Still too wide at the least size: the text shows the part around the
+  // caret (at the end, what was typed last), the hint its start; an
+  // ellipsis stands for each part left out.
+  constexpr std::string_view kEllipsis = "\u2026";
+  const std::size_t caretAt = empty ? 0 : caretAt_;
+  std::size_t from = 0, to = shown.size();
+  // What is drawn from `from` up to `upTo`, with the ellipses.
+  const auto part = [&](std::size_t upTo, bool tail) {
+    std::string out = from > 0 ? std::string(kEllipsis) : std::string();
+    out.append(shown, from, upTo - from);
+    if (tail && upTo < shown.size()) out.append(kEllipsis);
+    return out;
+  };
+  while (from < caretAt && drawnWidth(part(to, true), size) > room) from = NextStart(shown, from);
+  while (to > caretAt && drawnWidth(part(to, true), size) > room) to = PreviousStart(shown, to);
+  const std::string fitted = part(to, true);
   label->SetText(fitted);
   label->SetFontSize(size);
   label->SetHeight(static_cast<int>(std::lround(metrics.LineHeight(size))));
@@ -299,11 +331,13 @@ void UITextField::Refresh() {
   const bool show = Focused();
   caret->Object().SetActive(show);
   if (!show) return;
-  // The caret sits after the text (before the hint, which it replaces).
-  const float width = empty ? 0.f : drawnWidth(fitted, size);
-  float x = -room * 0.5f + width;
-  if (def_.alignment == UITextAlign::Center) x = width * 0.5f;
-  if (def_.alignment == UITextAlign::Right) x = room * 0.5f;
+  // The caret stands after the characters before it (before the hint,
+  // which it replaces).
+  const float whole = empty ? 0.f : drawnWidth(fitted, size);
+  const float before = empty ? 0.f : drawnWidth(part(caretAt, false), size);
+  float x = -room * 0.5f + before;
+  if (def_.alignment == UITextAlign::Center) x = -whole * 0.5f + before;
+  if (def_.alignment == UITextAlign::Right) x = room * 0.5f - whole + before;
   caret->SetHeight(std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * 1.1f))));
   caret->Object().SetLocalPosition({x + 3.f, 0.f, 0.f});
 }

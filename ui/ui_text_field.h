@@ -1,7 +1,7 @@
 // A one-line text field: its text (or a hint while empty) on a rounded
 // plate, a caret while it has the keyboard focus; it takes the typed and
-// pasted characters its filter lets through up to a maximum length,
-// Backspace, and Return to submit. Tab reaches it like any control; a tap
+// pasted characters its filter lets through up to a maximum length at its
+// caret, Left and Right to move the caret, Backspace, and Return to submit. Tab reaches it like any control; a tap
 // gives it the focus and starts the platform's text input (a phone's
 // keyboard).
 #pragma once
@@ -69,8 +69,13 @@ class UITextField : public Engine::Component, public UIEventReceiver {
   // Characters in the text (code points).
   std::size_t Length() const;
   // Takes what the filter and the maximum length let through, as a paste
-  // would into an empty field.
+  // would into an empty field; the caret goes to the end.
   void SetText(std::string_view text);
+  // Where typing goes, in characters from the start (0 to Length()).
+  std::size_t CaretIndex() const;
+  // Moves the caret by `characters` (negative: to the left), stopping at
+  // the ends; false when it could not move at all.
+  bool MoveCaret(int characters);
   std::size_t MaxLength() const { return def_.maxLength; }
 
   // Whether it has the keyboard focus.
@@ -82,10 +87,11 @@ class UITextField : public Engine::Component, public UIEventReceiver {
   // a paste (a Paste button beside the field).
   void PasteFromClipboard();
 
-  // Adds what `text` holds that the filter takes, while there is room;
-  // true when anything was added. Invalid UTF-8 is skipped.
+  // Adds at the caret what `text` holds that the filter takes, while there
+  // is room, and moves the caret past it; true when anything was added.
+  // Invalid UTF-8 is skipped.
   bool Insert(std::string_view text);
-  // Removes the last character; false when there was none.
+  // Removes the character before the caret; false when there was none.
   bool DeleteBack();
 
   // Whether it takes the character (filter and control characters; not
@@ -117,6 +123,8 @@ class UITextField : public Engine::Component, public UIEventReceiver {
 
   UITextFieldDef def_;
   std::string text_;
+  // The caret's byte offset in text_, always at a character's start.
+  std::size_t caretAt_ = 0;
   Engine::Handle<UIFocusable> focusable_{};
   Engine::Handle<UILabel> label_{};
   Engine::Handle<UISprite> caret_{};

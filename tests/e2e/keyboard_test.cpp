@@ -12,18 +12,14 @@ namespace {
 
 bool Vertical(const Data::Block& b) { return b.type_ == Data::Block::Type::Vertical; }
 
-// The cars in the order Tab visits them: rows of their centres top to
-// bottom, then left to right.
+// The cars in the order Tab visits them: by the top-left corner of each,
+// the top row first, then left to right.
 std::vector<int> TabOrder(const Data::MapModel& map) {
   std::vector<const Data::Block*> cars;
   for (const Data::Block& b : map.lstBlockList_) cars.push_back(&b);
-  auto centre = [](const Data::Block* b) {
-    return std::pair<double, double>{b->x() + b->width() / 2.0, b->y() + b->height() / 2.0};
-  };
-  std::stable_sort(cars.begin(), cars.end(), [&](const Data::Block* a, const Data::Block* b) {
-    const auto [ax, ay] = centre(a);
-    const auto [bx, by] = centre(b);
-    return ay != by ? ay > by : ax < bx;
+  std::stable_sort(cars.begin(), cars.end(), [](const Data::Block* a, const Data::Block* b) {
+    const int topA = a->y() + a->height(), topB = b->y() + b->height();
+    return topA != topB ? topA > topB : a->x() < b->x();
   });
   std::vector<int> ids;
   for (const Data::Block* b : cars) ids.push_back(b->id_);

@@ -151,14 +151,15 @@ TEST_F(OwnPuzzle, BuiltByDragsSavedKeptAcrossARestartSharedAndPlayed) {
 }
 
 TEST_F(OwnPuzzle, TheKeysReachEveryControlAndMoveTheFocusedCar) {
-  // The focus starts on the red car (the first key shows it); Tab walks the
-  // cars (top down), then back, the tray and the buttons.
+  // The focus starts on the red car (the first key shows it); Tab reads
+  // the page: the back button, the cars (top row first), the tray and the
+  // buttons.
   Play(EnterMyPuzzles() + "tap newPuzzleBtn\nwait 1.0\n" +
        "key right\nkey right\nwait 0.1\ndump main\n" +
        // To the tray's upright car; Return places it at the top left.
-       "key tab\nkey tab\nkey tab\nkey return\nwait 0.1\ndump placed\n" +
-       // Back past the tray and the back button to the new car at the top.
-       "key shift+tab\nkey shift+tab\nkey shift+tab\nkey shift+tab\n" +
+       "key tab\nkey tab\nkey return\nwait 0.1\ndump placed\n" +
+       // Back past the tray and the red car to the new car at the top.
+       "key shift+tab\nkey shift+tab\nkey shift+tab\n" +
        "key right\nkey right\nkey right\nkey down\nkey down\nwait 0.1\ndump blocking\n" +
        "key left\nwait 0.1\ndump below\n" +
        "key r\nwait 0.1\ndump turned\nkey backspace\nwait 0.1\ndump removed\n" +
@@ -185,6 +186,31 @@ TEST_F(OwnPuzzle, TheKeysReachEveryControlAndMoveTheFocusedCar) {
   EXPECT_EQ(GameValue(left, "gameState"), 4) << "unsaved changes ask first";
   EXPECT_TRUE(Active(left, "CommonPopupDialog"));
   EXPECT_EQ(Label(left, "CommonPopupDialog/titleLabel"), "Leave?");
+}
+
+// The selection (a gold plate behind the car) and the keyboard's ring are
+// both seen on a car that is chosen and focused: the ring stands clear
+// outside the plate. A tray shape placed by the keys says how the keys
+// move it.
+TEST_F(OwnPuzzle, TheFocusRingStandsClearOfTheSelectionAndTheNoteSpeaksOfTheKeys) {
+  Play(EnterMyPuzzles() + "tap newPuzzleBtn\nwait 1.0\nkey tab\nframes 1\ndump both\n" +
+       "key tab\nkey tab\nkey return\nwait 0.1\ndump placed\nquit\n");
+  const json both = Dump("both");
+  ASSERT_TRUE(Active(both, "editorBoard/Cells/car0/Selected")) << "the focused car is the chosen one";
+  ASSERT_TRUE(Active(both, "FocusRing"));
+  const json& plate = Object(both, "editorBoard/Cells/car0/Selected").at("rect");
+  const json& ring = Object(both, "FocusRing").at("rect");
+  // The ring's frame is 10 wide: inside it, the whole plate and a gap.
+  constexpr double kFrame = 10.0;
+  const double px = plate[0].get<double>(), py = plate[1].get<double>();
+  const double pw = plate[2].get<double>(), ph = plate[3].get<double>();
+  const double rx = ring[0].get<double>(), ry = ring[1].get<double>();
+  const double rw = ring[2].get<double>(), rh = ring[3].get<double>();
+  EXPECT_LT(rx + kFrame, px);
+  EXPECT_LT(ry + kFrame, py);
+  EXPECT_GT(rx + rw - kFrame, px + pw);
+  EXPECT_GT(ry + rh - kFrame, py + ph);
+  EXPECT_EQ(Label(Dump("placed"), "editorNoteLabel"), "Placed: drag it, or arrows to move it");
 }
 
 }  // namespace

@@ -170,4 +170,96 @@ TEST_F(UIFocusTest, AControlThatCannotBeReachedKeepsTheFocusUntilAnotherCan) {
   EXPECT_TRUE(ring->ActiveSelf());
 }
 
+// A page like the game screen: a header control above a block of three
+// cars and a control below. The cars, 100 wide a cell, as (name, cells
+// left, bottom, wide, high) from the block's bottom-left at (-150, -150).
+class UIFocusBlockTest : public UIFocusTest {
+ protected:
+  UIFocusBlockTest() {
+    for (SceneObject* o : {a, b, c, d}) o->SetActive(false);
+    header = &Control(screen->Object(), "Header", {50, 300, 0});
+    below = &Control(screen->Object(), "Below", {100, -300, 0});
+    Car("Tall", 0, 0, 1, 3);    // the left column, all three rows
+    Car("Top", 1, 2, 2, 1);     // the top row, right of Tall
+    Car("Low", 2, 0, 1, 1);     // the bottom row, far right
+  }
+  SceneObject& Car(const std::string& name, int x, int y, int w, int h) {
+    const Engine::Vector3 at{-150.f + 100.f * (static_cast<float>(x) + static_cast<float>(w) * 0.5f),
+                             -150.f + 100.f * (static_cast<float>(y) + static_cast<float>(h) * 0.5f), 0.f};
+    SceneObject& o = Touchable(screen->Object(), name, at, 100 * w, 100 * h);
+    o.AddComponent<UI::UIFocusable>(UI::UIFocusableDef{.group = 1});
+    return o;
+  }
+  SceneObject* header;
+  SceneObject* below;
+};
+
+TEST_F(UIFocusBlockTest, TabReadsTheBlockWholeWhereItStandsOnThePage) {
+  focus->SetFocus(header->GetComponent<UI::UIFocusable>());
+  Keys({Key::Tab});  // shows the ring
+  std::vector<std::string> walk;
+  for (int i = 0; i < 5; ++i) {
+    Keys({Key::Tab});
+    walk.push_back(Focused());
+  }
+  // Tall and Top start in the top row: left to right; then the rest.
+  EXPECT_THAT(walk, ElementsAre("Tall", "Top", "Low", "Below", "Header"));
+  walk.clear();
+  for (int i = 0; i < 5; ++i) {
+    Keys({Key::BackTab});
+    walk.push_back(Focused());
+  }
+  EXPECT_THAT(walk, ElementsAre("Below", "Low", "Top", "Tall", "Header"));
+}
+
+TEST_F(UIFocusBlockTest, ArrowsFromAMemberGoToTheNearestMemberThatWayAndNeverLeaveTheBlock) {
+  focus->SetFocus(header->GetComponent<UI::UIFocusable>());
+  Keys({Key::Tab});
+  // From a control on its own the block is as near as any control: Top
+  // stands in line under the header.
+  Keys({Key::Down});
+  EXPECT_EQ(Focused(), "Top");
+  // Top's box shares the top row with Tall's; Low is below and aside.
+  const std::vector<std::pair<Key, const char*>> moves = {
+      {Key::Up, "Top"},      // nothing that way inside the block: it stays
+      {Key::Left, "Tall"},   // in line, next to it
+      {Key::Right, "Top"},   // in line beats Low, which only touches a corner
+      {Key::Down, "Low"},    // the one below; Below, nearer in line, is not a car
+      {Key::Down, "Low"},    // the board's edge: it stays
+      {Key::Right, "Low"},   // nothing right of it
+      {Key::Left, "Tall"},   // in line along the bottom row
+      {Key::Left, "Tall"},
+  };
+  for (const auto& [key, name] : moves) {
+    Keys({key});
+    EXPECT_EQ(Focused(), name);
+  }
+}
+
+TEST_F(UIFocusTest, AControlToReturnToIsWaitedForWhileItComesIntoViewAndAKeyDropsTheWait) {
+  Keys({Key::Tab, Key::Tab});
+  EXPECT_EQ(Focused(), "B");
+  // The screen goes and comes back with C still off to the side.
+  c->SetLocalPosition({2000, 200, 0});
+  focus->ReturnTo(c->GetComponent<UI::UIFocusable>());
+  b->SetActive(false);
+  Frame();
+  EXPECT_EQ(Focused(), "B") << "waits for C rather than landing on what is in view";
+  c->SetLocalPosition({200, 200, 0});
+  Frame();
+  EXPECT_EQ(Focused(), "C");
+  b->SetActive(true);
+  Frame();
+  EXPECT_EQ(Focused(), "C") << "the wish is spent once met";
+  // One that never comes: the next key settles the focus on what is there.
+  focus->SetFocus(b->GetComponent<UI::UIFocusable>());
+  d->SetLocalPosition({0, -2000, 0});
+  focus->ReturnTo(d->GetComponent<UI::UIFocusable>());
+  b->SetActive(false);
+  Frame();
+  Keys({Key::Tab});
+  EXPECT_NE(Focused(), "B");
+  EXPECT_NE(Focused(), "D");
+}
+
 }  // namespace

@@ -291,4 +291,65 @@ TEST_F(UITextFieldTest, TheHintShowsWhileEmptyAndALongTextShrinksToFitDownToItsL
   EXPECT_FLOAT_EQ(field.Caret()->Object().LocalPosition().x - afterTwo, 40.f);  // two characters of 20
 }
 
+// Left and Right move the caret by whole characters and stop at the ends;
+// typing goes in at the caret and Backspace takes the character before it.
+TEST_F(UITextFieldTest, LeftAndRightMoveTheCaretWhereTypingAndBackspaceAct) {
+  UI::UITextField& field = Field({.fontSize = 20, .maxLength = 10});
+  Frame();
+  const std::string e = "\xC3\xA9";  // é, two bytes
+  field.SetText("AB" + e + "C");
+  Tap({0, 200});
+  ASSERT_TRUE(field.Focused());
+  EXPECT_EQ(field.CaretIndex(), 4u) << "SetText leaves the caret at the end";
+  struct Step {
+    std::function<void()> act;
+    std::string text;
+    std::size_t caret;
+  };
+  const std::vector<Step> steps = {
+      {[&] { Key1(Key::Left); }, "AB" + e + "C", 3},
+      {[&] { Key1(Key::Left); }, "AB" + e + "C", 2},  // over é, both bytes
+      {[&] { Type("x"); }, "ABx" + e + "C", 3},
+      {[&] { Key1(Key::Right); }, "ABx" + e + "C", 4},
+      {[&] { Key1(Key::Backspace); }, "ABxC", 3},
+      {[&] { Key1(Key::Left); Key1(Key::Left); Key1(Key::Left); Key1(Key::Left); }, "ABxC", 0},
+      {[&] { Key1(Key::Backspace); }, "ABxC", 0},  // nothing before it
+      {[&] { Paste("12"); }, "12ABxC", 2},
+      {[&] { for (int i = 0; i < 6; ++i) Key1(Key::Right); }, "12ABxC", 6},
+  };
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    steps[i].act();
+    EXPECT_EQ(field.Text(), steps[i].text) << "step " << i;
+    EXPECT_EQ(field.CaretIndex(), steps[i].caret) << "step " << i;
+  }
+  // The arrows stay with the field: the focus does not move on.
+  EXPECT_TRUE(field.Focused());
+  // The caret stands after the characters before it: fixed metrics draw a
+  // character half its size wide (10 units at 20).
+  Key1(Key::Left);
+  Key1(Key::Left);
+  const float atFour = field.Caret()->Object().LocalPosition().x;
+  Key1(Key::Left);
+  EXPECT_FLOAT_EQ(atFour - field.Caret()->Object().LocalPosition().x, 10.f);
+}
+
+// Too long to show whole: the part around the caret shows, with an ellipsis
+// for each part left out.
+TEST_F(UITextFieldTest, ALongTextShowsThePartAroundTheCaret) {
+  UI::UITextField& field =
+      Field({.width = 140, .fontSize = 20, .minFontSize = 20, .padding = 20.f, .maxLength = 40});
+  Frame();
+  field.SetText("ABCDEFGHIJKLMNOPQRST");  // 200 units in 100 of room
+  field.Focus();
+  Frame();
+  EXPECT_EQ(field.Label()->Text(), "\u2026LMNOPQRST");
+  field.MoveCaret(-20);
+  Frame();
+  EXPECT_EQ(field.Label()->Text(), "ABCDEFGHI\u2026");
+  field.MoveCaret(10);
+  Frame();
+  // The caret (after J) at the left, just past the ellipsis.
+  EXPECT_EQ(field.Label()->Text(), "\u2026KLMNOPQR\u2026");
+}
+
 }  // namespace
