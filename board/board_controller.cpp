@@ -7,12 +7,14 @@
 
 #include "audio/sound_manager.h"
 #include "board/block_item.h"
+#include "board/car_speech.h"
 #include "board/exit_celebration.h"
 #include "engine/front_ends.h"
 #include "ui/utility.h"
 #include "engine/log/log.h"
 #include "engine/scene.h"
 #include "model/branch_and_bound.h"
+#include "ui/ui_accessible.h"
 
 bool BoardController::InitBoardController(const Data::MapModel* map) {
   for (auto& [id, item] : dicBlockItemList_) {
@@ -52,6 +54,7 @@ bool BoardController::InitBoardController(const Data::MapModel* map) {
           },
       };
       item->InitBlockItem(block);
+      CarSpeech::Attach(object, *this, block.id_);
       dicBlockItemList_[block.id_] = Engine::MakeHandle(*item);
     }
   }
@@ -115,6 +118,7 @@ bool BoardController::MoveBlock(int blockId, int moveVal, bool isUndo) {
   }
   if (moveVal == 0) return true;
   if (SoundManager* sound = SoundManager::gs_oInstance()) sound->PlaySound(SoundManager::SoundType::FX, kSlideClip, false);
+  UI::Announce(GetScene(), CarSpeech::Move(*play_.FindBlock(blockId), moveVal, isUndo, play_.bSolved_));
   if (hooks_.onMoved) hooks_.onMoved(blockId, moveVal, isUndo);
   return true;
 }
@@ -165,7 +169,10 @@ void BoardController::Feedback(const char* clip, int vibrateMs) {
   if (!sound->gs_bFXMute()) Engine::Application::Vibrate(vibrateMs);
 }
 
-void BoardController::Bump() const { Feedback(kBumpClip, 25); }
+void BoardController::Bump() const {
+  Feedback(kBumpClip, 25);
+  UI::Announce(GetScene(), "Blocked");
+}
 
 bool BoardController::Undo() {
   const std::optional<Data::MoveHistory> last = play_.PopLastMove();

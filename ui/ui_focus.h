@@ -83,6 +83,9 @@ class UIFocus : public Engine::Component {
   bool RingShown() const { return ringShown_; }
   // Moves the focus (null: none) without showing the ring.
   void SetFocus(UIFocusable* focusable);
+  // Moves the focus and shows the ring, as a screen reader's choice of a
+  // control does: the player has heard it chosen, so the next key acts.
+  void Choose(UIFocusable& focusable);
 
   // The controls a finger could press now: active, on the screen, and the
   // front-most box at their own centre (so nothing behind a popup's dim,
