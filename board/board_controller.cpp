@@ -118,7 +118,8 @@ bool BoardController::MoveBlock(int blockId, int moveVal, bool isUndo) {
   }
   if (moveVal == 0) return true;
   if (SoundManager* sound = SoundManager::gs_oInstance()) sound->PlaySound(SoundManager::SoundType::FX, kSlideClip, false);
-  UI::Announce(GetScene(), CarSpeech::Move(*play_.FindBlock(blockId), moveVal, isUndo, play_.bSolved_));
+  // A push that joined the one before says the move as the counter counts it.
+  UI::Announce(GetScene(), CarSpeech::Move(*play_.FindBlock(blockId), joins ? play_.lstMoveBlockHistory_.back().moveVal_ : moveVal, isUndo, play_.bSolved_));
   if (hooks_.onMoved) hooks_.onMoved(blockId, moveVal, isUndo);
   return true;
 }
