@@ -21,9 +21,16 @@ constexpr std::array<const char*, BoardView::kVariants> kColours = {"orange", "s
 
 bool Vertical(const Data::Block& b) { return b.type_ == Data::Block::Type::Vertical; }
 
-std::string Span(const char* one, const char* many, int from, int to) {
-  if (from == to) return std::string(one) + " " + std::to_string(from);
-  return std::string(many) + " " + std::to_string(from) + " to " + std::to_string(to);
+// ", row 3" or ", columns 1 to 2".
+void Span(std::string& out, const char* what, int from, int to) {
+  out += ", ";
+  out += what;
+  if (from != to) out += 's';
+  out += ' ';
+  out += std::to_string(from);
+  if (from == to) return;
+  out += " to ";
+  out += std::to_string(to);
 }
 
 // Cells the block can slide one way (sign +1: right or up).
@@ -41,41 +48,47 @@ const char* Way(const Data::Block& b, int sign) {
 }  // namespace
 
 std::string Kind(const Data::Block& block) {
-  const std::string kind = block.len_ >= 3 ? "truck" : "car";
-  if (block.isMainObject_) return "Red " + kind;
-  int variant = (block.id_ - 1) % BoardView::kVariants;
-  if (variant < 0) variant += BoardView::kVariants;
-  std::string colour = kColours[static_cast<std::size_t>(variant)];
-  colour[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(colour[0])));
-  return colour + " " + kind;
+  std::string out = "Red";
+  if (!block.isMainObject_) {
+    int variant = (block.id_ - 1) % BoardView::kVariants;
+    if (variant < 0) variant += BoardView::kVariants;
+    out = kColours[static_cast<std::size_t>(variant)];
+    out[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[0])));
+  }
+  out += block.len_ >= 3 ? " truck" : " car";
+  return out;
 }
 
 std::string Describe(const Data::Block& block, const MapPlay& play) {
-  std::string out = Kind(block) + ", ";
-  if (Vertical(block)) {
-    out += Span("column", "columns", block.x() + 1, block.x() + 1) + ", " +
-           Span("row", "rows", block.y() + 1, block.top() + 1);
-  } else {
-    out += Span("row", "rows", block.y() + 1, block.y() + 1) + ", " +
-           Span("column", "columns", block.x() + 1, block.right() + 1);
-  }
-  std::string room;
+  std::string out = Kind(block);
+  const bool vertical = Vertical(block);
+  Span(out, vertical ? "column" : "row", vertical ? block.x() + 1 : block.y() + 1, vertical ? block.x() + 1 : block.y() + 1);
+  Span(out, vertical ? "row" : "column", vertical ? block.y() + 1 : block.x() + 1, vertical ? block.top() + 1 : block.right() + 1);
+  bool any = false;
   for (int sign : {1, -1}) {
     if (const int cells = Room(block, play, sign)) {
-      room += room.empty() ? ", can move " : " or ";
-      room += std::string(Way(block, sign)) + " " + std::to_string(cells);
+      out += any ? " or " : ", can move ";
+      out += Way(block, sign);
+      out += ' ';
+      out += std::to_string(cells);
+      any = true;
     }
   }
-  out += room.empty() ? ", cannot move" : room;
+  if (!any) out += ", cannot move";
   if (block.isMainObject_) out += ", the exit is at the right end of its row";
   return out;
 }
 
 std::string Move(const Data::Block& block, int cells, bool isUndo, bool solved) {
-  std::string kind = Kind(block);
-  if (isUndo) kind[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(kind[0])));
-  std::string out = (isUndo ? "Undo, " : "") + kind + " " + Way(block, cells) + " " +
-                    std::to_string(cells < 0 ? -cells : cells);
+  std::string out = Kind(block);
+  if (isUndo) {
+    out[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(out[0])));
+    out.insert(0, "Undo, ");
+  }
+  out += ' ';
+  out += Way(block, cells);
+  out += ' ';
+  out += std::to_string(cells < 0 ? -cells : cells);
   if (solved && block.isMainObject_) out += ", out through the exit";
   return out;
 }

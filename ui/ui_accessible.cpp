@@ -5,9 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <deque>
-#include <nlohmann/json.hpp>
-#include <variant>
 
 #include "engine/handle.h"
 #include "engine/scene.h"
@@ -26,23 +23,25 @@ namespace UI {
 
 namespace {
 
-struct Shown {
-  Engine::ObjectHandle object;
-  std::string more;
+// A line to say, or (with an object) what that object shows, then `line`.
+struct Spoken {
+  std::string line;
+  Engine::ObjectHandle object{};
+  bool shown = false;
 };
 
 // Per scene: the lines waiting, and the ids handed to controls so far.
 struct AccessState {
-  std::deque<std::variant<std::string, Shown>> queue;
+  std::vector<Spoken> queue;
   std::vector<std::pair<Engine::Handle<UIFocusable>, int>> ids;
   int nextId = 1;
 };
 
 AccessState& StateOf(const Engine::Scene& scene) { return scene.LayerState<AccessState>(); }
 
-void Push(AccessState& s, std::variant<std::string, Shown> entry) {
+void Push(AccessState& s, Spoken entry) {
+  if (s.queue.size() >= kMaxSpoken) s.queue.erase(s.queue.begin());
   s.queue.push_back(std::move(entry));
-  while (s.queue.size() > kMaxSpoken) s.queue.pop_front();
 }
 
 std::string OneLine(std::string text) {
@@ -147,11 +146,11 @@ const char* RoleName(AccessRole role) {
 }  // namespace
 
 void Announce(const Engine::Scene& scene, std::string line) {
-  if (!line.empty()) Push(StateOf(scene), OneLine(std::move(line)));
+  if (!line.empty()) Push(StateOf(scene), Spoken{.line = OneLine(std::move(line))});
 }
 
 void AnnounceShown(Engine::SceneObject& object, std::string more) {
-  Push(StateOf(object.GetScene()), Shown{.object = object.GetHandle(), .more = OneLine(std::move(more))});
+  Push(StateOf(object.GetScene()), Spoken{.line = OneLine(std::move(more)), .object = object.GetHandle(), .shown = true});
 }
 
 std::string SpokenName(const UIFocusable& focusable) {
@@ -196,17 +195,12 @@ AccessFrame TakeAccessFrame(const Engine::Scene& scene) {
     }
   }
   std::erase_if(s.ids, [](const auto& entry) { return !entry.first.Get(); });
-  for (auto& entry : s.queue) {
-    if (std::string* line = std::get_if<std::string>(&entry)) {
-      frame.spoken.push_back(std::move(*line));
-      continue;
-    }
-    Shown& shown = std::get<Shown>(entry);
+  for (Spoken& entry : s.queue) {
     std::string text;
-    if (Engine::SceneObject* object = shown.object.Get(); object && object->ActiveInHierarchy()) {
+    if (Engine::SceneObject* object = entry.object.Get(); entry.shown && object && object->ActiveInHierarchy()) {
       CollectLabels(*object, true, true, text);
     }
-    Join(text, shown.more);
+    Join(text, entry.line);
     if (!text.empty()) frame.spoken.push_back(std::move(text));
   }
   s.queue.clear();
@@ -220,21 +214,46 @@ UIFocusable* AccessTarget(const Engine::Scene& scene, int id) {
   return nullptr;
 }
 
+// Written by hand: the page reads it each frame the screen changes, and
+// the browser's first download carries every byte of code.
 std::string AccessFrameJson(const AccessFrame& frame) {
-  nlohmann::json nodes = nlohmann::json::array();
-  auto tidy = [](float v) { return std::round(v * 10.f) / 10.f; };
-  for (const AccessNode& n : frame.nodes) {
-    nodes.push_back({{"id", n.id},
-                     {"role", RoleName(n.role)},
-                     {"name", n.name},
-                     {"value", n.value},
-                     {"pressed", n.pressed},
-                     {"disabled", n.disabled},
-                     {"rect", {tidy(n.x), tidy(n.y), tidy(n.width), tidy(n.height)}},
-                     {"focused", n.focused}});
+  std::string out = "{\"nodes\":[";
+  // Texts are one line already; a control character left is a space.
+  auto text = [&out](const std::string& t) {
+    out += '"';
+    for (const char c : t) {
+      if (c == '"' || c == '\\') out += '\\';
+      out += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
+    }
+    out += '"';
+  };
+  auto number = [&out](float v) { out += std::to_string(std::lround(v)); };
+  for (std::size_t i = 0; i < frame.nodes.size(); ++i) {
+    const AccessNode& n = frame.nodes[i];
+    out += i ? ",{\"id\":" : "{\"id\":";
+    out += std::to_string(n.id);
+    out += ",\"role\":\"";
+    out += RoleName(n.role);
+    out += "\",\"name\":";
+    text(n.name);
+    out += ",\"value\":";
+    text(n.value);
+    out += ",\"pressed\":";
+    out += std::to_string(n.pressed);
+    out += n.disabled ? ",\"disabled\":true,\"rect\":[" : ",\"disabled\":false,\"rect\":[";
+    const float rect[] = {n.x, n.y, n.width, n.height};
+    for (std::size_t k = 0; k < std::size(rect); ++k) {
+      if (k) out += ',';
+      number(rect[k]);
+    }
+    out += n.focused ? "],\"focused\":true}" : "],\"focused\":false}";
   }
-  return nlohmann::json{{"nodes", std::move(nodes)}, {"spoken", frame.spoken}}.dump(-1, ' ', false,
-                                                                                       nlohmann::json::error_handler_t::replace);
+  out += "],\"spoken\":[";
+  for (std::size_t i = 0; i < frame.spoken.size(); ++i) {
+    if (i) out += ',';
+    text(frame.spoken[i]);
+  }
+  return out + "]}";
 }
 
 }  // namespace UI

@@ -80,7 +80,8 @@ AccessFrame TakeAccessFrame(const Engine::Scene& scene);
 // The control of a node id from the last frame taken, or null.
 UIFocusable* AccessTarget(const Engine::Scene& scene, int id);
 // The frame as JSON: {"nodes": [{"id", "role", "name", "value", "pressed",
-// "disabled", "rect": [x, y, w, h], "focused"}], "spoken": [...]}.
+// "disabled", "rect": [x, y, w, h] in whole pixels, "focused"}], "spoken":
+// [...]}.
 std::string AccessFrameJson(const AccessFrame& frame);
 // The name a control is spoken by (see UIAccessible).
 std::string SpokenName(const UIFocusable& focusable);

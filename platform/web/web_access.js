@@ -11,7 +11,6 @@ mergeInto(LibraryManager.library, {
     elements: {},    // control id -> element
     gameFocus: 0,    // the control the game last said has the focus
     syncing: false,  // while the page itself moves the DOM focus
-    spokenLog: [],   // every line said, for the page's own checks
   },
 
   $gridlockAccessInstall__deps: ['$gridlockAccess'],
@@ -25,7 +24,6 @@ mergeInto(LibraryManager.library, {
     // screen reader hands them over rather than reading the page with them.
     A.root.setAttribute('role', 'application');
     A.root.setAttribute('aria-label', 'Gridlock');
-    A.root.setAttribute('aria-roledescription', 'game');
     A.root.style.cssText = 'position:fixed;left:0;top:0;width:100%;height:100%;pointer-events:none;overflow:hidden;';
     A.live = document.createElement('div');
     A.live.id = 'gridlock-live';
@@ -55,7 +53,6 @@ mergeInto(LibraryManager.library, {
       A.gameFocus = id;
       Module['_gridlock_web_access_press'](id);
     });
-    if (window.gridlock) window.gridlock.access = A;
   },
 
   gridlock_web_access__deps: ['$gridlockAccess', '$gridlockAccessInstall'],
@@ -135,15 +132,12 @@ mergeInto(LibraryManager.library, {
         A.syncing = false;
       }
     }
-    if (frame.spoken.length) {
+    // A line an element: what is added is read, in order.
+    frame.spoken.forEach(function (text) {
       var line = document.createElement('div');
-      line.textContent = frame.spoken.reduce(function (all, one) {
-        return all ? all + (/[.!?:]$/.test(all) ? ' ' : '. ') + one : one;
-      }, '');
+      line.textContent = text;
       A.live.appendChild(line);
-      while (A.live.children.length > 4) A.live.removeChild(A.live.firstChild);
-      Array.prototype.push.apply(A.spokenLog, frame.spoken);
-      if (A.spokenLog.length > 500) A.spokenLog.splice(0, A.spokenLog.length - 500);
-    }
+    });
+    while (A.live.children.length > 8) A.live.removeChild(A.live.firstChild);
   },
 });

@@ -58,14 +58,12 @@ struct WebPage::State {
   // Tells the page's mirror the screen's controls when they changed, and
   // the lines to say.
   void TellAccess(const Engine::Scene& shown) {
-    UI::AccessFrame frame = UI::TakeAccessFrame(shown);
-    std::vector<std::string> spoken = std::move(frame.spoken);
-    frame.spoken.clear();
-    std::string controls = UI::AccessFrameJson(frame);
-    if (controls == lastAccess && spoken.empty()) return;
+    const UI::AccessFrame frame = UI::TakeAccessFrame(shown);
+    const std::string json = UI::AccessFrameJson(frame);
+    std::string controls = json.substr(0, json.rfind(",\"spoken\":"));
+    if (controls == lastAccess && frame.spoken.empty()) return;
     lastAccess = std::move(controls);
-    frame.spoken = std::move(spoken);
-    gridlock_web_access(UI::AccessFrameJson(frame).c_str());
+    gridlock_web_access(json.c_str());
   }
 
   void Fit() {

@@ -288,8 +288,15 @@ async function screenReaderChecks(tab, d) {
       role: n.role.value, name: n.name?.value || '', pressed: prop(n, 'pressed'), focused: prop(n, 'focused') === true,
       description: n.description?.value || ''}));
   };
-  const described = () => tab.evaluate(() => Object.keys(window.gridlock.access.elements).length);
-  const spoken = () => tab.evaluate(() => window.gridlock.access.spokenLog.splice(0));
+  // The game's controls as the page mirrors them.
+  const described = () => tab.evaluate(() => document.querySelectorAll('[data-gridlock-id]').length);
+  // The lines the live region took, one an element, since the last call.
+  const spoken = () => tab.evaluate(() => window.heard.splice(0));
+  const listen = () => tab.evaluate(() => {
+    window.heard = [];
+    new MutationObserver((changes) => changes.forEach((c) => c.addedNodes.forEach((n) => window.heard.push(n.textContent))))
+      .observe(document.getElementById('gridlock-live'), {childList: true});
+  });
   // What a screen reader does with an element: moves to it, or presses it.
   const reader = (how, start) => tab.evaluate((h, s) => {
     const el = [...document.querySelectorAll('[data-gridlock-id]')].find((e) => e.getAttribute('aria-label').startsWith(s));
@@ -320,6 +327,7 @@ async function screenReaderChecks(tab, d) {
   };
 
   await d.load();
+  await listen();
   await screen('the title', ['Easy', 'Normal', 'Hard', 'Daily', 'Play a code', 'My puzzles', 'Options']);
   await go('press', 'Options', 0.6);
   const options = await screen('the options popup', ['OK']);
