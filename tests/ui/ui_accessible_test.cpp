@@ -142,10 +142,10 @@ TEST_F(UIAccessibleTest, LinesAreSaidOnceInOrderAndAShownPopupIsReadAsTheFrameEn
 
 TEST_F(UIAccessibleTest, TheJsonCarriesEveryFieldAndEscapesTexts) {
   UI::AccessFrame frame;
-  frame.nodes.push_back({.id = 4, .role = UI::AccessRole::Toggle, .name = "Say \"hi\"", .pressed = 0,
-                         .x = 1.26f, .y = 2.f, .width = 3.f, .height = 4.f, .focused = true});
+  frame.nodes.push_back({.id = 4, .role = UI::AccessRole::Toggle, .name = "Say \"hi\"", .value = "a\\b\tc",
+                         .pressed = 0, .disabled = false, .x = 1.26f, .y = 2.f, .width = 3.f, .height = 4.f,
+                         .focused = true});
   frame.spoken = {"Blocked"};
-  frame.nodes.front().value = "a\\b\tc";
   EXPECT_EQ(UI::AccessFrameJson(frame),
             R"({"nodes":[{"id":4,"role":"toggle","name":"Say \"hi\"","value":"a\\b c","pressed":0,)"
             R"("disabled":false,"rect":[1,2,3,4],"focused":true}],"spoken":["Blocked"]})");
