@@ -14,6 +14,7 @@
 #include "board/board_view_builder.h"
 #include "screens/editor_view.h"
 #include "ui/ui_focus.h"
+#include "ui/ui_accessible.h"
 #include "ui/ui_inactive_look.h"
 #include "ui/ui_label.h"
 #include "ui/ui_panel.h"
@@ -78,14 +79,16 @@ EditorView& BuildEditor(SceneObject& root) {
     const char* name;
     Data::Block::Type type;
     int len;
+    const char* spoken;  // its name for a screen reader
   };
-  constexpr std::array<TrayDef, 4> tray{{{"trayCarH", Data::Block::Type::Horizontal, 2},
-                                         {"trayCarV", Data::Block::Type::Vertical, 2},
-                                         {"trayTruckH", Data::Block::Type::Horizontal, 3},
-                                         {"trayTruckV", Data::Block::Type::Vertical, 3}}};
+  constexpr std::array<TrayDef, 4> tray{{{"trayCarH", Data::Block::Type::Horizontal, 2, "New car, lying across"},
+                                         {"trayCarV", Data::Block::Type::Vertical, 2, "New car, standing up"},
+                                         {"trayTruckH", Data::Block::Type::Horizontal, 3, "New truck, lying across"},
+                                         {"trayTruckV", Data::Block::Type::Vertical, 3, "New truck, standing up"}}};
   for (std::size_t i = 0; i < tray.size(); ++i) {
     const Button slot = MakeButton(o, {.name = tray[i].name, .at = {-270.f + 180.f * static_cast<float>(i), Y(1078.f), 0.f},
                                        .width = 165, .height = 116, .depth = 2});
+    slot.object->AddComponent<UI::UIAccessible>(UI::UIAccessibleDef{.name = tray[i].spoken});
     auto& piece = slot.object->AddComponent<EditorPiece>();
     piece.trayType_ = tray[i].type;
     piece.trayLen_ = tray[i].len;

@@ -14,6 +14,7 @@
 #include "game/option_popup_dialog.h"
 #include "screens/more_games_dialog.h"
 #include "screens/play_code_popup.h"
+#include "ui/ui_accessible.h"
 #include "ui/ui_button.h"
 #include "ui/ui_label.h"
 #include "ui/ui_sliced_sprite.h"
@@ -175,6 +176,7 @@ PlayCodePopup& BuildPlayCode(SceneObject& root) {
       .maxLength = 48,
       .accept = &PlayCodePopup::CodeCharacter,
       .focus = {.preferred = true}}));
+  field.AddComponent<UI::UIAccessible>(UI::UIAccessibleDef{.role = UI::AccessRole::TextField, .name = "Puzzle code"});
   popup.noteLabel_ = H(Label(o, {.name = "noteLabel",
                                  .at = {0.f, 45.f, 0.f},
                                  .width = 600,

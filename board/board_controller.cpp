@@ -7,12 +7,14 @@
 
 #include "audio/sound_manager.h"
 #include "board/block_item.h"
+#include "board/car_speech.h"
 #include "board/exit_celebration.h"
 #include "engine/front_ends.h"
 #include "ui/utility.h"
 #include "engine/log/log.h"
 #include "engine/scene.h"
 #include "model/branch_and_bound.h"
+#include "ui/ui_accessible.h"
 
 bool BoardController::InitBoardController(const Data::MapModel* map) {
   // The old items live to the end of the frame, past the working copy their
@@ -57,6 +59,7 @@ bool BoardController::InitBoardController(const Data::MapModel* map) {
           },
       };
       item->InitBlockItem(block);
+      CarSpeech::Attach(object, *this, block.id_);
       dicBlockItemList_[block.id_] = Engine::MakeHandle(*item);
     }
   }
@@ -120,6 +123,8 @@ bool BoardController::MoveBlock(int blockId, int moveVal, bool isUndo) {
   }
   if (moveVal == 0) return true;
   if (SoundManager* sound = SoundManager::gs_oInstance()) sound->PlaySound(SoundManager::SoundType::FX, kSlideClip, false);
+  // A push that joined the one before says the move as the counter counts it.
+  UI::Announce(GetScene(), CarSpeech::Move(*play_.FindBlock(blockId), joins ? play_.lstMoveBlockHistory_.back().moveVal_ : moveVal, isUndo, play_.bSolved_));
   if (hooks_.onMoved) hooks_.onMoved(blockId, moveVal, isUndo);
   return true;
 }
@@ -170,7 +175,10 @@ void BoardController::Feedback(const char* clip, int vibrateMs) {
   if (!sound->gs_bFXMute()) Engine::Application::Vibrate(vibrateMs);
 }
 
-void BoardController::Bump() const { Feedback(kBumpClip, 25); }
+void BoardController::Bump() const {
+  Feedback(kBumpClip, 25);
+  UI::Announce(GetScene(), "Blocked");
+}
 
 bool BoardController::Undo() {
   const std::optional<Data::MoveHistory> last = play_.PopLastMove();

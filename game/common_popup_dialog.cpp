@@ -2,6 +2,7 @@
 #include "game/common_popup_dialog.h"
 
 #include "engine/front_ends.h"
+#include "ui/ui_accessible.h"
 #include "ui/ui_event_listener.h"
 #include "ui/ui_label.h"
 
@@ -23,6 +24,7 @@ void Hide(Engine::SceneObject* object) {
 CommonPopupDialog& CommonPopupDialog::Open() {
   Object().SetActive(true);
   Reset();
+  UI::AnnounceShown(Object());
   return *this;
 }
 

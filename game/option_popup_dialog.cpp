@@ -2,6 +2,7 @@
 #include "game/option_popup_dialog.h"
 
 #include "audio/sound_manager.h"
+#include "ui/ui_accessible.h"
 #include "ui/ui_event_listener.h"
 #include "engine/prefs/prefs_store.h"
 #include "ui/ui_toggle.h"
@@ -14,6 +15,7 @@ void OptionPopupDialog::LoadMotion() {
 OptionPopupDialog& OptionPopupDialog::Open() {
   Object().SetActive(true);
   Reset();
+  UI::AnnounceShown(Object());
   return *this;
 }
 

@@ -18,6 +18,7 @@
 #include "game/star_row.h"
 #include "model/puzzle_code.h"
 #include "screens/game_result_popup_dialog.h"
+#include "ui/ui_accessible.h"
 #include "ui/ui_event_listener.h"
 #include "ui/ui_inactive_look.h"
 #include "ui/ui_label.h"
@@ -167,6 +168,7 @@ void GameMainView::ResetGame(bool withEffect) {
     SetLabel(stageLevelNameLabel_, manager->SelectionLevelLabel());
     SetLabel(stageMapNameLabel_, manager->SelectionMapLabel());
     FitMapName();
+    if (map) UI::Announce(GetScene(), manager->SelectionLevelLabel() + " map " + manager->SelectionMapLabel() + ", best / min " + RecordLine(*map));
   }
   if (BoardController* board = boardController_.Get()) board->InitBoardController(map);
   SetColliderPannel(false);
@@ -217,6 +219,7 @@ int GameMainView::AddMoveCnt(int addVal) {
 void GameMainView::OnMoved() {
   const int moves = MoveCnt();
   SetLabel(moveCntLabel_, std::to_string(moves));
+  UI::Announce(GetScene(), std::to_string(moves) + (moves == 1 ? " move" : " moves"));
   const Data::MapModel* map = PlayedMap();
   const Engine::SceneObject* nudge = useHint_.Get();
   // Widened: twice a minimum near the int range must not overflow.
@@ -433,4 +436,5 @@ void GameMainView::GameEndResult(int moveCnt) {
     }
   }
   if (popup) popup->SetStarImg(outcome->stars);
+  if (popup) UI::AnnounceShown(popup->Object(), "Stars: " + std::to_string(outcome->stars) + " of 3");
 }

@@ -6,11 +6,13 @@
 #include "data/settings.h"
 #include "engine/analytics.h"
 #include "engine/front_ends.h"
+#include "ui/ui_accessible.h"
 #include "ui/ui_button.h"
 #include "ui/ui_event_listener.h"
 
 MoreGamesDialog& MoreGamesDialog::Open() {
   Object().SetActive(true);
+  UI::AnnounceShown(Object());
   Reset();
   return *this;
 }

@@ -3,6 +3,7 @@
 
 #include "engine/clipboard.h"
 #include "model/puzzle_code.h"
+#include "ui/ui_accessible.h"
 #include "ui/ui_event_listener.h"
 #include "ui/ui_label.h"
 #include "ui/ui_text_field.h"
@@ -52,6 +53,7 @@ void PlayCodePopup::Start() {
 
 PlayCodePopup& PlayCodePopup::Open() {
   Object().SetActive(true);
+  UI::AnnounceShown(Object());
   ShowNote(kNote, false);
   if (UI::UITextField* field = codeField_.Get()) {
     field->SetText("");
@@ -79,6 +81,7 @@ void PlayCodePopup::Play() {
     return;
   }
   ShowNote(code.empty() ? kNote : why, true);
+  UI::Announce(GetScene(), code.empty() ? kNote : why);
   // Back in the field, to mend the code at once.
   if (UI::UITextField* f = codeField_.Get()) f->Focus();
 }

@@ -169,6 +169,11 @@ void UIFocus::SetFocused(UIFocusable* focusable) {
   if (focusable && focusable->onFocusChanged) focusable->onFocusChanged(true);
 }
 
+void UIFocus::Choose(UIFocusable& focusable) {
+  SetFocus(&focusable);
+  ringShown_ = true;
+}
+
 std::vector<UIFocusable*> UIFocus::Reachable() const {
   std::vector<UIFocusable*> out;
   const Engine::Scene& scene = GetScene();

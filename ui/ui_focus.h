@@ -97,6 +97,9 @@ class UIFocus : public Engine::Component {
   // from. While that control is still coming into view the focus waits
   // for it; a key that finds nothing to act on drops the wish.
   void ReturnTo(UIFocusable* focusable);
+  // Moves the focus and shows the ring, as a screen reader's choice of a
+  // control does: the player has heard it chosen, so the next key acts.
+  void Choose(UIFocusable& focusable);
 
   // The controls a finger could press now: active, on the screen, and the
   // front-most box at their own centre (so nothing behind a popup's dim,

@@ -31,6 +31,10 @@ void gridlock_web_share(const char* text);
 void gridlock_web_read_clipboard();
 void gridlock_web_text_input(int active);
 
+// web_access.js: the page's mirror of the screen's controls for a screen
+// reader, and its live region (the frame as ui/ui_accessible.h writes it).
+void gridlock_web_access(const char* json);
+
 // web_audio.js
 int gridlock_web_audio_init();
 void gridlock_web_audio_load(int clip, const char* path);
@@ -57,6 +61,10 @@ void gridlock_web_text(char* text, int pasted);
 void gridlock_web_visibility(int hidden);
 void gridlock_web_run_script(const char* text);
 int gridlock_web_design_to_client(float x, float y, float* out);
+// A screen reader moved to (focus) or pressed (press) the mirror's element
+// of this control id.
+void gridlock_web_access_focus(int id);
+void gridlock_web_access_press(int id);
 // Called by the page (web_prefs_store.cpp); the key is the game's to free.
 void gridlock_web_store_changed(char* key);
 }

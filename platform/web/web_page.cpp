@@ -15,6 +15,8 @@
 #include "platform/web/web_draw.h"
 #include "platform/web/web_input.h"
 #include "platform/web/web_js.h"
+#include "ui/ui_accessible.h"
+#include "ui/ui_focus.h"
 #include "ui/utility.h"
 
 namespace Platform {
@@ -51,6 +53,18 @@ struct WebPage::State {
   long frames = 0;
   long skipped = 0;
   double last = 0.0;  // the real clock at the previous frame, ms
+  std::string lastAccess;  // the controls last told to the page's mirror
+
+  // Tells the page's mirror the screen's controls when they changed, and
+  // the lines to say.
+  void TellAccess(const Engine::Scene& shown) {
+    const UI::AccessFrame frame = UI::TakeAccessFrame(shown);
+    const std::string json = UI::AccessFrameJson(frame);
+    std::string controls = json.substr(0, json.rfind(",\"spoken\":"));
+    if (controls == lastAccess && frame.spoken.empty()) return;
+    lastAccess = std::move(controls);
+    gridlock_web_access(json.c_str());
+  }
 
   void Fit() {
     int w = 0, h = 0;
@@ -91,6 +105,7 @@ void WebPage::SetHooks(WebPageHooks hooks) { state_->hooks = std::move(hooks); }
 void WebPage::SetScene(Engine::Scene* scene) {
   state_->scene = scene;
   state_->redraw = true;
+  state_->lastAccess.clear();
   // A new scene starts with no touches held; its screen is the canvas now.
   state_->events.clear();
   std::vector<Engine::InputEvent> cancelled;
@@ -168,6 +183,7 @@ void WebPage::Frame() {
   s.events.clear();
   scene.RunFrame(std::min(kMaxStep, real), real);
   ++s.frames;
+  s.TellAccess(scene);
   if (s.hooks.afterFrame) s.hooks.afterFrame();
   if (s.scene == &scene && scene.LoopEnded() && s.hooks.loopEnded) s.hooks.loopEnded();
   gridlock_web_frame_time(emscripten_get_now() - start);
@@ -229,6 +245,18 @@ bool WebPage::DesignToClient(Engine::Vector2 design, Engine::Vector2& pixel) con
   return true;
 }
 
+void WebPage::OnAccessFocus(int id, bool press) {
+  State& s = *state_;
+  if (!s.scene) return;
+  UI::UIFocus* focus = UI::UIFocus::Of(*s.scene);
+  UI::UIFocusable* target = UI::AccessTarget(*s.scene, id);
+  if (!focus || !target) return;
+  focus->Choose(*target);
+  // Pressed through the keys' own path at the next frame; a text field
+  // pressed is only chosen, as its Return would play what it holds.
+  if (press && !target->TakesText()) s.events.push_back(Engine::InputEvent::KeyDown(Engine::Key::Return));
+}
+
 }  // namespace Platform
 
 extern "C" {
@@ -271,5 +299,13 @@ EMSCRIPTEN_KEEPALIVE int gridlock_web_design_to_client(float x, float y, float* 
   out[0] = pixel.x;
   out[1] = pixel.y;
   return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE void gridlock_web_access_focus(int id) {
+  if (Platform::g_page) Platform::g_page->OnAccessFocus(id, false);
+}
+
+EMSCRIPTEN_KEEPALIVE void gridlock_web_access_press(int id) {
+  if (Platform::g_page) Platform::g_page->OnAccessFocus(id, true);
 }
 }

@@ -99,6 +99,9 @@ class WebPage : public Engine::Backend {
   void OnScript(const std::string& text);
   void OnOpenCode(const std::string& code);
   bool DesignToClient(Engine::Vector2 design, Engine::Vector2& pixel) const;
+  // A screen reader's choice of the control with this id (web_access.js):
+  // the game's focus moves there, and a press presses it as Return does.
+  void OnAccessFocus(int id, bool press);
 
  protected:
   void WriteClipboard(const std::string& text) override;

@@ -140,6 +140,9 @@ mergeInto(LibraryManager.library, {
     var entry = document.createElement('input');
     entry.type = 'text';
     entry.setAttribute('aria-label', 'Text entry');
+    // Out of the accessibility tree until a text field is on the screen
+    // (web_access.js names it after the field then).
+    entry.setAttribute('aria-hidden', 'true');
     entry.setAttribute('autocomplete', 'off');
     entry.setAttribute('autocorrect', 'off');
     entry.setAttribute('autocapitalize', 'off');
@@ -248,6 +251,9 @@ mergeInto(LibraryManager.library, {
       // The page's own use of these keys (scrolling, leaving the canvas,
       // the browser's undo) would fight the game's.
       if (key !== 0) e.preventDefault();
+      // A Return or Space the game takes is no click for the page's
+      // mirror of the controls (web_access.js).
+      if (key === 2 || key === 3) Module.gridlockKeyAt = performance.now();
       Module['_gridlock_web_key'](key);
     });
     // The browser's back is the game's back key: one page of history of

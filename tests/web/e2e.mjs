@@ -267,6 +267,180 @@ async function slowFirstVisit(browser, url) {
   }
 }
 
+// The page a screen reader reads, through Chromium's accessibility tree:
+// on every screen and popup each control the game offers is there as a
+// real element with a role and a name (as many as the game described), a
+// toggle with its state, the code field as a text box; a choice made on
+// the page (a screen reader's focus, its activation) moves the game's
+// focus or presses the control, and the game's focus moves the page's; a
+// map solved by keyboard says each move, a bump, an undo, the counter and
+// the result in the live region, and a refused code its line.
+const CAR_COLOURS = ['Orange', 'Sky blue', 'Green', 'Yellow', 'Blue', 'Grey'];
+const carKind = (b) => (b.id === 0 ? 'Red' : CAR_COLOURS[(b.id - 1) % 6]) + (b.len >= 3 ? ' truck' : ' car');
+async function screenReaderChecks(tab, d) {
+  const cdp = await tab.createCDPSession();
+  await cdp.send('Accessibility.enable');
+  // The controls a reader finds: every button and text box in the tree.
+  const controls = async () => {
+    const {nodes} = await cdp.send('Accessibility.getFullAXTree');
+    const prop = (n, name) => (n.properties || []).find((p) => p.name === name)?.value?.value;
+    return nodes.filter((n) => !n.ignored && ['button', 'textbox'].includes(n.role?.value)).map((n) => ({
+      role: n.role.value, name: n.name?.value || '', pressed: prop(n, 'pressed'), focused: prop(n, 'focused') === true,
+      description: n.description?.value || ''}));
+  };
+  // The game's controls as the page mirrors them.
+  const described = () => tab.evaluate(() => document.querySelectorAll('[data-gridlock-id]').length);
+  // The lines the live region took, one an element, since the last call.
+  const spoken = () => tab.evaluate(() => window.heard.splice(0));
+  const listen = () => tab.evaluate(() => {
+    window.heard = [];
+    new MutationObserver((changes) => changes.forEach((c) => c.addedNodes.forEach((n) => window.heard.push(n.textContent))))
+      .observe(document.getElementById('gridlock-live'), {childList: true});
+  });
+  // What a screen reader does with an element: moves to it, or presses it.
+  const reader = (how, start) => tab.evaluate((h, s) => {
+    const el = [...document.querySelectorAll('[data-gridlock-id]')].find((e) => e.getAttribute('aria-label').startsWith(s));
+    if (!el) return false;
+    if (h === 'press') el.click(); else el.focus();
+    return true;
+  }, how, start);
+  const activeName = () => tab.evaluate(() => document.activeElement && document.activeElement.getAttribute('aria-label'));
+  const screen = async (what, expected) => {
+    await d.gameSeconds(0.2);
+    const list = await controls();
+    const count = await described();
+    const unnamed = list.filter((c) => !c.name.trim());
+    const missing = expected.filter((e) => !list.some((c) => c.name.startsWith(e)));
+    check(list.length > 0 && list.length === count && unnamed.length === 0 && missing.length === 0,
+      `${what}: ${list.length} controls in the accessibility tree for the game's ${count}, each with a role and ` +
+      `a name (${unnamed.length} unnamed; missing ${JSON.stringify(missing)}): ` +
+      list.map((c) => c.role + ' "' + c.name + '"').join(', ').slice(0, 400));
+    return list;
+  };
+  const go = async (how, start, seconds = 1.2) => {
+    if (!(await reader(how, start))) throw new Error(`no element "${start}" for a screen reader to ${how}`);
+    await d.gameSeconds(seconds);
+  };
+  const back = async (seconds = 0.8) => {
+    await tab.keyboard.press('Escape');
+    await d.gameSeconds(seconds);
+  };
+
+  await d.load();
+  await listen();
+  await screen('the title', ['Easy', 'Normal', 'Hard', 'Daily', 'Play a code', 'My puzzles', 'Options']);
+  await go('press', 'Options', 0.6);
+  const options = await screen('the options popup', ['OK']);
+  check(options.filter((c) => c.pressed === 'true' || c.pressed === 'false').length === 3,
+    `the options' switches say their state (${JSON.stringify(options.map((c) => [c.name, c.pressed]))})`);
+  const told = await spoken();
+  check(told.some((t) => t.startsWith('Options')), `opening a popup says its text (${JSON.stringify(told)})`);
+  await back();
+  await go('press', 'More', 0.6);
+  await screen('the more-games popup', ['OK']);
+  await back();
+  await spoken();
+  await go('press', 'Play a code', 0.6);
+  const codeList = await screen('the play-code popup', ['Puzzle code', 'Paste', 'Cancel', 'Play']);
+  const field = codeList.find((c) => c.role === 'textbox');
+  check(!!field && field.name === 'Puzzle code' && field.focused, `the code field is a focused text box (${JSON.stringify(field)})`);
+  await tab.keyboard.type('ooxo');
+  await tab.keyboard.press('Enter');
+  await d.gameSeconds(0.3);
+  const refusedLine = (await d.dump('readerRefused')).objects.find((o) => o.path.endsWith('PlayCodePopup/noteLabel')).label;
+  const refusedTold = await spoken();
+  check(refusedTold.includes(refusedLine), `a refused code says its line ("${refusedLine}" in ${JSON.stringify(refusedTold)})`);
+  await back();
+  await back(0.5);
+  const quit = await screen('the quit popup', ['OK', 'Cancel']);
+  const quitTold = await spoken();
+  check(quitTold.some((t) => t.includes('Exit Game?')), `the quit popup says its question (${JSON.stringify(quitTold)}, ${quit.length})`);
+  await go('press', 'Cancel', 0.5);
+  await go('press', 'My puzzles');
+  await screen('My puzzles', ['Back', 'New puzzle']);
+  await go('press', 'New puzzle');
+  await screen('the editor', ['Back', 'New car, lying across', 'New truck, standing up', 'Play', 'Save']);
+  for (let k = 0; k < 3 && (await d.dump('readerBack')).game.gameState !== 0; k++) await back(1.2);
+
+  // Easy map 1 by keyboard, as a screen reader's user plays it.
+  await go('press', 'Easy');
+  await screen('the easy list', ['Back', '1, ']);
+  await go('press', '1, ', 1.0);
+  await spoken();
+  const blocks = mapBlocks('easy_level.json', 0);
+  const cars = blocks.map((b) => carKind(b));
+  const board = await screen('the board', [...cars, 'Menu', 'Hint', 'Undo', 'Restart']);
+  const red = board.find((c) => c.name.startsWith('Red car'));
+  check(!!red && /^Red car, row 3, columns? \d( to \d)?, can move /.test(red.name) && /arrows/.test(red.description),
+    `a car is named by its place and what it can do ("${red && red.name}", "${red && red.description}")`);
+  const focusedBlock = async () => {
+    const f = (await d.dump('readerFocus')).objects.find((o) => o.focused);
+    return f ? f.path.replace(/^.*\/block/, '') : '(none)';
+  };
+  // The reader moves to the main car: the game's focus follows.
+  await tab.keyboard.press('Tab');
+  await d.gameSeconds(0.1);
+  const other = board.find((c) => c.name.startsWith(cars[1]));
+  await go('focus', other.name.split(',')[0], 0.1);
+  const toOther = await focusedBlock();
+  await go('focus', 'Red car', 0.1);
+  const toRed = await focusedBlock();
+  check(toOther === String(blocks[1].id) && toRed === '0', `a screen reader's focus moves the game's (${toOther}, then ${toRed})`);
+  // A push to the left, a bump at the wall, an undo.
+  const redBlock = blocks[0];
+  const pushes = [];
+  for (let k = 0; k <= redBlock.x; k++) {
+    await tab.keyboard.press('ArrowLeft');
+    await d.gameSeconds(0.25);
+  }
+  await tab.keyboard.down('Control');
+  await tab.keyboard.press('z');
+  await tab.keyboard.up('Control');
+  await d.gameSeconds(0.3);
+  pushes.push(...(await spoken()));
+  const left = redBlock.x;
+  check(left === 0 || (pushes.includes(`Red car left ${left}`) || pushes.includes('Red car left 1')) && pushes.includes('Blocked') &&
+    pushes.includes(`Undo, red car right ${left}`) && pushes.includes('0 moves'),
+    `a push, a bump and an undo are said (${JSON.stringify(pushes)})`);
+  // The moves of the shortest way, the focus walked with Tab: the page's
+  // focus follows the game's to each car.
+  const moves = solve(blocks);
+  const way = (m) => (m.vertical ? (m.cells > 0 ? 'ArrowUp' : 'ArrowDown') : (m.cells > 0 ? 'ArrowRight' : 'ArrowLeft'));
+  let followed = 0;
+  for (const m of moves) {
+    for (let tabs = 0; tabs < 30 && (await focusedBlock()) !== String(m.id); tabs++) {
+      await tab.keyboard.press('Tab');
+      await d.gameSeconds(0.05);
+    }
+    if ((await activeName() || '').startsWith(cars[m.id] + ',')) followed++;
+    for (let c = 0; c < Math.abs(m.cells); c++) {
+      await tab.keyboard.press(way(m));
+      await d.gameSeconds(0.2);
+    }
+  }
+  await d.gameSeconds(1.5);
+  const heard = await spoken();
+  const result = await d.dump('readerResult');
+  check(followed === moves.length, `the page's focus follows the game's to each car moved (${followed} of ${moves.length})`);
+  const said = moves.map((m, i) => {
+    const dir = m.vertical ? (m.cells > 0 ? 'up' : 'down') : (m.cells > 0 ? 'right' : 'left');
+    return `${cars[m.id]} ${dir} ${Math.abs(m.cells)}` + (i === moves.length - 1 ? ', out through the exit' : '');
+  });
+  const counted = moves.map((m, i) => `${i + 1} move${i ? 's' : ''}`);
+  const missingMoves = [...said, ...counted].filter((t) => !heard.includes(t));
+  check(result.game.moveCnt === moves.length && missingMoves.length === 0,
+    `a map solved by keyboard says each move and the counter (missing ${JSON.stringify(missingMoves)} in ${JSON.stringify(heard)})`);
+  const newBest = result.objects.some((o) => o.active && o.path.endsWith('GameResultPopupDialog/newBestLabel'));
+  const verdict = heard.find((t) => t.startsWith('Cleared!')) || '';
+  check(verdict.includes(`Moves, ${moves.length}`) && /Stars: [1-3] of 3/.test(verdict) &&
+    verdict.includes('New best!') === newBest,
+    `the result is said: "Cleared!", the moves, the stars${newBest ? ' and "New best!"' : ''} ("${verdict}")`);
+  await screen('the result popup', ['Menu', 'Retry']);
+  const live = await tab.evaluate(() => document.getElementById('gridlock-live').getAttribute('aria-live'));
+  check(live === 'polite', `the lines go to a polite live region (${live})`);
+  await cdp.detach();
+}
+
 async function main() {
   fs.mkdirSync(out, {recursive: true});
   let {server, url, port} = await serve(site);
@@ -606,7 +780,7 @@ async function main() {
       };
       await openPopup('codeTitle');
       const typing = await tab.evaluate(() => document.activeElement && document.activeElement.getAttribute('aria-label'));
-      check(typing === 'Text entry', `the code field takes the page's keyboard (${typing})`);
+      check(typing === 'Puzzle code', `the code field takes the page's keyboard (${typing})`);
       const three = 'ooooBoooooBoAAooBooooooooooooooooCCo';
       await tab.keyboard.type(three + 'oh');
       await codeDriver.gameSeconds(0.1);
@@ -622,7 +796,7 @@ async function main() {
       check(played.game.gameState === 2 && object(played, 'recordDescLabel').label === '-- / 3',
         `Return plays the typed code (${object(played, 'recordDescLabel').label})`);
       const afterPlay = await tab.evaluate(() => document.activeElement && document.activeElement.getAttribute('aria-label'));
-      check(afterPlay !== 'Text entry', `the keyboard goes with the field (${afterPlay})`);
+      check(afterPlay !== 'Puzzle code', `the keyboard goes with the field (${afterPlay})`);
       await codeDriver.tap(centre(object(played, 'btnGoToMainMenu')));
       await codeDriver.gameSeconds(1.0);
 
@@ -645,6 +819,12 @@ async function main() {
       check(byKeys === three, `Ctrl+V pastes into the emptied field ("${emptied}", then "${byKeys}")`);
       await tab.screenshot({path: path.join(out, 'play_code.png')});
       await cdp.detach();
+      await tab.close();
+    }
+
+    {
+      const tab = await open('reader');
+      await screenReaderChecks(tab, driver(() => tab));
       await tab.close();
     }
 
