@@ -10,6 +10,7 @@
 #include "app/screen_layouts.h"
 #include "app/screen_table.h"
 #include "screens/title_view.h"
+#include "ui/ui_inactive_look.h"
 #include "ui/ui_label.h"
 #include "ui/ui_sprite.h"
 
@@ -81,6 +82,7 @@ TitleView& BuildTitle(SceneObject& root) {
                                       .depth = 2, .caption = "Not played", .captionSize = 26, .text = "Daily",
                                       .textSize = 40});
   view.dailyBtn_ = daily.object->GetHandle();
+  daily.object->AddComponent<UI::UIInactiveLook>();
   view.dailyLineLabel_ = H(*daily.caption);
   view.playCodeBtn_ = MakeButton(o, {.name = "playCodeBtn", .at = {0.f, otherY, 0.f}, .width = 210, .height = 110,
                                      .depth = 2, .text = "Play a code", .textSize = 32})

@@ -12,6 +12,7 @@
 #include "game/option_popup_dialog.h"
 #include "screens/more_games_dialog.h"
 #include "ui/ui_event_listener.h"
+#include "ui/ui_inactive_look.h"
 
 using UI::OnClick;
 
@@ -74,6 +75,10 @@ void TitleView::RefreshProgress() {
   GameManager* manager = gameManager_.Get();
   if (!manager) return;
   if (UI::UILabel* l = dailyLineLabel_.Get()) l->SetText(manager->DailyTitleLine());
+  // A day without a map: Daily looks inactive; a tap still says why.
+  if (Engine::SceneObject* daily = dailyBtn_.Get()) {
+    if (auto* look = daily->GetComponent<UI::UIInactiveLook>()) look->SetInactive(!manager->HasDailyToday());
+  }
   for (std::size_t i = 0; i < packSolvedLabels_.size(); ++i) {
     const GameManager::PackProgress progress = manager->GetPackProgress(static_cast<int>(i));
     if (UI::UILabel* l = packSolvedLabels_[i].Get()) l->SetText(GameManager::SolvedLine(progress));

@@ -587,6 +587,10 @@ ICONS = {
 
 # The share mark on the game screen's dark header.
 ICONS["icon_share_light"] = ICONS["icon_share"].replace(INK, "#FFFFFF")
+# The mark every tile of My puzzles wears in delete mode: a white cross on
+# a dark red disc with a white rim, so it reads on any tile.
+ICONS["icon_delete_mark"] = ('<circle cx="48" cy="48" r="42" fill="#B3122B" stroke="#FFFFFF" stroke-width="6"/>\n'
+                             + stroke("M33 33 l30 30 M63 33 l-30 30", 11).replace(INK, "#FFFFFF"))
 
 
 def gear():
