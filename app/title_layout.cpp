@@ -65,7 +65,8 @@ TitleView& BuildTitle(SceneObject& root) {
   Panel(o, kTitleDepth);
   Sprite(o, {.name = "Background", .width = 720, .height = 1280, .depth = 0, .image = "background"});
   // Logo: design 170 to 400.
-  Sprite(o, {.name = "Logo", .at = {0.f, Y(285.f), 0.f}, .width = 560, .height = 192, .depth = 1, .image = "logo"});
+  // The image's 680 x 220 at the plate's old size: its plate is centred.
+  Sprite(o, {.name = "Logo", .at = {0.f, Y(285.f), 0.f}, .width = 593, .height = 192, .depth = 1, .image = "logo"});
   Label(o, {.name = "Tagline",
             .at = {0.f, Y(430.f), 0.f},
             .width = 640,
