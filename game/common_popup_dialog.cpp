@@ -149,6 +149,11 @@ void CommonPopupDialog::ResetPositionBtn() {
     middle->SetLocalPosition(kThreeMiddlePosition);
     middle->SetLocalScale(scale);
   }
+  // Text is drawn at its font's size whatever the scale: three buttons
+  // take a smaller one.
+  for (const Engine::Handle<UI::UILabel>* label : {&okLabel_, &cancelLabel_, &middleLabel_}) {
+    if (UI::UILabel* l = label->Get()) l->SetFontSize(three ? kThreeTextSize : kTextSize);
+  }
 }
 
 void CommonPopupDialog::OnBackProgress() {

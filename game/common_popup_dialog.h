@@ -36,6 +36,8 @@ class CommonPopupDialog : public ViewBase {
   static constexpr Engine::Vector3 kThreeCancelPosition{-100.f, -65.f, 0.f};
   static constexpr Engine::Vector3 kThreeMiddlePosition{0.f, -65.f, 0.f};
   static constexpr float kThreeScale = 0.75f;
+  static constexpr int kTextSize = 40;
+  static constexpr int kThreeTextSize = 28;
   Engine::Handle<UI::UILabel> okLabel_{};
   Engine::Handle<UI::UILabel> cancelLabel_{};
   Action onClickedCancel_{};
