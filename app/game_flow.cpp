@@ -251,8 +251,14 @@ bool GameFlow::SelectCode(GameManager& manager, std::string_view code, std::stri
 }
 
 bool GameFlow::StartOther(GameManager& manager, int choice) {
-  // A day with no pool entry left was reported; the title stays.
-  if (choice == TitleView::kDaily) return manager.PlayDaily();
+  // A day with no pool entry left is logged and told; the title stays.
+  if (choice == TitleView::kDaily) {
+    if (manager.PlayDaily()) return true;
+    if (CommonPopupDialog* popup = manager.GetCommonPopupDialog()) {
+      popup->Open().SetTitle("No daily today").SetMainContent(manager.DailyNoneLine()).SetOKBtn("OK", nullptr);
+    }
+    return false;
+  }
   if (choice == TitleView::kLink) return std::exchange(codeSelected_, false) || OpenPendingCode(manager);
   if (choice == TitleView::kPlayCode) {
     // The card stays over the title; a code it takes comes back as a link.

@@ -260,7 +260,7 @@ GameResultPopupDialog& BuildResult(SceneObject& root) {
                                                 .size = 76,
                                                 .color = kInk})));
   popup.newBestLabel_ = H(Bold(Label(o, {.name = "newBestLabel",
-                                         .at = {0.f, -44.f, 0.f},
+                                         .at = {0.f, -38.f, 0.f},
                                          .width = 400,
                                          .height = 40,
                                          .depth = 2,
@@ -268,8 +268,17 @@ GameResultPopupDialog& BuildResult(SceneObject& root) {
                                          .size = 34,
                                          .color = kRecordGreen})));
   popup.newBestLabel_->Object().SetActive(false);
+  // Under it, after a daily: the streak and what tomorrow brings.
+  popup.dailyLineLabel_ = H(Label(o, {.name = "dailyLineLabel",
+                                      .at = {0.f, -74.f, 0.f},
+                                      .width = 560,
+                                      .height = 34,
+                                      .depth = 2,
+                                      .size = 28,
+                                      .color = kInk}));
+  popup.dailyLineLabel_->Object().SetActive(false);
   auto button = [&](const char* name, float x, const char* icon, const char* caption, bool preferred = false) {
-    SceneObject* b = MakeButton(o, {.name = name, .at = {x, -140.f, 0.f}, .width = 160, .height = 150, .depth = 3,
+    SceneObject* b = MakeButton(o, {.name = name, .at = {x, -172.f, 0.f}, .width = 160, .height = 150, .depth = 3,
                                     .icon = icon, .caption = caption, .captionSize = 28, .preferred = preferred})
                          .object;
     return H(b->AddComponent<UI::UIButton>());
@@ -277,7 +286,7 @@ GameResultPopupDialog& BuildResult(SceneObject& root) {
   popup.mainMenuBtn_ = button("mainMenuBtn", -185.f, "icon_menu", "Menu");
   popup.retryMenuBtn_ = button("retryMenuBtn", 0.f, "icon_restart", "Retry");
   popup.nextStageBtn_ = button("nextStageBtn", 185.f, "icon_next", "Next", true);
-  const Button promo = MakeButton(o, {.name = "promoBannerBtn", .at = {0.f, -315.f, 0.f}, .width = 520, .height = 100,
+  const Button promo = MakeButton(o, {.name = "promoBannerBtn", .at = {0.f, -335.f, 0.f}, .width = 520, .height = 100,
                                       .depth = 3, .text = "Try Rail Yard, our train puzzle", .textSize = 30});
   popup.promoBannerBtn_ = H(promo.object->AddComponent<UI::UIButton>());
   return popup;

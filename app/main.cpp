@@ -43,6 +43,7 @@ struct Options {
   std::string settings;
   std::string remoteLog;
   std::string date;
+  std::string pageAddress;
   bool fps = false;
   bool exampleList = false;
 };
@@ -119,6 +120,7 @@ int RunHeadless(const Options& options, const std::filesystem::path& assets, int
   Platform::SdlResources resources(assets / "art");
   Platform::SdlOffscreen offscreen({.width = w, .height = h, .resources = &resources, .backdropImage = "background"});
   if (!offscreen.Ok()) return 1;
+  if (!options.pageAddress.empty()) offscreen.SetPageAddress(options.pageAddress);
   Engine::Scene scene({.backend = &offscreen, .screenWidth = w, .screenHeight = h});
   UI::UIResources::Install(scene, &resources);
   if (options.exampleList) {
@@ -149,6 +151,7 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, int w
   Platform::SdlResources resources(assets / "art");
   Platform::SdlWindow window({.width = w, .height = h, .resources = &resources, .backdropImage = "background"});
   if (!window.Ok()) return 1;
+  if (!options.pageAddress.empty()) window.SetPageAddress(options.pageAddress);
   Engine::Scene scene({.backend = &window, .screenWidth = window.PixelWidth(), .screenHeight = window.PixelHeight()});
   UI::UIResources::Install(scene, &resources);
   if (options.exampleList) {
@@ -196,6 +199,8 @@ int main(int argc, char** argv) {
   app.add_option("--settings", options.settings, "a settings file whose keys override the shipped settings");
   app.add_option("--remote-log", options.remoteLog, "forward the log to gridlock-logserver at HOST:PORT (numeric IPv4)");
   app.add_flag("--fps", options.fps, "show the frame time and rate in the top-left corner");
+  app.add_option("--page-address", options.pageAddress,
+                 "run as if in a page at this address (the share popup then offers a #p= link)");
   app.add_option("--date", options.date, "take this date (YYYY-MM-DD) for today: the daily puzzle's day")
       ->check(Engine::CommandLine::Date());
   if (auto status = Engine::CommandLine::Parse(app, argc, argv, "gridlock")) return *status;

@@ -1,5 +1,6 @@
 // The My puzzles screen's layout: the player's own puzzles in a list like
-// a pack's, with New puzzle and Delete under it; and the wiring of both
+// a pack's, each with a picture of its board, with New puzzle and Delete
+// under it; and the wiring of both
 // screens of one's own puzzles. Positions are design units with the origin
 // at the centre and y up; the comments give the design bands top-down.
 #include "app/draw_depths.h"
@@ -13,6 +14,40 @@
 #include "ui/ui_sprite.h"
 
 namespace App {
+
+namespace {
+
+// A pack's list item made taller: the picture of the puzzle's board above
+// its number, record line and stars, and the mark it wears in delete mode.
+Engine::Template PuzzleItemTemplate(int width, int height) {
+  Engine::Template item = MapItemTemplate(width, height);
+  item.build = [width, height, base = std::move(item.build)](SceneObject& o) {
+    base(o);
+    SceneObject* face = nullptr;
+    for (SceneObject* child : o.Children()) {
+      if (child->Name() == "Face") face = child;
+    }
+    if (!face) return;
+    // The lines sit as on a pack's item, in the lower part of the plate.
+    const float drop = static_cast<float>(height - 100) * 0.5f;
+    for (SceneObject* child : face->Children()) {
+      Engine::Vector3 at = child->LocalPosition();
+      at.y -= drop;
+      child->SetLocalPosition(at);
+    }
+    face->AddChild({.name = "Thumb", .position = {0.f, drop - 2.f, 0.f},
+                    .scale = {MyPuzzleList::kThumbScale, MyPuzzleList::kThumbScale, 1.f}});
+    SceneObject& mark = face->AddChild({.name = "DeleteMark",
+                                        .position = {static_cast<float>(width) * 0.5f - 30.f,
+                                                     static_cast<float>(height) * 0.5f - 28.f, 0.f}});
+    mark.AddComponent<UI::UISprite>(UI::UISpriteDef{.widget = {.width = 48, .height = 48, .depth = 6},
+                                                    .image = "icon_delete_mark"});
+    mark.SetActive(false);
+  };
+  return item;
+}
+
+}  // namespace
 
 MyPuzzlesView& BuildMyPuzzles(SceneObject& root) {
   SceneObject& o = root.AddChild({.name = "MyPuzzlesView"});
@@ -31,7 +66,7 @@ MyPuzzlesView& BuildMyPuzzles(SceneObject& root) {
             .text = "your best / fewest moves", .size = 28, .color = kSoftWhite});
   // The list: design 280 to 1110, four to a row as a pack's list.
   constexpr int kItemWidth = 160;
-  constexpr int kItemHeight = 100;
+  constexpr int kItemHeight = 210;
   constexpr int kViewHeight = 830;
   SceneObject& listObject =
       o.AddChild({.name = "myPuzzleList", .position = {0.f, Y(695.f), 0.f}});
@@ -40,7 +75,7 @@ MyPuzzlesView& BuildMyPuzzles(SceneObject& root) {
   panel.SetBaseClipRegion({0.f, 0.f}, {4.f * kItemWidth, static_cast<float>(kViewHeight)});
   listObject.AddComponent<UI::UIScrollView>(UI::UIScrollViewDef{.movement = UI::UIMovement::Vertical});
   auto& list = listObject.AddComponent<MyPuzzleList>(Widgets::UIBetterScrollViewDef{
-      .prefabListItem = MapItemTemplate(kItemWidth, kItemHeight),
+      .prefabListItem = PuzzleItemTemplate(kItemWidth, kItemHeight),
       .itemBasketRow = 1,
       .itemBasketCol = 4,
       .listItemWidth = kItemWidth,

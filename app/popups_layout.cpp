@@ -96,8 +96,16 @@ CommonPopupDialog& BuildCommon(SceneObject& root) {
                                      .preferred = true});
   const Button cancel = MakeButton(row, {.name = "cancelBtn", .at = CommonPopupDialog::kCancelPosition, .width = 240,
                                          .height = 110, .depth = 3, .faceScale = 2.f, .text = "Cancel", .textSize = 40});
+  const Button middle = MakeButton(row, {.name = "middleBtn", .at = CommonPopupDialog::kThreeMiddlePosition,
+                                         .width = 240, .height = 110, .depth = 3, .faceScale = 2.f, .text = "More",
+                                         .textSize = 40});
+  middle.text->Object().SetName("middleLabel");
+  popup.middleBtn_ = middle.object->GetHandle();
+  popup.middleLabel_ = H(*middle.text);
   popup.okBtn_ = ok.object->GetHandle();
   popup.cancelBtn_ = cancel.object->GetHandle();
+  popup.okPlate_ = ok.object->GetComponent<ButtonLook>()->plate;
+  popup.cancelPlate_ = cancel.object->GetComponent<ButtonLook>()->plate;
   popup.okLabel_ = H(*ok.text);
   popup.cancelLabel_ = H(*cancel.text);
   ok.text->Object().SetName("okLabel");

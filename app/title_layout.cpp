@@ -10,6 +10,7 @@
 #include "app/screen_layouts.h"
 #include "app/screen_table.h"
 #include "screens/title_view.h"
+#include "ui/ui_inactive_look.h"
 #include "ui/ui_label.h"
 #include "ui/ui_sprite.h"
 
@@ -64,7 +65,8 @@ TitleView& BuildTitle(SceneObject& root) {
   Panel(o, kTitleDepth);
   Sprite(o, {.name = "Background", .width = 720, .height = 1280, .depth = 0, .image = "background"});
   // Logo: design 170 to 400.
-  Sprite(o, {.name = "Logo", .at = {0.f, Y(285.f), 0.f}, .width = 560, .height = 192, .depth = 1, .image = "logo"});
+  // The image's 680 x 220 at the plate's old size: its plate is centred.
+  Sprite(o, {.name = "Logo", .at = {0.f, Y(285.f), 0.f}, .width = 593, .height = 192, .depth = 1, .image = "logo"});
   Label(o, {.name = "Tagline",
             .at = {0.f, Y(430.f), 0.f},
             .width = 640,
@@ -81,6 +83,7 @@ TitleView& BuildTitle(SceneObject& root) {
                                       .depth = 2, .caption = "Not played", .captionSize = 26, .text = "Daily",
                                       .textSize = 40});
   view.dailyBtn_ = daily.object->GetHandle();
+  daily.object->AddComponent<UI::UIInactiveLook>();
   view.dailyLineLabel_ = H(*daily.caption);
   view.playCodeBtn_ = MakeButton(o, {.name = "playCodeBtn", .at = {0.f, otherY, 0.f}, .width = 210, .height = 110,
                                      .depth = 2, .text = "Play a code", .textSize = 32})

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/input.h"
 #include "engine/mixer.h"
@@ -50,6 +51,11 @@ class Backend {
   virtual bool CanShare() const { return false; }
   // The share sheet where there is one; elsewhere the text is copied.
   virtual void ShareText(const std::string& text) { SetClipboardText(text); }
+  // The address of the page the game runs in, without its fragment: what a
+  // link to a puzzle is made from. None outside a browser, unless a run
+  // was given one to act as a page (SetPageAddress: headless runs, tests).
+  virtual std::optional<std::string> PageAddress() const { return pageAddress_; }
+  void SetPageAddress(std::optional<std::string> address) { pageAddress_ = std::move(address); }
 
   // A text field has the keyboard (true) or none has (false): a phone
   // shows its keyboard, a desktop its input method.
@@ -68,6 +74,7 @@ class Backend {
 
  private:
   std::string copied_;
+  std::optional<std::string> pageAddress_{};
   bool textInput_ = false;
 };
 

@@ -31,4 +31,9 @@ void Clipboard::Share(std::string text) {
   if (Scene* scene = RunningScene("Clipboard: Share()")) scene->GetBackend().ShareText(text);
 }
 
+std::optional<std::string> Clipboard::PageAddress() {
+  Scene* scene = RunningScene("Clipboard: PageAddress()");
+  return scene ? scene->GetBackend().PageAddress() : std::nullopt;
+}
+
 }  // namespace Engine

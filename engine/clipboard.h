@@ -27,6 +27,9 @@ class Clipboard {
   static bool CanShare();
   // The share sheet where there is one (a phone's browser), else a copy.
   static void Share(std::string text);
+  // The page's own address without its fragment, to which a link's
+  // "#p=CODE" is added; none outside a browser (and without a scene).
+  static std::optional<std::string> PageAddress();
 };
 
 }  // namespace Engine

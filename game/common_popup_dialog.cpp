@@ -4,7 +4,9 @@
 #include "engine/front_ends.h"
 #include "ui/ui_accessible.h"
 #include "ui/ui_event_listener.h"
+#include "ui/ui_focus.h"
 #include "ui/ui_label.h"
+#include "ui/ui_sprite.h"
 
 namespace {
 
@@ -39,6 +41,31 @@ void CommonPopupDialog::Reset() {
   if (UI::UILabel* l = mainContentLabel_.Get()) Hide(&l->Object());
   Hide(okBtn_.Get());
   Hide(cancelBtn_.Get());
+  Hide(middleBtn_.Get());
+  ShowDestructive(false);
+}
+
+CommonPopupDialog& CommonPopupDialog::SetDestructiveOK() {
+  ShowDestructive(true);
+  return *this;
+}
+
+void CommonPopupDialog::ShowDestructive(bool destructive) {
+  if (destructive == destructive_) return;
+  destructive_ = destructive;
+  UI::UISprite* ok = okPlate_.Get();
+  UI::UISprite* cancel = cancelPlate_.Get();
+  if (ok && cancel) {
+    const std::string okImage = ok->Image();
+    ok->SetImage(cancel->Image());
+    cancel->SetImage(okImage);
+  }
+  auto prefer = [](const Engine::ObjectHandle& button, bool preferred) {
+    Engine::SceneObject* o = button.Get();
+    if (auto* focus = o ? o->GetComponent<UI::UIFocusable>() : nullptr) focus->SetPreferred(preferred);
+  };
+  prefer(okBtn_, !destructive);
+  prefer(cancelBtn_, destructive);
 }
 
 CommonPopupDialog& CommonPopupDialog::SetTitle(const std::string& _title) {
@@ -56,9 +83,14 @@ CommonPopupDialog& CommonPopupDialog::SetOKBtn(const std::string& _okLabel, Acti
   if (!button) return *this;
   button->SetActive(true);
   if (UI::UILabel* l = okLabel_.Get()) l->SetText(_okLabel);
+  onClickedOK_ = std::move(_onClickedOK);
   const Engine::Handle<CommonPopupDialog> self = Engine::MakeHandle(*this);
-  UI::UIEventListener::Get(*button).onClick = [self, action = std::move(_onClickedOK)](Engine::SceneObject&) {
-    if (CommonPopupDialog* popup = self.Get()) popup->Close();
+  UI::UIEventListener::Get(*button).onClick = [self](Engine::SceneObject&) {
+    CommonPopupDialog* popup = self.Get();
+    if (!popup) return;
+    // A copy: the action may open the popup again with a new one.
+    const Action action = popup->onClickedOK_;
+    popup->Close();
     if (action) action();
   };
   ResetPositionBtn();
@@ -84,21 +116,62 @@ CommonPopupDialog& CommonPopupDialog::SetCancelBtn(const std::string& _cancelLab
   return *this;
 }
 
+CommonPopupDialog& CommonPopupDialog::SetMiddleBtn(const std::string& _label, Action _onClicked) {
+  Engine::SceneObject* button = middleBtn_.Get();
+  if (!button) return *this;
+  button->SetActive(true);
+  if (UI::UILabel* l = middleLabel_.Get()) l->SetText(_label);
+  const Engine::Handle<CommonPopupDialog> self = Engine::MakeHandle(*this);
+  UI::UIEventListener::Get(*button).onClick = [self, action = std::move(_onClicked)](Engine::SceneObject&) {
+    // A copy first: the action may open the popup again.
+    const Action run = action;
+    if (CommonPopupDialog* popup = self.Get()) popup->Close();
+    if (run) run();
+  };
+  ResetPositionBtn();
+  return *this;
+}
+
 void CommonPopupDialog::ResetPositionBtn() {
   Engine::SceneObject* ok = okBtn_.Get();
   Engine::SceneObject* cancel = cancelBtn_.Get();
+  Engine::SceneObject* middle = middleBtn_.Get();
   const bool both = ok && cancel && ok->ActiveInHierarchy() && cancel->ActiveInHierarchy();
-  if (ok) ok->SetLocalPosition(both ? kOkPosition : kSinglePosition);
-  if (cancel) cancel->SetLocalPosition(both ? kCancelPosition : kSinglePosition);
+  const bool three = both && middle && middle->ActiveInHierarchy();
+  const Engine::Vector3 scale = three ? Engine::Vector3{kThreeScale, kThreeScale, 1.f} : Engine::Vector3{1.f, 1.f, 1.f};
+  if (ok) {
+    ok->SetLocalPosition(three ? kThreeOkPosition : both ? kOkPosition : kSinglePosition);
+    ok->SetLocalScale(scale);
+  }
+  if (cancel) {
+    cancel->SetLocalPosition(three ? kThreeCancelPosition : both ? kCancelPosition : kSinglePosition);
+    cancel->SetLocalScale(scale);
+  }
+  if (middle) {
+    middle->SetLocalPosition(kThreeMiddlePosition);
+    middle->SetLocalScale(scale);
+  }
+  // Text is drawn at its font's size whatever the scale: three buttons
+  // take a smaller one.
+  for (const Engine::Handle<UI::UILabel>* label : {&okLabel_, &cancelLabel_, &middleLabel_}) {
+    if (UI::UILabel* l = label->Get()) l->SetFontSize(three ? kThreeTextSize : kTextSize);
+  }
 }
 
 void CommonPopupDialog::OnBackProgress() {
   Engine::SceneObject* cancel = cancelBtn_.Get();
-  if (!cancel || !cancel->ActiveInHierarchy()) return;
+  Engine::SceneObject* ok = okBtn_.Get();
+  const bool withCancel = cancel && cancel->ActiveInHierarchy();
+  if (!withCancel && !(ok && ok->ActiveInHierarchy())) return;
   PlayClickFX();
+  const Action action = withCancel ? onClickedCancel_ : onClickedOK_;
   Close();
-  const Action action = onClickedCancel_;
   if (action) action();
+}
+
+void CommonPopupDialog::SayFarewell() {
+  Open().SetTitle("Thanks for playing").SetMainContent("See you soon!");
+  Invoke(kFarewell, kFarewellSeconds, [] { Engine::Application::Quit(); });
 }
 
 void ShowQuitConfirmation(CommonPopupDialog* popup) {
@@ -106,7 +179,13 @@ void ShowQuitConfirmation(CommonPopupDialog* popup) {
   if (!popup) return;
   popup->Open()
       .SetTitle("Quit")
-      .SetOKBtn("OK", [] { Engine::Application::Quit(); })
+      .SetOKBtn("OK", [popup = Engine::MakeHandle(*popup)] {
+        if (CommonPopupDialog* p = popup.Get()) {
+          p->SayFarewell();
+        } else {
+          Engine::Application::Quit();
+        }
+      })
       .SetCancelBtn("Cancel", nullptr)
       .SetMainContent("Exit Game?");
 }

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cctype>
 #include <ctime>
 
 #include "engine/log/log.h"
@@ -80,7 +81,7 @@ std::optional<SingleMap> DailyPuzzle::TodaysMap() {
   if (auto daily = Stored(today)) entry->map.userRecord_ = daily->RecordOn(today);
   return SingleMap{.map = std::move(entry->map),
                    .levelLabel = "daily",
-                   .mapLabel = DailyCalendar::ShortDate(today),
+                   .mapLabel = DailyCalendar::IsoDate(today),
                    .owner = SingleMap::Owner::daily,
                    .day = today};
 }
@@ -147,4 +148,34 @@ std::string DailyPuzzle::TitleLine(const LocalPrefs::Daily& daily, DailyCalendar
   // counts nothing.
   if (streak > 0 && today == std::int64_t{daily.lastSolvedDay} + 1) return fmt::format("Streak {}", streak);
   return "Not played";
+}
+
+std::string DailyPuzzle::NoneTodayLine() {
+  const DailyCalendar::Day today = Today();
+  LoadPool();
+  if (EntryOn(today)) return {};
+  if (!poolRefused_ && !pool_.empty()) {
+    if (today < DailyCalendar::FirstDay()) {
+      return "The daily puzzles start on " + DailyCalendar::IsoDate(DailyCalendar::FirstDay()) + ".";
+    }
+    if (!DailyCalendar::PoolIndex(today, pool_.size())) {
+      return "The daily puzzles ended on " + DailyCalendar::IsoDate(DailyCalendar::LastDay(pool_.size())) +
+             ". The packs and your own puzzles are still here.";
+    }
+  }
+  return "Today's puzzle cannot be read. The packs and your own puzzles are still here.";
+}
+
+std::string DailyPuzzle::ResultLine(DailyCalendar::Day today) {
+  const bool hasTomorrow = EntryOn(today + 1).has_value();
+  auto daily = LocalPrefs::GetCategory<LocalPrefs::Daily>();
+  return daily ? ResultLine(*daily, today, hasTomorrow) : ResultLine(LocalPrefs::Daily{}, today, hasTomorrow);
+}
+
+std::string DailyPuzzle::ResultLine(const LocalPrefs::Daily& daily, DailyCalendar::Day today, bool hasTomorrow) {
+  const std::string next = hasTomorrow ? "a new puzzle tomorrow" : "the last daily puzzle";
+  // A day the clock went back to counts nothing: no streak to tell of.
+  const int streak = daily.RecordOn(today) > 0 ? daily.StreakOn(today) : 0;
+  if (streak <= 0) return fmt::format("{}{}", static_cast<char>(std::toupper(next.front())), next.substr(1));
+  return fmt::format("Streak {}, {}", streak, next);
 }

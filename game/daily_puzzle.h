@@ -37,7 +37,8 @@ class DailyPuzzle {
   std::optional<Entry> EntryOn(DailyCalendar::Day day, std::string* why = nullptr);
 
   // Today's map as a single map owned by the daily category, with the
-  // day's record from the store. Logs "Daily: 2026-12-25 map 4"; on a day
+  // day's record from the store, named by its date with the year
+  // ("2027-03-10"). Logs "Daily: 2026-12-25 map 4"; on a day
   // with no pool entry left one warning instead, and none.
   std::optional<SingleMap> TodaysMap();
 
@@ -47,6 +48,16 @@ class DailyPuzzle {
   // solved or not and the streak ("✓ Streak 3", "Streak 2", "Not
   // played").
   static std::string TitleLine(const LocalPrefs::Daily& daily, DailyCalendar::Day today, bool hasEntry);
+
+  // Whether today has a map to play.
+  bool HasToday() { return EntryOn(Today()).has_value(); }
+  // What a player reads on tapping Daily on a day without a map: why
+  // there is none ("The daily puzzles start on 2026-12-21.").
+  std::string NoneTodayLine();
+  // The result popup's line after a solve of `day`'s map: the streak and
+  // what the next day brings ("Streak 3, a new puzzle tomorrow").
+  std::string ResultLine(DailyCalendar::Day day);
+  static std::string ResultLine(const LocalPrefs::Daily& daily, DailyCalendar::Day today, bool hasTomorrow);
 
   // Keeps a solve of `day` in the store's daily category, with one log line
   // on what it counted (and one warning first when the stored days did not

@@ -351,7 +351,12 @@ bool GameManager::TakeStoredChanges(std::string_view key) {
     }
     if (records) changed = records->MergeUserRecord(name, lstLevelData_[level]) || changed;
   }
-  if (changed) NotifyChanged();
+  // My puzzles and the daily days hold no map of the packs; what another
+  // writer stored there is read again by whoever shows it.
+  const bool shownElsewhere = key.empty() ||
+                              key == LocalPrefs::s_strLocalPrefsRoot + std::string(LocalPrefs::MyPuzzles::kName) ||
+                              key == LocalPrefs::s_strLocalPrefsRoot + std::string(LocalPrefs::Daily::kName);
+  if (changed || shownElsewhere) NotifyChanged();
   return changed;
 }
 

@@ -97,6 +97,11 @@ class GameManager : public Engine::Component {
   bool PlayDaily();
   // The line under the title's "Daily".
   std::string DailyTitleLine();
+  // Whether today has a daily map; when not, why, in a player's words.
+  bool HasDailyToday() { return daily_.HasToday(); }
+  std::string DailyNoneLine() { return daily_.NoneTodayLine(); }
+  // After a solve of `day`'s map: the streak and what tomorrow brings.
+  std::string DailyResultLine(DailyCalendar::Day day) { return daily_.ResultLine(day); }
   // One of the player's puzzles (or the editor's unsaved board) selected,
   // with the record its code has earned.
   void PlayOwnPuzzle(Data::MapModel map, const std::string& code, std::string mapLabel);
@@ -153,9 +158,10 @@ class GameManager : public Engine::Component {
   // Takes in what another writer of the store (the game open in a second
   // tab, a second process on the same data folder) saved under `key` (every
   // key when empty): each map keeps the better of its own and the stored
-  // record, the counters add up. True when a record changed; then
-  // onStoredRecordsChanged_ runs. The browser reports such changes by
-  // itself; a save takes them in too.
+  // record, the counters add up. True when a record changed. The listeners
+  // hear of a changed record, and of any change to My puzzles or the daily
+  // days (read again by whoever shows them). The browser reports such
+  // changes by itself.
   bool TakeStoredChanges(std::string_view key = {});
   // Set by whoever shows records (the level list): they changed by a save
   // or another writer.

@@ -8,9 +8,19 @@
 #include "ui/ui_toggle.h"
 #include "ui/utility.h"
 
-void OptionPopupDialog::LoadMotion() {
-  Utility::SetReducedMotion(Engine::Prefs().GetText(kMotionKey) == std::optional<std::string>("reduced"));
+namespace {
+
+// The stored choice; none before the player has made one.
+std::optional<bool> StoredReducedMotion() {
+  const std::optional<std::string> stored = Engine::Prefs().GetText(OptionPopupDialog::kMotionKey);
+  if (stored == std::optional<std::string>("reduced")) return true;
+  if (stored == std::optional<std::string>("full")) return false;
+  return std::nullopt;
 }
+
+}  // namespace
+
+void OptionPopupDialog::LoadMotion() { Utility::SetReducedMotion(StoredReducedMotion()); }
 
 OptionPopupDialog& OptionPopupDialog::Open() {
   Object().SetActive(true);
@@ -33,7 +43,9 @@ void OptionPopupDialog::Reset() {
   if (bgm && sound) bgm->Set(!sound->gs_bBGMMute(), false);
   if (sfx && sound) sfx->Set(!sound->gs_bFXMute(), false);
   UI::UIToggle* motion = motionToggle_.Get();
-  if (motion) motion->Set(Engine::Prefs().GetText(kMotionKey) != std::optional<std::string>("reduced"), false);
+  // Before the player chooses, the switch shows the platform's setting.
+  openedReduced_ = Utility::ReducedMotion();
+  if (motion) motion->Set(!openedReduced_, false);
   const Engine::Handle<OptionPopupDialog> self = Engine::MakeHandle(*this);
   auto back = [self](Engine::SceneObject&) {
     if (OptionPopupDialog* p = self.Get()) p->OnBackProgress();
@@ -69,12 +81,16 @@ void OptionPopupDialog::Reset() {
 
 void OptionPopupDialog::OnBackProgress() {
   if (UI::UIToggle* motion = motionToggle_.Get()) {
-    // Stored when the popup closes, as a whole choice.
+    // Stored when the popup closes, as a whole choice; a switch left as
+    // it opened stores nothing, so the platform's setting keeps ruling
+    // until the player has chosen.
     const bool reduced = !motion->Value();
-    if (reduced != (Engine::Prefs().GetText(kMotionKey) == std::optional<std::string>("reduced"))) {
+    if (reduced != openedReduced_) {
       Engine::Prefs().SetText(kMotionKey, reduced ? "reduced" : "full");
+      Utility::SetReducedMotion(reduced);
+    } else {
+      Utility::SetReducedMotion(StoredReducedMotion());
     }
-    Utility::SetReducedMotion(reduced);
   }
   PlayClickFX();
   Close();

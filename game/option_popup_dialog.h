@@ -14,8 +14,9 @@ class OptionPopupDialog : public ViewBase {
  public:
   Engine::Handle<UI::UIToggle> bgmToggle_{};
   Engine::Handle<UI::UIToggle> sfxToggle_{};
-  // On: full motion; off: screen slides become short fades. Stored under
-  // kMotionKey ("reduced" or "full").
+  // On: full motion; off: screen changes become short fades. Stored under
+  // kMotionKey ("reduced" or "full") once the player changes it; until
+  // then it shows the platform's setting.
   Engine::Handle<UI::UIToggle> motionToggle_{};
   static constexpr const char* kMotionKey = "LocalPrefs/Motion";
   // The stored choice, applied (at the game's start).
@@ -30,4 +31,8 @@ class OptionPopupDialog : public ViewBase {
 
  protected:
   void Awake() override { Reset(); }
+
+ private:
+  // Whether motion was reduced when the popup opened.
+  bool openedReduced_ = false;
 };

@@ -51,6 +51,16 @@ constexpr float kTapJitter = 12.f;
 constexpr int kRingMargin = 8;
 constexpr const char* kStillSolving = "Still solving: try again in a moment";
 
+// The block as it is drawn: its colour comes from its place in the list,
+// the order a puzzle's code keeps (ToMap and the code's reader number the
+// cars so), not from its edit id, which a saved puzzle does not keep. So a
+// car has one colour in the editor, on the game screen, on its tile and in
+// the next session; a car taken away passes its colour on to the next.
+Block Painted(Block block, std::size_t place) {
+  block.id_ = static_cast<int>(place);
+  return block;
+}
+
 void SetInactive(const Engine::ObjectHandle& button, bool inactive) {
   if (Engine::SceneObject* b = button.Get()) {
     if (auto* look = b->GetComponent<UI::UIInactiveLook>()) look->SetInactive(inactive);
@@ -309,7 +319,9 @@ void EditorView::SyncPieces() {
     }
   }
   if (!prefabPiece_) return;
-  for (const Block& block : edit_.Board().lstBlockList_) {
+  const std::vector<Block>& blocks = edit_.Board().lstBlockList_;
+  for (std::size_t place = 0; place < blocks.size(); ++place) {
+    const Block& block = blocks[place];
     EditorPiece* piece = nullptr;
     if (auto it = pieces_.find(block.id_); it != pieces_.end()) piece = it->second.Get();
     if (!piece) {
@@ -336,7 +348,7 @@ void EditorView::SyncPieces() {
     object.SetName("car" + std::to_string(block.id_));
     // A car being dragged stays where the finger has it.
     if (drag_ && drag_->id == block.id_) continue;
-    if (auto* sprite = object.GetComponent<UI::UISprite>()) BoardView::LayoutBlock(*sprite, block);
+    if (auto* sprite = object.GetComponent<UI::UISprite>()) BoardView::LayoutBlock(*sprite, Painted(block, place));
     if (auto* collider = object.GetComponent<UI::BoxCollider>()) collider->FitToWidget();
     const Engine::Vector2 size = BoardView::BlockSize(block);
     if (Engine::SceneObject* lift = Child(object, "Lift")) {
@@ -468,8 +480,8 @@ void EditorView::BeginDrag(EditorPiece& piece, const UI::UIEvent& event) {
   if (piece.IsTray()) {
     drag.type = piece.trayType_;
     drag.len = piece.trayLen_;
-    // The shape in the colour the car it becomes will have.
-    const Block shape(0, 0, drag.type, drag.len, edit_.NextId(), false);
+    // The shape in the colour the car it becomes will have: the next place.
+    const Block shape = Painted(Block(0, 0, drag.type, drag.len, edit_.NextId(), false), edit_.Board().lstBlockList_.size());
     const Engine::Vector2 size = BoardView::BlockSize(shape);
     Engine::SceneObject& ghost = cells->AddChild({.name = "dragGhost"});
     auto& sprite = ghost.AddComponent<UI::UISprite>(UI::UISpriteDef{.widget = {.depth = kDragDepth}});

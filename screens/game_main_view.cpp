@@ -315,15 +315,15 @@ void GameMainView::HideUseHint() {
 
 void GameMainView::StepStage(int addVal) {
   PlayClickFX();
-  // Past the level's ends (and in a level of one map) there is nothing to
-  // step to: no question about the moves made.
-  if (!CanStep(addVal)) return;
   const Engine::Handle<GameMainView> self = Engine::MakeHandle(*this);
   auto step = [self, addVal] {
     GameMainView* v = self.Get();
     GameManager* manager = v ? v->gameManager_.Get() : nullptr;
     if (v && manager && manager->AddSelectedMapIndex(addVal)) v->ResetGame(false);
   };
+  // Past the level's ends (and in a level of one map) the step does
+  // nothing; with moves made the question still comes first, as it does
+  // for every step, and its OK then changes nothing.
   if (MoveCnt() == 0) {
     step();
     return;
@@ -352,26 +352,37 @@ void GameMainView::ShowCode() {
   const std::string code = Data::ToPuzzleCode(*map);
   const bool share = Engine::Clipboard::CanShare();
   const Engine::Handle<GameMainView> self = Engine::MakeHandle(*this);
-  popup->Open()
-      .SetTitle("Puzzle code")
-      .SetOKBtn(share ? "Share" : "Copy",
-                [self, code, share] {
-                  if (share) {
-                    Engine::Clipboard::Share(code);
-                    return;
-                  }
-                  const bool copied = Engine::Clipboard::SetText(code);
-                  GameMainView* v = self.Get();
-                  CommonPopupDialog* told = v ? v->CommonPopup() : nullptr;
-                  if (!told) return;
-                  told->Open()
-                      .SetTitle(copied ? "Copied" : "Puzzle code")
-                      .SetOKBtn("OK", nullptr)
-                      .SetMainContent(copied ? "The code is on the clipboard.\nPaste it into Play a code."
-                                             : "The clipboard cannot be reached.");
-                })
-      .SetCancelBtn("Close", nullptr)
-      .SetMainContent(GroupedCode(code));
+  // Copies (or shares) `text` and says so; `what` names it.
+  auto hand = [self, share](std::string text, std::string told) {
+    return [self, share, text = std::move(text), told = std::move(told)] {
+      if (share) {
+        Engine::Clipboard::Share(text);
+        return;
+      }
+      const bool copied = Engine::Clipboard::SetText(text);
+      GameMainView* v = self.Get();
+      CommonPopupDialog* notice = v ? v->CommonPopup() : nullptr;
+      if (!notice) return;
+      notice->Open()
+          .SetTitle(copied ? "Copied" : "Puzzle code")
+          .SetOKBtn("OK", nullptr)
+          .SetMainContent(copied ? told : "The clipboard cannot be reached.");
+    };
+  };
+  const std::string copyCode = "The code is on the clipboard.\nPaste it into Play a code.";
+  popup->Open().SetTitle("Puzzle code").SetCancelBtn("Close", nullptr).SetMainContent(GroupedCode(code));
+  // In a page the puzzle also goes as a link to this page, which opens it.
+  if (const std::optional<std::string> page = Engine::Clipboard::PageAddress()) {
+    popup->SetOKBtn(share ? "Share link" : "Copy link",
+                    hand(PuzzleLink(*page, code), "The link is on the clipboard.\nIt opens this puzzle."));
+    popup->SetMiddleBtn(share ? "Share code" : "Copy code", hand(code, copyCode));
+    return;
+  }
+  popup->SetOKBtn(share ? "Share" : "Copy", hand(code, copyCode));
+}
+
+std::string GameMainView::PuzzleLink(std::string_view page, std::string_view code) {
+  return std::string(page.substr(0, page.find('#'))) + "#p=" + std::string(code);
 }
 
 void GameMainView::OnPrevStage(Engine::SceneObject&) { StepStage(-1); }
@@ -416,6 +427,15 @@ void GameMainView::GameEndResult(int moveCnt) {
     UI::SetLabel(popup->labelMovecnt_, std::to_string(outcome->moves));
     UI::SetLabel(popup->labelPerfectMoveCnt_, std::to_string(outcome->minimum));
     popup->SetNewBest(outcome->newBest);
+    const GameManager::SingleMap* single = playedLevel_ == GameManager::Level::single ? manager->Single() : nullptr;
+    const bool daily = single && single->owner == GameManager::SingleMap::Owner::daily;
+    popup->SetDailyLine(daily ? manager->DailyResultLine(single->day) : std::string());
+  }
+  // The header shows the record the solve has made at once, behind the
+  // popup, not the old one until the next attempt.
+  if (const Data::MapModel* map = PlayedMap()) {
+    SetLabel(recordDescLabel_, RecordLine(*map));
+    SetStarImg(GameManager::GetStarCnt(map->userRecord_, map->minCompleteCnt_));
   }
   auto& info = manager->localPrefsGameInfoCache_;
   if (info && onScreen) {

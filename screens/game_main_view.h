@@ -89,8 +89,12 @@ class GameMainView : public ScreenView {
   void FitMapName();
   int mapNameSize_ = 0;
   // The map's code in the common popup, with Copy (Share where the
-  // platform has a share sheet).
+  // platform has a share sheet); in a page, Copy link (the page's own
+  // address with #p=CODE) beside Copy code.
   void ShowCode();
+  // "https://host/gridlock/#p=CODE": the page's address, any fragment of
+  // its own replaced.
+  static std::string PuzzleLink(std::string_view page, std::string_view code);
   // "ooooBo ooooBo AAooBo\noooooo oooooo oooCCo": how the popup shows it.
   static std::string GroupedCode(std::string_view code);
   // Whether Prev (-1) or Next (1) has a map to go to.
@@ -106,10 +110,11 @@ class GameMainView : public ScreenView {
   // The undo button's and the hint button's actions.
   void Undo();
   void UseHint();
-  // The running hint playback, empty when none runs.
   // Prev on the first map and Next on the last look inactive (random
-  // maps have no ends); they still answer a press as before.
+  // maps have no ends); they still answer a press as before: nothing
+  // without moves, the question (whose OK stays on the map) with them.
   void RefreshStepLooks();
+  // The running hint playback, empty when none runs.
   const Engine::RoutineHandle& HintPlayback() const { return hintRoutine_; }
 
  protected:

@@ -74,6 +74,13 @@ void GameResultPopupDialog::SetNewBest(bool improved) {
   });
 }
 
+void GameResultPopupDialog::SetDailyLine(const std::string& line) {
+  if (UI::UILabel* label = dailyLineLabel_.Get()) {
+    label->SetText(line);
+    label->Object().SetActive(!line.empty());
+  }
+}
+
 void GameResultPopupDialog::OnClickMainMenu() {
   PlayClickFX();
   if (onMainMenu_) onMainMenu_();

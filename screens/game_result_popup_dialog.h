@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,8 @@ class GameResultPopupDialog : public ViewBase {
   Engine::Handle<UI::UIButton> promoBannerBtn_{};
   // "New best!": shown when the map's record improved.
   Engine::Handle<UI::UILabel> newBestLabel_{};
+  // After a daily: "Streak 3, a new puzzle tomorrow"; hidden otherwise.
+  Engine::Handle<UI::UILabel> dailyLineLabel_{};
   static constexpr const char* kNewRecordClip = "newRecord";
   // What Menu and Retry do to the game screen under the popup; set by that
   // screen. Next steps the session's map, then retries.
@@ -41,6 +44,8 @@ class GameResultPopupDialog : public ViewBase {
   void ShowNext(bool shown);
   // Shows or hides "New best!"; shown, its sparkle sounds after the win's.
   void SetNewBest(bool improved);
+  // Shows the daily line (empty: hides it).
+  void SetDailyLine(const std::string& line);
   void OnClickMainMenu();
   void OnClickRetry();
   void OnClickNextStage();

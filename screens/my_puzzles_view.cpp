@@ -1,6 +1,7 @@
 // My puzzles: the stored puzzles read into the list, the choices, the slides.
 #include "screens/my_puzzles_view.h"
 
+#include "board/board_view_builder.h"
 #include "game/common_popup_dialog.h"
 #include "game/game_manager.h"
 #include "screens/level_select_view.h"
@@ -19,6 +20,21 @@ void MyPuzzleList::onRefreshItem(Engine::SceneObject& item, Data::MapModel*& dat
     if (UI::UILabel* desc = shown->descLabel_.Get()) desc->SetText("no way out");
   }
   item.SetName("puzzle" + std::to_string(data->mapIndex_ + 1));
+  Engine::SceneObject* face = nullptr;
+  for (Engine::SceneObject* child : item.Children()) {
+    if (child->Name() == "Face") face = child;
+  }
+  if (!face) return;
+  for (Engine::SceneObject* child : face->Children()) {
+    if (child->Name() == "DeleteMark") child->SetActive(deleting_);
+    if (child->Name() != "Thumb") continue;
+    // An item shows one puzzle after another as the list scrolls: its
+    // picture is drawn anew for each.
+    for (Engine::SceneObject* old : child->Children()) {
+      if (!old->IsDestroying()) old->Destroy();
+    }
+    BoardView::BuildMap(*child, *data, {.depth = 2});
+  }
 }
 
 void MyPuzzlesView::Refresh() {
@@ -36,6 +52,7 @@ void MyPuzzlesView::Refresh() {
     list->refreshItems();
   }
   if (maps_.empty()) deleting_ = false;
+  if (MyPuzzleList* list = list_.Get()) list->deleting_ = deleting_;
   RefreshCount();
   if (UI::UILabel* empty = emptyLabel_.Get()) empty->Object().SetActive(maps_.empty());
   if (UI::UILabel* legend = legendLabel_.Get()) legend->Object().SetActive(!maps_.empty());
@@ -56,6 +73,10 @@ void MyPuzzlesView::RefreshCount() {
 void MyPuzzlesView::SetDeleting(bool deleting) {
   deleting_ = deleting && !maps_.empty();
   RefreshCount();
+  if (MyPuzzleList* list = list_.Get()) {
+    list->deleting_ = deleting_;
+    list->refreshItems();
+  }
 }
 
 void MyPuzzlesView::OfferDelete(int index) {
@@ -72,6 +93,7 @@ void MyPuzzlesView::OfferDelete(int index) {
         if (v) v->Refresh();
       })
       .SetCancelBtn("Keep", nullptr)
+      .SetDestructiveOK()
       .SetMainContent("Puzzle " + std::to_string(index + 1) + " and its record go for good.");
 }
 

@@ -23,8 +23,13 @@ class UILabel;
 class MyPuzzleList : public Widgets::UIBetterScrollView<Data::MapModel*> {
  public:
   using Widgets::UIBetterScrollView<Data::MapModel*>::UIBetterScrollView;
+  // The board's picture on an item: the board drawn at this scale (96
+  // units for its 720) in the item's "Face/Thumb".
+  static constexpr float kThumbScale = 96.f / 720.f;
   // Told the puzzle's index when its item is tapped.
   std::function<void(int)> onSelect_{};
+  // In delete mode every item wears its mark ("Face/DeleteMark").
+  bool deleting_ = false;
   void onRefreshItem(Engine::SceneObject& item, Data::MapModel*& data) override;
 };
 

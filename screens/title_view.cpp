@@ -13,6 +13,7 @@
 #include "screens/more_games_dialog.h"
 #include "ui/ui_event_listener.h"
 #include "ui/ui_focus.h"
+#include "ui/ui_inactive_look.h"
 
 using UI::OnClick;
 
@@ -90,6 +91,10 @@ void TitleView::RefreshProgress() {
   GameManager* manager = gameManager_.Get();
   if (!manager) return;
   if (UI::UILabel* l = dailyLineLabel_.Get()) l->SetText(manager->DailyTitleLine());
+  // A day without a map: Daily looks inactive; a tap still says why.
+  if (Engine::SceneObject* daily = dailyBtn_.Get()) {
+    if (auto* look = daily->GetComponent<UI::UIInactiveLook>()) look->SetInactive(!manager->HasDailyToday());
+  }
   for (std::size_t i = 0; i < packSolvedLabels_.size(); ++i) {
     const GameManager::PackProgress progress = manager->GetPackProgress(static_cast<int>(i));
     if (UI::UILabel* l = packSolvedLabels_[i].Get()) l->SetText(GameManager::SolvedLine(progress));

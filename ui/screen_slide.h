@@ -1,7 +1,10 @@
 // A screen's slide in or out. A new slide replaces the running one, which
 // stops where it is without its completion: a screen shown again while it
 // slides out comes back (instead of being put away when that slide ends),
-// and one put away while it slides in goes from where it is.
+// and one put away while it slides in goes from where it is. With reduced
+// motion (Utility::ReducedMotion) a screen with a panel does not move: it
+// fades in where it arrives, or fades out where it is and then goes, in
+// Utility::kReducedFadeSeconds.
 #pragma once
 
 #include <functional>
@@ -36,6 +39,8 @@ class ScreenSlide {
 
   Engine::TweenHandle tween_{};
   bool out_ = false;
+  // The last change was a fade: the panel's alpha is the slide's.
+  bool faded_ = false;
 };
 
 }  // namespace UI

@@ -85,13 +85,18 @@ void Utility::ScaleTo(SceneObject& target, Vector3 from, Vector3 to, std::option
 
 void Utility::AlphaTo(const FloatProperty& target, float from, float to, float delay, float duration,
                       Action onFinish) {
+  StartAlpha(target, from, to, delay, duration, std::move(onFinish));
+}
+
+Engine::TweenHandle Utility::StartAlpha(const FloatProperty& target, float from, float to, float delay,
+                                        float duration, Action onFinish) {
   SceneObject* owner = target.owner.Get();
   if (!owner || !target.get || !target.set) {
     Engine::Log::Error("Utility: AlphaTo() -> no target");
-    return;
+    return {};
   }
   target.set(from);
-  owner->GetScene().StartTween(Engine::TweenDef<float>{
+  return owner->GetScene().StartTween(Engine::TweenDef<float>{
       .target = target.owner,
       .get = target.get,
       .set = target.set,
@@ -123,10 +128,11 @@ void Utility::AlphaTo(UI::UIWidget& target, float from, float to, float delay, f
 namespace {
 // One player, one setting: read on every animation, set from the options
 // and the platform.
-bool g_reducedMotion = false;
+std::optional<bool> g_reducedMotion{};
 bool g_platformReducedMotion = false;
 }  // namespace
 
-bool Utility::ReducedMotion() { return g_reducedMotion || g_platformReducedMotion; }
-void Utility::SetReducedMotion(bool reduced) { g_reducedMotion = reduced; }
+bool Utility::ReducedMotion() { return g_reducedMotion.value_or(g_platformReducedMotion); }
+void Utility::SetReducedMotion(std::optional<bool> reduced) { g_reducedMotion = reduced; }
 void Utility::SetPlatformReducedMotion(bool reduced) { g_platformReducedMotion = reduced; }
+bool Utility::PlatformReducedMotion() { return g_platformReducedMotion; }

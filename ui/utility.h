@@ -50,6 +50,10 @@ class Utility {
                       Action onFinish = nullptr);
   static void AlphaTo(const FloatProperty& target, float from, float to, float delay, float duration,
                       Action onFinish = nullptr);
+  // AlphaTo that hands back its tween (a screen's fade, ScreenSlide); an
+  // empty handle without a target.
+  static Engine::TweenHandle StartAlpha(const FloatProperty& target, float from, float to, float delay, float duration,
+                                        Action onFinish = nullptr);
   // The same on a widget's alpha; the widget's object owns the animation.
   static void AlphaTo(UI::UIWidget& target, float from, float to, float delay, float duration,
                       Action onFinish = nullptr);
@@ -63,10 +67,14 @@ class Utility {
   // in place for one that arrives, before it is put away for one that goes.
   static constexpr float kScreenMove = 600.f;
   static constexpr float kReducedFadeSeconds = 0.15f;
-  // Either the player's switch or the platform's setting.
+  // The player's choice when there is one (the options' switch), else the
+  // platform's setting (the browser's prefers-reduced-motion): a player
+  // whose browser asks for less motion can still switch motion on.
   static bool ReducedMotion();
-  static void SetReducedMotion(bool reduced);
+  // None: the player has not chosen; the platform's setting holds.
+  static void SetReducedMotion(std::optional<bool> reduced);
   static void SetPlatformReducedMotion(bool reduced);
+  static bool PlatformReducedMotion();
 
   // Fisher-Yates from the back; every order equally likely.
   template <class T>

@@ -374,8 +374,11 @@ def star_empty():
 
 
 def logo():
-    w, h = 640, 220
-    out = ""
+    # The plate stands in the middle of the image (the car that leaves it
+    # on the right is balanced by room on the left), so the game centres
+    # the plate by centring the image.
+    w, h = 680, 220
+    out = '<g transform="translate(44,0)">\n'
     # a card with the name; the red car slides out through a gap in its right edge, like the puzzle
     out += shadow(16, 34, 560, 152, 34, dy=7, strength=1.4)
     out += rrect(16, 34, 560, 152, 34, PAPER)
@@ -388,6 +391,7 @@ def logo():
     # speed lines behind it
     out += ('<path d="M492 98 h-22 M496 112 h-30 M492 126 h-22" stroke="#B01E31" '
             'stroke-opacity="0.5" stroke-width="5" stroke-linecap="round"/>\n')
+    out += '</g>\n'
     write("logo.svg", w, h, out, cd)
 
 
@@ -587,6 +591,10 @@ ICONS = {
 
 # The share mark on the game screen's dark header.
 ICONS["icon_share_light"] = ICONS["icon_share"].replace(INK, "#FFFFFF")
+# The mark every tile of My puzzles wears in delete mode: a white cross on
+# a dark red disc with a white rim, so it reads on any tile.
+ICONS["icon_delete_mark"] = ('<circle cx="48" cy="48" r="42" fill="#B3122B" stroke="#FFFFFF" stroke-width="6"/>\n'
+                             + stroke("M33 33 l30 30 M63 33 l-30 30", 11).replace(INK, "#FFFFFF"))
 
 
 def gear():

@@ -28,6 +28,7 @@ void gridlock_web_input_install();
 void gridlock_web_copy(const char* text);
 int gridlock_web_can_share();
 void gridlock_web_share(const char* text);
+char* gridlock_web_page_address();
 void gridlock_web_read_clipboard();
 void gridlock_web_text_input(int active);
 

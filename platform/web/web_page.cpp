@@ -123,6 +123,13 @@ void WebPage::WriteClipboard(const std::string& text) { gridlock_web_copy(text.c
 void WebPage::RequestPaste(Engine::InputState& /*input*/) { gridlock_web_read_clipboard(); }
 bool WebPage::CanShare() const { return gridlock_web_can_share() != 0; }
 void WebPage::ShareText(const std::string& text) { gridlock_web_share(text.c_str()); }
+std::optional<std::string> WebPage::PageAddress() const {
+  char* address = gridlock_web_page_address();
+  if (!address) return std::nullopt;
+  std::string out(address);
+  std::free(address);
+  return out;
+}
 void WebPage::TextInputChanged(bool active) { gridlock_web_text_input(active ? 1 : 0); }
 void WebPage::Vibrate(int milliseconds) { gridlock_web_vibrate(milliseconds); }
 

@@ -72,6 +72,7 @@ class WebPage : public Engine::Backend {
   void RequestPaste(Engine::InputState& input) override;
   bool CanShare() const override;
   void ShareText(const std::string& text) override;
+  std::optional<std::string> PageAddress() const override;
   // Draws the frame unless it would look exactly like the one on the canvas.
   void Draw(Engine::Scene& scene) override;
   // Keeps what the canvas shows under `name` for the page to read back.

@@ -76,6 +76,12 @@ mergeInto(LibraryManager.library, {
     return navigator.share && coarse ? 1 : 0;
   },
 
+  // The page's address without its fragment: a puzzle's link adds #p=CODE.
+  gridlock_web_page_address__deps: ['$gridlockNewText'],
+  gridlock_web_page_address: function () {
+    return gridlockNewText(String(window.location.href).split('#')[0]);
+  },
+
   gridlock_web_share__deps: ['$gridlockCopy'],
   gridlock_web_share: function (ptr) {
     var text = UTF8ToString(ptr);

@@ -87,8 +87,8 @@ TEST_F(DailyPlay, OneDateGivesEveryProcessOneMapAndTheNextDateAnother) {
 
   EXPECT_EQ(GameValue(one, "gameState"), 2);
   EXPECT_EQ(Label(one, "stageLevelNameLabel"), "daily");
-  EXPECT_EQ(Label(one, "stageMapNameLabel"), "01-06");
-  EXPECT_EQ(Label(three, "stageMapNameLabel"), "01-07");
+  EXPECT_EQ(Label(one, "stageMapNameLabel"), "2027-01-06");
+  EXPECT_EQ(Label(three, "stageMapNameLabel"), "2027-01-07");
   EXPECT_EQ(Label(one, "recordDescLabel"), "-- / " + std::to_string(MapOn("2027-01-06").minCompleteCnt_));
   const json board = Board(one);
   EXPECT_EQ(board.size(), MapOn("2027-01-06").lstBlockList_.size());

@@ -124,7 +124,7 @@ TEST_F(DailyPuzzleTest, TodaysMapCarriesTheDayAndKeepsItsSolveInTheStore) {
   ASSERT_TRUE(single);
   EXPECT_TRUE(log.Contains("Daily: 2026-12-22 map 1"));
   EXPECT_EQ(single->levelLabel, "daily");
-  EXPECT_EQ(single->mapLabel, "12-22");
+  EXPECT_EQ(single->mapLabel, "2026-12-22");
   EXPECT_EQ(Packed(single->map), (std::vector<int>{2120, 3301, 2330}));
   EXPECT_EQ(single->map.userRecord_, 0);
   EXPECT_EQ(single->owner, SingleMap::Owner::daily);

@@ -170,6 +170,9 @@ TEST_F(GameFlow, TheBackKeyWalksFromTheGameToTheListToTheTitleToTheQuitConfirmat
   EXPECT_FALSE(scene->QuitRequested());
   BackKey();
   Tap("okBtn");
+  // The farewell first, then the end.
+  EXPECT_EQ(LabelText("titleLabel"), "Thanks for playing");
+  Seconds(CommonPopupDialog::kFarewellSeconds + 0.2);
   EXPECT_TRUE(scene->LoopEnded() || scene->QuitRequested());
 }
 

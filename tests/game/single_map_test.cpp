@@ -38,14 +38,19 @@ TEST_F(SingleMap, ALinksCodePlaysAsALevelOfOneMapAndLeadsBackToTheTitle) {
   EXPECT_EQ(LabelText("recordDescLabel"), "-- / 3");
   EXPECT_EQ(Data::ToPuzzleCode(*Play().mapModel_), kThreeMoves);
 
-  // A level of one map has no other to step to: no question is asked.
+  // A level of one map has no other to step to: with moves made the
+  // question still comes first, and its OK leaves the map as it is.
   DragBlock(2, -1.f);
   ASSERT_EQ(Main().MoveCnt(), 1);
-  Tap("btnPrevStage");
-  Tap("btnNextStage");
-  Frames(3);
-  EXPECT_FALSE(Common().Object().ActiveSelf());
-  EXPECT_EQ(Main().MoveCnt(), 1);
+  for (const char* step : {"btnPrevStage", "btnNextStage"}) {
+    Tap(step);
+    ASSERT_TRUE(Common().Object().ActiveSelf()) << step;
+    Tap("CommonPopupDialog/Buttons/okBtn");
+    Frames(3);
+    EXPECT_FALSE(Common().Object().ActiveSelf());
+    EXPECT_EQ(Main().MoveCnt(), 1);
+    EXPECT_EQ(manager->selectedLevel_, GameManager::Level::single);
+  }
 
   Tap("btnRetry");
   Seconds(0.5);

@@ -51,10 +51,17 @@ TEST_F(UtilityTest, WithReducedMotionAScreensSlideIsAShortFadeWhereItEnds) {
   EXPECT_GT(screen.LocalPosition().x, 0.f);
   EXPECT_LT(screen.LocalPosition().x, 100.f);
   runner.RunFrames(20);
-  Utility::SetReducedMotion(false);
+  // Before the player chooses, the platform's setting holds; the player's
+  // choice then wins either way.
+  Utility::SetReducedMotion(std::nullopt);
   Utility::SetPlatformReducedMotion(true);
   EXPECT_TRUE(Utility::ReducedMotion());
+  Utility::SetReducedMotion(false);
+  EXPECT_FALSE(Utility::ReducedMotion());
   Utility::SetPlatformReducedMotion(false);
+  Utility::SetReducedMotion(true);
+  EXPECT_TRUE(Utility::ReducedMotion());
+  Utility::SetReducedMotion(std::nullopt);
   EXPECT_FALSE(Utility::ReducedMotion());
 }
 
