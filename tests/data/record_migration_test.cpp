@@ -28,10 +28,10 @@ using TestSupport::LogCapture;
 class CutStore : public Engine::MemoryPrefsStore {
  public:
   int writesLeft = 1 << 30;
-  bool SetText(std::string_view key, std::string_view value) override {
-    if (writesLeft <= 0) return false;
+  Engine::WriteResult Update(std::string_view key, const Change& change, ChangeKind kind) override {
+    if (writesLeft <= 0) return {.outcome = Engine::WriteOutcome::Failed};
     --writesLeft;
-    return MemoryPrefsStore::SetText(key, value);
+    return MemoryPrefsStore::Update(key, change, kind);
   }
 };
 

@@ -263,7 +263,8 @@ TEST_F(RoughEdges, TheDailysHeaderHasTheYearAndItsResultTheStreakAndTomorrow) {
   Start();
   // Sunday solved: Monday's solve makes a streak of two.
   auto daily = LocalPrefs::GetCategory<LocalPrefs::Daily>();
-  ASSERT_EQ(daily->RecordSolve(static_cast<int>(monday - 1), 30), LocalPrefs::Daily::Solve::Counted);
+  const LocalPrefs::Daily::Calendar sunday{.first = DailyCalendar::FirstDay(), .today = monday - 1};
+  ASSERT_EQ(daily->RecordSolve(static_cast<int>(monday - 1), 30, sunday), LocalPrefs::Daily::Solve::Counted);
   daily->Save();
   DailyPuzzle::SetDateOverride(monday);
   Tap("dailyBtn");
@@ -281,7 +282,7 @@ TEST_F(RoughEdges, TheDailysHeaderHasTheYearAndItsResultTheStreakAndTomorrow) {
   LocalPrefs::Daily none;
   EXPECT_EQ(DailyPuzzle::ResultLine(none, monday, true), "A new puzzle tomorrow");
   LocalPrefs::Daily stored;
-  stored.RecordSolve(static_cast<int>(monday - 1), 30);
+  stored.RecordSolve(static_cast<int>(monday - 1), 30, sunday);
   EXPECT_EQ(DailyPuzzle::ResultLine(stored, monday - 1, false), "Streak 1, the last daily puzzle");
 }
 
