@@ -167,16 +167,19 @@ TEST_F(ToolLimits, OutOfMemoryIsOneLineAndStatusOne) {
     std::string arguments;
     long kib;  // the limit
   };
-  // verify's whole state spaces of the hard maps need more than 300 MB;
-  // much nearer the start's need glibc itself aborts a starting thread.
+  // verify searches the hard maps' whole state spaces; on one thread what
+  // it needs is the same on every run and more than 16 MiB beyond the
+  // start's (on several, the peak depends on how the threads meet, and near
+  // the start's need glibc itself aborts a thread it cannot start).
   const Case cases[] = {
       {"import " + Quoted(huge), hi + 4 * 1024},
-      {"verify " + Quoted(hard), 300000},
-      {"verify " + Quoted(hard), 150000},
+      {"verify " + Quoted(hard), hi + 4 * 1024},
+      {"verify " + Quoted(hard), hi + 16 * 1024},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments + " under ulimit -v " + std::to_string(c.kib));
-    const auto run = Run("ulimit -v " + std::to_string(c.kib) + " && " + kTool + " " + c.arguments);
+    const auto run =
+        Run("ulimit -v " + std::to_string(c.kib) + " && GRIDLOCK_JOBS=1 " + kTool + " " + c.arguments);
     ExpectOneLine(run, 1, "gridlock-levels: out of memory");
   }
 #endif
