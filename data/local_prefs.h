@@ -212,14 +212,28 @@ class LocalPrefs::MyPuzzles : public LocalPrefs::Category<MyPuzzles> {
     static const GameData::JsonFieldTable<Puzzle>& JsonFields();
   };
   std::optional<std::vector<Puzzle>> puzzles{};
+  // Entries read from the store at most at one load, shown or set aside:
+  // a stored list of any length costs no more than these to look at.
+  static constexpr std::size_t kMostEntriesRead = 10 * kMaxPuzzles;
+  // Where a stored list longer than the cap is kept as it was when the
+  // first kMaxPuzzles of it become the list (a number is added when the
+  // key is taken).
+  static const std::string& SetAsideKey();
 
-  // The stored list. An entry that is not a puzzle (no code, a minimum or
-  // record no map can have) is left out with one warning for all of them;
-  // stored text that is no JSON object of a list leaves the list empty,
-  // with one warning. What is left out stays in the store until a save.
+  // The stored list, read again only when the stored text changed since it
+  // was last read or written here (so each warning below is one line).
+  // An entry that is not a puzzle (no code, a code that reads as no board,
+  // a minimum or record no map can have) is set aside with one warning for
+  // all of them: it is neither shown nor counted, and a save writes it back
+  // as it was. Entries of a code listed before are merged into that one,
+  // the better record kept, with one warning. A list with more than
+  // kMaxPuzzles puzzles is read no further than the first kMaxPuzzles:
+  // the stored text is copied whole under SetAsideKey() and those become
+  // the list, with one warning. Stored text that is no JSON object of a
+  // list leaves the list empty, with one warning, and stays until a save.
   void Load() override;
   // The list as it is, in the store; false (one error line) when the store
-  // refused it.
+  // refused it, did not give it back, or keeps nothing beyond this run.
   void Save() override { Store(); }
   bool Store();
 
@@ -244,6 +258,16 @@ class LocalPrefs::MyPuzzles : public LocalPrefs::Category<MyPuzzles> {
   bool SetRecord(std::string_view code, int moves);
   // Takes a puzzle away; false when there is none with this code.
   bool Remove(std::string_view code);
+
+ private:
+  void Read(const std::optional<std::string>& text);
+  // The stored entries that are no puzzle, as they were stored.
+  std::vector<std::string> setAside_{};
+  // What the list was last read from or written as: its size and hash.
+  std::optional<std::pair<std::size_t, std::size_t>> agreed_{};
+  // Set when a list too long could not be set aside: saving the list
+  // would lose the rest of it, so nothing is saved.
+  bool unsafeToSave_ = false;
 };
 
 // The daily puzzle's days: how many were solved, the streak of days solved

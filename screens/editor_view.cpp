@@ -613,7 +613,10 @@ void EditorView::Save() {
   if (kept.outcome == Outcome::Full) {
     return Refuse("My puzzles is full: " + std::to_string(LocalPrefs::MyPuzzles::kMaxPuzzles) + " are kept");
   }
-  if (kept.outcome == Outcome::StoreRefused) return Refuse("The store is full: not saved");
+  if (kept.outcome == Outcome::StoreRefused) {
+    const std::string why = manager->WhyProgressNotKept();
+    return Refuse("Not saved: " + (why.empty() ? std::string("the save file did not take it") : why));
+  }
   storedCode_ = code;
   savedCode_ = code;
   number_ = kept.index + 1;

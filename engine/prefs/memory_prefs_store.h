@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/prefs/prefs_store.h"
 
@@ -14,17 +15,24 @@ namespace Engine {
 
 class MemoryPrefsStore : public PrefsStore {
  public:
+  // `whyNotKept`: empty for a store meant to live in memory (tests, a
+  // headless run); the reason a player reads when it stands in for a file.
+  explicit MemoryPrefsStore(std::string whyNotKept = {}) : whyNotKept_(std::move(whyNotKept)) {}
   bool HasKey(std::string_view key) override;
   std::optional<std::string> GetText(std::string_view key) override;
   bool SetText(std::string_view key, std::string_view value) override;
   bool DeleteKey(std::string_view key) override;
+  std::string WhyNotKept() const override { return whyNotKept_; }
 
  private:
   std::map<std::string, std::string, std::less<>> values_;
+  std::string whyNotKept_;
 };
 
 // The store OpenPrefsStore() gives when `file` can't be used: an in-memory
-// one, after one error line naming the file and `why`.
-std::unique_ptr<PrefsStore> MemoryPrefsFallback(const std::filesystem::path& file, std::string_view why);
+// one, after one error line naming the file and `why`; `forPlayer` is its
+// WhyNotKept().
+std::unique_ptr<PrefsStore> MemoryPrefsFallback(const std::filesystem::path& file, std::string_view why,
+                                                std::string forPlayer);
 
 }  // namespace Engine

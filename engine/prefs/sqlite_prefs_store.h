@@ -18,11 +18,15 @@ class SqlitePrefsStore : public PrefsStore {
   static constexpr int kBusyTimeoutMs = 5000;
 
   // The store in `file` (created when missing; its folder must exist), or
-  // null with the reason in `why`. Never writes to a file that turns out
-  // not to be a sound database. A store file that cannot be written is
-  // read as it is (one warning line); every set or delete then fails.
-  static std::unique_ptr<SqlitePrefsStore> Open(const std::filesystem::path& file,
-                                                std::string& why);
+  // null with the reason in `why` (and in a player's words in `forPlayer`).
+  // Never writes to a file that turns out not to be a sound database. A
+  // store file that cannot be written (it or its folder read-only, by the
+  // system or by their modes alone, or a write refused at the start) is read
+  // as it is (one warning line), without a journal's side files in a folder
+  // that can't take them; every set or delete then fails, and WhyNotKept()
+  // says why.
+  static std::unique_ptr<SqlitePrefsStore> Open(const std::filesystem::path& file, std::string& why,
+                                                std::string* forPlayer = nullptr);
   ~SqlitePrefsStore() override;
   SqlitePrefsStore(const SqlitePrefsStore&) = delete;
   SqlitePrefsStore& operator=(const SqlitePrefsStore&) = delete;
@@ -31,6 +35,7 @@ class SqlitePrefsStore : public PrefsStore {
   std::optional<std::string> GetText(std::string_view key) override;
   bool SetText(std::string_view key, std::string_view value) override;
   bool DeleteKey(std::string_view key) override;
+  std::string WhyNotKept() const override { return whyNotKept_; }
 
  private:
   SqlitePrefsStore(sqlite3* db, std::filesystem::path file);
@@ -43,6 +48,7 @@ class SqlitePrefsStore : public PrefsStore {
   sqlite3_stmt* get_ = nullptr;
   sqlite3_stmt* set_ = nullptr;
   sqlite3_stmt* delete_ = nullptr;
+  std::string whyNotKept_;
 };
 
 }  // namespace Engine
