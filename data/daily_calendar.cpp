@@ -29,6 +29,9 @@ std::optional<std::size_t> PoolIndex(Day day, std::size_t poolSize) {
 Day LastDay(std::size_t poolSize) { return FirstDay() + static_cast<Day>(poolSize) - 1; }
 
 std::string IsoDate(Day day) {
+  static const Day kFirstYearsDay = DayOf(year{1} / January / 1);
+  static const Day kLastYearsDay = DayOf(year{9999} / December / 31);
+  if (day < kFirstYearsDay || day > kLastYearsDay) return fmt::format("day {}", day);
   const year_month_day date = DateOf(day);
   return fmt::format("{:04}-{:02}-{:02}", static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
                      static_cast<unsigned>(date.day()));

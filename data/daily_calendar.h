@@ -49,7 +49,8 @@ std::optional<std::size_t> PoolIndex(Day day, std::size_t poolSize);
 // The day of the last entry of a pool of `poolSize` (at least one) entries.
 Day LastDay(std::size_t poolSize);
 
-// "2026-12-25".
+// "2026-12-25"; a day outside the years 1 to 9999 (a stored number that is
+// no date) as "day 123456789".
 std::string IsoDate(Day day);
 // "12-25": month and day, as the game screen's header shows the day's map.
 std::string ShortDate(Day day);

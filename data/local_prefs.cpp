@@ -8,10 +8,14 @@
 #include <ctime>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <type_traits>
+#include <variant>
 
+#include "data/daily_calendar.h"
+#include "data/json_data_extension.h"
 #include "data/level_file.h"
 #include "engine/log/log.h"
 #include "engine/prefs/prefs_store.h"
@@ -120,11 +124,48 @@ void LocalPrefs::LocalPrefsContainer::Load() {
   NoteStored();
 }
 
-void LocalPrefs::LocalPrefsContainer::Save() {
-  MergeStored();
-  std::string text = RecordJson();
-  Engine::Log::Info("LocalPrefsContainer: Save() -> " + text);
-  if (Engine::Prefs().SetText(Key(), text)) NoteStored();
+Engine::WriteResult LocalPrefs::LocalPrefsContainer::Write() {
+  Engine::Log::Info("LocalPrefsContainer: Save() -> " + RecordJson());
+  // The change carries a copy: a write that waits for a lock is made later,
+  // from the values of this moment.
+  std::shared_ptr<const LocalPrefsContainer> mine = Clone();
+  const Engine::WriteResult result = Engine::Prefs().Update(
+      Key(), [mine](std::optional<std::string>& value) { value = mine->MergedText(value); }, SaveKind());
+  if (!result.Kept()) return result;
+  // This instance takes the merged values, as the store holds them (or will).
+  if (auto stored = StoredObject()) {
+    m_oJson = std::move(stored);
+    InitFields();
+  }
+  NoteStored();
+  return result;
+}
+
+std::string LocalPrefs::LocalPrefsContainer::MergedText(const std::optional<std::string>& stored) const {
+  std::optional<GameData::JsonValue> object;
+  if (stored) {
+    auto parsed = ParseJson(*stored);
+    if (parsed && parsed->is_object()) object = std::move(parsed);
+  }
+  const auto copy = Clone();
+  if (object) copy->MergeFrom(*object);
+  std::string text = copy->RecordJson();
+  if (!object) return text;
+  // A member no field reads was written by another build: it stays.
+  const auto names = FieldNames();
+  std::string others;
+  for (auto it = object->begin(); it != object->end(); ++it) {
+    if (std::find(names.begin(), names.end(), it.key()) != names.end()) continue;
+    others += ',' + GameData::JsonValue(it.key()).dump() + ':' + it.value().dump();
+  }
+  if (others.empty() || text.size() < 2 || text.back() != '}') return text;
+  text.pop_back();
+  if (text == "{") others.erase(0, 1);
+  return text + others + '}';
+}
+
+void LocalPrefs::LocalPrefsContainer::MergeStored() {
+  if (const auto stored = StoredObject()) MergeFrom(*stored);
 }
 
 std::optional<GameData::JsonValue> LocalPrefs::LocalPrefsContainer::StoredObject() const {
@@ -219,9 +260,8 @@ std::optional<T> Member(const GameData::JsonValue& object, const char* name) {
 
 }  // namespace
 
-void LocalPrefs::GameInfo::MergeStored() {
-  const auto stored = StoredObject();
-  if (!stored) return;
+void LocalPrefs::GameInfo::MergeFrom(const GameData::JsonValue& storedObject) {
+  const GameData::JsonValue* stored = &storedObject;
   // A record whose first start has not run yet holds nothing to keep.
   if (Member<bool>(*stored, "bFirstInit").value_or(true)) return;
   if (const auto count = Member<int>(*stored, "playCnt")) {
@@ -305,16 +345,24 @@ void LocalPrefs::UserRecord::LoadUserRecord(std::string_view _level, Data::Level
   }
 }
 
-void LocalPrefs::UserRecord::SaveUserRecord(std::string_view _level,
-                                            const Data::LevelData& levelData) {
-  const std::vector<int> records = MergedWithStored(_level, levelData);
-  std::string text = "[";
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    if (i != 0) text += ',';
-    text += std::to_string(records[i]);
-  }
-  text += ']';
-  Engine::Prefs().SetText(_level, text);
+Engine::WriteResult LocalPrefs::UserRecord::SaveUserRecord(std::string_view _level,
+                                                           const Data::LevelData& levelData) {
+  std::vector<int> mine;
+  mine.reserve(levelData.lstMapList_.size());
+  for (const auto& map : levelData.lstMapList_) mine.push_back(map.userRecord_);
+  return Engine::Prefs().Update(
+      _level,
+      [mine = std::move(mine)](std::optional<std::string>& value) {
+        const std::vector<int> records = MergedWithStored(value, mine);
+        std::string text = "[";
+        for (std::size_t i = 0; i < records.size(); ++i) {
+          if (i != 0) text += ',';
+          text += std::to_string(records[i]);
+        }
+        text += ']';
+        value = std::move(text);
+      },
+      Engine::PrefsStore::ChangeKind::Merge);
 }
 
 int LocalPrefs::UserRecord::BetterRecord(int a, int b) {
@@ -326,7 +374,11 @@ int LocalPrefs::UserRecord::BetterRecord(int a, int b) {
 std::optional<std::vector<int>> LocalPrefs::UserRecord::StoredRecords(std::string_view _level) {
   auto text = Engine::Prefs().GetText(_level);
   if (!text) return std::nullopt;
-  auto parsed = ParseJson(*text);
+  return RecordsIn(*text);
+}
+
+std::optional<std::vector<int>> LocalPrefs::UserRecord::RecordsIn(std::string_view text) {
+  auto parsed = ParseJson(text);
   if (!parsed || !parsed->is_array()) return std::nullopt;
   std::vector<int> records;
   for (const auto& element : *parsed) {
@@ -338,15 +390,15 @@ std::optional<std::vector<int>> LocalPrefs::UserRecord::StoredRecords(std::strin
   return records;
 }
 
-std::vector<int> LocalPrefs::UserRecord::MergedWithStored(std::string_view _level, const Data::LevelData& levelData) {
+std::vector<int> LocalPrefs::UserRecord::MergedWithStored(const std::optional<std::string>& text,
+                                                          const std::vector<int>& mine) {
   // Two tabs or two processes each save a level from their own copy; the
   // one saving last would otherwise erase what the other solved meanwhile.
-  const std::vector<int> stored = StoredRecords(_level).value_or(std::vector<int>{});
-  const auto& maps = levelData.lstMapList_;
-  std::vector<int> records(std::max(maps.size(), stored.size()), 0);
+  const std::vector<int> stored = text ? RecordsIn(*text).value_or(std::vector<int>{}) : std::vector<int>{};
+  std::vector<int> records(std::max(mine.size(), stored.size()), 0);
   for (std::size_t i = 0; i < records.size(); ++i) {
-    const int mine = i < maps.size() ? maps[i].userRecord_ : 0;
-    records[i] = i < stored.size() ? BetterRecord(mine, stored[i]) : mine;
+    const int own = i < mine.size() ? mine[i] : 0;
+    records[i] = i < stored.size() ? BetterRecord(own, stored[i]) : own;
   }
   return records;
 }
@@ -519,31 +571,15 @@ void LocalPrefs::MyPuzzles::Load() {
   Read(text);
 }
 
-void LocalPrefs::MyPuzzles::Read(const std::optional<std::string>& text) {
-  puzzles.reset();
-  m_oJson.reset();
-  setAside_.clear();
-  unsafeToSave_ = false;
-  const std::string key = Key();
-  if (!text) return;
-  const std::optional<StoredList> list = ScanList(*text, kMostEntriesRead);
-  if (!list) {
-    // The parser only names the fault, and only of a text of a size a
-    // list of ours can have.
-    JsonFault fault = JsonFault::NotJson;
-    const bool tooDeep = text->size() <= 1'000'000 && !ParseJson(*text, &fault) && fault == JsonFault::TooDeep;
-    Engine::Log::Warning("MyPuzzles: Load() -> " + key +
-                         (tooDeep ? " is " + JsonFaultText(fault) : std::string(" does not hold a list of puzzles")) +
-                         "; no puzzles shown.");
-    puzzles.emplace();
-    return;
-  }
-  std::vector<Puzzle> kept;
-  std::size_t merged = 0;
-  bool beyond = list->more;
+LocalPrefs::MyPuzzles::ReadText LocalPrefs::MyPuzzles::ReadList(std::string_view text) {
+  ReadText read;
+  const std::optional<StoredList> list = ScanList(text, kMostEntriesRead);
+  if (!list) return read;
+  read.isList = true;
+  read.beyond = list->more;
   for (const std::string_view entry : list->entries) {
-    if (kept.size() >= kMaxPuzzles) {
-      beyond = true;
+    if (read.puzzles.size() >= kMaxPuzzles) {
+      read.beyond = true;
       break;
     }
     const auto element = ParseJson(entry);
@@ -555,39 +591,76 @@ void LocalPrefs::MyPuzzles::Read(const std::optional<std::string>& text) {
     const std::optional<int> record = codeOk ? Member<int>(*element, "record") : std::nullopt;
     auto inRange = [](const std::optional<int>& n) { return n && *n >= 0 && *n <= GameData::kMaxMoveCount; };
     if (!codeOk || !inRange(minimum) || !inRange(record)) {
-      setAside_.emplace_back(entry);
+      read.setAside.emplace_back(entry);
       continue;
     }
     const std::string& name = code->get_ref<const std::string&>();
+    auto& kept = read.puzzles;
     const auto same = std::find_if(kept.begin(), kept.end(), [&](const Puzzle& p) { return p.code == name; });
     if (same != kept.end()) {
       // One board, one minimum: a stored 0 (saved with no way out) gives
       // way to a minimum found since.
       same->record = UserRecord::BetterRecord(same->record, *record);
       if (same->minimum == 0) same->minimum = *minimum;
-      ++merged;
+      ++read.merged;
       continue;
     }
     kept.push_back({.code = name, .minimum = *minimum, .record = *record});
   }
+  return read;
+}
+
+std::string LocalPrefs::MyPuzzles::ListText(std::vector<Puzzle> list, const std::vector<std::string>& setAside) {
+  MyPuzzles written;
+  written.puzzles = std::move(list);
+  std::string text = written.RecordJson();
+  if (!setAside.empty()) {
+    // Written back as they were, after the list: `{"puzzles":[...]}`.
+    text.resize(text.size() - 2);
+    for (const std::string& entry : setAside) text.append(text.back() == '[' ? "" : ",").append(entry);
+    text += "]}";
+  }
+  return text;
+}
+
+void LocalPrefs::MyPuzzles::Read(const std::optional<std::string>& text) {
+  puzzles.reset();
+  m_oJson.reset();
+  setAside_.clear();
+  unsafeToSave_ = false;
+  const std::string key = Key();
+  if (!text) return;
+  ReadText read = ReadList(*text);
+  if (!read.isList) {
+    // The parser only names the fault, and only of a text of a size a
+    // list of ours can have.
+    JsonFault fault = JsonFault::NotJson;
+    const bool tooDeep = text->size() <= 1'000'000 && !ParseJson(*text, &fault) && fault == JsonFault::TooDeep;
+    Engine::Log::Warning("MyPuzzles: Load() -> " + key +
+                         (tooDeep ? " is " + JsonFaultText(fault) : std::string(" does not hold a list of puzzles")) +
+                         "; no puzzles shown.");
+    puzzles.emplace();
+    return;
+  }
+  setAside_ = std::move(read.setAside);
   if (!setAside_.empty()) {
     const std::size_t left = setAside_.size();
     Engine::Log::Warning(fmt::format("MyPuzzles: Load() -> {} holds {} that {} no puzzle of ours; left out.", key,
                                      Entries(left), left == 1 ? "is" : "are"));
   }
-  if (merged != 0) {
+  if (read.merged != 0) {
     Engine::Log::Warning(fmt::format("MyPuzzles: Load() -> {} holds {} of a code listed before; merged, the better "
                                      "record kept.",
-                                     key, Entries(merged)));
+                                     key, Entries(read.merged)));
   }
-  puzzles = std::move(kept);
-  if (!beyond) return;
+  puzzles = std::move(read.puzzles);
+  if (!read.beyond) return;
   // The rest of the list is not read: the stored text goes whole under a
   // key of its own, and what was read becomes the list.
   auto& store = Engine::Prefs();
   std::string aside = SetAsideKey();
   for (int n = 2; store.HasKey(aside); ++n) aside = SetAsideKey() + std::to_string(n);
-  const bool moved = store.WhyNotKept().empty() && store.SetText(aside, *text);
+  const bool moved = store.WhyNotKept().empty() && store.SetText(aside, *text).Kept();
   Engine::Log::Warning(fmt::format(
       "MyPuzzles: Load() -> {} holds more puzzles than the {} kept; {}", key, kMaxPuzzles,
       moved ? "the stored list is kept as it was under " + aside + ", the first " + std::to_string(kMaxPuzzles) +
@@ -614,21 +687,60 @@ bool LocalPrefs::MyPuzzles::Store() {
     Engine::Log::Error("MyPuzzles: Store() -> " + key + " not saved: " + why + ".");
     return false;
   }
-  std::string text = RecordJson();
-  if (!setAside_.empty()) {
-    // Written back as they were, after the list: `{"puzzles":[...]}`.
-    text.resize(text.size() - 2);
-    for (const std::string& entry : setAside_) text.append(text.back() == '[' ? "" : ",").append(entry);
-    text += "]}";
-  }
+  const std::string text = ListText(*puzzles, setAside_);
   Engine::Log::Info("LocalPrefsContainer: Save() -> " + text);
-  if (!store.SetText(key, text)) return false;
-  if (store.GetText(key) != text) {
-    Engine::Log::Error("MyPuzzles: Store() -> " + key + " does not read back as written; not saved.");
-    return false;
-  }
+  // Stored, or waiting for a lock and read back as written meanwhile.
+  if (!store.SetText(key, text).Kept()) return false;
   agreed_ = Fingerprint(text);
   return true;
+}
+
+Engine::WriteResult LocalPrefs::MyPuzzles::EditStored(const std::function<bool(std::vector<Puzzle>&)>& edit,
+                                                      Engine::PrefsStore::ChangeKind kind) {
+  auto& store = Engine::Prefs();
+  const std::string key = Key();
+  if (const std::string why = store.WhyNotKept(); !why.empty()) {
+    Engine::Log::Error("MyPuzzles: Store() -> " + key + " not saved: " + why + ".");
+    return {Engine::WriteOutcome::Failed};
+  }
+  // The list the last run of the change wrote; none when it wrote nothing.
+  auto written = std::make_shared<std::optional<ReadText>>();
+  auto refused = std::make_shared<bool>(false);
+  const Engine::WriteResult result = store.Update(
+      key,
+      [edit, written, refused](std::optional<std::string>& value) {
+        written->reset();
+        *refused = false;
+        ReadText read = value ? ReadList(*value) : ReadText{};
+        // A list longer than is read of it (another writer's, or one that
+        // could not be set aside): writing over it would lose the rest.
+        if (read.beyond) {
+          *refused = true;
+          return;
+        }
+        if (!edit(read.puzzles)) return;
+        value = ListText(read.puzzles, read.setAside);
+        *written = std::move(read);
+      },
+      kind);
+  if (*refused) {
+    Engine::Log::Error("MyPuzzles: Store() -> " + key + " holds more than is read of it; not saved.");
+    return {Engine::WriteOutcome::Failed};
+  }
+  if (!result.Kept()) return result;
+  // Read back first: a write that waits runs the change again on what is
+  // stored, and `written` is then that run's list.
+  const auto text = store.GetText(key);
+  if (*written && text) {
+    // The list as written: read already, so not read (nor reported) again.
+    puzzles = std::move((*written)->puzzles);
+    setAside_ = std::move((*written)->setAside);
+    m_oJson.reset();
+    unsafeToSave_ = false;
+    agreed_ = Fingerprint(*text);
+  }
+  Load();
+  return result;
 }
 
 const std::vector<LocalPrefs::MyPuzzles::Puzzle>& LocalPrefs::MyPuzzles::List() const {
@@ -644,54 +756,80 @@ int LocalPrefs::MyPuzzles::Find(std::string_view code) const {
   return -1;
 }
 
-LocalPrefs::MyPuzzles::Kept LocalPrefs::MyPuzzles::Keep(std::string_view replacing, Puzzle puzzle) {
-  if (!puzzles) puzzles.emplace();
-  const std::vector<Puzzle> before = *puzzles;
+LocalPrefs::MyPuzzles::Kept LocalPrefs::MyPuzzles::KeepIn(std::vector<Puzzle>& list, std::string_view replacing,
+                                                          Puzzle puzzle) {
+  auto find = [&list](std::string_view code) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (list[i].code && *list[i].code == code) return static_cast<int>(i);
+    }
+    return -1;
+  };
   const std::string code = puzzle.code.value_or("");
-  const int old = replacing.empty() ? -1 : Find(replacing);
-  const int same = Find(code);
+  const int old = replacing.empty() ? -1 : find(replacing);
+  const int same = find(code);
   int at = old >= 0 ? old : same;
   if (at < 0) {
-    if (puzzles->size() >= kMaxPuzzles) return {.outcome = KeepOutcome::Full, .index = -1};
-    puzzles->push_back(std::move(puzzle));
-    at = static_cast<int>(puzzles->size()) - 1;
-  } else {
-    Puzzle& slot = (*puzzles)[static_cast<std::size_t>(at)];
-    // The record stays with its board: a changed board starts without one.
-    const int record = slot.code == puzzle.code ? UserRecord::BetterRecord(slot.record, puzzle.record) : puzzle.record;
-    slot = std::move(puzzle);
-    slot.record = record;
-    if (same >= 0 && same != at) {
-      slot.record = UserRecord::BetterRecord(slot.record, (*puzzles)[static_cast<std::size_t>(same)].record);
-      puzzles->erase(puzzles->begin() + same);
-      if (same < at) --at;
-    }
+    if (list.size() >= kMaxPuzzles) return {.outcome = KeepOutcome::Full, .index = -1};
+    list.push_back(std::move(puzzle));
+    return {.outcome = KeepOutcome::Kept, .index = static_cast<int>(list.size()) - 1};
   }
-  if (!Store()) {
-    *puzzles = before;
-    return {.outcome = KeepOutcome::StoreRefused, .index = -1};
+  Puzzle& slot = list[static_cast<std::size_t>(at)];
+  // The record stays with its board: a changed board starts without one.
+  const int record = slot.code == puzzle.code ? UserRecord::BetterRecord(slot.record, puzzle.record) : puzzle.record;
+  slot = std::move(puzzle);
+  slot.record = record;
+  if (same >= 0 && same != at) {
+    slot.record = UserRecord::BetterRecord(slot.record, list[static_cast<std::size_t>(same)].record);
+    list.erase(list.begin() + same);
+    if (same < at) --at;
   }
   return {.outcome = KeepOutcome::Kept, .index = at};
 }
 
+LocalPrefs::MyPuzzles::Kept LocalPrefs::MyPuzzles::Keep(std::string_view replacing, Puzzle puzzle) {
+  const std::string code = puzzle.code.value_or("");
+  // Runs on the list as stored when the store writes it; the last run is
+  // the one written.
+  auto kept = std::make_shared<Kept>();
+  const Engine::WriteResult result = EditStored(
+      [kept, replacing = std::string(replacing), puzzle = std::move(puzzle)](std::vector<Puzzle>& list) {
+        *kept = KeepIn(list, replacing, puzzle);
+        return kept->outcome == KeepOutcome::Kept;
+      },
+      Engine::PrefsStore::ChangeKind::Merge);
+  if (!result.Kept()) return {.outcome = KeepOutcome::StoreRefused, .index = -1, .store = result.outcome};
+  if (kept->outcome != KeepOutcome::Kept) return {.outcome = kept->outcome, .index = -1};
+  return {.outcome = KeepOutcome::Kept, .index = Find(code), .store = result.outcome};
+}
+
 bool LocalPrefs::MyPuzzles::SetRecord(std::string_view code, int moves) {
-  const int at = Find(code);
-  if (at < 0) return false;
-  Puzzle& slot = (*puzzles)[static_cast<std::size_t>(at)];
-  const int better = UserRecord::BetterRecord(slot.record, moves);
-  if (better == slot.record) return false;
-  slot.record = better;
-  return Store();
+  if (Find(code) < 0) return false;
+  auto changed = std::make_shared<bool>(false);
+  const Engine::WriteResult result = EditStored(
+      [changed, code = std::string(code), moves](std::vector<Puzzle>& list) {
+        *changed = false;
+        for (Puzzle& slot : list) {
+          if (slot.code != code) continue;
+          const int better = UserRecord::BetterRecord(slot.record, moves);
+          *changed = better != slot.record;
+          slot.record = better;
+        }
+        return *changed;
+      },
+      Engine::PrefsStore::ChangeKind::Merge);
+  return result.Kept() && *changed;
 }
 
 bool LocalPrefs::MyPuzzles::Remove(std::string_view code) {
-  const int at = Find(code);
-  if (at < 0) return false;
-  const Puzzle gone = (*puzzles)[static_cast<std::size_t>(at)];
-  puzzles->erase(puzzles->begin() + at);
-  if (Store()) return true;
-  puzzles->insert(puzzles->begin() + at, gone);
-  return false;
+  if (Find(code) < 0) return false;
+  // Not run again over another writer's list: a puzzle saved there anew
+  // after this removal stays.
+  const Engine::WriteResult result = EditStored(
+      [code = std::string(code)](std::vector<Puzzle>& list) {
+        return std::erase_if(list, [&code](const Puzzle& p) { return p.code == code; }) != 0;
+      },
+      Engine::PrefsStore::ChangeKind::Overwrite);
+  return result.Kept();
 }
 
 const JsonFieldTable<LocalPrefs::Daily>& LocalPrefs::Daily::JsonFields() {
@@ -704,9 +842,30 @@ const JsonFieldTable<LocalPrefs::Daily>& LocalPrefs::Daily::JsonFields() {
 }
 
 void LocalPrefs::Daily::Load() {
+  readFailed_ = false;
   LocalPrefsContainer::Load();
-  const auto text = Engine::Prefs().GetText(Key());
-  if (text && *text != RecordJson()) Save();
+  // A text that read is left alone: another build may keep members of its
+  // own in it. One that did not is written again, so it is reported once.
+  if ((!m_oJson || readFailed_) && Engine::Prefs().HasKey(Key())) Save();
+}
+
+void LocalPrefs::Daily::SetFieldFrom(std::string_view name, const GameData::JsonValue* json) {
+  const GameData::JsonField<Daily>* field = nullptr;
+  for (const auto& candidate : JsonFields()) {
+    if (candidate.name == name) field = &candidate;
+  }
+  if (field == nullptr || json == nullptr) return Category<Daily>::SetFieldFrom(name, json);
+  // The read every category makes (JsonUtil::SetField), its outcome kept.
+  GameData::JsonFieldValue value;
+  const bool taken = JsonDataExtension::TryGetValue(*json, name, *field, value);
+  const bool none = std::holds_alternative<std::monostate>(value);
+  if (taken) field->set(*this, std::move(value));
+  const auto member = json->is_object() ? json->find(name) : json->end();
+  if (!json->is_object() || member == json->end()) return;
+  // An empty array is a list of no days, read without a word; a null or a
+  // value of another kind is no value of the field.
+  if (member->is_array() && member->empty()) return;
+  if (!taken || none) readFailed_ = true;
 }
 
 std::map<int, int> LocalPrefs::Daily::Records(const std::optional<std::vector<std::int32_t>>& days,
@@ -738,8 +897,100 @@ void LocalPrefs::Daily::SetRecords(const std::map<int, int>& records) {
   recordMoves = std::move(moves);
 }
 
-LocalPrefs::Daily::Solve LocalPrefs::Daily::RecordSolve(int day, int moves) {
+namespace {
+
+// The run of days one after another that ends on `last`, from the records.
+int RunEndingOn(const std::map<int, int>& records, int last) {
+  int run = 0;
+  auto it = records.find(last);
+  while (it != records.end() && it->first == std::int64_t{last} - run) {
+    ++run;
+    if (it == records.begin()) break;
+    --it;
+  }
+  return run;
+}
+
+// The calendar's days up to the last playable one.
+int DaysSoFar(const LocalPrefs::Daily::Calendar& calendar) {
+  const std::int64_t days = std::int64_t{calendar.LastPlayable()} - calendar.first + 1;
+  return static_cast<int>(std::clamp<std::int64_t>(days, 0, std::numeric_limits<int>::max()));
+}
+
+std::string Plural(std::int64_t n, const char* one, const char* many) {
+  return fmt::format("{} {}", n, n == 1 ? one : many);
+}
+
+}  // namespace
+
+std::string LocalPrefs::Daily::Repair(const Calendar& calendar) {
+  calendar_ = calendar;
+  const int lastPlayable = calendar.LastPlayable();
+  auto outside = [&](std::int64_t day) { return day < calendar.first || day > lastPlayable; };
+  std::vector<std::string> changes;
+
+  std::map<int, int> records = Records(recordDays, recordMoves);
+  // A day still to come was counted when a clock ahead solved it; it is
+  // counted again when it comes. A day of no calendar may come from
+  // anywhere and takes nothing off the count.
+  std::int64_t toCome = 0;
+  for (const auto& [day, record] : records) toCome += day > calendar.today && day <= calendar.last ? 1 : 0;
+  const std::size_t left = std::erase_if(records, [&](const auto& record) { return outside(record.first); });
+  std::erase_if(countedDays_, outside);
+  if (left != 0) {
+    changes.push_back(fmt::format("{} of days before {} or after {} left out", Plural(static_cast<std::int64_t>(left), "record", "records"),
+                                  DailyCalendar::IsoDate(calendar.first), DailyCalendar::IsoDate(lastPlayable)));
+  }
+  // Left out before the kept bound applies, so that days no player has
+  // seen cannot push out the ones they have.
+  if (left != 0) SetRecords(records);
+
+  const int oldStreak = streakCnt;
+  const int oldSolved = solvedCnt;
+  if (lastSolvedDay != 0 && outside(lastSolvedDay)) {
+    const char* where = lastSolvedDay < calendar.first  ? "before the calendar's first day"
+                        : lastSolvedDay > calendar.last ? "after the pool's last day"
+                                                        : "after today";
+    const int bound = lastSolvedDay < calendar.first  ? calendar.first
+                      : lastSolvedDay > calendar.last ? calendar.last
+                                                      : calendar.today;
+    changes.push_back(fmt::format("the last day counted, {}, is {} ({}): no last day to trust",
+                                  DailyCalendar::IsoDate(lastSolvedDay), where, DailyCalendar::IsoDate(bound)));
+    // The records kept are days really solved: the newest of them is the
+    // last day counted now, and the run of days that ends there its streak.
+    lastSolvedDay = records.empty() ? 0 : records.rbegin()->first;
+    streakCnt = lastSolvedDay == 0 ? 0 : RunEndingOn(records, lastSolvedDay);
+  } else if (!records.empty() && records.rbegin()->first > lastSolvedDay) {
+    // A day solved after the last one counted: the newer one is the last.
+    const std::string solved = DailyCalendar::IsoDate(records.rbegin()->first);
+    changes.push_back(lastSolvedDay == 0 ? fmt::format("no last day counted, though {} was solved", solved)
+                                         : fmt::format("the last day counted, {}, is before a day solved ({})",
+                                                       DailyCalendar::IsoDate(lastSolvedDay), solved));
+    lastSolvedDay = records.rbegin()->first;
+    streakCnt = RunEndingOn(records, lastSolvedDay);
+  }
+  // Every record kept is a day solved; no more days were solved than the
+  // calendar has had.
+  const std::int64_t daysSoFar = DaysSoFar(calendar);
+  const auto kept = static_cast<std::int64_t>(records.size());
+  solvedCnt = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{solvedCnt} - toCome, kept, std::max(daysSoFar, kept)));
+  const std::int64_t longest =
+      lastSolvedDay == 0 ? 0 : std::min<std::int64_t>(solvedCnt, std::int64_t{lastSolvedDay} - calendar.first + 1);
+  streakCnt = static_cast<int>(std::clamp<std::int64_t>(streakCnt, 0, std::max<std::int64_t>(longest, 0)));
+  if (solvedCnt != oldSolved) changes.push_back(fmt::format("days solved {}, not {}", solvedCnt, oldSolved));
+  if (streakCnt != oldStreak) changes.push_back(fmt::format("the streak {}, not {}", streakCnt, oldStreak));
+
+  std::string words;
+  for (const std::string& change : changes) words += (words.empty() ? "" : "; ") + change;
+  return words;
+}
+
+LocalPrefs::Daily::Solve LocalPrefs::Daily::RecordSolve(int day, int moves, const Calendar& calendar,
+                                                        std::string* repaired) {
+  std::string words = Repair(calendar);
+  if (repaired) *repaired = std::move(words);
   if (moves < 1 || moves > GameData::kMaxMoveCount) return Solve::NotCounted;
+  if (day < calendar.first || day > calendar.LastPlayable()) return Solve::NotCounted;
   std::map<int, int> records = Records(recordDays, recordMoves);
   if (lastSolvedDay != 0 && day <= lastSolvedDay) {
     // Counted already, or a day the clock went back to: it may only
@@ -754,7 +1005,9 @@ LocalPrefs::Daily::Solve LocalPrefs::Daily::RecordSolve(int day, int moves) {
   // Stored values may be anything: no day arithmetic may overflow.
   streakCnt = lastSolvedDay != 0 && day == std::int64_t{lastSolvedDay} + 1 ? SaturatedSum(streakCnt, 1, 0) : 1;
   lastSolvedDay = day;
-  solvedCnt = SaturatedSum(solvedCnt, 1, 0);
+  // Never more days solved than the calendar has had (a count that took in
+  // a day of no calendar stays at that bound).
+  solvedCnt = std::min(SaturatedSum(solvedCnt, 1, 0), DaysSoFar(calendar));
   records[day] = moves;
   SetRecords(records);
   countedDays_.push_back(day);
@@ -772,17 +1025,24 @@ int LocalPrefs::Daily::StreakOn(int today) const {
   return streakCnt;
 }
 
-void LocalPrefs::Daily::MergeStored() {
-  const auto stored = StoredObject();
-  if (!stored) return;
-  const std::map<int, int> theirs =
-      Records(Member<std::vector<std::int32_t>>(*stored, "recordDays"), Member<std::vector<std::int32_t>>(*stored, "recordMoves"));
+void LocalPrefs::Daily::MergeFrom(const GameData::JsonValue& object) {
+  Daily stored;
+  stored.solvedCnt = Member<int>(object, "solvedCnt").value_or(0);
+  stored.streakCnt = Member<int>(object, "streakCnt").value_or(0);
+  stored.lastSolvedDay = Member<int>(object, "lastSolvedDay").value_or(0);
+  stored.recordDays = Member<std::vector<std::int32_t>>(object, "recordDays");
+  stored.recordMoves = Member<std::vector<std::int32_t>>(object, "recordMoves");
+  // What another writer stored is held to the days this one trusts: a day
+  // left out here must not come back with the merge.
+  if (calendar_) stored.Repair(*calendar_);
+  const std::map<int, int> theirs = Records(stored.recordDays, stored.recordMoves);
   std::map<int, int> records = Records(recordDays, recordMoves);
   for (const auto& [day, record] : theirs) KeepBetter(records, day, record);
   // A day both writers solved is one day.
   int mine = 0;
   for (int day : countedDays_) mine += theirs.contains(day) ? 0 : 1;
-  solvedCnt = SaturatedSum(std::max(Member<int>(*stored, "solvedCnt").value_or(0), 0), mine, 0);
+  solvedCnt = SaturatedSum(std::max(stored.solvedCnt, 0), mine, 0);
+  if (calendar_) solvedCnt = std::min(solvedCnt, DaysSoFar(*calendar_));
   // Each streak is the run of days up to its last one; where the two runs
   // meet or overlap they are one run.
   struct Run {
@@ -790,7 +1050,7 @@ void LocalPrefs::Daily::MergeStored() {
     int length = 0;
   };
   Run a{lastSolvedDay, streakCnt};
-  Run b{Member<int>(*stored, "lastSolvedDay").value_or(0), Member<int>(*stored, "streakCnt").value_or(0)};
+  Run b{stored.lastSolvedDay, stored.streakCnt};
   if (b.last > a.last || (b.last == a.last && b.length > a.length)) std::swap(a, b);
   if (b.last != 0) {
     const std::int64_t start = std::int64_t{a.last} - a.length + 1;

@@ -3,18 +3,23 @@
 // puzzles), one record array per difficulty level, in the key-value store.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "data/json_field.h"
 #include "data/json_util.h"
 #include "data/json_value.h"
+#include "engine/prefs/prefs_store.h"
 #include "model/level_data.h"
 
 class LocalPrefs {
@@ -58,16 +63,20 @@ class LocalPrefs::LocalPrefsContainer
     : public std::enable_shared_from_this<LocalPrefsContainer> {
  public:
   virtual ~LocalPrefsContainer() = default;
-  LocalPrefsContainer(const LocalPrefsContainer&) = delete;
   LocalPrefsContainer& operator=(const LocalPrefsContainer&) = delete;
 
-  virtual void Save();
+  virtual void Save() { Write(); }
+  // Merges this instance into what the store holds and writes the result,
+  // as one transaction of the store (see MergeFrom); afterwards this
+  // instance holds the merged values, also when the write waits for a lock.
+  // Nothing is written when the merged text is the stored one. Stored
+  // members that no field reads (a later build's) are kept.
+  Engine::WriteResult Write();
   virtual void Load();
   // Takes in what another writer of the store (a second tab, a second
   // process on the same data folder) saved since this instance last loaded
-  // or saved, keeping what this one changed itself. Save() does it before
-  // writing. A category without counters keeps its own values.
-  virtual void MergeStored() {}
+  // or saved, keeping what this one changed itself.
+  void MergeStored();
   // Deletes the stored category and registers a new instance with the
   // constructor values, saved at once. Holders of this one keep using it.
   void Clear();
@@ -77,7 +86,19 @@ class LocalPrefs::LocalPrefsContainer
  protected:
   friend class LocalPrefs;
   LocalPrefsContainer() = default;
+  // For Clone(): a copy stays out of the registry.
+  LocalPrefsContainer(const LocalPrefsContainer&) = default;
   std::string Key() const;
+  // Merges the stored object `stored` into this instance (MergeStored and
+  // Write do it): a category without counters keeps its own values.
+  virtual void MergeFrom(const GameData::JsonValue& /*stored*/) {}
+  // Whether running the save's merge again on a value that has it changes
+  // nothing (see Engine::PrefsStore::ChangeKind); counters added as
+  // differences do not.
+  virtual Engine::PrefsStore::ChangeKind SaveKind() const { return Engine::PrefsStore::ChangeKind::Overwrite; }
+  // The text Write() stores over `stored`: a copy of this instance merged
+  // with it; this instance is left as it is.
+  std::string MergedText(const std::optional<std::string>& stored) const;
   // This instance now agrees with the store: it has just loaded or saved.
   virtual void NoteStored() {}
   // The stored JSON object of this category, read without a log line;
@@ -90,6 +111,7 @@ class LocalPrefs::LocalPrefsContainer
   virtual void SetFieldFrom(std::string_view name, const GameData::JsonValue* json) = 0;
   virtual std::string RecordJson() const = 0;
   virtual std::shared_ptr<LocalPrefsContainer> NewInstance() const = 0;
+  virtual std::shared_ptr<LocalPrefsContainer> Clone() const = 0;
   virtual std::type_index Class() const = 0;
 
   std::optional<GameData::JsonValue> m_oJson;  // the JSON last loaded, or none
@@ -113,6 +135,9 @@ class LocalPrefs::Category : public LocalPrefs::LocalPrefsContainer {
   std::shared_ptr<LocalPrefsContainer> NewInstance() const override {
     return std::make_shared<Derived>();
   }
+  std::shared_ptr<LocalPrefsContainer> Clone() const override {
+    return std::make_shared<Derived>(static_cast<const Derived&>(*this));
+  }
   std::type_index Class() const override { return typeid(Derived); }
   std::string_view CategoryName() const override { return Derived::kName; }
 };
@@ -135,7 +160,7 @@ class LocalPrefs::GameInfo : public LocalPrefs::Category<GameInfo> {
   // last loaded or saved to what the store holds now; the rating request
   // once made stays made, the best score is the higher, the creation date
   // the earlier. A stored record still marked bFirstInit gives nothing.
-  void MergeStored() override;
+  void MergeFrom(const GameData::JsonValue& stored) override;
 
  protected:
   void NoteStored() override;
@@ -176,7 +201,8 @@ class LocalPrefs::UserRecord : public LocalPrefs::Category<UserRecord> {
   // store holds (another writer may have saved since this one loaded): each
   // map keeps the better of the two records, and stored records beyond the
   // level's maps stay.
-  void SaveUserRecord(std::string_view _level, const Data::LevelData& levelData);
+  // Read, merged and written as one transaction of the store.
+  Engine::WriteResult SaveUserRecord(std::string_view _level, const Data::LevelData& levelData);
   // Each map takes the stored record where that one is better than its
   // own; true when any changed. What the store holds is left as it is.
   bool MergeUserRecord(std::string_view _level, Data::LevelData& levelData);
@@ -189,8 +215,9 @@ class LocalPrefs::UserRecord : public LocalPrefs::Category<UserRecord> {
   // The stored records of the level, or none when the key is missing or
   // holds no array of 32-bit integers.
   static std::optional<std::vector<int>> StoredRecords(std::string_view _level);
-  // The records SaveUserRecord writes: the level's merged with the stored.
-  static std::vector<int> MergedWithStored(std::string_view _level, const Data::LevelData& levelData);
+  static std::optional<std::vector<int>> RecordsIn(std::string_view text);
+  // The records SaveUserRecord writes: `mine` merged with the stored text.
+  static std::vector<int> MergedWithStored(const std::optional<std::string>& stored, const std::vector<int>& mine);
 };
 
 // The player's own puzzles, each as its puzzle code with its minimum and
@@ -232,8 +259,10 @@ class LocalPrefs::MyPuzzles : public LocalPrefs::Category<MyPuzzles> {
   // the list, with one warning. Stored text that is no JSON object of a
   // list leaves the list empty, with one warning, and stays until a save.
   void Load() override;
-  // The list as it is, in the store; false (one error line) when the store
-  // refused it, did not give it back, or keeps nothing beyond this run.
+  // The list as it is, in the store, over whatever is stored; false (one
+  // error line) when the store refused it or keeps nothing beyond this run.
+  // Keep, SetRecord and Remove change the stored list instead, in one
+  // transaction each.
   void Save() override { Store(); }
   bool Store();
 
@@ -245,13 +274,18 @@ class LocalPrefs::MyPuzzles : public LocalPrefs::Category<MyPuzzles> {
   struct Kept {
     KeepOutcome outcome = KeepOutcome::Kept;
     int index = -1;  // where the puzzle stands in the list now
+    // Why the store refused (StoreRefused), or Waiting: kept, and written
+    // once another program lets go of the store.
+    Engine::WriteOutcome store = Engine::WriteOutcome::Stored;
   };
   // Stores `puzzle` in place of the one whose code was `replacing` (empty,
   // or a code no longer in the list: as a new one at the end). One puzzle
   // per code: a puzzle already in the list under the new code takes the
   // place (and the better record) of both. A new one when kMaxPuzzles are
   // kept gives Full and changes nothing; a store that refuses the text
-  // gives StoreRefused and leaves the list as it was.
+  // gives StoreRefused and leaves the list as it was. The list is read,
+  // changed and written as one transaction of the store: what another
+  // writer saved meanwhile stays, and this list holds it afterwards.
   Kept Keep(std::string_view replacing, Puzzle puzzle);
   // The record of the puzzle with this code becomes `moves` when better;
   // false when there is no such puzzle or nothing changed.
@@ -260,6 +294,27 @@ class LocalPrefs::MyPuzzles : public LocalPrefs::Category<MyPuzzles> {
   bool Remove(std::string_view code);
 
  private:
+  // A stored text as Load() reads it, without a line: the one reader of
+  // the list, also inside a transaction.
+  struct ReadText {
+    bool isList = false;  // the text is a JSON object with a list of puzzles
+    std::vector<Puzzle> puzzles{};
+    // The entries that are no puzzle, as they were stored.
+    std::vector<std::string> setAside{};
+    std::size_t merged = 0;  // entries merged into one of a code before
+    bool beyond = false;     // more than kMaxPuzzles puzzles were stored
+  };
+  static ReadText ReadList(std::string_view text);
+  // The text of `list` with the entries set aside after it, as they were.
+  static std::string ListText(std::vector<Puzzle> list, const std::vector<std::string>& setAside);
+  // Keep() on `list`; the index is in `list`.
+  static Kept KeepIn(std::vector<Puzzle>& list, std::string_view replacing, Puzzle puzzle);
+  // Runs `edit` on the stored list in one transaction and takes the list
+  // it wrote. `edit` returns whether it changed the list. Nothing is
+  // written into a store that keeps nothing (Failed), nor over a stored
+  // list longer than is read of it (Failed, `edit` not run).
+  Engine::WriteResult EditStored(const std::function<bool(std::vector<Puzzle>&)>& edit,
+                                 Engine::PrefsStore::ChangeKind kind);
   void Read(const std::optional<std::string>& text);
   // The stored entries that are no puzzle, as they were stored.
   std::vector<std::string> setAside_{};
@@ -290,33 +345,63 @@ class LocalPrefs::Daily : public LocalPrefs::Category<Daily> {
   std::optional<std::vector<std::int32_t>> recordMoves = std::vector<std::int32_t>{};
   static constexpr std::size_t kKeptRecords = 366;
 
+  // The days a stored day can be, as the daily puzzle knows them: the store
+  // has no clock, and a clock that once ran ahead (or a store written by
+  // anything else) leaves days no player has seen yet.
+  struct Calendar {
+    int first = 0;  // the calendar's first day
+    int today = 0;
+    int last = std::numeric_limits<int>::max();  // the pool's last day
+    // The last day a solve can have been kept on: today, or the pool's
+    // last day when that came first.
+    int LastPlayable() const { return std::min(today, last); }
+  };
+
   enum class Solve {
     Counted,     // a day after the last one solved: counted, the streak goes on or starts again
     Improved,    // a day counted before, in fewer moves than its record
     Kept,        // a day counted before, in no fewer moves
-    NotCounted,  // a day not after the last one counted (the clock went back), or no move count
+    NotCounted,  // a day not after the last one counted, no day of the calendar so far, or no move count
   };
-  // Keeps a solve of `day` in `moves` moves. Call Save() to store it.
-  Solve RecordSolve(int day, int moves);
+  // Keeps a solve of `day` in `moves` moves, after Repair(calendar); `repaired`
+  // takes the words of what that repair changed. Call Save() to store it.
+  Solve RecordSolve(int day, int moves, const Calendar& calendar, std::string* repaired = nullptr);
+  // Brings the stored values within `calendar`: records of days before its
+  // first day or after LastPlayable() are left out (a day still to come is
+  // taken off the days solved too: it counts when it comes); a last day
+  // counted outside it is no last day to trust, so the newest record kept
+  // takes its place with the run of days that ends there; the days solved
+  // are at least the records kept and at most the calendar's days so far;
+  // the streak no longer than the days solved or than the days since the
+  // first. Returns what changed, in words for one log line, or nothing.
+  // Later merges with the store read what another writer stored through
+  // the same calendar.
+  std::string Repair(const Calendar& calendar);
   // The day's best record; 0 when it was not solved (or is no longer kept).
   int RecordOn(int day) const;
   // The streak as it stands on `today`: 0 once a day after the last one
   // solved has passed unsolved.
   int StreakOn(int today) const;
 
-  // The stored record. A stored text that does not read back as it is
-  // (not a record of this category, or values of the wrong kind, each
-  // reported by the load) is replaced at once with what was taken from it,
-  // so it is reported once, not at every look at the title.
+  // The stored record. Only a stored text that failed to read (no JSON
+  // object, or a member of one of these fields with a value it cannot
+  // take, each reported by the load) is written again at once with what
+  // was taken from it, so it is reported once, not at every look at the
+  // title. A text that reads is left as it is: members without a field are
+  // ignored, not erased.
   void Load() override;
   // Another writer's days join these: the records each keep the better,
   // the days this instance counted since it last loaded or saved add to the
   // stored count unless the store holds them already, and the two streaks
   // join where their days meet.
-  void MergeStored() override;
+  void MergeFrom(const GameData::JsonValue& stored) override;
 
  protected:
+  Engine::PrefsStore::ChangeKind SaveKind() const override { return Engine::PrefsStore::ChangeKind::Merge; }
   void NoteStored() override;
+  // The field from its member as every category reads it, noting a member
+  // whose value the field cannot take.
+  void SetFieldFrom(std::string_view name, const GameData::JsonValue* json) override;
 
  private:
   // Day to best record, from the two arrays however they are stored: pairs
@@ -325,6 +410,8 @@ class LocalPrefs::Daily : public LocalPrefs::Category<Daily> {
                                     const std::optional<std::vector<std::int32_t>>& moves);
   static void KeepBetter(std::map<int, int>& records, int day, int record);
   void SetRecords(const std::map<int, int>& records);
+  std::optional<Calendar> calendar_;  // the last one Repair() was given
+  bool readFailed_ = false;           // a member the last load could not take
   std::vector<int> countedDays_;  // counted since this instance last agreed with the store
 };
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/daily_calendar.h"
 #include "data/level_file.h"
 #include "data/local_prefs.h"
 #include "engine/prefs/memory_prefs_store.h"
@@ -86,13 +87,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckSavedTextIsStable(daily, kKeys[3]);
   FUZZ_CHECK(daily->recordDays->size() <= LocalPrefs::Daily::kKeptRecords);
   FUZZ_CHECK(daily->recordDays->size() == daily->recordMoves->size());
-  // A day after the last one counts once, whatever was stored before.
+  // Within the calendar, whatever was stored: a streak no longer than the
+  // days solved, every record on a day that has come; a day after the last
+  // one counts once.
+  const LocalPrefs::Daily::Calendar calendar{.first = DailyCalendar::FirstDay(), .today = DailyCalendar::FirstDay() + 2000};
+  daily->Repair(calendar);
+  FUZZ_CHECK(daily->streakCnt >= 0 && daily->streakCnt <= daily->solvedCnt);
+  FUZZ_CHECK(daily->lastSolvedDay == 0 || (daily->lastSolvedDay >= calendar.first && daily->lastSolvedDay <= calendar.today));
+  for (std::int32_t day : *daily->recordDays) FUZZ_CHECK(day >= calendar.first && day <= calendar.today);
+  FUZZ_CHECK(daily->Repair(calendar).empty());
   const int solved = daily->solvedCnt;
-  const int day = daily->lastSolvedDay < 30000 ? std::max(daily->lastSolvedDay, 0) + 1 : 30001;
-  if (daily->RecordSolve(day, 9) == LocalPrefs::Daily::Solve::Counted) {
+  const int day = std::max(daily->lastSolvedDay, calendar.first - 1) + 1;
+  if (day <= calendar.today) {
+    FUZZ_CHECK(daily->RecordSolve(day, 9, calendar) == LocalPrefs::Daily::Solve::Counted);
     FUZZ_CHECK(daily->RecordOn(day) == 9);
-    FUZZ_CHECK(daily->solvedCnt == solved + 1 || solved == INT32_MAX);
-    FUZZ_CHECK(daily->RecordSolve(day, 9) == LocalPrefs::Daily::Solve::Kept);
+    // No more days solved than the calendar has had.
+    FUZZ_CHECK(daily->solvedCnt == std::min(solved + 1, calendar.today - calendar.first + 1));
+    FUZZ_CHECK(daily->RecordSolve(day, 9, calendar) == LocalPrefs::Daily::Solve::Kept);
   }
 
   Engine::SetPrefsStore(nullptr);

@@ -77,7 +77,7 @@ std::optional<SingleMap> DailyPuzzle::TodaysMap() {
     return std::nullopt;
   }
   Engine::Log::Info(fmt::format("Daily: {} map {}", DailyCalendar::IsoDate(today), entry->index));
-  if (auto daily = LocalPrefs::GetCategory<LocalPrefs::Daily>()) entry->map.userRecord_ = daily->RecordOn(today);
+  if (auto daily = Stored(today)) entry->map.userRecord_ = daily->RecordOn(today);
   return SingleMap{.map = std::move(entry->map),
                    .levelLabel = "daily",
                    .mapLabel = DailyCalendar::ShortDate(today),
@@ -85,12 +85,30 @@ std::optional<SingleMap> DailyPuzzle::TodaysMap() {
                    .day = today};
 }
 
-void DailyPuzzle::KeepSolve(DailyCalendar::Day day, int moves) {
+LocalPrefs::Daily::Calendar DailyPuzzle::CalendarOn(DailyCalendar::Day today) {
+  LoadPool();
+  LocalPrefs::Daily::Calendar calendar{.first = DailyCalendar::FirstDay(), .today = today};
+  if (!pool_.empty()) calendar.last = DailyCalendar::LastDay(pool_.size());
+  return calendar;
+}
+
+std::shared_ptr<LocalPrefs::Daily> DailyPuzzle::Stored(DailyCalendar::Day today) {
   auto daily = LocalPrefs::GetCategory<LocalPrefs::Daily>();
+  if (!daily) return nullptr;
+  if (const std::string repaired = daily->Repair(CalendarOn(today)); !repaired.empty()) {
+    Engine::Log::Warning("Daily: the stored days did not fit the calendar, repaired: " + repaired);
+    daily->Save();
+  }
+  return daily;
+}
+
+void DailyPuzzle::KeepSolve(DailyCalendar::Day day, int moves) {
+  const DailyCalendar::Day today = Today();
+  auto daily = Stored(today);
   if (!daily) return;
   using Solve = LocalPrefs::Daily::Solve;
   const std::string date = DailyCalendar::IsoDate(day);
-  switch (daily->RecordSolve(day, moves)) {
+  switch (daily->RecordSolve(day, moves, CalendarOn(today))) {
     case Solve::Counted:
       daily->Save();
       Engine::Log::Info(fmt::format("Daily: {} solved in {} moves; streak {}, {} days solved", date, moves,
@@ -103,8 +121,13 @@ void DailyPuzzle::KeepSolve(DailyCalendar::Day day, int moves) {
     case Solve::Kept:
       break;
     case Solve::NotCounted:
-      Engine::Log::Info(fmt::format("Daily: {} is not after the last day counted ({}); nothing counted", date,
-                                    DailyCalendar::IsoDate(daily->lastSolvedDay)));
+      if (moves < 1) break;
+      if (day > today) {
+        Engine::Log::Info(fmt::format("Daily: {} is after today ({}); nothing counted", date, DailyCalendar::IsoDate(today)));
+      } else {
+        Engine::Log::Info(fmt::format("Daily: {} is not after the last day counted ({}); nothing counted", date,
+                                      DailyCalendar::IsoDate(daily->lastSolvedDay)));
+      }
       break;
   }
 }
@@ -112,7 +135,7 @@ void DailyPuzzle::KeepSolve(DailyCalendar::Day day, int moves) {
 std::string DailyPuzzle::TitleLine() {
   const DailyCalendar::Day today = Today();
   const bool hasEntry = EntryOn(today).has_value();
-  auto daily = LocalPrefs::GetCategory<LocalPrefs::Daily>();
+  auto daily = Stored(today);
   return daily ? TitleLine(*daily, today, hasEntry) : TitleLine(LocalPrefs::Daily{}, today, hasEntry);
 }
 

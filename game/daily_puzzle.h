@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,10 +49,18 @@ class DailyPuzzle {
   static std::string TitleLine(const LocalPrefs::Daily& daily, DailyCalendar::Day today, bool hasEntry);
 
   // Keeps a solve of `day` in the store's daily category, with one log line
-  // on what it counted.
-  static void KeepSolve(DailyCalendar::Day day, int moves);
+  // on what it counted (and one warning first when the stored days did not
+  // fit the calendar of today).
+  void KeepSolve(DailyCalendar::Day day, int moves);
+
+  // The days the store's days may be on `today`: from the calendar's first
+  // day to today or the pool's last day, whichever comes first.
+  LocalPrefs::Daily::Calendar CalendarOn(DailyCalendar::Day today);
 
  private:
+  // The store's daily category with its days brought within the calendar
+  // of `today`: what did not fit is repaired, with one warning, and saved.
+  std::shared_ptr<LocalPrefs::Daily> Stored(DailyCalendar::Day today);
   void LoadPool();
   bool loaded_ = false;
   bool poolRefused_ = false;

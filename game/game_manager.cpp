@@ -228,7 +228,7 @@ void GameManager::SaveSingleRecord() {
     case SingleMap::Owner::none:
       break;
     case SingleMap::Owner::daily:
-      DailyPuzzle::KeepSolve(single_->day, single_->map.userRecord_);
+      daily_.KeepSolve(single_->day, single_->map.userRecord_);
       break;
     case SingleMap::Owner::mine:
       ownPuzzles_.KeepRecord(single_->code, single_->map.userRecord_);

@@ -614,14 +614,22 @@ void EditorView::Save() {
     return Refuse("My puzzles is full: " + std::to_string(LocalPrefs::MyPuzzles::kMaxPuzzles) + " are kept");
   }
   if (kept.outcome == Outcome::StoreRefused) {
-    const std::string why = manager->WhyProgressNotKept();
-    return Refuse("Not saved: " + (why.empty() ? std::string("the save file did not take it") : why));
+    // A store that keeps nothing says why itself; otherwise the write's
+    // cause does.
+    if (const std::string why = manager->WhyProgressNotKept(); !why.empty()) return Refuse("Not saved: " + why);
+    switch (kept.store) {
+      case Engine::WriteOutcome::ReadOnly: return Refuse("Not saved: the save file is read-only");
+      case Engine::WriteOutcome::Full: return Refuse("Not saved: the disk is full");
+      default: return Refuse("Not saved: the save file did not take it");
+    }
   }
   storedCode_ = code;
   savedCode_ = code;
   number_ = kept.index + 1;
   SetTitle();
-  Note("Saved in My puzzles");
+  // A store another program holds is written once it lets go.
+  Note(kept.store == Engine::WriteOutcome::Waiting ? "Kept: saved once another program frees the store"
+                                                   : "Saved in My puzzles");
 }
 
 void EditorView::Share() {

@@ -3,28 +3,25 @@
 
 namespace Engine {
 
-bool MemoryPrefsStore::HasKey(std::string_view key) { return values_.find(key) != values_.end(); }
-
 std::optional<std::string> MemoryPrefsStore::GetText(std::string_view key) {
   auto it = values_.find(key);
   if (it == values_.end()) return std::nullopt;
   return it->second;
 }
 
-bool MemoryPrefsStore::SetText(std::string_view key, std::string_view value) {
+WriteResult MemoryPrefsStore::Update(std::string_view key, const Change& change, ChangeKind) {
   auto it = values_.find(key);
-  if (it == values_.end()) {
-    values_.emplace(std::string(key), std::string(value));
+  std::optional<std::string> value;
+  if (it != values_.end()) value = it->second;
+  change(value);
+  if (!value) {
+    if (it != values_.end()) values_.erase(it);
+  } else if (it == values_.end()) {
+    values_.emplace(std::string(key), std::move(*value));
   } else {
-    it->second.assign(value);
+    it->second = std::move(*value);
   }
-  return true;
-}
-
-bool MemoryPrefsStore::DeleteKey(std::string_view key) {
-  auto it = values_.find(key);
-  if (it != values_.end()) values_.erase(it);
-  return true;
+  return {};
 }
 
 }  // namespace Engine

@@ -18,10 +18,8 @@ class MemoryPrefsStore : public PrefsStore {
   // `whyNotKept`: empty for a store meant to live in memory (tests, a
   // headless run); the reason a player reads when it stands in for a file.
   explicit MemoryPrefsStore(std::string whyNotKept = {}) : whyNotKept_(std::move(whyNotKept)) {}
-  bool HasKey(std::string_view key) override;
   std::optional<std::string> GetText(std::string_view key) override;
-  bool SetText(std::string_view key, std::string_view value) override;
-  bool DeleteKey(std::string_view key) override;
+  WriteResult Update(std::string_view key, const Change& change, ChangeKind kind = ChangeKind::Overwrite) override;
   std::string WhyNotKept() const override { return whyNotKept_; }
 
  private:

@@ -30,6 +30,25 @@ ChangeListeners& Listeners() {
 
 }  // namespace
 
+std::string_view WriteOutcomeText(WriteOutcome outcome) {
+  switch (outcome) {
+    case WriteOutcome::Stored: return "stored";
+    case WriteOutcome::Waiting: return "locked by another program";
+    case WriteOutcome::ReadOnly: return "read-only";
+    case WriteOutcome::Full: return "full";
+    case WriteOutcome::Failed: return "failing";
+  }
+  return "failing";
+}
+
+WriteResult PrefsStore::SetText(std::string_view key, std::string_view value) {
+  return Update(key, [text = std::string(value)](std::optional<std::string>& stored) { stored = text; });
+}
+
+WriteResult PrefsStore::DeleteKey(std::string_view key) {
+  return Update(key, [](std::optional<std::string>& stored) { stored.reset(); });
+}
+
 int AddPrefsChangeListener(PrefsChangeListener listener) {
   auto& all = Listeners();
   const int id = all.nextId++;

@@ -10,16 +10,62 @@
 
 namespace Engine {
 
+// What became of a write, named by its cause so that a caller can say the
+// right words.
+enum class WriteOutcome {
+  Stored,    // in the store for good (or nothing needed writing)
+  Waiting,   // another program holds the store's lock: the value is kept,
+             // read back as written, and written once the lock frees (the
+             // store tries again every frame, and when it closes)
+  ReadOnly,  // the store may not be written
+  Full,      // its disk (or the browser's quota) has no room left
+  Failed,    // any other fault; its error line says which
+};
+
+// "locked by another program", "read-only", ...: the end of a line.
+std::string_view WriteOutcomeText(WriteOutcome outcome);
+
+struct WriteResult {
+  WriteOutcome outcome = WriteOutcome::Stored;
+  // True once the value is in the store for good.
+  explicit operator bool() const { return outcome == WriteOutcome::Stored; }
+  // True when the value is stored or will be (waiting for a lock).
+  bool Kept() const { return outcome == WriteOutcome::Stored || outcome == WriteOutcome::Waiting; }
+};
+
 class PrefsStore {
  public:
+  // Turns the stored value (none: the key is not there) into the one to
+  // store (none: delete the key). It may run more than once, each time on
+  // the value stored at that moment (a write that waited is made later, on
+  // what is stored then), so it must depend on nothing else that changes
+  // and have no effect besides `value`.
+  using Change = std::function<void(std::optional<std::string>& value)>;
+  // Whether a change merges (running it again on a value that already has
+  // it changes nothing, and on one that lost it puts it back) or overwrites.
+  // A store without transactions (the browser's) runs a merging change again
+  // when another writer may have written over it.
+  enum class ChangeKind { Overwrite, Merge };
+
   virtual ~PrefsStore() = default;
-  virtual bool HasKey(std::string_view key) = 0;
+  virtual bool HasKey(std::string_view key) { return GetText(key).has_value(); }
   // None when the key is not there (or can't be read, with an error line).
+  // A write that waits for a lock is read back as written.
   virtual std::optional<std::string> GetText(std::string_view key) = 0;
-  // True once the value is stored for good; false with one error line.
-  virtual bool SetText(std::string_view key, std::string_view value) = 0;
-  // True when the key is gone afterwards, also when it was never there.
-  virtual bool DeleteKey(std::string_view key) = 0;
+  // Reads the key, runs `change` on its value and writes the result, as one
+  // transaction: no other writer's write comes between the read and the
+  // write. Nothing is written when the value stays as it was. A failure
+  // other than a lock comes with one error line and leaves the store as it
+  // was.
+  virtual WriteResult Update(std::string_view key, const Change& change,
+                             ChangeKind kind = ChangeKind::Overwrite) = 0;
+  // Writes what waits for a lock, when the lock has freed; the store calls
+  // it itself on later frames, tests call it to step.
+  virtual WriteResult Flush() { return {}; }
+
+  WriteResult SetText(std::string_view key, std::string_view value);
+  // Stored also when the key was never there.
+  WriteResult DeleteKey(std::string_view key);
   // Empty while what is set here lasts beyond the run. Otherwise why it
   // does not, in a few words a player can read ("the data folder is
   // read-only"): the store's file is read as it is and takes no value, or

@@ -1,5 +1,7 @@
-// The SQLite key-value store: one table, WAL journal, every call committed
-// before it returns, every key and value bound as a parameter.
+// The SQLite key-value store: one table, WAL journal, every read-change-write
+// one IMMEDIATE transaction, every key and value bound as a parameter; a
+// write that finds another program's lock waits a few milliseconds at most,
+// then is kept and written on a later frame.
 #include "engine/prefs/sqlite_prefs_store.h"
 
 #include <sqlite3.h>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "engine/log/log.h"
+#include "engine/main_thread.h"
 
 namespace Engine {
 namespace {
@@ -193,12 +196,17 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::filesystem::
       return std::unique_ptr<SqlitePrefsStore>();
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     std::unique_ptr<SqlitePrefsStore> store(new SqlitePrefsStore(db, file));
+    sqlite3_busy_handler(db, &SqlitePrefsStore::OnBusy, store.get());
+    // Opening happens once, before the first frame: a commit of another
+    // process in passing is waited out a little longer than a write's.
+    store->busyWaitLimit_ = kBusyWaitsAtOpen;
     if (!store->Prepare(reason)) {
       failure = {sqlite3_errcode(db), sqlite3_system_errno(db)};
       return std::unique_ptr<SqlitePrefsStore>();
     }
+    store->busyWaitLimit_ = kBusyWaitsPerWrite;
+    store->readOnly_ = sqlite3_db_readonly(db, "main") == 1;
     return store;
   };
   auto openReadOnly = [&](std::string& reason) {
@@ -248,9 +256,26 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::filesystem::
 }
 
 SqlitePrefsStore::SqlitePrefsStore(sqlite3* db, std::filesystem::path file)
-    : db_(db), file_(std::move(file)) {}
+    : db_(db), file_(std::move(file)), retry_(std::make_shared<Retry>(Retry{this})) {}
 
 SqlitePrefsStore::~SqlitePrefsStore() {
+  retry_.reset();
+  if (!waiting_.empty()) {
+    // The game is closing: no frame is left to hold, so the lock is waited
+    // for as long as a player would wait for a window to close.
+    busyWaitLimit_ = kBusyWaitsAtClose;
+    const std::size_t count = waiting_.size();
+    std::string keys;
+    for (const auto& w : waiting_) {
+      if (keys.find("\"" + w.key + "\"") == std::string::npos) keys += (keys.empty() ? "\"" : ", \"") + w.key + "\"";
+    }
+    if (Flush()) {
+      Log::Info("Prefs: Close() -> " + file_.string() + ": the lock freed; " + std::to_string(count) +
+                " waiting write(s) stored");
+    } else if (!waiting_.empty()) {
+      Log::Error("Prefs: Close() -> " + file_.string() + " is still locked by another program; not saved: " + keys);
+    }
+  }
   sqlite3_finalize(get_);
   sqlite3_finalize(set_);
   sqlite3_finalize(delete_);
@@ -322,56 +347,185 @@ bool SqlitePrefsStore::PrepareStatements() {
                             nullptr) == SQLITE_OK;
 }
 
+int SqlitePrefsStore::OnBusy(void* self, int count) {
+  auto* store = static_cast<SqlitePrefsStore*>(self);
+  if (count >= store->busyWaitLimit_) return 0;
+  ++store->busyWaits_;
+  sqlite3_sleep(1);
+  return 1;
+}
+
+namespace {
+
+bool IsLock(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
+
+WriteOutcome CauseOf(int rc) {
+  if (IsLock(rc)) return WriteOutcome::Waiting;
+  switch (rc & 0xff) {
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      return WriteOutcome::ReadOnly;
+    case SQLITE_FULL:
+      return WriteOutcome::Full;
+    default:
+      return WriteOutcome::Failed;
+  }
+}
+
+}  // namespace
+
 void SqlitePrefsStore::Fail(std::string_view operation, std::string_view key) {
   Log::Error("Prefs: " + std::string(operation) + "() -> " + file_.string() + ": " +
              sqlite3_errmsg(db_) + " (key \"" + std::string(key) + "\")");
 }
 
-bool SqlitePrefsStore::HasKey(std::string_view key) {
+bool SqlitePrefsStore::ReadStored(std::string_view key, std::optional<std::string>& value, int& rc) {
   StatementUse use{get_};
-  if (BindText(get_, 1, key) != SQLITE_OK) {
-    Fail("HasKey", key);
-    return false;
+  rc = BindText(get_, 1, key);
+  if (rc != SQLITE_OK) return false;
+  rc = sqlite3_step(get_);
+  if (rc == SQLITE_ROW) {
+    const auto* text = static_cast<const char*>(sqlite3_column_blob(get_, 0));
+    const int size = sqlite3_column_bytes(get_, 0);
+    value = text != nullptr ? std::string(text, static_cast<std::size_t>(size)) : std::string();
+    rc = SQLITE_OK;
+    return true;
   }
-  int rc = sqlite3_step(get_);
-  if (rc == SQLITE_ROW) return true;
-  if (rc != SQLITE_DONE) Fail("HasKey", key);
-  return false;
+  if (rc != SQLITE_DONE) return false;
+  value.reset();
+  rc = SQLITE_OK;
+  return true;
+}
+
+int SqlitePrefsStore::WriteStored(std::string_view key, const std::optional<std::string>& value) {
+  sqlite3_stmt* stmt = value ? set_ : delete_;
+  StatementUse use{stmt};
+  int rc = BindText(stmt, 1, key);
+  if (rc == SQLITE_OK && value) rc = BindText(stmt, 2, *value);
+  if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int SqlitePrefsStore::WriteAll(const std::string* key, const Change* change) {
+  int rc = Exec(db_, "BEGIN IMMEDIATE");
+  if (rc != SQLITE_OK) return rc;
+  // Read inside the transaction: the value another writer committed last.
+  auto apply = [this](std::string_view k, const Change& c) {
+    std::optional<std::string> value;
+    int r = SQLITE_OK;
+    if (!ReadStored(k, value, r)) return r;
+    std::optional<std::string> after = value;
+    c(after);
+    return after == value ? SQLITE_OK : WriteStored(k, after);
+  };
+  for (const auto& w : waiting_) {
+    if ((rc = apply(w.key, w.change)) != SQLITE_OK) break;
+  }
+  if (rc == SQLITE_OK && key != nullptr) rc = apply(*key, *change);
+  if (rc == SQLITE_OK) rc = Exec(db_, "COMMIT");
+  if (rc != SQLITE_OK && sqlite3_get_autocommit(db_) == 0) Exec(db_, "ROLLBACK");
+  return rc;
+}
+
+void SqlitePrefsStore::RetryLater() {
+  if (retryPosted_) return;
+  retryPosted_ = true;
+  std::weak_ptr<Retry> retry = retry_;
+  MainThread::Post([retry] {
+    if (auto r = retry.lock()) {
+      r->store->retryPosted_ = false;
+      r->store->Flush();
+    }
+  });
+}
+
+WriteResult SqlitePrefsStore::Result(int rc, std::string_view operation, std::string_view key) {
+  const WriteOutcome cause = CauseOf(rc);
+  Log::Error("Prefs: " + std::string(operation) + "() -> " + file_.string() + ": " +
+             std::string(WriteOutcomeText(cause)) + ", " + sqlite3_errstr(rc) + " (key \"" + std::string(key) +
+             "\"); not saved");
+  return {cause};
 }
 
 std::optional<std::string> SqlitePrefsStore::GetText(std::string_view key) {
-  StatementUse use{get_};
-  if (BindText(get_, 1, key) != SQLITE_OK) {
+  std::optional<std::string> value;
+  int rc = SQLITE_OK;
+  if (!ReadStored(key, value, rc)) {
     Fail("GetText", key);
     return std::nullopt;
   }
-  int rc = sqlite3_step(get_);
-  if (rc == SQLITE_ROW) {
-    const auto* text = static_cast<const char*>(sqlite3_column_blob(get_, 0));
-    int size = sqlite3_column_bytes(get_, 0);
-    return text != nullptr ? std::string(text, static_cast<std::size_t>(size)) : std::string();
+  for (const auto& w : waiting_) {
+    if (w.key == key) w.change(value);
   }
-  if (rc != SQLITE_DONE) Fail("GetText", key);
-  return std::nullopt;
+  return value;
 }
 
-bool SqlitePrefsStore::SetText(std::string_view key, std::string_view value) {
-  StatementUse use{set_};
-  if (BindText(set_, 1, key) != SQLITE_OK || BindText(set_, 2, value) != SQLITE_OK ||
-      sqlite3_step(set_) != SQLITE_DONE) {
-    Fail("SetText", key);
-    return false;
+WriteResult SqlitePrefsStore::Update(std::string_view key, const Change& change, ChangeKind) {
+  // What waits is older: it goes first, or this one waits behind it.
+  if (!waiting_.empty()) Flush();
+  std::optional<std::string> before;
+  int rc = SQLITE_OK;
+  if (!ReadStored(key, before, rc)) {
+    Fail("Update", key);
+    return {CauseOf(rc) == WriteOutcome::Waiting ? WriteOutcome::Failed : CauseOf(rc)};
   }
-  return true;
+  bool keyWaits = false;
+  for (const auto& w : waiting_) {
+    if (w.key == key) {
+      w.change(before);
+      keyWaits = true;
+    }
+  }
+  std::optional<std::string> after = before;
+  change(after);
+  // Nothing changes: nothing is written, and no lock is taken.
+  if (after == before) return {keyWaits ? WriteOutcome::Waiting : WriteOutcome::Stored};
+  if (readOnly_) {
+    Log::Error("Prefs: Update() -> " + file_.string() + ": read-only (key \"" + std::string(key) + "\"); not saved");
+    return {WriteOutcome::ReadOnly};
+  }
+  std::string name(key);
+  if (waiting_.empty()) {
+    rc = WriteAll(&name, &change);
+    if (rc == SQLITE_OK) return {};
+    if (!IsLock(rc)) return Result(rc, "Update", key);
+  }
+  if (!lockReported_) {
+    lockReported_ = true;
+    Log::Warning("Prefs: Update() -> " + file_.string() + " is locked by another program; \"" + name +
+                 "\" and what follows are kept and written once it frees");
+  }
+  waiting_.push_back({std::move(name), change});
+  RetryLater();
+  return {WriteOutcome::Waiting};
 }
 
-bool SqlitePrefsStore::DeleteKey(std::string_view key) {
-  StatementUse use{delete_};
-  if (BindText(delete_, 1, key) != SQLITE_OK || sqlite3_step(delete_) != SQLITE_DONE) {
-    Fail("DeleteKey", key);
-    return false;
+WriteResult SqlitePrefsStore::Flush() {
+  if (waiting_.empty()) return {};
+  const int rc = WriteAll(nullptr, nullptr);
+  if (rc == SQLITE_OK) {
+    if (lockReported_) {
+      Log::Info("Prefs: Flush() -> " + file_.string() + " is free again; " + std::to_string(waiting_.size()) +
+                " waiting write(s) stored");
+    }
+    lockReported_ = false;
+    waiting_.clear();
+    return {};
   }
-  return true;
+  if (IsLock(rc)) {
+    RetryLater();
+    return {WriteOutcome::Waiting};
+  }
+  // Any other fault does not pass by waiting for it.
+  std::string keys;
+  for (const auto& w : waiting_) keys += (keys.empty() ? "\"" : ", \"") + w.key + "\"";
+  const WriteOutcome cause = CauseOf(rc);
+  Log::Error("Prefs: Flush() -> " + file_.string() + " is " + std::string(WriteOutcomeText(cause)) + ": " +
+             sqlite3_errstr(rc) + "; the waiting writes of " + keys + " are not saved");
+  waiting_.clear();
+  lockReported_ = false;
+  return {cause};
 }
 
 }  // namespace Engine

@@ -1,6 +1,7 @@
 // The page side of the store: the browser's localStorage, every key under
 // the store's prefix. Each call answers at once; a failure leaves its
-// reason for the game's error line. Other tabs' changes are reported back.
+// reason for the game's error line ("Name: message", the name of the
+// DOMException giving its cause). Other tabs' changes are reported back.
 mergeInto(LibraryManager.library, {
   // A text copied into the game's memory, for the game to free; the other
   // page libraries hand their texts over with it too.
@@ -58,7 +59,7 @@ mergeInto(LibraryManager.library, {
       window.localStorage.setItem(UTF8ToString(keyPtr), UTF8ToString(valuePtr, valueLength));
       return 0;
     } catch (e) {
-      return gridlockNewText(String(e && e.message || e));
+      return gridlockNewText(String(e && e.name || 'Error') + ': ' + String(e && e.message || e));
     }
   },
 
@@ -68,7 +69,7 @@ mergeInto(LibraryManager.library, {
       window.localStorage.removeItem(UTF8ToString(keyPtr));
       return 0;
     } catch (e) {
-      return gridlockNewText(String(e && e.message || e));
+      return gridlockNewText(String(e && e.name || 'Error') + ': ' + String(e && e.message || e));
     }
   },
 });

@@ -79,6 +79,10 @@ TEST(DailyCalendar, DatesAsTheGameWritesThem) {
   EXPECT_EQ(DailyCalendar::IsoDate(DayOf(year{2027} / March / 4)), "2027-03-04");
   EXPECT_EQ(DailyCalendar::ShortDate(DayOf(year{2026} / December / 25)), "12-25");
   EXPECT_EQ(DailyCalendar::ShortDate(DayOf(year{2027} / March / 4)), "03-04");
+  // A stored number far outside any date is written as the number.
+  EXPECT_EQ(DailyCalendar::IsoDate(DayOf(year{9999} / December / 31)), "9999-12-31");
+  EXPECT_EQ(DailyCalendar::IsoDate(DayOf(year{9999} / December / 31) + 1), "day 2932897");
+  EXPECT_EQ(DailyCalendar::IsoDate(-2'000'000'000), "day -2000000000");
 }
 
 }  // namespace

@@ -67,8 +67,12 @@ std::vector<std::string> Warnings(const LogCapture& log) {
 class SmallStore : public Engine::MemoryPrefsStore {
  public:
   explicit SmallStore(std::size_t limit) : limit_(limit) {}
-  bool SetText(std::string_view key, std::string_view value) override {
-    return value.size() <= limit_ && MemoryPrefsStore::SetText(key, value);
+  Engine::WriteResult Update(std::string_view key, const Change& change,
+                             ChangeKind kind = ChangeKind::Overwrite) override {
+    std::optional<std::string> value = GetText(key);
+    change(value);
+    if (value && value->size() > limit_) return {Engine::WriteOutcome::Full};
+    return MemoryPrefsStore::Update(key, [&value](std::optional<std::string>& stored) { stored = value; }, kind);
   }
 
  private:

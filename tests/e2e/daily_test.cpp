@@ -1,7 +1,8 @@
 // End-to-end: the day's puzzle through `gridlock --headless --date`. Two
 // processes on one data folder and one date play one map, the next date
 // another; a day solved by drags counts, the next day's solve makes the
-// streak 2, a skipped day breaks it, and the title says so.
+// streak 2, a skipped day breaks it, and the title says so; a day solved
+// with the clock ahead is no last day to trust when the clock is right.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -138,11 +139,34 @@ TEST_F(DailyPlay, ADaySolvedCountsTheNextDayMakesAStreakOfTwoAndASkippedDayBreak
   EXPECT_EQ(stored["streakCnt"], 1);
   EXPECT_EQ(stored["lastSolvedDay"], DailyCalendar::DayOf(std::chrono::year{2027} / std::chrono::January / 7));
 
-  // The clock back to Wednesday: its map plays, but earns nothing.
-  EXPECT_EQ(SolveOn("2027-01-06").after, "Not played");
+  // The clock back to Wednesday: Thursday has not come, so it is no last
+  // day to trust. Wednesday's solve counts and joins Monday and Tuesday;
+  // Thursday counts when it comes.
+  EXPECT_EQ(SolveOn("2027-01-06").after, "\u2713 Streak 3");
   stored = StoredJson("LocalPrefs/Daily");
   EXPECT_EQ(stored["solvedCnt"], 3);
+  EXPECT_EQ(stored["streakCnt"], 3);
+  EXPECT_EQ(stored["lastSolvedDay"], DailyCalendar::DayOf(std::chrono::year{2027} / std::chrono::January / 6));
+}
+
+// A clock that ran ahead to the pool's last day once: back on the right
+// date, that day is no last day to trust, and the day's solve counts.
+TEST_F(DailyPlay, ASolveWithTheClockAheadDoesNotStopTheRightDaysSolve) {
+  const std::string last = DailyCalendar::IsoDate(DailyCalendar::LastDay(pool_.lstMapList_.size()));
+  EXPECT_EQ(SolveOn(last).after, "\u2713 Streak 1");
+  const Lines right = SolveOn("2027-01-05");
+  EXPECT_EQ(right.before, "Not played");
+  EXPECT_EQ(right.after, "\u2713 Streak 1") << right.log;
+  EXPECT_NE(right.log.find("[warning] Daily: the stored days did not fit the calendar, repaired: 1 record of days "
+                           "before 2026-12-21 or after 2027-01-05 left out; the last day counted, " + last +
+                           ", is after today (2027-01-05): no last day to trust"),
+            std::string::npos)
+      << right.log;
+  const json stored = StoredJson("LocalPrefs/Daily");
+  EXPECT_EQ(stored["solvedCnt"], 1);
   EXPECT_EQ(stored["streakCnt"], 1);
+  EXPECT_EQ(stored["lastSolvedDay"], DailyCalendar::DayOf(std::chrono::year{2027} / std::chrono::January / 5));
+  EXPECT_EQ(stored["recordDays"], json::array({stored["lastSolvedDay"]}));
 }
 
 TEST_F(DailyPlay, ADayWithNoPoolEntryLeftSaysSoAndTheTitleStays) {

@@ -1,6 +1,7 @@
 // The day's puzzle over a pool of its own: which entry each day plays, the
 // days with none, the map handed to the game with its labels and record,
-// the solve kept in the store, and the title's line.
+// the solve kept in the store (stored days the calendar cannot have
+// repaired first), and the title's line.
 #include "game/daily_puzzle.h"
 
 #include <gtest/gtest.h>
@@ -130,7 +131,7 @@ TEST_F(DailyPuzzleTest, TodaysMapCarriesTheDayAndKeepsItsSolveInTheStore) {
   EXPECT_EQ(single->day, first + 1);
   EXPECT_EQ(daily.TitleLine(), "Not played");
 
-  DailyPuzzle::KeepSolve(single->day, 5);
+  daily.KeepSolve(single->day, 5);
   EXPECT_TRUE(log.Contains("Daily: 2026-12-22 solved in 5 moves; streak 1, 1 days solved"));
   EXPECT_EQ(Engine::Prefs().GetText("LocalPrefs/Daily"),
             R"({"solvedCnt":1,"streakCnt":1,"lastSolvedDay":20809,"recordDays":[20809],"recordMoves":[5]})");
@@ -141,19 +142,95 @@ TEST_F(DailyPuzzleTest, TodaysMapCarriesTheDayAndKeepsItsSolveInTheStore) {
   auto again = daily.TodaysMap();
   ASSERT_TRUE(again);
   EXPECT_EQ(again->map.userRecord_, 5);
-  DailyPuzzle::KeepSolve(again->day, 4);
+  daily.KeepSolve(again->day, 4);
   EXPECT_EQ(LocalPrefs::GetCategory<LocalPrefs::Daily>()->RecordOn(first + 1), 4);
   EXPECT_EQ(LocalPrefs::GetCategory<LocalPrefs::Daily>()->solvedCnt, 1);
 
-  // The clock back to the day before: played, but nothing counted.
+  // The clock back to the day before: the day solved has not come, so it
+  // is no last day to trust, and today's solve counts.
   DailyPuzzle::SetDateOverride(first);
+  log.Clear();
   auto before = daily.TodaysMap();
   ASSERT_TRUE(before);
+  EXPECT_TRUE(log.Contains("Daily: the stored days did not fit the calendar, repaired: 1 record of days before "
+                           "2026-12-21 or after 2026-12-21 left out; the last day counted, 2026-12-22, is after today "
+                           "(2026-12-21): no last day to trust; days solved 0, not 1; the streak 0, not 1"))
+      << testing::PrintToString(log.Texts());
+  EXPECT_EQ(daily.TitleLine(), "Not played");
   log.Clear();
-  DailyPuzzle::KeepSolve(before->day, 6);
-  EXPECT_TRUE(log.Contains("Daily: 2026-12-21 is not after the last day counted (2026-12-22); nothing counted"));
+  daily.KeepSolve(before->day, 6);
+  EXPECT_TRUE(log.Contains("Daily: 2026-12-21 solved in 6 moves; streak 1, 1 days solved"))
+      << testing::PrintToString(log.Texts());
   EXPECT_EQ(LocalPrefs::GetCategory<LocalPrefs::Daily>()->solvedCnt, 1);
-  EXPECT_EQ(LocalPrefs::GetCategory<LocalPrefs::Daily>()->RecordOn(first), 0);
+  EXPECT_EQ(LocalPrefs::GetCategory<LocalPrefs::Daily>()->RecordOn(first), 6);
+  EXPECT_EQ(daily.TitleLine(), "\u2713 Streak 1");
+}
+
+TEST_F(DailyPuzzleTest, StoredDaysTheCalendarCannotHaveDoNotStopTodaysSolve) {
+  WritePool(kPool);  // 2026-12-21 to 2026-12-23
+  std::string bogusDays, bogusMoves;
+  for (int day = 30000; day < 31000; ++day) {
+    bogusDays += "," + std::to_string(day);
+    bogusMoves += ",9";
+  }
+  const std::string repaired = "Daily: the stored days did not fit the calendar, repaired: ";
+  struct Case {
+    const char* what;
+    std::string stored;
+    Day today;
+    int moves;
+    std::vector<std::string> lines;  // the warning, then what the solve counted
+    std::string title;               // after the solve
+    int solved, streak, record;      // stored after the solve; record: today's
+  };
+  const std::vector<Case> cases = {
+      {"solved once with the clock on the pool's last day",
+       R"({"solvedCnt":1,"streakCnt":1,"lastSolvedDay":20810,"recordDays":[20810],"recordMoves":[9]})", first, 5,
+       {repaired + "1 record of days before 2026-12-21 or after 2026-12-21 left out; the last day counted, 2026-12-23, "
+                   "is after today (2026-12-21): no last day to trust; days solved 0, not 1; the streak 0, not 1",
+        "Daily: 2026-12-21 solved in 5 moves; streak 1, 1 days solved"},
+       "\u2713 Streak 1", 1, 1, 5},
+      {"a day after the pool, after a real one",
+       R"({"solvedCnt":2,"streakCnt":2,"lastSolvedDay":21208,"recordDays":[20808,21208],"recordMoves":[7,9]})",
+       first + 1, 6,
+       {repaired + "1 record of days before 2026-12-21 or after 2026-12-22 left out; the last day counted, 2028-01-25, "
+                   "is after the pool's last day (2026-12-23): no last day to trust; the streak 1, not 2",
+        "Daily: 2026-12-22 solved in 6 moves; streak 2, 2 days solved"},
+       "\u2713 Streak 2", 2, 2, 6},
+      {"a thousand days after the pool, and today's record",
+       R"({"solvedCnt":1,"streakCnt":1,"lastSolvedDay":30999,"recordDays":[20809)" + bogusDays +
+           R"(],"recordMoves":[6)" + bogusMoves + "]}",
+       first + 1, 4,
+       {repaired + "1000 records of days before 2026-12-21 or after 2026-12-22 left out; the last day counted, "
+                   "2054-11-15, is after the pool's last day (2026-12-23): no last day to trust",
+        "Daily: 2026-12-22 solved again in 4 moves, its best"},
+       "\u2713 Streak 1", 1, 1, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Engine::SetPrefsStore(std::make_unique<Engine::MemoryPrefsStore>());
+    LocalPrefs::Init();
+    Engine::Prefs().SetText("LocalPrefs/Daily", c.stored);
+    DailyPuzzle daily;
+    DailyPuzzle::SetDateOverride(c.today);
+    LogCapture log;
+    daily.KeepSolve(c.today, c.moves);
+    std::vector<std::string> said;
+    for (const auto& line : log.Lines()) {
+      if (line.text.rfind("Daily:", 0) == 0) said.push_back(line.text);
+    }
+    EXPECT_EQ(said, c.lines);
+    log.Clear();
+    EXPECT_EQ(daily.TitleLine(), c.title);
+    for (const auto& line : log.Lines()) EXPECT_EQ(line.type, Engine::LogType::Log) << "repaired once: " << line.text;
+    LocalPrefs::Init();
+    auto stored = LocalPrefs::GetCategory<LocalPrefs::Daily>();
+    EXPECT_EQ(stored->solvedCnt, c.solved);
+    EXPECT_EQ(stored->streakCnt, c.streak);
+    EXPECT_EQ(stored->lastSolvedDay, c.today);
+    EXPECT_EQ(stored->RecordOn(c.today), c.record);
+    for (int day : *stored->recordDays) EXPECT_LE(day, c.today) << "no day left that has not come";
+  }
 }
 
 TEST(DailyTitleLine, SaysTheDaysStateAndTheStreak) {
@@ -177,7 +254,7 @@ TEST(DailyTitleLine, SaysTheDaysStateAndTheStreak) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     LocalPrefs::Daily daily;
-    for (Day day : c.solved) daily.RecordSolve(day, 10);
+    for (Day day : c.solved) daily.RecordSolve(day, 10, {.first = DailyCalendar::FirstDay(), .today = day});
     EXPECT_EQ(DailyPuzzle::TitleLine(daily, kToday, c.hasEntry), c.line);
   }
 }

@@ -105,8 +105,8 @@ TEST(PrefsOpen, AStoreThatCannotBeWrittenIsReadAndSaysWhy) {
     } else {
       EXPECT_EQ(log.Lines().size(), 1u) << "one line at the start";
       // Nothing set lasts: a read store refuses it, a memory one has no file.
-      const bool set = store->SetText("easy", "[1,1,1]");
-      EXPECT_EQ(set, !c.readable);
+      EXPECT_EQ(store->SetText("easy", "[1,1,1]").outcome,
+                c.readable ? Engine::WriteOutcome::ReadOnly : Engine::WriteOutcome::Stored);
     }
     store.reset();
     // A folder that can't be written gets no journal's side files.

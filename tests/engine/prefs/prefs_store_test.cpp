@@ -1,5 +1,7 @@
 // The key-value store: the four operations on both stores, the database
-// file's settings, locking between processes and the in-memory fallback.
+// file's settings, locking between processes (a held lock costs a write a
+// few milliseconds, its value lands once the lock frees) and the in-memory
+// fallback.
 #include "engine/prefs/prefs_store.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +100,34 @@ INSTANTIATE_TEST_SUITE_P(Stores, StoreContract, testing::Values(false, true),
                            return param.param ? "Sqlite" : "Memory";
                          });
 
+// The value another connection reads from the file: what is committed.
+std::optional<std::string> ReadCommitted(const fs::path& file, const std::string& key) {
+  sqlite3* db = nullptr;
+  std::optional<std::string> value;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &stmt, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+      if (sqlite3_step(stmt) == SQLITE_ROW) value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    }
+    sqlite3_finalize(stmt);
+  }
+  sqlite3_close(db);
+  return value;
+}
+
+// Another program's connection holding the write lock until it commits or
+// rolls back; null when it could not take it.
+sqlite3* HoldWriteLock(const fs::path& file) {
+  sqlite3* other = nullptr;
+  if (sqlite3_open(file.c_str(), &other) != SQLITE_OK ||
+      sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    sqlite3_close(other);
+    return nullptr;
+  }
+  return other;
+}
+
 class SqliteStoreTest : public testing::Test {
  protected:
   TempDir dir_{"prefs_sqlite"};
@@ -147,13 +177,14 @@ TEST_F(SqliteStoreTest, AReadOnlyFileIsReadAndLeftAsItWas) {
             "Prefs: Open() -> " + file_.string() + " is read-only: its values are read, and nothing can be saved to it");
   EXPECT_EQ(store->GetText("easy"), "[5,7,0]");
   EXPECT_TRUE(store->HasKey("easy"));
-  EXPECT_FALSE(store->SetText("easy", "[1,1,1]"));
-  EXPECT_FALSE(store->DeleteKey("easy"));
+  EXPECT_EQ(store->SetText("easy", "[1,1,1]").outcome, Engine::WriteOutcome::ReadOnly);
+  EXPECT_EQ(store->DeleteKey("easy").outcome, Engine::WriteOutcome::ReadOnly);
+  // The value as it is needs no write, so it is no refusal.
+  EXPECT_EQ(store->SetText("easy", "[5,7,0]").outcome, Engine::WriteOutcome::Stored);
   ASSERT_EQ(log.Lines().size(), 3u);
   EXPECT_EQ(log.Lines()[1].type, Engine::LogType::Error);
-  EXPECT_EQ(log.Lines()[1].text.rfind("Prefs: SetText() -> " + file_.string() + ": ", 0), 0u) << log.Lines()[1].text;
-  EXPECT_EQ(log.Lines()[2].text.rfind("Prefs: DeleteKey() -> " + file_.string() + ": ", 0), 0u)
-      << log.Lines()[2].text;
+  EXPECT_EQ(log.Lines()[1].text, "Prefs: Update() -> " + file_.string() + ": read-only (key \"easy\"); not saved");
+  EXPECT_EQ(log.Lines()[2].text, log.Lines()[1].text);
   EXPECT_EQ(store->GetText("easy"), "[5,7,0]");
   store.reset();
   EXPECT_EQ(ReadFile(file_), before);
@@ -185,6 +216,7 @@ class SleepWatch {
     vfs_.zName = "gridlock-sleep-watch";
     vfs_.xSleep = &Sleep;
     sleeps_ = 0;
+    sleptMicroseconds_ = 0;
     sqlite3_vfs_register(&vfs_, 1);
   }
   ~SleepWatch() { sqlite3_vfs_unregister(&vfs_); }
@@ -197,6 +229,12 @@ class SleepWatch {
     changed_.wait(lock, [&] { return sleeps_ > 0 || done.load(); });
     return sleeps_;
   }
+  // What every connection asked to sleep so far, in all: the time a lock
+  // held the thread, counted without a clock.
+  static long long SleptMicroseconds() {
+    std::lock_guard lock(mutex_);
+    return sleptMicroseconds_;
+  }
   static void Notify() {
     std::lock_guard lock(mutex_);
     changed_.notify_all();
@@ -207,6 +245,7 @@ class SleepWatch {
     {
       std::lock_guard lock(mutex_);
       ++sleeps_;
+      sleptMicroseconds_ += microseconds;
       changed_.notify_all();
     }
     return base_->xSleep(base_, microseconds);
@@ -217,6 +256,7 @@ class SleepWatch {
   static inline std::mutex mutex_;
   static inline std::condition_variable changed_;
   static inline int sleeps_ = 0;
+  static inline long long sleptMicroseconds_ = 0;
 };
 
 // A second process holding the write lock is waited for, not failed on: it
@@ -238,16 +278,108 @@ TEST_F(SqliteStoreTest, WaitsForAnotherWritersLock) {
     sleptBeforeCommit = SleepWatch::WaitForSleepOr(returned);
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
   });
-  LogCapture log;
-  bool stored = store->SetText("playCnt", "3");
+  const Engine::WriteResult stored = store->SetText("playCnt", "3");
   returned = true;
   SleepWatch::Notify();
   holder.join();
   sqlite3_close(other);
-  EXPECT_TRUE(stored);
+  // The holder may or may not have let go within the write's few waits:
+  // either way the value lands, written now or at the next flush.
+  EXPECT_TRUE(stored.Kept());
+  EXPECT_TRUE(store->Flush());
   EXPECT_GT(sleptBeforeCommit, 0) << "the store did not wait for the lock";
-  EXPECT_TRUE(log.Lines().empty());
   EXPECT_EQ(store->GetText("playCnt"), "3");
+  EXPECT_EQ(ReadCommitted(file_, "playCnt"), "3");
+}
+
+// Another program holds the write lock for as long as it likes: each write
+// waits a few milliseconds at most (the sleeps SQLite asks for, summed, not
+// a clock), reads back as written, and lands when the lock frees; a flush
+// while it is held waits no longer than a write.
+TEST_F(SqliteStoreTest, AHeldLockCostsAWriteAFewMillisecondsAndItsValueLandsLater) {
+  SleepWatch watch;
+  auto store = OpenSqlite(file_);
+  ASSERT_TRUE(store);
+  ASSERT_TRUE(store->SetText("kept", "0"));
+  sqlite3* other = HoldWriteLock(file_);
+  ASSERT_TRUE(other);
+
+  constexpr long long kFrameBudgetMicroseconds = 50'000;
+  constexpr int kWrites = 20;
+  LogCapture log;
+  for (int i = 1; i <= kWrites; ++i) {
+    const long long before = SleepWatch::SleptMicroseconds();
+    const Engine::WriteResult result = store->SetText("kept", std::to_string(i));
+    EXPECT_EQ(result.outcome, Engine::WriteOutcome::Waiting) << i;
+    EXPECT_LE(SleepWatch::SleptMicroseconds() - before, kFrameBudgetMicroseconds) << i;
+    EXPECT_EQ(store->GetText("kept"), std::to_string(i));
+    const long long beforeFlush = SleepWatch::SleptMicroseconds();
+    EXPECT_EQ(store->Flush().outcome, Engine::WriteOutcome::Waiting);
+    EXPECT_LE(SleepWatch::SleptMicroseconds() - beforeFlush, kFrameBudgetMicroseconds) << i;
+  }
+  EXPECT_GT(store->BusyWaits(), 0) << "the lock was never met";
+  EXPECT_EQ(ReadCommitted(file_, "kept"), "0");
+  // One line for the held lock, not one per write.
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_NE(log.Lines()[0].text.find("is locked by another program"), std::string::npos) << log.Lines()[0].text;
+
+  ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  EXPECT_TRUE(store->Flush());
+  EXPECT_EQ(store->WaitingWrites(), 0u);
+  EXPECT_EQ(ReadCommitted(file_, "kept"), std::to_string(kWrites));
+}
+
+// A write that still waits when the store closes (the game quits) is made
+// then, once the lock has freed.
+TEST_F(SqliteStoreTest, AWriteStillWaitingIsMadeWhenTheStoreCloses) {
+  auto store = OpenSqlite(file_);
+  ASSERT_TRUE(store);
+  sqlite3* other = HoldWriteLock(file_);
+  ASSERT_TRUE(other);
+  EXPECT_EQ(store->SetText("late", "1").outcome, Engine::WriteOutcome::Waiting);
+  EXPECT_EQ(store->DeleteKey("never").outcome, Engine::WriteOutcome::Stored);  // nothing to delete
+  ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  store.reset();
+  EXPECT_EQ(ReadCommitted(file_, "late"), "1");
+}
+
+// A write that changes nothing writes nothing: another connection sees no
+// new commit, and a held lock is not even asked for.
+TEST_F(SqliteStoreTest, AnUnchangedValueIsNotWritten) {
+  SleepWatch watch;
+  auto store = OpenSqlite(file_);
+  ASSERT_TRUE(store);
+  ASSERT_TRUE(store->SetText("same", "v"));
+  sqlite3* other = HoldWriteLock(file_);
+  ASSERT_TRUE(other);
+  const long long before = SleepWatch::SleptMicroseconds();
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(store->SetText("same", "v").outcome, Engine::WriteOutcome::Stored);
+  EXPECT_EQ(store->Update("same", [](std::optional<std::string>&) {}).outcome, Engine::WriteOutcome::Stored);
+  EXPECT_EQ(SleepWatch::SleptMicroseconds(), before);
+  EXPECT_EQ(store->BusyWaits(), 0);
+  EXPECT_EQ(store->WaitingWrites(), 0u);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+}
+
+// The change runs on the value stored at the moment of the write, inside
+// the write's transaction: two stores on one file that each add to a list
+// they read lose nothing of each other's.
+TEST_F(SqliteStoreTest, AnUpdateChangesTheValueAnotherConnectionStoredMeanwhile) {
+  auto first = OpenSqlite(file_);
+  auto second = OpenSqlite(file_);
+  ASSERT_TRUE(first && second);
+  auto append = [](std::string item) {
+    return [item](std::optional<std::string>& value) { value = value.value_or("") + item; };
+  };
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_TRUE(first->Update("list", append("a")));
+    ASSERT_TRUE(second->Update("list", append("b")));
+  }
+  EXPECT_EQ(first->GetText("list"), "abababababababababab");
+  EXPECT_EQ(second->GetText("list"), first->GetText("list"));
 }
 
 struct BrokenFileCase {
