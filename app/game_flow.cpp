@@ -111,6 +111,12 @@ Engine::Routine GameFlow::GameManagerMainFSM() {
   manager->InitializeGameManager();
   // The stored motion switch, before the first slide.
   OptionPopupDialog::LoadMotion();
+  // Told once, before anything is played that would not be kept.
+  if (const std::string line = manager->ProgressNotKeptLine(); !line.empty()) {
+    if (CommonPopupDialog* popup = manager->GetCommonPopupDialog()) {
+      popup->Open().SetTitle("Not saved").SetMainContent(line).SetOKBtn("OK", nullptr);
+    }
+  }
   manager->gameState_ = GameState::Title;
   bool forward = true;
   for (;;) {

@@ -19,6 +19,7 @@
 #include "data/level_file.h"
 #include "engine/log/log.h"
 #include "engine/prefs/prefs_store.h"
+#include "model/puzzle_code.h"
 
 using GameData::Field;
 using GameData::JsonFault;
@@ -440,92 +441,314 @@ const JsonFieldTable<LocalPrefs::MyPuzzles>& LocalPrefs::MyPuzzles::JsonFields()
   return fields;
 }
 
-void LocalPrefs::MyPuzzles::Load() {
-  puzzles.reset();
-  m_oJson.reset();
-  const std::string key = Key();
-  const auto text = Engine::Prefs().GetText(key);
-  if (!text) return;
-  JsonFault fault = JsonFault::NotJson;
-  auto parsed = ParseJson(*text, &fault);
-  const GameData::JsonValue* list = nullptr;
-  if (parsed && parsed->is_object()) {
-    const auto it = parsed->find("puzzles");
-    if (it != parsed->end() && it->is_array()) list = &*it;
+namespace {
+
+constexpr std::size_t kNone = std::string_view::npos;
+
+bool IsJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+std::size_t SkipSpace(std::string_view t, std::size_t i) {
+  while (i < t.size() && IsJsonSpace(t[i])) ++i;
+  return i;
+}
+
+// The end of the string that opens at t[i]; kNone when the text ends first.
+std::size_t StringEnd(std::string_view t, std::size_t i) {
+  for (++i; i < t.size(); ++i) {
+    if (t[i] == '\\') {
+      ++i;
+    } else if (t[i] == '"') {
+      return i + 1;
+    }
   }
-  if (!list) {
-    Engine::Log::Warning("MyPuzzles: Load() -> " + key +
-                         (!parsed && fault == JsonFault::TooDeep ? " is " + JsonFaultText(fault)
-                                                                 : std::string(" does not hold a list of puzzles")) +
-                         "; no puzzles shown.");
-    return;
+  return kNone;
+}
+
+// The end of the value that starts at t[i], found by its strings and
+// brackets alone, without recursion (the value itself is read by the JSON
+// parser, which refuses what is not JSON); kNone when the text ends first.
+std::size_t ValueEnd(std::string_view t, std::size_t i) {
+  if (i >= t.size()) return kNone;
+  if (t[i] == '"') return StringEnd(t, i);
+  if (t[i] == '{' || t[i] == '[') {
+    std::size_t depth = 0;
+    for (; i < t.size(); ++i) {
+      const char c = t[i];
+      if (c == '"') {
+        i = StringEnd(t, i);
+        if (i == kNone) return kNone;
+        --i;
+      } else if (c == '{' || c == '[') {
+        ++depth;
+      } else if ((c == '}' || c == ']') && --depth == 0) {
+        return i + 1;
+      }
+    }
+    return kNone;
   }
-  std::vector<Puzzle> kept;
-  std::size_t left = 0;
-  for (const auto& element : *list) {
-    const auto code = element.is_object() ? element.find("code") : element.end();
-    const bool codeOk = element.is_object() && code != element.end() && code->is_string() &&
-                        code->get_ref<const std::string&>().size() <= kMaxCodeLength;
-    const std::optional<int> minimum = codeOk ? Member<int>(element, "minimum") : std::nullopt;
-    const std::optional<int> record = codeOk ? Member<int>(element, "record") : std::nullopt;
-    auto inRange = [](const std::optional<int>& n) { return n && *n >= 0 && *n <= GameData::kMaxMoveCount; };
-    if (!codeOk || !inRange(minimum) || !inRange(record) || kept.size() >= kMaxPuzzles) {
-      ++left;
+  while (i < t.size() && !IsJsonSpace(t[i]) && t[i] != ',' && t[i] != ']' && t[i] != '}') ++i;
+  return i;
+}
+
+// The entries of the "puzzles" list of a stored object, each as its text.
+struct StoredList {
+  std::vector<std::string_view> entries;
+  bool more = false;  // entries follow the last one read
+};
+
+// Reads the entries of the list up to `most` of them; none when the text is
+// no object with such a list. A text read to its end must be one object;
+// after `most` entries the rest is not looked at.
+std::optional<StoredList> ScanList(std::string_view t, std::size_t most) {
+  StoredList list;
+  bool found = false;
+  std::size_t i = SkipSpace(t, 0);
+  if (i >= t.size() || t[i] != '{') return std::nullopt;
+  i = SkipSpace(t, i + 1);
+  if (i < t.size() && t[i] == '}') return std::nullopt;
+  for (;;) {
+    if (i >= t.size() || t[i] != '"') return std::nullopt;
+    const std::size_t keyEnd = StringEnd(t, i);
+    if (keyEnd == kNone) return std::nullopt;
+    const bool isList = !found && t.substr(i, keyEnd - i) == "\"puzzles\"";
+    i = SkipSpace(t, keyEnd);
+    if (i >= t.size() || t[i] != ':') return std::nullopt;
+    i = SkipSpace(t, i + 1);
+    if (isList) {
+      if (i >= t.size() || t[i] != '[') return std::nullopt;
+      found = true;
+      i = SkipSpace(t, i + 1);
+      if (i < t.size() && t[i] == ']') {
+        ++i;
+      } else {
+        for (;;) {
+          if (list.entries.size() == most) {
+            list.more = true;
+            return list;
+          }
+          const std::size_t end = ValueEnd(t, i);
+          if (end == kNone || end == i) return std::nullopt;
+          list.entries.push_back(t.substr(i, end - i));
+          i = SkipSpace(t, end);
+          if (i < t.size() && t[i] == ',') {
+            i = SkipSpace(t, i + 1);
+            continue;
+          }
+          if (i < t.size() && t[i] == ']') {
+            ++i;
+            break;
+          }
+          return std::nullopt;
+        }
+      }
+    } else {
+      const std::size_t end = ValueEnd(t, i);
+      if (end == kNone || end == i) return std::nullopt;
+      i = end;
+    }
+    i = SkipSpace(t, i);
+    if (i < t.size() && t[i] == ',') {
+      i = SkipSpace(t, i + 1);
       continue;
     }
-    kept.push_back({.code = code->get<std::string>(), .minimum = *minimum, .record = *record});
+    if (i < t.size() && t[i] == '}' && SkipSpace(t, i + 1) == t.size() && found) return list;
+    return std::nullopt;
   }
-  if (left != 0) {
-    Engine::Log::Warning(fmt::format("MyPuzzles: Load() -> {} holds {} entr{} that {} no puzzle of ours; left out.",
-                                     key, left, left == 1 ? "y" : "ies", left == 1 ? "is" : "are"));
+}
+
+std::pair<std::size_t, std::size_t> Fingerprint(std::string_view text) {
+  return {text.size(), std::hash<std::string_view>{}(text)};
+}
+
+std::string Entries(std::size_t n) { return n == 1 ? "1 entry" : std::to_string(n) + " entries"; }
+
+}  // namespace
+
+const std::string& LocalPrefs::MyPuzzles::SetAsideKey() {
+  static const std::string key = s_strLocalPrefsRoot + "MyPuzzlesSetAside";
+  return key;
+}
+
+void LocalPrefs::MyPuzzles::Load() {
+  const auto text = Engine::Prefs().GetText(Key());
+  const auto seen = text ? std::optional(Fingerprint(*text)) : std::nullopt;
+  // Every look at the list loads it: what was read already is not read,
+  // nor reported, again.
+  if (puzzles && seen == agreed_) return;
+  // Before the read, which may write the list anew and note that.
+  agreed_ = seen;
+  Read(text);
+}
+
+LocalPrefs::MyPuzzles::ReadText LocalPrefs::MyPuzzles::ReadList(std::string_view text) {
+  ReadText read;
+  const std::optional<StoredList> list = ScanList(text, kMostEntriesRead);
+  if (!list) return read;
+  read.isList = true;
+  read.beyond = list->more;
+  for (const std::string_view entry : list->entries) {
+    if (read.puzzles.size() >= kMaxPuzzles) {
+      read.beyond = true;
+      break;
+    }
+    const auto element = ParseJson(entry);
+    const auto code = element && element->is_object() ? element->find("code") : GameData::JsonValue::const_iterator{};
+    const bool codeOk = element && element->is_object() && code != element->end() && code->is_string() &&
+                        code->get_ref<const std::string&>().size() <= kMaxCodeLength &&
+                        Data::ParsePuzzleCode(code->get_ref<const std::string&>()).map.has_value();
+    const std::optional<int> minimum = codeOk ? Member<int>(*element, "minimum") : std::nullopt;
+    const std::optional<int> record = codeOk ? Member<int>(*element, "record") : std::nullopt;
+    auto inRange = [](const std::optional<int>& n) { return n && *n >= 0 && *n <= GameData::kMaxMoveCount; };
+    if (!codeOk || !inRange(minimum) || !inRange(record)) {
+      read.setAside.emplace_back(entry);
+      continue;
+    }
+    const std::string& name = code->get_ref<const std::string&>();
+    auto& kept = read.puzzles;
+    const auto same = std::find_if(kept.begin(), kept.end(), [&](const Puzzle& p) { return p.code == name; });
+    if (same != kept.end()) {
+      // One board, one minimum: a stored 0 (saved with no way out) gives
+      // way to a minimum found since.
+      same->record = UserRecord::BetterRecord(same->record, *record);
+      if (same->minimum == 0) same->minimum = *minimum;
+      ++read.merged;
+      continue;
+    }
+    kept.push_back({.code = name, .minimum = *minimum, .record = *record});
   }
-  puzzles = std::move(kept);
-  m_oJson = std::move(parsed);
+  return read;
+}
+
+std::string LocalPrefs::MyPuzzles::ListText(std::vector<Puzzle> list, const std::vector<std::string>& setAside) {
+  MyPuzzles written;
+  written.puzzles = std::move(list);
+  std::string text = written.RecordJson();
+  if (!setAside.empty()) {
+    // Written back as they were, after the list: `{"puzzles":[...]}`.
+    text.resize(text.size() - 2);
+    for (const std::string& entry : setAside) text.append(text.back() == '[' ? "" : ",").append(entry);
+    text += "]}";
+  }
+  return text;
+}
+
+void LocalPrefs::MyPuzzles::Read(const std::optional<std::string>& text) {
+  puzzles.reset();
+  m_oJson.reset();
+  setAside_.clear();
+  unsafeToSave_ = false;
+  const std::string key = Key();
+  if (!text) return;
+  ReadText read = ReadList(*text);
+  if (!read.isList) {
+    // The parser only names the fault, and only of a text of a size a
+    // list of ours can have.
+    JsonFault fault = JsonFault::NotJson;
+    const bool tooDeep = text->size() <= 1'000'000 && !ParseJson(*text, &fault) && fault == JsonFault::TooDeep;
+    Engine::Log::Warning("MyPuzzles: Load() -> " + key +
+                         (tooDeep ? " is " + JsonFaultText(fault) : std::string(" does not hold a list of puzzles")) +
+                         "; no puzzles shown.");
+    puzzles.emplace();
+    return;
+  }
+  setAside_ = std::move(read.setAside);
+  if (!setAside_.empty()) {
+    const std::size_t left = setAside_.size();
+    Engine::Log::Warning(fmt::format("MyPuzzles: Load() -> {} holds {} that {} no puzzle of ours; left out.", key,
+                                     Entries(left), left == 1 ? "is" : "are"));
+  }
+  if (read.merged != 0) {
+    Engine::Log::Warning(fmt::format("MyPuzzles: Load() -> {} holds {} of a code listed before; merged, the better "
+                                     "record kept.",
+                                     key, Entries(read.merged)));
+  }
+  puzzles = std::move(read.puzzles);
+  if (!read.beyond) return;
+  // The rest of the list is not read: the stored text goes whole under a
+  // key of its own, and what was read becomes the list.
+  auto& store = Engine::Prefs();
+  std::string aside = SetAsideKey();
+  for (int n = 2; store.HasKey(aside); ++n) aside = SetAsideKey() + std::to_string(n);
+  const bool moved = store.WhyNotKept().empty() && store.SetText(aside, *text).Kept();
+  Engine::Log::Warning(fmt::format(
+      "MyPuzzles: Load() -> {} holds more puzzles than the {} kept; {}", key, kMaxPuzzles,
+      moved ? "the stored list is kept as it was under " + aside + ", the first " + std::to_string(kMaxPuzzles) +
+                  " puzzles read are the list."
+            : std::string("it could not be kept aside, so the list is not saved.")));
+  if (!moved) {
+    unsafeToSave_ = true;
+    return;
+  }
+  // The entries set aside are in the copy.
+  setAside_.clear();
+  Store();
 }
 
 bool LocalPrefs::MyPuzzles::Store() {
   if (!puzzles) puzzles.emplace();
-  const std::string text = RecordJson();
-  Engine::Log::Info("LocalPrefsContainer: Save() -> " + text);
-  return Engine::Prefs().SetText(Key(), text).Kept();
-}
-
-std::vector<LocalPrefs::MyPuzzles::Puzzle> LocalPrefs::MyPuzzles::ReadList(const std::optional<std::string>& text) {
-  std::vector<Puzzle> kept;
-  if (!text) return kept;
-  const auto parsed = ParseJson(*text);
-  if (!parsed || !parsed->is_object()) return kept;
-  const auto list = parsed->find("puzzles");
-  if (list == parsed->end() || !list->is_array()) return kept;
-  for (const auto& element : *list) {
-    const auto code = element.is_object() ? element.find("code") : element.end();
-    const bool codeOk = element.is_object() && code != element.end() && code->is_string() &&
-                        code->get_ref<const std::string&>().size() <= kMaxCodeLength;
-    const std::optional<int> minimum = codeOk ? Member<int>(element, "minimum") : std::nullopt;
-    const std::optional<int> record = codeOk ? Member<int>(element, "record") : std::nullopt;
-    auto inRange = [](const std::optional<int>& n) { return n && *n >= 0 && *n <= GameData::kMaxMoveCount; };
-    if (!codeOk || !inRange(minimum) || !inRange(record) || kept.size() >= kMaxPuzzles) continue;
-    kept.push_back({.code = code->get<std::string>(), .minimum = *minimum, .record = *record});
+  auto& store = Engine::Prefs();
+  const std::string key = Key();
+  if (unsafeToSave_) {
+    Engine::Log::Error("MyPuzzles: Store() -> " + key + " holds more than is read of it; not saved.");
+    return false;
   }
-  return kept;
-}
-
-std::string LocalPrefs::MyPuzzles::ListText(std::vector<Puzzle> list) {
-  MyPuzzles written;
-  written.puzzles = std::move(list);
-  return written.RecordJson();
+  if (const std::string why = store.WhyNotKept(); !why.empty()) {
+    Engine::Log::Error("MyPuzzles: Store() -> " + key + " not saved: " + why + ".");
+    return false;
+  }
+  const std::string text = ListText(*puzzles, setAside_);
+  Engine::Log::Info("LocalPrefsContainer: Save() -> " + text);
+  // Stored, or waiting for a lock and read back as written meanwhile.
+  if (!store.SetText(key, text).Kept()) return false;
+  agreed_ = Fingerprint(text);
+  return true;
 }
 
 Engine::WriteResult LocalPrefs::MyPuzzles::EditStored(const std::function<bool(std::vector<Puzzle>&)>& edit,
                                                       Engine::PrefsStore::ChangeKind kind) {
-  const Engine::WriteResult result = Engine::Prefs().Update(
-      Key(),
-      [edit](std::optional<std::string>& value) {
-        std::vector<Puzzle> list = ReadList(value);
-        if (edit(list)) value = ListText(std::move(list));
+  auto& store = Engine::Prefs();
+  const std::string key = Key();
+  if (const std::string why = store.WhyNotKept(); !why.empty()) {
+    Engine::Log::Error("MyPuzzles: Store() -> " + key + " not saved: " + why + ".");
+    return {Engine::WriteOutcome::Failed};
+  }
+  // The list the last run of the change wrote; none when it wrote nothing.
+  auto written = std::make_shared<std::optional<ReadText>>();
+  auto refused = std::make_shared<bool>(false);
+  const Engine::WriteResult result = store.Update(
+      key,
+      [edit, written, refused](std::optional<std::string>& value) {
+        written->reset();
+        *refused = false;
+        ReadText read = value ? ReadList(*value) : ReadText{};
+        // A list longer than is read of it (another writer's, or one that
+        // could not be set aside): writing over it would lose the rest.
+        if (read.beyond) {
+          *refused = true;
+          return;
+        }
+        if (!edit(read.puzzles)) return;
+        value = ListText(read.puzzles, read.setAside);
+        *written = std::move(read);
       },
       kind);
-  if (result.Kept()) Load();
+  if (*refused) {
+    Engine::Log::Error("MyPuzzles: Store() -> " + key + " holds more than is read of it; not saved.");
+    return {Engine::WriteOutcome::Failed};
+  }
+  if (!result.Kept()) return result;
+  // Read back first: a write that waits runs the change again on what is
+  // stored, and `written` is then that run's list.
+  const auto text = store.GetText(key);
+  if (*written && text) {
+    // The list as written: read already, so not read (nor reported) again.
+    puzzles = std::move((*written)->puzzles);
+    setAside_ = std::move((*written)->setAside);
+    m_oJson.reset();
+    unsafeToSave_ = false;
+    agreed_ = Fingerprint(*text);
+  }
+  Load();
   return result;
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "data/json_field.h"
@@ -242,15 +243,30 @@ class LocalPrefs::MyPuzzles : public LocalPrefs::Category<MyPuzzles> {
     static const GameData::JsonFieldTable<Puzzle>& JsonFields();
   };
   std::optional<std::vector<Puzzle>> puzzles{};
+  // Entries read from the store at most at one load, shown or set aside:
+  // a stored list of any length costs no more than these to look at.
+  static constexpr std::size_t kMostEntriesRead = 10 * kMaxPuzzles;
+  // Where a stored list longer than the cap is kept as it was when the
+  // first kMaxPuzzles of it become the list (a number is added when the
+  // key is taken).
+  static const std::string& SetAsideKey();
 
-  // The stored list. An entry that is not a puzzle (no code, a minimum or
-  // record no map can have) is left out with one warning for all of them;
-  // stored text that is no JSON object of a list leaves the list empty,
-  // with one warning. What is left out stays in the store until a save.
+  // The stored list, read again only when the stored text changed since it
+  // was last read or written here (so each warning below is one line).
+  // An entry that is not a puzzle (no code, a code that reads as no board,
+  // a minimum or record no map can have) is set aside with one warning for
+  // all of them: it is neither shown nor counted, and a save writes it back
+  // as it was. Entries of a code listed before are merged into that one,
+  // the better record kept, with one warning. A list with more than
+  // kMaxPuzzles puzzles is read no further than the first kMaxPuzzles:
+  // the stored text is copied whole under SetAsideKey() and those become
+  // the list, with one warning. Stored text that is no JSON object of a
+  // list leaves the list empty, with one warning, and stays until a save.
   void Load() override;
   // The list as it is, in the store, over whatever is stored; false (one
-  // error line) when the store refused it. Keep, SetRecord and Remove
-  // change the stored list instead, in one transaction each.
+  // error line) when the store refused it or keeps nothing beyond this run.
+  // Keep, SetRecord and Remove change the stored list instead, in one
+  // transaction each.
   void Save() override { Store(); }
   bool Store();
 
@@ -282,16 +298,35 @@ class LocalPrefs::MyPuzzles : public LocalPrefs::Category<MyPuzzles> {
   bool Remove(std::string_view code);
 
  private:
-  // The puzzles of a stored text as Load() keeps them, without a line;
-  // none for a text that holds no list.
-  static std::vector<Puzzle> ReadList(const std::optional<std::string>& text);
-  static std::string ListText(std::vector<Puzzle> list);
+  // A stored text as Load() reads it, without a line: the one reader of
+  // the list, also inside a transaction.
+  struct ReadText {
+    bool isList = false;  // the text is a JSON object with a list of puzzles
+    std::vector<Puzzle> puzzles{};
+    // The entries that are no puzzle, as they were stored.
+    std::vector<std::string> setAside{};
+    std::size_t merged = 0;  // entries merged into one of a code before
+    bool beyond = false;     // more than kMaxPuzzles puzzles were stored
+  };
+  static ReadText ReadList(std::string_view text);
+  // The text of `list` with the entries set aside after it, as they were.
+  static std::string ListText(std::vector<Puzzle> list, const std::vector<std::string>& setAside);
   // Keep() on `list`; the index is in `list`.
   static Kept KeepIn(std::vector<Puzzle>& list, std::string_view replacing, Puzzle puzzle);
-  // Runs `edit` on the stored list in one transaction and reloads this one.
-  // `edit` returns whether it changed the list.
+  // Runs `edit` on the stored list in one transaction and takes the list
+  // it wrote. `edit` returns whether it changed the list. Nothing is
+  // written into a store that keeps nothing (Failed), nor over a stored
+  // list longer than is read of it (Failed, `edit` not run).
   Engine::WriteResult EditStored(const std::function<bool(std::vector<Puzzle>&)>& edit,
                                  Engine::PrefsStore::ChangeKind kind);
+  void Read(const std::optional<std::string>& text);
+  // The stored entries that are no puzzle, as they were stored.
+  std::vector<std::string> setAside_{};
+  // What the list was last read from or written as: its size and hash.
+  std::optional<std::pair<std::size_t, std::size_t>> agreed_{};
+  // Set when a list too long could not be set aside: saving the list
+  // would lose the rest of it, so nothing is saved.
+  bool unsafeToSave_ = false;
 };
 
 // The daily puzzle's days: how many were solved, the streak of days solved

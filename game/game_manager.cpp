@@ -31,6 +31,13 @@ std::string_view GameManager::LevelName(Level level) {
   return "";
 }
 
+std::string GameManager::WhyProgressNotKept() const { return Engine::Prefs().WhyNotKept(); }
+
+std::string GameManager::ProgressNotKeptLine() const {
+  const std::string why = WhyProgressNotKept();
+  return why.empty() ? std::string() : "Progress can't be saved: " + why + ".";
+}
+
 bool GameManager::InitializeGameManager() {
   localPrefsGameInfoCache_ = LocalPrefs::GetCategory<LocalPrefs::GameInfo>();
   Engine::RemovePrefsChangeListener(prefsListener_);

@@ -106,6 +106,11 @@ class GameManager : public Engine::Component {
   // with the record its code has earned.
   void PlayOwnPuzzle(Data::MapModel map, const std::string& code, std::string mapLabel);
   OwnPuzzles& OwnPuzzleList() { return ownPuzzles_; }
+  // Empty while progress is saved; else why it is not, in a player's words
+  // ("the data folder is read-only"): the store's own reason.
+  std::string WhyProgressNotKept() const;
+  // The line that tells the player so, once at the start; empty with it.
+  std::string ProgressNotKeptLine() const;
   // The map played as Level::single; null before the first.
   const SingleMap* Single() const { return single_ ? &*single_ : nullptr; }
   // The game screen's names for the selection: the level's and the map's.

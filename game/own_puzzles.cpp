@@ -3,29 +3,22 @@
 
 #include <utility>
 
-#include "engine/log/log.h"
 #include "model/puzzle_code.h"
 
 std::vector<OwnPuzzles::Puzzle> OwnPuzzles::List() const {
   std::vector<Puzzle> out;
   auto store = LocalPrefs::GetCategory<LocalPrefs::MyPuzzles>();
   if (!store) return out;
-  std::size_t unreadable = 0;
   for (const auto& puzzle : store->List()) {
+    // The store lists only codes that read as boards (it sets the rest
+    // aside, with its line).
     Data::PuzzleCodeResult read = Data::ParsePuzzleCode(puzzle.code.value_or(""));
-    if (!read.map) {
-      ++unreadable;
-      continue;
-    }
+    if (!read.map) continue;
     Data::MapModel map = std::move(*read.map);
     map.minCompleteCnt_ = puzzle.minimum;
     map.userRecord_ = puzzle.record;
     map.mapIndex_ = static_cast<int>(out.size());
     out.push_back({.map = std::move(map), .code = *puzzle.code});
-  }
-  if (unreadable != 0) {
-    Engine::Log::Warning("OwnPuzzles: List() -> " + std::to_string(unreadable) +
-                         " stored puzzle codes do not read as puzzles; not shown.");
   }
   return out;
 }

@@ -19,8 +19,8 @@ class OwnPuzzles {
     Data::MapModel map{};
     std::string code{};
   };
-  // The stored puzzles that read as boards, in the list's order; the rest
-  // are left out with one warning line.
+  // The stored puzzles, in the list's order (the store keeps only those
+  // that read as boards).
   std::vector<Puzzle> List() const;
 
   // The best record of the puzzle with this code: the stored one, or for a

@@ -43,12 +43,22 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
-// The code split into characters: one ASCII byte, or one UTF-8 sequence
-// (what a player sees as one character, so that the counts in the messages
-// match what is on the screen). A byte that fits no sequence is a
-// character of its own.
+// Counted no further than this: a text of more characters is no code, and
+// a pasted page or a stored value of any size costs no more than this.
+constexpr std::size_t kCountedCharacters = 1000;
+
+// The characters of `text`, counted up to one past `limit`.
+std::size_t CountCharacters(std::string_view text, std::size_t limit) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < text.size() && count <= limit; i = PuzzleCodeCharacterEnd(text, i)) ++count;
+  return count;
+}
+
+// The code split into characters (see PuzzleCodeCharacterEnd); only called
+// on a text of kPuzzleCodeLength characters.
 std::vector<std::string_view> Characters(std::string_view text) {
   std::vector<std::string_view> characters;
+  characters.reserve(kPuzzleCodeLength);
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t end = PuzzleCodeCharacterEnd(text, i);
     characters.push_back(text.substr(i, end - i));
@@ -139,10 +149,14 @@ std::string ToPuzzleCode(const MapModel& map) {
 PuzzleCodeResult ParsePuzzleCode(std::string_view code) {
   const std::string_view text = Trimmed(code);
   if (text.empty()) return Refused("The puzzle code is empty.");
-  const std::vector<std::string_view> characters = Characters(text);
-  if (characters.size() != kPuzzleCodeLength) {
-    return Refused("A puzzle code has 36 cells; this one has " + std::to_string(characters.size()) + ".");
+  const std::size_t count = CountCharacters(text, kCountedCharacters);
+  if (count > kCountedCharacters) {
+    return Refused("A puzzle code has 36 cells; this one has more than " + std::to_string(kCountedCharacters) + ".");
   }
+  if (count != kPuzzleCodeLength) {
+    return Refused("A puzzle code has 36 cells; this one has " + std::to_string(count) + ".");
+  }
+  const std::vector<std::string_view> characters = Characters(text);
   std::map<char, std::vector<int>> cars;  // letter order: capitals first
   for (int i = 0; i < kPuzzleCodeLength; ++i) {
     const std::string_view character = characters[static_cast<std::size_t>(i)];

@@ -15,6 +15,9 @@
 // Refusals, each one line without a trailing newline, checked in this order:
 //   "The puzzle code is empty."
 //   "A puzzle code has 36 cells; this one has N."  (N counts characters, not bytes)
+//   "A puzzle code has 36 cells; this one has more than 1000."
+//       (a longer text is counted no further: the reader's work and memory
+//       stay small whatever it is handed)
 //   "Character I of the code is "C": only letters, o and . may appear."
 //   "Character I of the code is not a letter: only letters, o and . may appear."
 //       (I counts from 1; the second form for a character that is not

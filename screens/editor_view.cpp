@@ -626,10 +626,13 @@ void EditorView::Save() {
     return Refuse("My puzzles is full: " + std::to_string(LocalPrefs::MyPuzzles::kMaxPuzzles) + " are kept");
   }
   if (kept.outcome == Outcome::StoreRefused) {
+    // A store that keeps nothing says why itself; otherwise the write's
+    // cause does.
+    if (const std::string why = manager->WhyProgressNotKept(); !why.empty()) return Refuse("Not saved: " + why);
     switch (kept.store) {
-      case Engine::WriteOutcome::ReadOnly: return Refuse("The store is read-only: not saved");
-      case Engine::WriteOutcome::Full: return Refuse("The disk is full: not saved");
-      default: return Refuse("The store failed: not saved");
+      case Engine::WriteOutcome::ReadOnly: return Refuse("Not saved: the save file is read-only");
+      case Engine::WriteOutcome::Full: return Refuse("Not saved: the disk is full");
+      default: return Refuse("Not saved: the save file did not take it");
     }
   }
   storedCode_ = code;

@@ -1,6 +1,8 @@
 // The "Play a code" card: its field, its buttons and its back key.
 #include "screens/play_code_popup.h"
 
+#include <cstddef>
+
 #include "engine/clipboard.h"
 #include "model/puzzle_code.h"
 #include "ui/ui_accessible.h"
@@ -11,6 +13,10 @@
 using UI::OnClick;
 
 namespace {
+
+// A copied code with some space around it is a few dozen bytes; a longer
+// clipboard (a page, a file) is not read at all when the card opens.
+constexpr std::size_t kMostCopiedBytes = 1024;
 
 constexpr UI::UIColor kNoteInk{0.37f, 0.37f, 0.37f, 1.f};
 // A dark red that reads at 4.5 : 1 or more on the card.
@@ -59,7 +65,7 @@ PlayCodePopup& PlayCodePopup::Open() {
     field->SetText("");
     // A code the player has just copied is there already.
     const std::optional<std::string> copied = Engine::Clipboard::Text();
-    if (copied && Data::ParsePuzzleCode(*copied).map) field->SetText(*copied);
+    if (copied && copied->size() <= kMostCopiedBytes && Data::ParsePuzzleCode(*copied).map) field->SetText(*copied);
     field->Focus();
   }
   return *this;

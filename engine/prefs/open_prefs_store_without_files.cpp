@@ -8,7 +8,7 @@
 namespace Engine {
 
 std::unique_ptr<PrefsStore> OpenPrefsStore(const std::filesystem::path& file) {
-  return MemoryPrefsFallback(file, "this build keeps no store in files and none was set");
+  return MemoryPrefsFallback(file, "this build keeps no store in files and none was set", "this build keeps no saves");
 }
 
 }  // namespace Engine

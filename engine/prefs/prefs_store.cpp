@@ -66,10 +66,11 @@ void ReportPrefsChangedElsewhere(std::string_view key) {
   }
 }
 
-std::unique_ptr<PrefsStore> MemoryPrefsFallback(const std::filesystem::path& file, std::string_view why) {
+std::unique_ptr<PrefsStore> MemoryPrefsFallback(const std::filesystem::path& file, std::string_view why,
+                                                std::string forPlayer) {
   Log::Error("Prefs: Open() -> can't use " + file.string() + " (" + std::string(why) +
              "); settings are kept in memory for this run");
-  return std::make_unique<MemoryPrefsStore>();
+  return std::make_unique<MemoryPrefsStore>(std::move(forPlayer));
 }
 
 std::filesystem::path DefaultPrefsFile() { return DataDir() / "prefs.sqlite3"; }

@@ -66,14 +66,22 @@ class PrefsStore {
   WriteResult SetText(std::string_view key, std::string_view value);
   // Stored also when the key was never there.
   WriteResult DeleteKey(std::string_view key);
+  // Empty while what is set here lasts beyond the run. Otherwise why it
+  // does not, in a few words a player can read ("the data folder is
+  // read-only"): the store's file is read as it is and takes no value, or
+  // it could not be used at all and the values live in memory.
+  virtual std::string WhyNotKept() const { return {}; }
 };
 
 // The file the game keeps its store in: prefs.sqlite3 in DataDir().
 std::filesystem::path DefaultPrefsFile();
 
-// The store in `file`, created with its folder when missing. When the file
-// can't be opened or is not a database, an in-memory store and one error
-// line naming the file and the reason; the file itself is left untouched.
+// The store in `file`, created with its folder when missing. A file that
+// can be read but not written (its folder or itself read-only, a full disk)
+// is read as it is, and its WhyNotKept() says why nothing is saved. When
+// the file can't be opened or is not a database, an in-memory store and one
+// error line naming the file and the reason; the file itself is left
+// untouched, and the store's WhyNotKept() says it in a player's words.
 // A build without SQLite (the browser) always gives that in-memory store and
 // line: its platform sets the game's store with SetPrefsStore() instead.
 std::unique_ptr<PrefsStore> OpenPrefsStore(const std::filesystem::path& file);

@@ -5,6 +5,9 @@
 #include "engine/prefs/sqlite_prefs_store.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <filesystem>
 #include <system_error>
@@ -115,32 +118,140 @@ bool CheckSchema(sqlite3* db, std::string& why) {
 
 }  // namespace
 
-std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::filesystem::path& file,
-                                                         std::string& why) {
-  sqlite3* db = nullptr;
-  // A file whose every write bit is off was made read-only on purpose;
-  // it is opened so even for a user the system would let write it.
+namespace {
+
+constexpr auto kAnyWrite =
+    std::filesystem::perms::owner_write | std::filesystem::perms::group_write | std::filesystem::perms::others_write;
+
+// Whether `path` may not be written: the system says so, or every write bit
+// of its mode is off. The mode counts alone as well: a user the system lets
+// write anything (root) still finds a folder or file made read-only on
+// purpose left as it is.
+bool Unwritable(const std::filesystem::path& path, bool folder) {
   std::error_code error;
-  const auto perms = std::filesystem::status(file, error).permissions();
-  const bool readOnly = !error && std::filesystem::exists(std::filesystem::status(file, error)) &&
-                        (perms & (std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
-                                  std::filesystem::perms::others_write)) == std::filesystem::perms::none;
-  int rc = sqlite3_open_v2(file.c_str(), &db,
-                           readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (rc != SQLITE_OK) {
-    why = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    sqlite3_close(db);
+  const auto status = std::filesystem::status(path, error);
+  if (error || !std::filesystem::exists(status)) return false;
+  if ((status.permissions() & kAnyWrite) == std::filesystem::perms::none) return true;
+  return ::access(path.c_str(), folder ? W_OK | X_OK : W_OK) != 0;
+}
+
+// A write refused by the system, in a player's words.
+std::string WriteRefused(int systemError) {
+  switch (systemError) {
+    case ENOSPC:
+    case EDQUOT:
+      return "the disk is full";
+    case EROFS:
+      return "the disk is read-only";
+    default:
+      return "the save file can't be written";
+  }
+}
+
+// `file` as an SQLite URI that opens it read-only; immutable (no lock, no
+// side files, the write-ahead log not looked at) where the folder can't take
+// them and no log was left.
+std::string ReadOnlyUri(const std::filesystem::path& file, bool immutable) {
+  std::string uri = file.is_absolute() ? "file://" : "file:";
+  for (const char c : file.string()) {
+    if (c == '%' || c == '?' || c == '#') {
+      constexpr const char* kHex = "0123456789ABCDEF";
+      uri += '%';
+      uri += kHex[static_cast<unsigned char>(c) >> 4];
+      uri += kHex[static_cast<unsigned char>(c) & 0xF];
+    } else {
+      uri += c;
+    }
+  }
+  return uri + (immutable ? "?mode=ro&immutable=1" : "?mode=ro");
+}
+
+}  // namespace
+
+std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::filesystem::path& file, std::string& why,
+                                                         std::string* forPlayer) {
+  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  std::error_code error;
+  const bool exists = std::filesystem::exists(file, error);
+  const bool folderReadOnly = Unwritable(folder, true);
+  std::string notKept = exists && Unwritable(file, false) ? "the save file is read-only"
+                        : folderReadOnly                 ? "the data folder is read-only"
+                                                         : "";
+  auto say = [forPlayer](std::string words) {
+    if (forPlayer) *forPlayer = std::move(words);
+  };
+  // One way of opening: the connection, prepared, or null with the reason,
+  // SQLite's code and the system's error.
+  struct Failure {
+    int code = SQLITE_OK;
+    int systemError = 0;
+  };
+  auto open = [&file](const std::string& name, int flags, std::string& reason, Failure& failure) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+      reason = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+      failure = {rc, db != nullptr ? sqlite3_system_errno(db) : 0};
+      sqlite3_close(db);
+      return std::unique_ptr<SqlitePrefsStore>();
+    }
+    sqlite3_extended_result_codes(db, 1);
+    std::unique_ptr<SqlitePrefsStore> store(new SqlitePrefsStore(db, file));
+    sqlite3_busy_handler(db, &SqlitePrefsStore::OnBusy, store.get());
+    // Opening happens once, before the first frame: a commit of another
+    // process in passing is waited out a little longer than a write's.
+    store->busyWaitLimit_ = kBusyWaitsAtOpen;
+    if (!store->Prepare(reason)) {
+      failure = {sqlite3_errcode(db), sqlite3_system_errno(db)};
+      return std::unique_ptr<SqlitePrefsStore>();
+    }
+    store->busyWaitLimit_ = kBusyWaitsPerWrite;
+    store->readOnly_ = sqlite3_db_readonly(db, "main") == 1;
+    return store;
+  };
+  auto openReadOnly = [&](std::string& reason) {
+    Failure ignored;
+    if (!folderReadOnly) return open(file.string(), SQLITE_OPEN_READONLY, reason, ignored);
+    // A log left by a crash holds the newest values: read with it while
+    // that works, else as the file alone.
+    std::error_code e;
+    if (std::filesystem::exists(file.string() + "-wal", e)) {
+      if (auto store = open(ReadOnlyUri(file, false), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, reason, ignored)) {
+        return store;
+      }
+    }
+    return open(ReadOnlyUri(file, true), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, reason, ignored);
+  };
+  if (notKept.empty()) {
+    Failure failure;
+    if (auto store = open(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, why, failure)) return store;
+    // A store whose file refuses a write at the start (a full disk, a
+    // system that keeps it read-only) may still be read; a damaged or
+    // foreign file, or one another program holds, is not tried again.
+    const int primary = failure.code & 0xFF;
+    const bool refusedWrite = primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_FULL ||
+                              primary == SQLITE_IOERR || primary == SQLITE_PERM;
+    const bool hasData = std::filesystem::is_regular_file(file, error) && std::filesystem::file_size(file, error) > 0;
+    std::string readWhy;
+    auto store = refusedWrite && hasData ? openReadOnly(readWhy) : nullptr;
+    if (!store) {
+      say(!hasData ? WriteRefused(failure.systemError) : "the save file can't be read");
+      return nullptr;
+    }
+    store->whyNotKept_ = primary == SQLITE_FULL ? "the disk is full" : WriteRefused(failure.systemError);
+    return store;
+  }
+  if (!exists) {
+    why = "the folder is read-only and holds no store";
+    say(notKept);
     return nullptr;
   }
-  sqlite3_extended_result_codes(db, 1);
-  std::unique_ptr<SqlitePrefsStore> store(new SqlitePrefsStore(db, file));
-  sqlite3_busy_handler(db, &SqlitePrefsStore::OnBusy, store.get());
-  // Opening happens once, before the first frame: a commit of another
-  // process in passing is waited out a little longer than a write's.
-  store->busyWaitLimit_ = kBusyWaitsAtOpen;
-  if (!store->Prepare(why)) return nullptr;
-  store->busyWaitLimit_ = kBusyWaitsPerWrite;
-  store->readOnly_ = sqlite3_db_readonly(db, "main") == 1;
+  auto store = openReadOnly(why);
+  if (!store) {
+    say("the save file can't be read");
+    return nullptr;
+  }
+  store->whyNotKept_ = notKept;
   return store;
 }
 

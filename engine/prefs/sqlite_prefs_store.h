@@ -28,11 +28,15 @@ class SqlitePrefsStore : public PrefsStore {
   static constexpr int kBusyWaitsAtOpen = 100;
 
   // The store in `file` (created when missing; its folder must exist), or
-  // null with the reason in `why`. Never writes to a file that turns out
-  // not to be a sound database. A store file that cannot be written is
-  // read as it is (one warning line); every write then gives ReadOnly.
-  static std::unique_ptr<SqlitePrefsStore> Open(const std::filesystem::path& file,
-                                                std::string& why);
+  // null with the reason in `why` (and in a player's words in `forPlayer`).
+  // Never writes to a file that turns out not to be a sound database. A
+  // store file that cannot be written (it or its folder read-only, by the
+  // system or by their modes alone, or a write refused at the start) is read
+  // as it is (one warning line), without a journal's side files in a folder
+  // that can't take them; every write then gives ReadOnly, and WhyNotKept()
+  // says why.
+  static std::unique_ptr<SqlitePrefsStore> Open(const std::filesystem::path& file, std::string& why,
+                                                std::string* forPlayer = nullptr);
   ~SqlitePrefsStore() override;
   SqlitePrefsStore(const SqlitePrefsStore&) = delete;
   SqlitePrefsStore& operator=(const SqlitePrefsStore&) = delete;
@@ -45,6 +49,7 @@ class SqlitePrefsStore : public PrefsStore {
   // many writes wait now: what tests count instead of timing.
   int BusyWaits() const { return busyWaits_; }
   std::size_t WaitingWrites() const { return waiting_.size(); }
+  std::string WhyNotKept() const override { return whyNotKept_; }
 
  private:
   struct Waiting {
@@ -81,6 +86,7 @@ class SqlitePrefsStore : public PrefsStore {
   bool lockReported_ = false;
   bool retryPosted_ = false;
   std::shared_ptr<Retry> retry_;
+  std::string whyNotKept_;
 };
 
 }  // namespace Engine

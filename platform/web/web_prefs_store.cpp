@@ -38,7 +38,7 @@ std::unique_ptr<Engine::PrefsStore> WebPrefsStore::Open(std::string prefix) {
   if (char* error = gridlock_web_store_probe()) {
     Engine::Log::Error("Prefs: Open() -> can't use the browser's storage (" + Take(error) +
                        "); settings are kept in memory for this visit");
-    return std::make_unique<Engine::MemoryPrefsStore>();
+    return std::make_unique<Engine::MemoryPrefsStore>("the browser keeps no data for this page");
   }
   gridlock_web_store_watch(prefix.c_str());
   return std::unique_ptr<Engine::PrefsStore>(new WebPrefsStore(std::move(prefix)));

@@ -20,8 +20,18 @@ namespace {
 namespace fs = std::filesystem;
 using MyPuzzles = LocalPrefs::MyPuzzles;
 constexpr const char* kMyPuzzlesKey = "LocalPrefs/MyPuzzles";
+// Two boards a player could have saved: My puzzles keeps only codes that read as a board.
+const std::string kMine = "ooooooooooooAAooooooooooooooooooooo.";
+const std::string kTheirs = "ooooooooBoooAABooooooooooooooooooooo";
 
-std::string CodeOf(int writer, int n) { return "writer" + std::to_string(writer) + "-" + std::to_string(n); }
+// A code of its own for each writer's n-th puzzle: the bits of the number
+// as empty cells written `o` or `.` in the top two rows, the main car below.
+std::string CodeOf(int writer, int n) {
+  std::string code;
+  const int number = writer * 1000 + n;
+  for (int bit = 0; bit < 12; ++bit) code += (number >> bit & 1) != 0 ? '.' : 'o';
+  return code + "AA" + std::string(22, 'o');
+}
 
 std::optional<std::string> ReadCommitted(const fs::path& file, const std::string& key) {
   std::string why;
@@ -164,15 +174,15 @@ TEST_F(LockedStore, SavesAreKeptShownAndWrittenOnceTheLockFrees) {
   auto info = LocalPrefs::GetCategory<LocalPrefs::GameInfo>();
   const int playsBefore = info->playCnt;
   Hold();
-  OtherWrites(kMyPuzzlesKey, R"({"puzzles":[{"code":"theirs","minimum":3,"record":0}]})");
+  OtherWrites(kMyPuzzlesKey, R"({"puzzles":[{"code":")" + kTheirs + R"(","minimum":3,"record":0}]})");
 
   int waits = store_->BusyWaits();
-  const auto kept = LocalPrefs::GetCategory<MyPuzzles>()->Keep("", {.code = "mine", .minimum = 4, .record = 0});
+  const auto kept = LocalPrefs::GetCategory<MyPuzzles>()->Keep("", {.code = kMine, .minimum = 4, .record = 0});
   EXPECT_EQ(kept.outcome, MyPuzzles::KeepOutcome::Kept);
   EXPECT_EQ(kept.store, Engine::WriteOutcome::Waiting);
   EXPECT_EQ(kept.index, 0);
   EXPECT_LE(store_->BusyWaits() - waits, Engine::SqlitePrefsStore::kBusyWaitsPerWrite);
-  EXPECT_EQ(LocalPrefs::GetCategory<MyPuzzles>()->Find("mine"), 0);
+  EXPECT_EQ(LocalPrefs::GetCategory<MyPuzzles>()->Find(kMine), 0);
 
   for (int i = 0; i < 2; ++i) {
     waits = store_->BusyWaits();
@@ -184,7 +194,7 @@ TEST_F(LockedStore, SavesAreKeptShownAndWrittenOnceTheLockFrees) {
 
   Release();
   EXPECT_TRUE(store_->Flush());
-  EXPECT_EQ(StoredCodes(ReadCommitted(file_, kMyPuzzlesKey)), (std::multiset<std::string>{"mine", "theirs"}));
+  EXPECT_EQ(StoredCodes(ReadCommitted(file_, kMyPuzzlesKey)), (std::multiset<std::string>{kMine, kTheirs}));
   const auto stored = GameData::ParseJson(ReadCommitted(file_, "LocalPrefs/GameInfo").value_or(""));
   ASSERT_TRUE(stored);
   EXPECT_EQ((*stored)["playCnt"], playsBefore + 2);

@@ -46,7 +46,7 @@ TEST(StoredTextKept, APlainStartUpReadsAReadableTextAndWritesNothingOverIt) {
        R"({"m_fBGMVol":0.5,"m_fFXVol":0.0,"m_bBGMMute":true,"m_bFXMute":false,"m_fVoiceVol":1.0})",
        [] { return LocalPrefs::GetCategory<LocalPrefs::Sound>()->m_bBGMMute ? 1 : 0; }, 1},
       {"my puzzles, a member of another build", "LocalPrefs/MyPuzzles",
-       R"({"puzzles":[{"code":"abc","minimum":3,"record":0,"stars":2}],"sort":"name"})",
+       R"({"puzzles":[{"code":"ooooooooooooAAooooooooooooooooooooo.","minimum":3,"record":0,"stars":2}],"sort":"name"})",
        [] { return static_cast<int>(LocalPrefs::GetCategory<LocalPrefs::MyPuzzles>()->List().size()); }, 1},
   };
   for (const Case& c : cases) {

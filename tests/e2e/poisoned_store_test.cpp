@@ -205,7 +205,8 @@ TEST_F(PoisonedStore, GameReportsEachBadKeyOncePlaysSavesAndRestartsClean) {
 }
 
 // A store file the player made read-only: the list shows what it holds,
-// one warning says why nothing is saved, and the file stays as it was.
+// one warning and the start's notice say why nothing is saved, and the
+// file stays as it was.
 TEST_F(PoisonedStore, AReadOnlyStoreShowsItsRecords) {
   const Data::MapModel& map1 = level_.lstMapList_.front();
   Play(EnterEasyList() + "quit\n");
@@ -218,7 +219,10 @@ TEST_F(PoisonedStore, AReadOnlyStoreShowsItsRecords) {
   fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   const std::string before = TestSupport::ReadText(file);
   logLevel_ = "warning";
-  const auto run = Play(EnterEasyList() + "dump list\nquit\n");
+  const auto run = Play("wait 0.8\ndump notice\ntap CommonPopupDialog/Buttons/okBtn\nwait 0.5\ntap easyBtn\nwait 1.0\n"
+                        "dump list\nquit\n");
+  EXPECT_EQ(Label(Dump("notice"), "CommonPopupDialog/mainContentLabel"),
+            "Progress can't be saved: the save file is read-only.");
   const json list = Dump("list");
   EXPECT_EQ(ItemDesc(list, 1), std::to_string(map1.minCompleteCnt_ + 1) + " / " + std::to_string(map1.minCompleteCnt_));
   EXPECT_EQ(ItemLitStars(list, 1), Stars(map1.minCompleteCnt_ + 1, map1.minCompleteCnt_));
