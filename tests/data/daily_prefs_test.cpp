@@ -151,13 +151,17 @@ TEST_F(DailyPrefsTest, StoredDaysOutsideTheCalendarAreRepairedInOneLine) {
 // back.
 TEST_F(DailyPrefsTest, BogusDaysNeitherPushOutTodaysRecordNorComeBackWithAMerge) {
   const int today = kDay + 10;
-  std::string days = "[" + std::to_string(today), moves = "[7";
+  std::string days = "[", moves = "[7";
+  days += std::to_string(today);
   for (int i = 1; i <= 1000; ++i) {
-    days += "," + std::to_string(kDay + 5000 + i);
+    days += ',';
+    days += std::to_string(kDay + 5000 + i);
     moves += ",9";
   }
-  Engine::Prefs().SetText(kDailyKey, R"({"solvedCnt":1,"streakCnt":1,"lastSolvedDay":)" + std::to_string(kDay + 6000) +
-                                         R"(,"recordDays":)" + days + R"(],"recordMoves":)" + moves + "]}");
+  std::string text = R"({"solvedCnt":1,"streakCnt":1,"lastSolvedDay":)";
+  text += std::to_string(kDay + 6000);
+  text += R"(,"recordDays":)" + days + R"(],"recordMoves":)" + moves + "]}";
+  Engine::Prefs().SetText(kDailyKey, text);
   auto daily = LocalPrefs::GetCategory<Daily>();
   EXPECT_EQ(daily->Repair(On(today)),
             "1000 records of days before 2026-12-21 or after 2027-01-04 left out; the last day counted, 2043-05-30, "

@@ -170,7 +170,8 @@ TEST_F(DailyPuzzleTest, StoredDaysTheCalendarCannotHaveDoNotStopTodaysSolve) {
   WritePool(kPool);  // 2026-12-21 to 2026-12-23
   std::string bogusDays, bogusMoves;
   for (int day = 30000; day < 31000; ++day) {
-    bogusDays += "," + std::to_string(day);
+    bogusDays += ',';
+    bogusDays += std::to_string(day);
     bogusMoves += ",9";
   }
   const std::string repaired = "Daily: the stored days did not fit the calendar, repaired: ";
