@@ -951,8 +951,9 @@ std::string LocalPrefs::Daily::Repair(const Calendar& calendar) {
                                   DailyCalendar::IsoDate(calendar.first), DailyCalendar::IsoDate(lastPlayable)));
   }
   // Left out before the kept bound applies, so that days no player has
-  // seen cannot push out the ones they have.
-  if (left != 0) SetRecords(records);
+  // seen cannot push out the ones they have. Entries that were no record
+  // (a day without a count a solve can have) go with them.
+  if (left != 0 || records.size() != (recordDays ? recordDays->size() : 0)) SetRecords(records);
 
   const int oldStreak = streakCnt;
   const int oldSolved = solvedCnt;
@@ -1073,4 +1074,14 @@ void LocalPrefs::Daily::MergeFrom(const GameData::JsonValue& object) {
   SetRecords(records);
 }
 
-void LocalPrefs::Daily::NoteStored() { countedDays_.clear(); }
+void LocalPrefs::Daily::NoteStored() {
+  countedDays_.clear();
+  // A day and its record side by side, however the stored text paired them:
+  // an array without its partner's length is cut to it (nothing is dropped
+  // for its age here; Repair and the save decide what is kept).
+  const std::size_t paired = std::min(recordDays ? recordDays->size() : 0, recordMoves ? recordMoves->size() : 0);
+  for (auto* list : {&recordDays, &recordMoves}) {
+    if (!*list) list->emplace();
+    (*list)->resize(paired);
+  }
+}
