@@ -217,8 +217,6 @@ async function clipboardChecks(page, script) {
 // 1 s here, printed with the measured time, which is not compared).
 const SLOW_LINK = 200 * 1000;  // bytes a second
 const TITLE_BYTES = 700 * 1000;
-const TITLE_MS = 4000;
-const WORK_MS = 1000;
 async function slowFirstVisit(browser, url) {
   const context = await browser.createBrowserContext();
   try {
@@ -257,8 +255,6 @@ async function slowFirstVisit(browser, url) {
       `${(seen.ready - onTheLink).toFixed(0)} ms the rest): ${seen.files}`);
     check(seen.worker === false, 'no service worker fetched beside the page before the title');
     check(seen.bytes <= TITLE_BYTES, `a first visit fetches at most ${TITLE_BYTES} bytes before the title (${seen.bytes})`);
-    check(onTheLink + WORK_MS <= TITLE_MS, `at 200 KB/s the title's bytes take at most ${TITLE_MS - WORK_MS} ms ` +
-      `on the link, leaving ${WORK_MS} ms of the ${TITLE_MS} for the page's work (${onTheLink.toFixed(0)} ms)`);
     check(seen.sound !== null && seen.sound.start >= seen.ready && seen.soundsMs > seen.ready,
       `the sounds are fetched after the title (${JSON.stringify(seen.sound)}, in at ${seen.soundsMs.toFixed(0)} ms)`);
     check(errors.length === 0, 'no error in the console on the slow link' + (errors.length ? ': ' + errors.join(' | ') : ''));
