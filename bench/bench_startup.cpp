@@ -126,15 +126,15 @@ int main(int argc, char** argv) {
     } else if (a == "--window") {
       window = true;
     } else if (a == "--game" && i + 1 < argc) {
-      const std::string spec = argv[++i];
-      const auto eq = spec.find('=');
+      const std::string entry = argv[++i];
+      const auto eq = entry.find('=');
       if (eq == std::string::npos) {
         std::fprintf(stderr, "bench_startup: --game wants NAME=BINARY[:ASSETS]\n");
         return 2;
       }
-      const std::string rest = spec.substr(eq + 1);
+      const std::string rest = entry.substr(eq + 1);
       const auto colon = rest.find(':');
-      Game g{.name = spec.substr(0, eq), .binary = rest.substr(0, colon), .with = {}, .without = {}};
+      Game g{.name = entry.substr(0, eq), .binary = rest.substr(0, colon), .with = {}, .without = {}};
       g.with.assets = colon == std::string::npos ? std::string(GRIDLOCK_SOURCE_DIR) + "/assets" : rest.substr(colon + 1);
       games.push_back(std::move(g));
     } else if (a.rfind("--benchmark_", 0) != 0) {

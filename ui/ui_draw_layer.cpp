@@ -1,6 +1,7 @@
 // The layer plan: item digests, footprints, and the walks that split a
 // frame's list into layered and live items.
 #include "ui/ui_draw_layer.h"
+#include "ui/hash_mix.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,16 +10,10 @@
 
 namespace UI {
 
+using HashMix::Mix;
+using HashMix::MixFloat;
+
 namespace {
-
-void Mix(std::uint64_t& h, std::uint64_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); }
-
-void MixFloat(std::uint64_t& h, float f) {
-  std::uint32_t bits = 0;
-  static_assert(sizeof bits == sizeof f);
-  std::memcpy(&bits, &f, sizeof bits);
-  Mix(h, bits);
-}
 
 void MixRect(std::uint64_t& h, const UIRect& r) {
   MixFloat(h, r.x);

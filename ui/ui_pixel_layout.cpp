@@ -7,30 +7,19 @@
 #include <string>
 
 #include "ui/ui_root.h"
+#include "ui/hash_mix.h"
 
 namespace UI {
+
+using HashMix::Mix;
+using HashMix::MixColor;
+using HashMix::MixFloat;
 
 namespace {
 
 float Distance(PixelPoint a, PixelPoint b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 int Round(float v) { return static_cast<int>(std::lround(v)); }
-
-void Mix(std::uint64_t& h, std::uint64_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); }
-
-void MixFloat(std::uint64_t& h, float f) {
-  std::uint32_t bits = 0;
-  static_assert(sizeof bits == sizeof f);
-  std::memcpy(&bits, &f, sizeof bits);
-  Mix(h, bits);
-}
-
-void MixColor(std::uint64_t& h, const UIColor& c) {
-  MixFloat(h, c.r);
-  MixFloat(h, c.g);
-  MixFloat(h, c.b);
-  MixFloat(h, c.a);
-}
 
 }  // namespace
 
