@@ -26,6 +26,7 @@ inline constexpr int kResultDepth = 100;
 inline constexpr int kOptionDepth = 110;
 inline constexpr int kMoreGamesDepth = 120;
 inline constexpr int kPlayCodeDepth = 130;
+inline constexpr int kMoveProgressDepth = 140;
 inline constexpr int kCommonDepth = 200;
 
 }  // namespace App

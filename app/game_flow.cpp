@@ -25,6 +25,7 @@
 #include "screens/level_select_view.h"
 #include "screens/more_games_dialog.h"
 #include "screens/my_puzzles_view.h"
+#include "screens/move_progress_popup.h"
 #include "screens/play_code_popup.h"
 #include "screens/title_view.h"
 #include "screens/screen_view.h"
@@ -207,6 +208,10 @@ bool GameFlow::TakePendingCode(CoroutineResult& result) {
   codeSelected_ = true;
   result.errorCode = TitleView::kLink;
   return true;
+}
+
+void GameFlow::OpenProgress(const std::string& text) {
+  if (MoveProgressPopup* card = moveProgressPopup_.Get()) card->OpenWith(text);
 }
 
 void GameFlow::OpenCodeAtTitle(std::string code) {

@@ -23,6 +23,7 @@ class MoreGamesDialog;
 class MyPuzzlesView;
 class EditorView;
 class PlayCodePopup;
+class MoveProgressPopup;
 class ScreenView;
 
 namespace Engine {
@@ -72,6 +73,7 @@ class GameFlow : public Engine::Component {
   Engine::Handle<EditorView> editorScene_{};
   Engine::Handle<MoreGamesDialog> moreGamesDialog_{};
   Engine::Handle<PlayCodePopup> playCodePopup_{};
+  Engine::Handle<MoveProgressPopup> moveProgressPopup_{};
 
   // The screen of `state`; null when it has none or it is gone.
   ScreenView* Screen(GameState state) const;
@@ -86,6 +88,9 @@ class GameFlow : public Engine::Component {
   // a new one may arrive while the game runs. A code that cannot be played
   // is told in the common popup and the title stays.
   void OpenCodeAtTitle(std::string code);
+  // A link's `#progress=TEXT`: the Move progress card opens over whatever
+  // is shown, asking whether to join it (the page's address brings it).
+  void OpenProgress(const std::string& text);
   // The map of `code`, solved, selected as Level::single ("code" and a
   // short tag of the code in the game screen's header); false with the one
   // line that says why not.

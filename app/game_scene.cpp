@@ -3,6 +3,7 @@
 #include "app/game_scene.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "app/game_flow.h"
@@ -11,6 +12,8 @@
 #include "app/screen_table.h"
 #include "audio/sound_manager.h"
 #include "data/settings.h"
+#include "data/text_file.h"
+#include "engine/paths/data_dir.h"
 #include "diagnostics/fps_display.h"
 #include "engine/audio_source.h"
 #include "engine/mixer.h"
@@ -25,6 +28,7 @@
 #include "screens/level_select_view.h"
 #include "screens/more_games_dialog.h"
 #include "screens/my_puzzles_view.h"
+#include "screens/move_progress_popup.h"
 #include "screens/play_code_popup.h"
 #include "screens/title_view.h"
 #include "ui/ui_camera.h"
@@ -32,6 +36,16 @@
 #include "ui/ui_root.h"
 
 namespace App {
+
+std::string SaveProgressFile(const std::string& text) {
+  std::filesystem::path folder;
+  std::error_code error;
+  if (!Engine::EnsureDataDir(folder, error)) return "The data folder cannot be made: " + error.message() + ".";
+  const std::filesystem::path file = folder / kProgressFileName;
+  std::string why;
+  if (!GameData::WriteTextFile(file, text + "\n", why)) return "The file could not be saved: " + why + ".";
+  return "Saved to " + file.string() + ". Take it in on the other device with gridlock --import-progress.";
+}
 
 GameSceneDef LoadGameSounds(Engine::Mixer& mixer, const std::filesystem::path& assets) {
   auto load = [&](const char* name) -> Engine::AudioClipRef {
@@ -82,6 +96,7 @@ GameFlow& BuildGameScene(Engine::Scene& scene, const GameSceneDef& def) {
   OptionPopupDialog& options = BuildOptions(root);
   MoreGamesDialog& more = BuildMoreGames(root);
   PlayCodePopup& playCode = BuildPlayCode(root);
+  MoveProgressPopup& moveProgress = BuildMoveProgress(root);
   CommonPopupDialog& common = BuildCommon(root);
 
   manager.mainBGM_ = def.music ? def.music : Engine::MakeClip({.name = "mainBGM"});
@@ -105,6 +120,13 @@ GameFlow& BuildGameScene(Engine::Scene& scene, const GameSceneDef& def) {
   flow.editorScene_ = flow.ScreenOf<EditorView>(GameManager::GameState::Editor);
   flow.moreGamesDialog_ = H(more);
   flow.playCodePopup_ = H(playCode);
+  flow.moveProgressPopup_ = H(moveProgress);
+  options.onMoveProgress_ = [card = H(moveProgress)] {
+    if (MoveProgressPopup* p = card.Get()) p->Open();
+  };
+  // The desktop keeps the file in the data folder; the page downloads it
+  // instead (web_main sets its own).
+  moveProgress.saveFile_ = [](const std::string& text) { return SaveProgressFile(text); };
   if (TitleView* title = flow.startScene_.Get()) title->moreGamesDialog_ = H(more);
   // An exception the forwarder reports opens this scene's common popup.
   RemoteDebug::SetPopupOpener([popup = H(common)](const std::string& heading, const std::string& content,

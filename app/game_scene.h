@@ -44,4 +44,9 @@ GameFlow& BuildGameScene(Engine::Scene& scene, const GameSceneDef& def = {});
 // Without this it is spread over the frames, which every stepped run keeps.
 void WorkVerdictsBesideTheLoop(GameFlow& flow);
 
+// The Move progress card's file on the desktop, in the data folder.
+inline constexpr const char* kProgressFileName = "gridlock-progress.txt";
+// Writes the progress text there; the line says where, or why not.
+std::string SaveProgressFile(const std::string& text);
+
 }  // namespace App

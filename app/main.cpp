@@ -9,10 +9,12 @@
 #include <optional>
 #include <string>
 
+#include "app/game_flow.h"
 #include "app/game_scene.h"
 #include "app/game_state.h"
 #include "app/script_runner.h"
 #include "data/settings.h"
+#include "data/text_file.h"
 #include "engine/cli/command_line.h"
 #include "engine/front_ends.h"
 #include "engine/headless_runner.h"
@@ -22,6 +24,7 @@
 #include "engine/resources/text_resource.h"
 #include "engine/scene.h"
 #include "game/daily_puzzle.h"
+#include "game/game_manager.h"
 #include "platform/sdl/sdl_offscreen.h"
 #include "platform/sdl/sdl_resources.h"
 #include "platform/sdl/sdl_window.h"
@@ -46,6 +49,8 @@ struct Options {
   std::string pageAddress;
   bool fps = false;
   bool exampleList = false;
+  std::string exportProgress;
+  std::string importProgress;
 };
 
 bool ParseSize(const std::string& text, int& w, int& h) {
@@ -176,6 +181,56 @@ int RunWindow(const Options& options, const std::filesystem::path& assets, int w
 
 int Run(const Options& options, const std::filesystem::path& assets, int w, int h);
 
+// --export-progress and --import-progress: the session on the data folder's
+// store, without a window; the text goes through it as through the
+// options' Move progress card.
+int MoveProgress(const Options& options) {
+  Engine::Scene scene;
+  Engine::HeadlessRunner runner(scene);
+  App::GameFlow& flow = App::BuildGameScene(scene);
+  runner.RunFrames(2);
+  GameManager* manager = flow.gameManager_.Get();
+  if (!manager) {
+    std::cerr << "gridlock: the game could not start\n";
+    return 1;
+  }
+  int status = 0;
+  if (!options.exportProgress.empty()) {
+    const std::string text = manager->ProgressText();
+    std::string why;
+    if (!GameData::WriteTextFile(options.exportProgress, text + "\n", why)) {
+      std::cerr << "gridlock: " << options.exportProgress << " could not be written: " << why << "\n";
+      status = 1;
+    } else {
+      std::cout << "gridlock: progress written to " << options.exportProgress << " (" << text.size() << " characters)\n";
+    }
+  } else {
+    std::string text;
+    // A progress file is a few kilobytes; a larger one is no file of ours.
+    switch (GameData::ReadTextFile(options.importProgress, 1 << 20, text)) {
+      case GameData::TextFileFault::None: {
+        const GameManager::ProgressImport taken = manager->ImportProgress(text);
+        if (taken.taken) {
+          std::cout << "gridlock: " << taken.line << "\n";
+        } else {
+          std::cerr << "gridlock: " << options.importProgress << ": " << taken.line << "\n";
+          status = 1;
+        }
+        break;
+      }
+      case GameData::TextFileFault::TooLarge:
+        std::cerr << "gridlock: " << options.importProgress << ": This is not a Gridlock progress text.\n";
+        status = 1;
+        break;
+      default:
+        std::cerr << "gridlock: " << options.importProgress << " could not be read\n";
+        status = 1;
+    }
+  }
+  Finish(scene, [&] { runner.RunFrames(1); });
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -203,6 +258,12 @@ int main(int argc, char** argv) {
                  "run as if in a page at this address (the share popup then offers a #p= link)");
   app.add_option("--date", options.date, "take this date (YYYY-MM-DD) for today: the daily puzzle's day")
       ->check(Engine::CommandLine::Date());
+  auto* exportOption = app.add_option("--export-progress", options.exportProgress,
+                                      "write all progress to FILE as a short text, then quit");
+  app.add_option("--import-progress", options.importProgress,
+                 "join the progress in FILE (a text or link from Move progress) to this one, then quit; "
+                 "exit status 1 when the file is refused")
+      ->excludes(exportOption);
   if (auto status = Engine::CommandLine::Parse(app, argc, argv, "gridlock")) return *status;
 
   if (auto level = Engine::Log::ParseLevel(options.logLevel)) {
@@ -237,7 +298,8 @@ int main(int argc, char** argv) {
     if (options.fps) settings.showFps = true;
     GameSettings::SetCurrent(settings);
   }
-  const int status = Run(options, assets, w, h);
+  const bool moving = !options.exportProgress.empty() || !options.importProgress.empty();
+  const int status = moving ? MoveProgress(options) : Run(options, assets, w, h);
   // The forwarder's connection ends before the program's statics do.
   RemoteDebug::Shutdown();
   return status;

@@ -13,6 +13,7 @@
 #include "game/common_popup_dialog.h"
 #include "game/option_popup_dialog.h"
 #include "screens/more_games_dialog.h"
+#include "screens/move_progress_popup.h"
 #include "screens/play_code_popup.h"
 #include "ui/ui_accessible.h"
 #include "ui/ui_button.h"
@@ -119,16 +120,19 @@ OptionPopupDialog& BuildOptions(SceneObject& root) {
                        .depth = kOptionDepth,
                        .dimName = "backBG",
                        .cardWidth = 600,
-                       .cardHeight = 760,
+                       .cardHeight = 900,
                        .cardTakesTouches = true},
-             .title = {.text = "Options", .y = 300.f, .width = 520}});
+             .title = {.text = "Options", .y = 370.f, .width = 520}});
   SceneObject& o = head.object;
   OptionPopupDialog& popup = head.popup;
-  Toggle(o, "bgmToggle", 170.f, "Music", "icon_music_off", "icon_music_on", popup.bgmToggle_);
-  Toggle(o, "sfxToggle", 30.f, "Effects", "icon_sound_off", "icon_sound_on", popup.sfxToggle_);
+  Toggle(o, "bgmToggle", 240.f, "Music", "icon_music_off", "icon_music_on", popup.bgmToggle_);
+  Toggle(o, "sfxToggle", 100.f, "Effects", "icon_sound_off", "icon_sound_on", popup.sfxToggle_);
   // Off: slides become short fades, the exit's burst stays in place.
-  Toggle(o, "motionToggle", -110.f, "Motion", "icon_cancel", "icon_ok", popup.motionToggle_);
-  const Button ok = MakeButton(o, {.name = "okBtn", .at = {0.f, -275.f, 0.f}, .width = 260, .height = 110, .depth = 3,
+  Toggle(o, "motionToggle", -40.f, "Motion", "icon_cancel", "icon_ok", popup.motionToggle_);
+  popup.moveProgressBtn_ = MakeButton(o, {.name = "moveProgressBtn", .at = {0.f, -190.f, 0.f}, .width = 460,
+                                          .height = 110, .depth = 3, .text = "Move progress", .textSize = 40})
+                               .object->GetHandle();
+  const Button ok = MakeButton(o, {.name = "okBtn", .at = {0.f, -345.f, 0.f}, .width = 260, .height = 110, .depth = 3,
                                    .plate = "btn_plate_ok", .text = "OK", .textSize = 40, .preferred = true});
   popup.okBtn_ = ok.object->GetHandle();
   return popup;
@@ -203,6 +207,81 @@ PlayCodePopup& BuildPlayCode(SceneObject& root) {
   popup.playBtn_ = MakeButton(o, {.name = "playBtn", .at = {150.f, -200.f, 0.f}, .width = 260, .height = 100,
                                   .depth = 3, .plate = "btn_plate_ok", .text = "Play", .textSize = 40})
                        .object->GetHandle();
+  return popup;
+}
+
+MoveProgressPopup& BuildMoveProgress(SceneObject& root) {
+  const Popup<MoveProgressPopup> head = BuildPopup<MoveProgressPopup>(
+      root, {.frame = {.name = "MoveProgressPopup",
+                       .depth = kMoveProgressDepth,
+                       .dimName = "backBG",
+                       .cardAt = {0.f, 0.f, 0.f},
+                       .cardWidth = 680,
+                       .cardHeight = 1080,
+                       .cardTakesTouches = true},
+             .title = {.text = "Move progress", .y = 462.f, .width = 580}});
+  SceneObject& o = head.object;
+  MoveProgressPopup& popup = head.popup;
+  Label(o, {.name = "introLabel",
+            .at = {0.f, 372.f, 0.f},
+            .width = 600,
+            .height = 90,
+            .depth = 2,
+            .text = "Your records, daily streak and puzzles, on another device. No account needed.",
+            .size = 30,
+            .color = kInk,
+            .wrap = true});
+  const Button link = MakeButton(o, {.name = "linkBtn", .at = {0.f, 255.f, 0.f}, .width = 560, .height = 110,
+                                     .depth = 3, .plate = "btn_plate_ok", .text = "Copy a link", .textSize = 40,
+                                     .preferred = true});
+  link.text->Object().SetName("linkLabel");
+  popup.linkBtn_ = link.object->GetHandle();
+  popup.linkLabel_ = H(*link.text);
+  const Button file = MakeButton(o, {.name = "fileBtn", .at = {0.f, 130.f, 0.f}, .width = 560, .height = 110,
+                                     .depth = 3, .text = "Save to a file", .textSize = 40});
+  file.text->Object().SetName("fileLabel");
+  popup.fileBtn_ = file.object->GetHandle();
+  popup.fileLabel_ = H(*file.text);
+  Label(o, {.name = "takeInHeading",
+            .at = {0.f, 20.f, 0.f},
+            .width = 600,
+            .height = 60,
+            .depth = 2,
+            .text = "From another device",
+            .size = 38,
+            .color = kInk});
+  SceneObject& field = o.AddChild({.name = "linkField", .position = {0.f, -75.f, 0.f}});
+  popup.linkField_ = H(field.AddComponent<UI::UITextField>(UI::UITextFieldDef{
+      .width = 600,
+      .height = 100,
+      .depth = 2,
+      .hint = "https://...#progress=...",
+      .fontSize = 30,
+      .minFontSize = 22,
+      .padding = 16.f,
+      .maxLength = 65'536,
+      .accept = &MoveProgressPopup::LinkCharacter}));
+  field.AddComponent<UI::UIAccessible>(UI::UIAccessibleDef{.role = UI::AccessRole::TextField, .name = "Progress link"});
+  popup.noteLabel_ = H(Label(o, {.name = "noteLabel",
+                                 .at = {0.f, -180.f, 0.f},
+                                 .width = 600,
+                                 .height = 90,
+                                 .depth = 2,
+                                 .text = MoveProgressPopup::kNote,
+                                 .size = 28,
+                                 .color = kInk,
+                                 .wrap = true}));
+  popup.pasteBtn_ = MakeButton(o, {.name = "pasteBtn", .at = {-145.f, -300.f, 0.f}, .width = 270, .height = 100,
+                                   .depth = 3, .text = "Paste", .textSize = 40})
+                        .object->GetHandle();
+  const Button takeIn = MakeButton(o, {.name = "takeInBtn", .at = {145.f, -300.f, 0.f}, .width = 270, .height = 100,
+                                       .depth = 3, .plate = "btn_plate_ok", .text = "Take in", .textSize = 40});
+  takeIn.text->Object().SetName("takeInLabel");
+  popup.takeInBtn_ = takeIn.object->GetHandle();
+  popup.takeInLabel_ = H(*takeIn.text);
+  popup.closeBtn_ = MakeButton(o, {.name = "closeBtn", .at = {0.f, -440.f, 0.f}, .width = 260, .height = 100,
+                                   .depth = 3, .text = "Close", .textSize = 40})
+                        .object->GetHandle();
   return popup;
 }
 

@@ -12,6 +12,7 @@ class GameResultPopupDialog;
 class MoreGamesDialog;
 class OptionPopupDialog;
 class PlayCodePopup;
+class MoveProgressPopup;
 
 namespace App {
 
@@ -22,6 +23,7 @@ GameMainView& BuildGameMain(Engine::SceneObject& root, GameResultPopupDialog& re
 OptionPopupDialog& BuildOptions(Engine::SceneObject& root);
 MoreGamesDialog& BuildMoreGames(Engine::SceneObject& root);
 PlayCodePopup& BuildPlayCode(Engine::SceneObject& root);
+MoveProgressPopup& BuildMoveProgress(Engine::SceneObject& root);
 CommonPopupDialog& BuildCommon(Engine::SceneObject& root);
 
 }  // namespace App

@@ -17,6 +17,7 @@
 #include "engine/resources/text_resource.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/scene.h"
+#include "screens/move_progress_popup.h"
 #include "platform/web/web_page.h"
 #include "platform/web/web_prefs_store.h"
 #include "platform/web/web_resources.h"
@@ -47,6 +48,15 @@ struct WebGame {
         Engine::SceneDef{.backend = &page, .screenWidth = page.PixelWidth(), .screenHeight = page.PixelHeight()});
     UI::UIResources::Install(*scene, &resources);
     flow = &App::BuildGameScene(*scene, sounds);
+    // The page has no data folder: the file is a download.
+    if (MoveProgressPopup* card = flow->moveProgressPopup_.Get()) {
+      card->fileButtonText_ = "Download a file";
+      card->saveFile_ = [](const std::string& text) {
+        return Platform::WebPage::Download(App::kProgressFileName, text + "\n")
+                   ? std::string("The file is in your downloads: ") + App::kProgressFileName + "."
+                   : std::string("The page could not offer the file.");
+      };
+    }
     state = std::make_unique<App::GameManagerState>(*scene);
     page.SetScene(scene.get());
   }
@@ -65,6 +75,10 @@ struct WebGame {
 
   void OpenCode(const std::string& code) {
     if (flow) flow->OpenCodeAtTitle(code);
+  }
+
+  void OpenProgress(const std::string& text) {
+    if (flow) flow->OpenProgress(text);
   }
 
   void Finish() {
@@ -98,6 +112,7 @@ int main() {
       .loopEnded = [&game] { game.NewScene(); },
       .runScript = [&game](const std::string& text) { game.RunScript(text); },
       .openCode = [&game](const std::string& code) { game.OpenCode(code); },
+      .openProgress = [&game](const std::string& text) { game.OpenProgress(text); },
       .designToPixel = [&game](Engine::Vector2 design) { return App::DesignToPixel(*game.scene, design); },
   });
   game.NewScene();

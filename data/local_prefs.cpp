@@ -279,6 +279,23 @@ void LocalPrefs::GameInfo::MergeFrom(const GameData::JsonValue& storedObject) {
   if (created != 0 && (lastLoginDate == 0 || created < lastLoginDate)) lastLoginDate = created;
 }
 
+bool LocalPrefs::GameInfo::JoinOther(int plays, int hints, int best) {
+  Load();
+  GameInfo other(*this);
+  // MergeFrom adds what a writer counted beyond its base: with the smaller
+  // count as the base, the sum is the larger one.
+  other.storedPlayCnt_ = std::min(playCnt, plays);
+  other.storedHintCnt_ = std::min(hintCnt, hints);
+  other.playCnt = plays;
+  other.hintCnt = hints;
+  other.bestScore = best;
+  const bool changed = plays > playCnt || hints > hintCnt || best > bestScore;
+  if (!changed) return false;
+  if (!other.Write().Kept()) return false;
+  Load();
+  return true;
+}
+
 void LocalPrefs::GameInfo::NoteStored() {
   storedPlayCnt_ = playCnt;
   storedHintCnt_ = hintCnt;
@@ -841,6 +858,39 @@ bool LocalPrefs::MyPuzzles::Remove(std::string_view code) {
   return result.Kept();
 }
 
+std::optional<LocalPrefs::MyPuzzles::Joined> LocalPrefs::MyPuzzles::KeepAll(const std::vector<Puzzle>& others) {
+  auto joined = std::make_shared<Joined>();
+  const Engine::WriteResult result = EditStored(
+      [joined, others](std::vector<Puzzle>& list) {
+        *joined = {};
+        bool changed = false;
+        for (Puzzle puzzle : others) {
+          const auto same = std::find_if(list.begin(), list.end(), [&](const Puzzle& p) { return p.code == puzzle.code; });
+          if (same == list.end()) {
+            if (KeepIn(list, "", std::move(puzzle)).outcome == KeepOutcome::Full) {
+              ++joined->full;
+            } else {
+              ++joined->added;
+              changed = true;
+            }
+            continue;
+          }
+          const int record = UserRecord::BetterRecord(same->record, puzzle.record);
+          const int minimum = same->minimum != 0 ? same->minimum : puzzle.minimum;
+          if (record == same->record && minimum == same->minimum) continue;
+          if (record != same->record) ++joined->improved;
+          changed = true;
+          puzzle.record = record;
+          puzzle.minimum = minimum;
+          KeepIn(list, "", std::move(puzzle));
+        }
+        return changed;
+      },
+      Engine::PrefsStore::ChangeKind::Merge);
+  if (!result.Kept()) return std::nullopt;
+  return *joined;
+}
+
 const JsonFieldTable<LocalPrefs::Daily>& LocalPrefs::Daily::JsonFields() {
   static const JsonFieldTable<Daily> fields = {
       Field("solvedCnt", &Daily::solvedCnt),     Field("streakCnt", &Daily::streakCnt),
@@ -1072,6 +1122,32 @@ void LocalPrefs::Daily::MergeFrom(const GameData::JsonValue& object) {
   lastSolvedDay = a.last;
   streakCnt = a.length;
   SetRecords(records);
+}
+
+LocalPrefs::Daily::Joined LocalPrefs::Daily::JoinOther(int solved, int streak, int lastDay,
+                                                       const std::map<int, int>& records, const Calendar& calendar) {
+  Joined joined;
+  Daily other;
+  other.solvedCnt = solved;
+  other.streakCnt = streak;
+  other.lastSolvedDay = lastDay;
+  other.SetRecords(records);
+  other.Repair(calendar);
+  const std::map<int, int> mine = Records(recordDays, recordMoves);
+  for (const auto& [day, record] : Records(other.recordDays, other.recordMoves)) {
+    const auto it = mine.find(day);
+    if (it == mine.end()) {
+      other.countedDays_.push_back(day);
+      ++joined.added;
+    } else if (UserRecord::BetterRecord(it->second, record) != it->second) {
+      ++joined.improved;
+    }
+  }
+  // Written only when the merged text differs from the stored one.
+  joined.stored = other.Write().Kept();
+  Load();
+  Repair(calendar);
+  return joined;
 }
 
 void LocalPrefs::Daily::NoteStored() {

@@ -162,6 +162,12 @@ class LocalPrefs::GameInfo : public LocalPrefs::Category<GameInfo> {
   // the earlier. A stored record still marked bFirstInit gives nothing.
   void MergeFrom(const GameData::JsonValue& stored) override;
 
+  // Another device's counters joined to the stored ones by the merge above.
+  // No common count is known, so none can be told apart from the plays
+  // both made: each counter keeps the larger of the two, and the same
+  // counters taken in twice change nothing. True when a counter changed.
+  bool JoinOther(int plays, int hints, int bestScore);
+
  protected:
   void NoteStored() override;
 
@@ -297,6 +303,17 @@ class LocalPrefs::MyPuzzles : public LocalPrefs::Category<MyPuzzles> {
   // Takes a puzzle away; false when there is none with this code.
   bool Remove(std::string_view code);
 
+  // Keeps each of `others` as Keep(code, puzzle) does, all in one
+  // transaction: a code listed already keeps its place, its minimum (a
+  // stored 0 gives way) and the better record; a new one goes to the end
+  // while there is room. None when the store refused the write.
+  struct Joined {
+    int added = 0;
+    int improved = 0;
+    int full = 0;  // new ones left out: the list was full
+  };
+  std::optional<Joined> KeepAll(const std::vector<Puzzle>& others);
+
  private:
   // A stored text as Load() reads it, without a line: the one reader of
   // the list, also inside a transaction.
@@ -386,6 +403,23 @@ class LocalPrefs::Daily : public LocalPrefs::Category<Daily> {
   // The streak as it stands on `today`: 0 once a day after the last one
   // solved has passed unsolved.
   int StreakOn(int today) const;
+
+  // Another device's days joined to the stored ones, by the rules of a
+  // second writer of this store: the other device is taken as a writer
+  // that counted the days this store does not hold (after Repair, so that
+  // no day outside `calendar` comes in), and saved through MergeFrom: a
+  // day both solved is one day, each record keeps the better, the streaks
+  // join where their days meet. Call it on the stored days, loaded and
+  // repaired; this instance holds the result afterwards.
+  struct Joined {
+    int added = 0;     // days this store did not hold
+    int improved = 0;  // days held here, now in fewer moves
+    bool stored = true;
+  };
+  Joined JoinOther(int solved, int streak, int lastSolvedDay, const std::map<int, int>& records,
+                   const Calendar& calendar);
+  // Day to best record, as kept.
+  std::map<int, int> RecordMap() const { return Records(recordDays, recordMoves); }
 
   // The stored record. Only a stored text that failed to read (no JSON
   // object, or a member of one of these fields with a value it cannot

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -36,9 +37,8 @@ std::optional<std::size_t> PackIndex(std::string_view name) {
   return std::nullopt;
 }
 
-StoredKey ReadKey() {
+StoredKey ReadKeyFrom(const std::optional<std::string>& text) {
   StoredKey key;
-  const std::optional<std::string> text = Engine::Prefs().GetText(kRecordContentKey);
   if (!text) return key;
   const std::optional<JsonValue> root = ParseJson(*text);
   if (!root || !root->is_object()) {
@@ -71,6 +71,8 @@ StoredKey ReadKey() {
   }
   return key;
 }
+
+StoredKey ReadKey() { return ReadKeyFrom(Engine::Prefs().GetText(kRecordContentKey)); }
 
 std::string KeyText(const StoredKey& key) {
   JsonValue root = JsonValue::object();
@@ -128,6 +130,31 @@ std::string Listed(const std::vector<std::string>& items) {
 }
 
 }  // namespace
+
+std::map<PuzzleKey, int> RecordsSetAside() { return ReadKey().aside; }
+
+std::optional<AsideKept> KeepAside(const std::map<PuzzleKey, int>& records) {
+  auto kept = std::make_shared<AsideKept>();
+  const Engine::WriteResult result = Engine::Prefs().Update(
+      kRecordContentKey,
+      [records, kept](std::optional<std::string>& value) {
+        *kept = {};
+        StoredKey key = ReadKeyFrom(value);
+        for (const auto& [puzzle, record] : records) {
+          if (puzzle == 0 || record < 1 || record > kMaxMoveCount) continue;
+          const auto it = key.aside.find(puzzle);
+          const int before = it == key.aside.end() ? 0 : it->second;
+          const int better = UserRecord::BetterRecord(before, record);
+          if (better == before) continue;
+          key.aside[puzzle] = better;
+          ++(before == 0 ? kept->added : kept->improved);
+        }
+        if (kept->added + kept->improved != 0) value = KeyText(key);
+      },
+      Engine::PrefsStore::ChangeKind::Merge);
+  if (!result.Kept()) return std::nullopt;
+  return *kept;
+}
 
 bool StoredRecordsAreCurrent(const ShippedContent& shipped) {
   const std::optional<std::string> text = Engine::Prefs().GetText(kRecordContentKey);

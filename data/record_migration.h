@@ -4,6 +4,7 @@
 // now holds its puzzle or sets it aside until the puzzle comes back.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,6 +55,19 @@ struct SettledRecords {
 // no key gets the key for `shipped`; nothing is written when nothing
 // changed.
 SettledRecords SettleStoredRecords(const ShippedContent& shipped, const ContentHistory& history);
+
+// The records the key holds aside, by puzzle.
+std::map<PuzzleKey, int> RecordsSetAside();
+// Joins `records` to those set aside, each puzzle keeping the better
+// record, in one transaction of the store; for records of puzzles no pack
+// holds now (another build's), which come back with their puzzle. Call it
+// only on a settled store (StoredRecordsAreCurrent): the key is there.
+// None when the store refused the write.
+struct AsideKept {
+  int added = 0;     // puzzles that had no record aside
+  int improved = 0;  // puzzles whose record aside got better
+};
+std::optional<AsideKept> KeepAside(const std::map<PuzzleKey, int>& records);
 
 // Whether the key says that every array of a shipped pack was written for
 // the shipped content, with no move under way.

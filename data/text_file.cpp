@@ -1,6 +1,8 @@
 // The capped whole-file read shared by the level files and play scripts.
 #include "data/text_file.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <system_error>
 
@@ -35,6 +37,30 @@ TextFileFault ReadTextFile(const std::filesystem::path& path, std::size_t maxByt
     return TextFileFault::Unreadable;
   }
   return TextFileFault::None;
+}
+
+bool WriteTextFile(const std::filesystem::path& path, std::string_view text, std::string& why) {
+  std::filesystem::path part = path;
+  part += ".part";
+  {
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    if (!out) {
+      why = std::strerror(errno);
+      std::error_code ignored;
+      std::filesystem::remove(part, ignored);
+      return false;
+    }
+  }
+  std::error_code error;
+  std::filesystem::rename(part, path, error);
+  if (error) {
+    why = error.message();
+    std::filesystem::remove(part, error);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace GameData

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace GameData {
 
@@ -19,5 +20,10 @@ enum class TextFileFault {
 // left empty. A FIFO or a device is refused before it is opened, so neither
 // can block or feed the read without end.
 TextFileFault ReadTextFile(const std::filesystem::path& path, std::size_t maxBytes, std::string& text);
+
+// Writes `text` as the whole of `path`, through a file beside it renamed
+// over it, so that a write cut short leaves the old file whole. False with
+// the reason in `why` (the system's words).
+bool WriteTextFile(const std::filesystem::path& path, std::string_view text, std::string& why);
 
 }  // namespace GameData

@@ -103,6 +103,14 @@ std::shared_ptr<LocalPrefs::Daily> DailyPuzzle::Stored(DailyCalendar::Day today)
   return daily;
 }
 
+LocalPrefs::Daily::Joined DailyPuzzle::JoinOther(int solved, int streak, int lastSolvedDay,
+                                                 const std::map<int, int>& records) {
+  const DailyCalendar::Day today = Today();
+  auto daily = Stored(today);
+  if (!daily) return {.stored = false};
+  return daily->JoinOther(solved, streak, lastSolvedDay, records, CalendarOn(today));
+}
+
 void DailyPuzzle::KeepSolve(DailyCalendar::Day day, int moves) {
   const DailyCalendar::Day today = Today();
   auto daily = Stored(today);

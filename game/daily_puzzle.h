@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,6 +64,11 @@ class DailyPuzzle {
   // on what it counted (and one warning first when the stored days did not
   // fit the calendar of today).
   void KeepSolve(DailyCalendar::Day day, int moves);
+
+  // The store's days as they stand today (repaired for today's calendar).
+  std::shared_ptr<LocalPrefs::Daily> StoredToday() { return Stored(Today()); }
+  // Another device's days joined to the store's (LocalPrefs::Daily::JoinOther).
+  LocalPrefs::Daily::Joined JoinOther(int solved, int streak, int lastSolvedDay, const std::map<int, int>& records);
 
   // The days the store's days may be on `today`: from the calendar's first
   // day to today or the pool's last day, whichever comes first.

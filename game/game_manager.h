@@ -138,6 +138,24 @@ class GameManager : public Engine::Component {
   // of it. None when there is no such map.
   std::optional<SolveOutcome> RecordSolve(Level level, int index, int moves);
 
+  // All progress as one short text (GameData::ProgressText): the packs'
+  // records, those set aside, the counters, the daily days, My puzzles.
+  std::string ProgressText();
+  // What taking in a progress text came to: refused (nothing changed) with
+  // one line, or taken with the line that says what changed.
+  struct ProgressImport {
+    bool taken = false;
+    std::string line;
+  };
+  // Joins another device's progress to this one by the rules of a second
+  // writer: a record never gets worse, no puzzle is lost, a day is never
+  // counted twice. Each pack record lands on the slot that holds its puzzle
+  // now (the text names the content it was written for), or aside until
+  // its puzzle comes back. A text that does not read, or whose records are
+  // of content this build does not know, is refused whole. The listeners
+  // hear of what was taken.
+  ProgressImport ImportProgress(std::string_view text);
+
   // Called whenever records or counters change: a solve, or another writer
   // of the store. Screens that show them refresh what they show.
   int AddChangeListener(std::function<void()> listener);

@@ -52,6 +52,14 @@ void OptionPopupDialog::Reset() {
   };
   if (Engine::SceneObject* ok = okBtn_.Get()) UI::UIEventListener::Get(*ok).onClick = back;
   if (Engine::SceneObject* bg = backBG_.Get()) UI::UIEventListener::Get(*bg).onClick = back;
+  if (Engine::SceneObject* move = moveProgressBtn_.Get()) {
+    UI::UIEventListener::Get(*move).onClick = [self](Engine::SceneObject&) {
+      OptionPopupDialog* p = self.Get();
+      if (!p || !p->onMoveProgress_) return;
+      PlayClickFX();
+      p->onMoveProgress_();
+    };
+  }
   if (bgm) {
     const Engine::Handle<UI::UIToggle> toggle = Engine::MakeHandle(*bgm);
     bgm->onChange.Set([toggle] {

@@ -2,6 +2,8 @@
 // manager's stored mute settings, and the motion switch.
 #pragma once
 
+#include <functional>
+
 #include "engine/handle.h"
 #include "engine/scene_object.h"
 #include "game/view_base.h"
@@ -21,6 +23,9 @@ class OptionPopupDialog : public ViewBase {
   static constexpr const char* kMotionKey = "LocalPrefs/Motion";
   // The stored choice, applied (at the game's start).
   static void LoadMotion();
+  // Opens the Move progress card (set by whoever builds both).
+  Engine::ObjectHandle moveProgressBtn_{};
+  std::function<void()> onMoveProgress_{};
   Engine::ObjectHandle okBtn_{};
   Engine::ObjectHandle backBG_{};
 

@@ -57,3 +57,10 @@ void OwnPuzzles::KeepRecord(const std::string& code, int moves) {
   auto [it, added] = unsaved_.emplace(code, moves);
   if (!added) it->second = LocalPrefs::UserRecord::BetterRecord(it->second, moves);
 }
+
+std::optional<LocalPrefs::MyPuzzles::Joined> OwnPuzzles::JoinOther(
+    const std::vector<LocalPrefs::MyPuzzles::Puzzle>& others) {
+  auto store = LocalPrefs::GetCategory<LocalPrefs::MyPuzzles>();
+  if (!store) return std::nullopt;
+  return store->KeepAll(others);
+}

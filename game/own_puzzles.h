@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,10 @@ class OwnPuzzles {
   // store for a saved puzzle, for the visit otherwise (Keep takes it along
   // when the puzzle is saved).
   void KeepRecord(const std::string& code, int moves);
+
+  // Another device's puzzles joined to the stored list
+  // (LocalPrefs::MyPuzzles::KeepAll); none when the store refused.
+  std::optional<LocalPrefs::MyPuzzles::Joined> JoinOther(const std::vector<LocalPrefs::MyPuzzles::Puzzle>& others);
 
  private:
   std::map<std::string, int, std::less<>> unsaved_{};

@@ -19,6 +19,7 @@ void gridlock_web_image_size(const char* name, float* out);
 void gridlock_web_canvas_fit(int* width, int* height);
 int gridlock_web_hidden();
 void gridlock_web_open_url(const char* url);
+int gridlock_web_download(const char* name, const char* text);
 void gridlock_web_vibrate(int ms);
 int gridlock_web_screenshot(const char* name);
 void gridlock_web_ready();

@@ -244,6 +244,14 @@ void WebPage::OnOpenCode(const std::string& code) {
   if (state_->hooks.openCode) state_->hooks.openCode(code);
 }
 
+void WebPage::OnOpenProgress(const std::string& text) {
+  if (state_->hooks.openProgress) state_->hooks.openProgress(text);
+}
+
+bool WebPage::Download(const std::string& name, const std::string& text) {
+  return gridlock_web_download(name.c_str(), text.c_str()) != 0;
+}
+
 bool WebPage::DesignToClient(Engine::Vector2 design, Engine::Vector2& pixel) const {
   if (!state_->hooks.designToPixel) return false;
   pixel = state_->hooks.designToPixel(design);
@@ -297,6 +305,10 @@ EMSCRIPTEN_KEEPALIVE void gridlock_web_run_script(const char* text) {
 
 EMSCRIPTEN_KEEPALIVE void gridlock_web_open_code(const char* code) {
   if (Platform::g_page) Platform::g_page->OnOpenCode(code ? code : "");
+}
+
+EMSCRIPTEN_KEEPALIVE void gridlock_web_open_progress(const char* text) {
+  if (Platform::g_page) Platform::g_page->OnOpenProgress(text ? text : "");
 }
 
 // Writes the canvas pixel (origin top-left) of a design point to out[0..1].

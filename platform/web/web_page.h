@@ -40,6 +40,9 @@ struct WebPageHooks {
   // The page's address named a puzzle code to open (`#p=CODE`), at start
   // or later.
   std::function<void(const std::string& code)> openCode{};
+  // The page's address carried progress from another device
+  // (`#progress=TEXT`), at start or later.
+  std::function<void(const std::string& text)> openProgress{};
   // A design point (top-left origin, y down) in the engine's pixels.
   std::function<Engine::Vector2(Engine::Vector2 design)> designToPixel{};
 };
@@ -99,6 +102,9 @@ class WebPage : public Engine::Backend {
   void OnVisibility(bool hidden);
   void OnScript(const std::string& text);
   void OnOpenCode(const std::string& code);
+  void OnOpenProgress(const std::string& text);
+  // Offers `text` as a download named `name`; false when the page refused.
+  static bool Download(const std::string& name, const std::string& text);
   bool DesignToClient(Engine::Vector2 design, Engine::Vector2& pixel) const;
   // A screen reader's choice of the control with this id (web_access.js):
   // the game's focus moves there, and a press presses it as Return does.

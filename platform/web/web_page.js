@@ -21,6 +21,24 @@ mergeInto(LibraryManager.library, {
     if (navigator.vibrate) { try { navigator.vibrate(ms); } catch (e) { /* refused before a first touch */ } }
   },
 
+  // A text offered as a file: the browser saves it where it keeps
+  // downloads (and tells the player so itself).
+  gridlock_web_download: function (namePtr, textPtr) {
+    try {
+      var blob = new Blob([UTF8ToString(textPtr)], { type: 'text/plain' });
+      var a = document.createElement('a');
+      a.href = URL.createObjectURL(blob);
+      a.download = UTF8ToString(namePtr);
+      document.body.appendChild(a);
+      a.click();
+      setTimeout(function () { URL.revokeObjectURL(a.href); a.remove(); }, 1000);
+      return 1;
+    } catch (e) {
+      console.warn('gridlock: download -> ' + e);
+      return 0;
+    }
+  },
+
   gridlock_web_open_url: function (ptr) {
     window.open(UTF8ToString(ptr), '_blank', 'noopener,noreferrer');
   },

@@ -121,6 +121,13 @@
   var started = performance.now();
 
   function openCodeOfAddress() {
+    // Progress from another device: the game asks before it joins it.
+    var progress = /^#progress=(.*)$/.exec(location.hash);
+    if (progress) {
+      // Longer than any progress of ours: the game refuses it with its own line.
+      Module.ccall('gridlock_web_open_progress', null, ['string'], [progress[1].slice(0, 65536)]);
+      return;
+    }
     var m = /^#p=(.*)$/.exec(location.hash);
     if (!m) return;
     var code;
