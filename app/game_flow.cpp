@@ -41,6 +41,7 @@ void GameFlow::Awake() {
   if (OptionPopupDialog* p = manager ? manager->optionPopupDialog_.Get() : nullptr) p->Close();
   if (MoreGamesDialog* p = moreGamesDialog_.Get()) p->Close();
   if (PlayCodePopup* p = playCodePopup_.Get()) p->Close();
+  if (MoveProgressPopup* p = moveProgressPopup_.Get()) p->Close();
 }
 
 void GameFlow::Start() { StartRoutine(GameManagerMainFSM()); }

@@ -215,15 +215,15 @@ MoveProgressPopup& BuildMoveProgress(SceneObject& root) {
       root, {.frame = {.name = "MoveProgressPopup",
                        .depth = kMoveProgressDepth,
                        .dimName = "backBG",
-                       .cardAt = {0.f, 0.f, 0.f},
+                       .cardAt = {0.f, -20.f, 0.f},
                        .cardWidth = 680,
-                       .cardHeight = 1080,
+                       .cardHeight = 1040,
                        .cardTakesTouches = true},
-             .title = {.text = "Move progress", .y = 462.f, .width = 580}});
+             .title = {.text = "Move progress", .y = 430.f, .width = 580}});
   SceneObject& o = head.object;
   MoveProgressPopup& popup = head.popup;
   Label(o, {.name = "introLabel",
-            .at = {0.f, 372.f, 0.f},
+            .at = {0.f, 345.f, 0.f},
             .width = 600,
             .height = 90,
             .depth = 2,
@@ -231,19 +231,19 @@ MoveProgressPopup& BuildMoveProgress(SceneObject& root) {
             .size = 30,
             .color = kInk,
             .wrap = true});
-  const Button link = MakeButton(o, {.name = "linkBtn", .at = {0.f, 255.f, 0.f}, .width = 560, .height = 110,
+  const Button link = MakeButton(o, {.name = "linkBtn", .at = {0.f, 235.f, 0.f}, .width = 560, .height = 110,
                                      .depth = 3, .plate = "btn_plate_ok", .text = "Copy a link", .textSize = 40,
                                      .preferred = true});
   link.text->Object().SetName("linkLabel");
   popup.linkBtn_ = link.object->GetHandle();
   popup.linkLabel_ = H(*link.text);
-  const Button file = MakeButton(o, {.name = "fileBtn", .at = {0.f, 130.f, 0.f}, .width = 560, .height = 110,
+  const Button file = MakeButton(o, {.name = "fileBtn", .at = {0.f, 115.f, 0.f}, .width = 560, .height = 110,
                                      .depth = 3, .text = "Save to a file", .textSize = 40});
   file.text->Object().SetName("fileLabel");
   popup.fileBtn_ = file.object->GetHandle();
   popup.fileLabel_ = H(*file.text);
   Label(o, {.name = "takeInHeading",
-            .at = {0.f, 20.f, 0.f},
+            .at = {0.f, 15.f, 0.f},
             .width = 600,
             .height = 60,
             .depth = 2,
@@ -263,23 +263,23 @@ MoveProgressPopup& BuildMoveProgress(SceneObject& root) {
       .accept = &MoveProgressPopup::LinkCharacter}));
   field.AddComponent<UI::UIAccessible>(UI::UIAccessibleDef{.role = UI::AccessRole::TextField, .name = "Progress link"});
   popup.noteLabel_ = H(Label(o, {.name = "noteLabel",
-                                 .at = {0.f, -180.f, 0.f},
+                                 .at = {0.f, -175.f, 0.f},
                                  .width = 600,
                                  .height = 90,
                                  .depth = 2,
                                  .text = MoveProgressPopup::kNote,
-                                 .size = 28,
+                                 .size = 30,
                                  .color = kInk,
                                  .wrap = true}));
-  popup.pasteBtn_ = MakeButton(o, {.name = "pasteBtn", .at = {-145.f, -300.f, 0.f}, .width = 270, .height = 100,
+  popup.pasteBtn_ = MakeButton(o, {.name = "pasteBtn", .at = {-145.f, -295.f, 0.f}, .width = 270, .height = 100,
                                    .depth = 3, .text = "Paste", .textSize = 40})
                         .object->GetHandle();
-  const Button takeIn = MakeButton(o, {.name = "takeInBtn", .at = {145.f, -300.f, 0.f}, .width = 270, .height = 100,
+  const Button takeIn = MakeButton(o, {.name = "takeInBtn", .at = {145.f, -295.f, 0.f}, .width = 270, .height = 100,
                                        .depth = 3, .plate = "btn_plate_ok", .text = "Take in", .textSize = 40});
   takeIn.text->Object().SetName("takeInLabel");
   popup.takeInBtn_ = takeIn.object->GetHandle();
   popup.takeInLabel_ = H(*takeIn.text);
-  popup.closeBtn_ = MakeButton(o, {.name = "closeBtn", .at = {0.f, -440.f, 0.f}, .width = 260, .height = 100,
+  popup.closeBtn_ = MakeButton(o, {.name = "closeBtn", .at = {0.f, -425.f, 0.f}, .width = 260, .height = 100,
                                    .depth = 3, .text = "Close", .textSize = 40})
                         .object->GetHandle();
   return popup;

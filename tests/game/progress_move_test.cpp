@@ -3,7 +3,9 @@
 // twice changes nothing, and a text refused changes nothing at all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 
 #include "data/daily_calendar.h"
@@ -11,6 +13,8 @@
 #include "data/record_migration.h"
 #include "game/daily_puzzle.h"
 #include "tests/game/game_fixture.h"
+#include "ui/ui_accessible.h"
+#include "ui/ui_focus.h"
 
 namespace {
 
@@ -178,6 +182,47 @@ TEST_F(ProgressMove, RecordsLandByPuzzle) {
   EXPECT_EQ(Record(Level::easy, 0), 0);
   EXPECT_EQ(Record(Level::easy, 3), Minimum(Level::easy, 3) + 4);
   EXPECT_EQ(GameData::RecordsSetAside().at(0x0000123456789abcULL), 11);
+}
+
+// The card from the options, by touch; a screen reader finds each of its
+// controls and none behind it; Tab reaches every one; Return presses the
+// focused one; back closes the card and leaves the options open.
+TEST_F(ProgressMove, TheCardIsReachedByTouchKeysAndAReaderAndBackClosesIt) {
+  Start();
+  Tap("optionBtn");
+  Seconds(0.6);
+  Tap("moveProgressBtn");
+  Seconds(0.6);
+  ASSERT_TRUE(Find("MoveProgressPopup")->ActiveInHierarchy());
+  const std::vector<std::string> controls = {"Copy a link", "Save to a file", "Progress link", "Paste", "Take in", "Close"};
+  std::vector<std::string> read;
+  for (const UI::AccessNode& node : UI::TakeAccessFrame(*scene).nodes) read.push_back(node.name);
+  std::vector<std::string> sorted = read, wanted = controls;
+  std::sort(sorted.begin(), sorted.end());
+  std::sort(wanted.begin(), wanted.end());
+  EXPECT_EQ(sorted, wanted);
+
+  UI::UIFocus* focus = Find("Focus")->GetComponent<UI::UIFocus>();
+  ASSERT_NE(focus, nullptr);
+  std::set<std::string> reached;
+  for (int i = 0; i < 12; ++i) {
+    scene->Input().Inject(Engine::InputEvent::KeyDown(Engine::Key::Tab));
+    Frames();
+    if (const UI::UIFocusable* f = focus->Focused()) reached.insert(UI::SpokenName(*f));
+  }
+  EXPECT_EQ(reached, std::set<std::string>(controls.begin(), controls.end()));
+  // Return on Take in with an empty field says what to do; the card stays.
+  for (int i = 0; i < 12 && !(focus->Focused() && UI::SpokenName(*focus->Focused()) == "Take in"); ++i) {
+    scene->Input().Inject(Engine::InputEvent::KeyDown(Engine::Key::Tab));
+    Frames();
+  }
+  scene->Input().Inject(Engine::InputEvent::KeyDown(Engine::Key::Return));
+  Frames(2);
+  EXPECT_EQ(LabelText("MoveProgressPopup/noteLabel"), "There is no progress text to take in.");
+  BackKey();
+  Seconds(0.3);
+  EXPECT_FALSE(Exists("MoveProgressPopup"));
+  EXPECT_TRUE(Exists("OptionPopupDialog"));
 }
 
 }  // namespace

@@ -10,7 +10,8 @@
 // records stay (each tab's list shows both), and the record survives a
 // reload. Then a changed build
 // is served and the page takes it at its next start. Nothing may be written
-// to the console as an error. Prints the time to the title, the bytes each
+// to the console as an error. Progress moves desktop -> browser -> desktop
+// through Move progress, a #progress= link and the command line. Prints the time to the title, the bytes each
 // load downloaded and the frame times while dragging; leaves phone-size
 // screenshots in --out.
 //
@@ -30,6 +31,8 @@ import {launchChromium, option, root} from './chromium.mjs';
 const site = path.resolve(option('--site', path.join(root, 'build-web')));
 const out = path.resolve(option('--out', path.join(site, '..', 'build-web-e2e')));
 const deps = path.resolve(option('--deps', path.join(root, 'build-web', 'e2e-node')));
+// The desktop game the progress round trip moves progress from and back to.
+const desktop = path.resolve(option('--desktop', path.join(root, 'build', 'app', 'gridlock')));
 const puppeteer = createRequire(path.join(deps, 'package.json'))('puppeteer-core');
 
 // Design units a board cell spans, as the board lays it out.
@@ -437,6 +440,169 @@ async function screenReaderChecks(tab, d) {
   await cdp.detach();
 }
 
+// The desktop game on its own data folder, as a player runs it; the
+// sanitizer build's leak checker knows fontconfig's caches.
+function desktopRun(dataDir, ...args) {
+  const env = {...process.env, LSAN_OPTIONS: 'suppressions=' + path.join(root, 'scripts', 'lsan.supp')};
+  return spawnSync(desktop, ['--data-dir', dataDir, '--log-level', 'error', ...args], {encoding: 'utf8', env});
+}
+// The desktop store's keys, read with Python's sqlite3 (the store is one
+// table, prefs(key, value)); `writes` sets keys first.
+function desktopStore(dataDir, writes = {}) {
+  const program = 'import json, sqlite3, sys\n' +
+    'c = sqlite3.connect(sys.argv[1])\n' +
+    'for k, v in json.loads(sys.argv[2]).items(): c.execute("INSERT OR REPLACE INTO prefs (key, value) VALUES (?, ?)", (k, v))\n' +
+    'c.commit()\n' +
+    'print(json.dumps(dict(c.execute("SELECT key, value FROM prefs"))))\n';
+  const r = spawnSync('python3', ['-c', program, path.join(dataDir, 'prefs.sqlite3'), JSON.stringify(writes)], {encoding: 'utf8'});
+  if (r.status !== 0) throw new Error('the desktop store could not be read: ' + r.stderr);
+  return JSON.parse(r.stdout);
+}
+// What a desktop run said: its output, and its errors only when it failed
+// (the leak checker's summary of what it was told to pass over is no error).
+const said = (r) => (r.status === 0 ? r.stdout : r.stdout + r.stderr).trim().slice(0, 300);
+// One letter of a text changed to another of its alphabet.
+const damaged = (text) => {
+  const i = Math.floor(text.length / 2);
+  return text.slice(0, i) + (text[i] === 'A' ? 'B' : 'A') + text.slice(i + 1);
+};
+
+// Progress moved desktop -> browser -> desktop: the desktop solves a map
+// (real drags through its script) and has two daily days and a puzzle of
+// its own; its exported file opens in the page as a #progress= link, which
+// asks before it joins; the page solves another map and copies its link
+// from the Move progress card; the desktop takes that in. Then each side
+// has every record, day and puzzle of both (the other's text brings
+// nothing new), and a damaged text is refused on each with nothing changed.
+async function progressRoundTrip(open, driver, url) {
+  const data = fs.mkdtempSync(path.join(os.tmpdir(), 'gridlock-progress-'));
+  try {
+    const pad = (n) => String(n).padStart(2, '0');
+    const now = new Date();
+    const day = Math.floor(Date.UTC(now.getFullYear(), now.getMonth(), now.getDate()) / 86400000);
+    const code = 'ooooBoooooBoAAooBooooooooooooooooCCo';
+    // Easy map 4 on the desktop.
+    const moves4 = solve(mapBlocks('easy_level.json', 3));
+    const play = ['wait 1.0', 'tap easyBtn', 'wait 1.2', 'tap map4', 'wait 1.0',
+      ...moves4.flatMap((m) => [`drag BoardController/block${m.id} ${m.vertical ? 0 : m.cells * CELL} ` +
+        `${m.vertical ? -m.cells * CELL : 0} 0.3`, 'wait 0.4']), 'wait 1.5', 'quit'].join('\n');
+    fs.writeFileSync(path.join(data, 'play.script'), play + '\n');
+    const played = desktopRun(path.join(data, 'desk'), '--headless', '--script', path.join(data, 'play.script'));
+    check(played.status === 0, `the desktop plays easy map 4 (status ${played.status}${played.status ? ': ' + said(played) : ''})`);
+    desktopStore(path.join(data, 'desk'), {
+      'LocalPrefs/Daily': JSON.stringify({solvedCnt: 2, streakCnt: 2, lastSolvedDay: day - 1, recordDays: [day - 2, day - 1],
+        recordMoves: [9, 8]}),
+      'LocalPrefs/MyPuzzles': JSON.stringify({puzzles: [{code, minimum: 3, record: 4}]}),
+    });
+    const file = path.join(data, 'progress.txt');
+    const exported = desktopRun(path.join(data, 'desk'), '--export-progress', file);
+    check(exported.status === 0 && /progress written to/.test(exported.stdout),
+      `gridlock --export-progress writes the file (${said(exported)})`);
+    const fromDesktop = fs.readFileSync(file, 'utf8').trim();
+
+    const tab = await open('progress');
+    const d = driver(() => tab);
+    const cdp = await tab.createCDPSession();
+    await cdp.send('Browser.grantPermissions', {origin: new URL(url).origin,
+      permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite']});
+    await tab.goto(url + '#progress=' + fromDesktop, {waitUntil: 'load'});
+    await tab.waitForFunction(() => window.gridlock && window.gridlock.timing.readyMs > 0, {timeout: 60000});
+    await d.gameSeconds(1.0);
+    const label = (dump, tail) => (object(dump, tail) || {}).label;
+    const asked = await d.dump('progressAsked');
+    check(object(asked, 'MoveProgressPopup').active === true && label(asked, 'takeInLabel') === 'Join',
+      `a #progress= link opens Move progress and asks first ("${label(asked, 'MoveProgressPopup/noteLabel')}")`);
+    await tab.screenshot({path: path.join(out, 'move_progress_ask.png')});
+    await d.tap(centre(object(asked, 'takeInBtn')));
+    await d.gameSeconds(0.4);
+    const joined = label(await d.dump('progressJoined'), 'MoveProgressPopup/noteLabel');
+    check(/^1 map solved/.test(joined) && joined.includes('2 daily days added') && joined.includes('1 puzzle added'),
+      `the page joins the desktop's progress and says what changed ("${joined}")`);
+    const store = () => tab.evaluate(() => Object.fromEntries(Object.keys(localStorage).filter((k) => k.startsWith('gridlock/'))
+      .map((k) => [k, localStorage.getItem(k)])));
+    const easyOf = (text) => JSON.parse(text || '[]');
+    check(easyOf((await store())['gridlock/easy'])[3] === moves4.length,
+      'the desktop\'s record of easy map 4 is in the browser\'s storage');
+
+    // A solve in the browser: easy map 3.
+    await d.tap(centre(object(await d.dump('progressCard'), 'closeBtn')));
+    await d.gameSeconds(0.6);
+    await d.tap(centre(object(await d.dump('progressTitle'), 'easyBtn')));
+    await d.gameSeconds(1.2);
+    await d.tap(centre(itemOf(await d.dump('progressList'), 3)));
+    await d.gameSeconds(1.0);
+    const moves3 = solve(mapBlocks('easy_level.json', 2));
+    await d.solveMap(moves3);
+    await d.gameSeconds(1.2);
+    await d.tap(centre(object(await d.dump('progressResult'), 'mainMenuBtn')));
+    await d.gameSeconds(1.2);
+    await tab.keyboard.press('Escape');
+    await d.gameSeconds(1.0);
+    // The browser's link, from the card's button.
+    await d.tap(centre(object(await d.dump('progressTitle2'), 'optionBtn')));
+    await d.gameSeconds(0.6);
+    await d.tap(centre(object(await d.dump('progressOptions'), 'moveProgressBtn')));
+    await d.gameSeconds(0.6);
+    await tab.screenshot({path: path.join(out, 'move_progress.png')});
+    await d.tap(centre(object(await d.dump('progressCard2'), 'linkBtn')));
+    await d.gameSeconds(0.4);
+    const link = await tab.evaluate(() => window.gridlock.lastCopy && window.gridlock.lastCopy.text);
+    check(typeof link === 'string' && link.startsWith(url) && link.includes('#progress='),
+      `the card copies a link to this page (${(link || '').length} characters)`);
+    const browserFile = path.join(data, 'browser.txt');
+    fs.writeFileSync(browserFile, link + '\n');
+    const imported = desktopRun(path.join(data, 'desk'), '--import-progress', browserFile);
+    check(imported.status === 0 && /\d+ maps? solved/.test(imported.stdout),
+      `gridlock --import-progress joins the browser's link (${said(imported)})`);
+
+    // Both places hold everything.
+    const desk = desktopStore(path.join(data, 'desk'));
+    const browser = await store();
+    const deskEasy = easyOf(desk.easy), browserEasy = easyOf(browser['gridlock/easy']);
+    const deskDaily = JSON.parse(desk['LocalPrefs/Daily'] || '{}');
+    const browserDaily = JSON.parse(browser['gridlock/LocalPrefs/Daily'] || '{}');
+    check([0, 1, 2, 3].every((i) => deskEasy[i] > 0 && deskEasy[i] === browserEasy[i]) &&
+      deskEasy[2] === moves3.length && deskEasy[3] === moves4.length,
+      `every record is in both places (desktop ${JSON.stringify(deskEasy.slice(0, 4))}, browser ${JSON.stringify(browserEasy.slice(0, 4))})`);
+    check(deskDaily.streakCnt === 2 && browserDaily.streakCnt === 2 && deskDaily.solvedCnt === browserDaily.solvedCnt &&
+      browserDaily.lastSolvedDay === day - 1,
+      `the daily streak and days are in both places (${JSON.stringify(browserDaily)})`);
+    check((desk['LocalPrefs/MyPuzzles'] || '').includes(code) && (browser['gridlock/LocalPrefs/MyPuzzles'] || '').includes(code),
+      'the desktop\'s puzzle is in both places');
+    const again = desktopRun(path.join(data, 'desk'), '--import-progress', browserFile);
+    check(again.status === 0 && /Nothing new/.test(again.stdout), `the browser's link again brings the desktop nothing (${said(again)})`);
+    desktopRun(path.join(data, 'desk'), '--export-progress', file);
+    const fromDesktop2 = fs.readFileSync(file, 'utf8').trim();
+    await tab.evaluate((t) => { location.hash = '#progress=' + t; }, fromDesktop2);
+    await d.gameSeconds(0.6);
+    await d.tap(centre(object(await d.dump('progressAsked2'), 'takeInBtn')));
+    await d.gameSeconds(0.4);
+    const nothing = label(await d.dump('progressNothing'), 'MoveProgressPopup/noteLabel');
+    check(/^Nothing new/.test(nothing), `the desktop's new file brings the browser nothing ("${nothing}")`);
+
+    // A damaged text: one line on each side, nothing changed.
+    const browserBefore = await store();
+    await tab.evaluate((t) => { location.hash = '#progress=' + t; }, damaged(fromDesktop2));
+    await d.gameSeconds(0.6);
+    const refused = await d.dump('progressRefused');
+    check(label(refused, 'MoveProgressPopup/noteLabel') === 'This progress text is damaged or cut short; copy it again, whole.' &&
+      label(refused, 'takeInLabel') === 'Take in' && JSON.stringify(await store()) === JSON.stringify(browserBefore),
+      `the page refuses a damaged link and changes nothing ("${label(refused, 'MoveProgressPopup/noteLabel')}")`);
+    await tab.screenshot({path: path.join(out, 'move_progress_refused.png')});
+    const deskBefore = desktopStore(path.join(data, 'desk'));
+    const bad = path.join(data, 'bad.txt');
+    fs.writeFileSync(bad, damaged(fromDesktop2) + '\n');
+    const badRun = desktopRun(path.join(data, 'desk'), '--import-progress', bad);
+    check(badRun.status === 1 && /damaged or cut short/.test(badRun.stderr) &&
+      JSON.stringify(desktopStore(path.join(data, 'desk'))) === JSON.stringify(deskBefore),
+      `gridlock --import-progress refuses a damaged file with status 1 and changes nothing (${badRun.stderr.trim().split('\n')[0]})`);
+    await cdp.detach();
+    await tab.close();
+  } finally {
+    fs.rmSync(data, {recursive: true, force: true});
+  }
+}
+
 async function main() {
   fs.mkdirSync(out, {recursive: true});
   let {server, url, port} = await serve(site);
@@ -823,6 +989,8 @@ async function main() {
       await screenReaderChecks(tab, driver(() => tab));
       await tab.close();
     }
+
+    await progressRoundTrip(open, driver, url);
 
     // A changed build on the same address: the next start still runs the
     // kept build and fetches the new one beside it (the files that did not
