@@ -12,6 +12,7 @@
 #include "data/progress_text.h"
 #include "data/record_migration.h"
 #include "game/daily_puzzle.h"
+#include "tests/data/content_files.h"
 #include "tests/game/game_fixture.h"
 #include "ui/ui_accessible.h"
 #include "ui/ui_focus.h"
@@ -182,6 +183,36 @@ TEST_F(ProgressMove, RecordsLandByPuzzle) {
   EXPECT_EQ(Record(Level::easy, 0), 0);
   EXPECT_EQ(Record(Level::easy, 3), Minimum(Level::easy, 3) + 4);
   EXPECT_EQ(GameData::RecordsSetAside().at(0x0000123456789abcULL), 11);
+}
+
+// A text from a build whose packs held other maps (0996145's): each record
+// lands on the slot that holds its puzzle now, in whichever pack, and one
+// whose puzzle is shipped no more waits aside.
+TEST_F(ProgressMove, ATextOfAnEarlierBuildsMapsPutsEachRecordOnItsPuzzle) {
+  Start();
+  const GameData::HistoryEntry old = TestSupport::FolderEntry(TestSupport::OldLevelFolder(), "0996145", true);
+  GameData::Progress progress;
+  GameData::ProgressPack easy{.pack = 0, .contentId = old.packs[0].id, .records = {}};
+  easy.records.assign(old.packs[0].slots.size(), 0);
+  // Old easy 7 is easy 43 today, old easy 3 is random 483.
+  easy.records[7] = 5;
+  easy.records[3] = 6;
+  GameData::ProgressPack random{.pack = 3, .contentId = old.packs[3].id, .records = {}};
+  random.records.assign(old.packs[3].slots.size(), 0);
+  // Old random 3 (minimum 4 then) is gone.
+  random.records[3] = 5;
+  progress.packs = {easy, random};
+  const GameManager::ProgressImport taken = manager->ImportProgress(GameData::ProgressText(progress));
+  ASSERT_TRUE(taken.taken) << taken.line;
+  EXPECT_EQ(taken.line, "2 maps solved, 1 record kept for maps to come.");
+  EXPECT_EQ(Record(Level::easy, 43), 5);
+  EXPECT_EQ(Record(Level::random, 483), 6);
+  EXPECT_EQ(Record(Level::easy, 7), 0);
+  EXPECT_EQ(Record(Level::easy, 3), 0);
+  EXPECT_EQ(GameData::RecordsSetAside().at(old.packs[3].slots[3].puzzle), 5);
+  const auto stored = LocalPrefs::UserRecord::StoredRecords("easy");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->at(43), 5);
 }
 
 // The card from the options, by touch; a screen reader finds each of its
