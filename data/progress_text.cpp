@@ -129,6 +129,39 @@ std::optional<std::string> FromBase64Url(std::string_view text) {
   return out;
 }
 
+// A code of empty cells ('o') and capitals, as the editor writes one, goes
+// as five bits a cell (0 empty, 1 to 26 the letters); any other code goes as
+// its text, so that every code comes back exactly as it was stored.
+constexpr std::size_t kCells = 36;
+constexpr std::size_t kPackedCodeBytes = (kCells * 5 + 7) / 8;
+
+bool Packable(std::string_view code) {
+  return code.size() == kCells &&
+         code.find_first_not_of("oABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string_view::npos;
+}
+
+std::string PackedCode(std::string_view code) {
+  std::string out(kPackedCodeBytes, '\0');
+  for (std::size_t i = 0; i < kCells; ++i) {
+    const unsigned v = code[i] == 'o' ? 0u : static_cast<unsigned>(code[i] - 'A' + 1);
+    for (unsigned b = 0; b < 5; ++b) {
+      if ((v >> b) & 1u) out[(i * 5 + b) / 8] = static_cast<char>(out[(i * 5 + b) / 8] | (1 << ((i * 5 + b) % 8)));
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> UnpackedCode(std::string_view bytes) {
+  std::string code(kCells, 'o');
+  for (std::size_t i = 0; i < kCells; ++i) {
+    unsigned v = 0;
+    for (unsigned b = 0; b < 5; ++b) v |= ((static_cast<unsigned char>(bytes[(i * 5 + b) / 8]) >> ((i * 5 + b) % 8)) & 1u) << b;
+    if (v > 26) return std::nullopt;
+    if (v != 0) code[i] = static_cast<char>('A' + v - 1);
+  }
+  return code;
+}
+
 std::optional<std::uint64_t> IdBits(std::string_view id) {
   if (id.size() != 16) return std::nullopt;
   std::uint64_t v = 0;
@@ -227,13 +260,19 @@ std::optional<std::vector<ProgressPuzzle>> ReadPuzzles(Reader& r) {
   const auto count = r.Int(kMostSlots);
   if (!count) return std::nullopt;
   for (int i = 0; i < *count; ++i) {
+    // A length of 0: the packed form.
     const auto length = r.Int(kMostCodeLength);
-    const auto code = length ? r.Bytes(static_cast<std::size_t>(*length)) : std::nullopt;
+    std::optional<std::string> code;
+    if (length && *length == 0) {
+      if (const auto packed = r.Bytes(kPackedCodeBytes)) code = UnpackedCode(*packed);
+    } else if (length) {
+      if (const auto text = r.Bytes(static_cast<std::size_t>(*length))) code = std::string(*text);
+    }
     const auto minimum = r.Int(kMaxMoveCount);
     const auto record = r.Int(kMaxMoveCount);
     // Only a board of ours is a puzzle to keep.
     if (!code || !minimum || !record || !Data::ParsePuzzleCode(*code).map) return std::nullopt;
-    puzzles.push_back({.code = std::string(*code), .minimum = *minimum, .record = *record});
+    puzzles.push_back({.code = std::move(*code), .minimum = *minimum, .record = *record});
   }
   return puzzles;
 }
@@ -302,8 +341,13 @@ std::string ProgressText(const Progress& progress) {
     w.Varint(progress.puzzles.size());
     for (const ProgressPuzzle& puzzle : progress.puzzles) {
       const std::string_view code = std::string_view(puzzle.code).substr(0, kMostCodeLength);
-      w.Varint(code.size());
-      w.Bytes(code);
+      if (Packable(code)) {
+        w.Varint(0);
+        w.Bytes(PackedCode(code));
+      } else {
+        w.Varint(code.size());
+        w.Bytes(code);
+      }
       w.Count(puzzle.minimum);
       w.Count(puzzle.record);
     }

@@ -14,8 +14,10 @@
 //     4 daily:    days solved, streak, last day solved, count, then per day
 //                 its distance from the one before (the first from 0) and
 //                 its record
-//     5 My puzzles: count, then per puzzle its code (length, bytes), minimum
-//                 and record
+//     5 My puzzles: count, then per puzzle its code, minimum and record; a
+//                 code of 'o' and capitals only as 0 and 23 bytes (five bits
+//                 a cell, 0 empty, 1 to 26 A to Z, lowest bit first), any
+//                 other as its length and its bytes
 //   CRC-32 (IEEE) of everything before it, 4 bytes little-endian
 // A section of a tag this build does not know is stepped over: a later
 // build adds what it keeps under a new tag, and older builds still read the

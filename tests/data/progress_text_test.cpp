@@ -12,7 +12,9 @@ namespace {
 using GameData::Progress;
 using GameData::ReadProgressText;
 
+// A code with '.' goes as its text; one of 'o' and capitals as five bits a cell.
 constexpr const char* kCode = "BBoCoo..oCDDAAoC.E...F.E.GGF.H...IIH";
+constexpr const char* kPackedCode = "ooooBoooooBoAAooBoooooZoooooZooooCCo";
 
 Progress Sample() {
   Progress p;
@@ -23,6 +25,7 @@ Progress Sample() {
   p.daily = GameData::ProgressDaily{.solved = 40, .streak = 3, .lastSolvedDay = 20'830,
                                     .records = {{20'000, 5}, {20'828, 9}, {20'829, 11}, {20'830, 7}}};
   p.puzzles.push_back({.code = kCode, .minimum = 14, .record = 0});
+  p.puzzles.push_back({.code = kPackedCode, .minimum = 3, .record = 5});
   return p;
 }
 
@@ -74,7 +77,7 @@ TEST(ProgressText, ReadsBackWhatWasWrittenBareOrAsALink) {
 }
 
 // A full store: every map of the four packs solved, a year of dailies, the
-// hundred puzzles of My puzzles. The figure is the one the docs give.
+// hundred puzzles of My puzzles: 7,916 letters, the figure the README gives.
 TEST(ProgressText, AFullStoreFitsAMessage) {
   Progress p;
   p.counters = GameData::ProgressCounters{.plays = 100'000, .hints = 50, .bestScore = 0};
@@ -86,9 +89,9 @@ TEST(ProgressText, AFullStoreFitsAMessage) {
   }
   p.daily = GameData::ProgressDaily{.solved = 366, .streak = 366, .lastSolvedDay = 21'000, .records = {}};
   for (int d = 0; d < 366; ++d) p.daily->records[21'000 - d] = 6 + d % 30;
-  for (int i = 0; i < 100; ++i) p.puzzles.push_back({.code = kCode, .minimum = 14, .record = 20});
+  for (int i = 0; i < 100; ++i) p.puzzles.push_back({.code = kPackedCode, .minimum = 14, .record = 20});
   const std::string text = GameData::ProgressText(p);
-  EXPECT_LT(text.size(), 10'000u);
+  EXPECT_LE(text.size(), 8'000u);
   const auto read = ReadProgressText(text);
   ASSERT_TRUE(read.progress) << read.error;
   ExpectSame(*read.progress, p);
@@ -155,6 +158,8 @@ TEST(ProgressText, RefusesWhatIsNotOursOrNotForThisVersion) {
       {"a run beyond the slots", Wrapped(std::string("GLP\x01\x02\x0f\x00", 7) + std::string(8, '\0') + std::string("\x02\x01\x01\x02\x05\x05", 6)), unread},
       {"a record above the most moves", Wrapped(std::string("GLP\x01\x03\x09\x01", 7) + std::string("\x01\0\0\0\0\0", 6) + "\xe8\x07"), unread},
       {"a puzzle that is no board", Wrapped(std::string("GLP\x01\x05\x07\x01\x03xyz\x01\x00", 13)), unread},
+      {"a packed code with a cell of no letter",
+       Wrapped(std::string("GLP\x01\x05\x1b\x01\x00", 8) + std::string(23, '\xff') + std::string("\x01\x00", 2)), unread},
       {"counters with a value left over", Wrapped(std::string("GLP\x01\x01\x04\x01\x02\x03\x04", 10)), unread},
   };
   for (const Case& c : cases) {
