@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "data/progress_text.h"
 #include "tests/remotelog/loopback_server.h"
 #include "tests/support/temp_dir.h"
 
@@ -70,6 +71,57 @@ TEST_F(GridlockCli, DateTakesOnlyARealDayAndRefusesTheRestInOneLine) {
   }
   const Outcome run = Gridlock("", "--headless --frames 1 --date 2028-02-29 --data-dir '" + (dir / "data").string() + "'");
   EXPECT_EQ(run.status, 0) << run.err;
+}
+
+// --export-progress and --import-progress: 0 with one line on stdout, 1
+// with one line on stderr for a file refused (nothing taken in then: the
+// same file afterwards still brings its map), 2 for both at once.
+TEST_F(GridlockCli, ProgressMovesThroughAFileAndARefusedFileIsOneLineAndStatusOne) {
+  const std::string a = "--data-dir '" + (dir / "a").string() + "' ";
+  const std::string b = "--data-dir '" + (dir / "b").string() + "' ";
+  // A's progress: a record of a puzzle no pack holds, taken in from a text.
+  GameData::Progress seed;
+  seed.aside = {{0x0000123456789abcULL, 7}};
+  std::ofstream(dir / "seed.txt") << GameData::ProgressText(seed) << "\n";
+  const Outcome seeded = Gridlock("", a + "--import-progress '" + (dir / "seed.txt").string() + "'");
+  ASSERT_EQ(seeded.status, 0) << seeded.err;
+  EXPECT_EQ(seeded.out, "gridlock: 1 record kept for maps to come.\n");
+  const std::string file = (dir / "progress.txt").string();
+  const Outcome exported = Gridlock("", a + "--export-progress '" + file + "'");
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  EXPECT_NE(exported.out.find("progress written to " + file), std::string::npos) << exported.out;
+  const std::string text = Slurp(file);
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.back(), '\n');
+
+  struct Case {
+    const char* what;
+    std::string content;
+    std::string line;
+  };
+  const std::string cut = "This progress text is damaged or cut short; copy it again, whole.";
+  const Case refused[] = {
+      {"cut short", text.substr(0, text.size() / 2), cut},
+      {"foreign", "{\"easy\": [1, 2, 3]}\n", "This is not a Gridlock progress text."},
+      {"empty", "", "There is no progress text to take in."},
+  };
+  for (const Case& c : refused) {
+    std::ofstream(dir / "bad.txt", std::ios::trunc) << c.content;
+    const Outcome run = Gridlock("", b + "--import-progress '" + (dir / "bad.txt").string() + "'");
+    EXPECT_EQ(run.status, 1) << c.what;
+    EXPECT_EQ(run.err, "gridlock: " + (dir / "bad.txt").string() + ": " + c.line + "\n") << c.what;
+    EXPECT_EQ(run.out, "") << c.what;
+  }
+  const Outcome missing = Gridlock("", b + "--import-progress '" + (dir / "none.txt").string() + "'");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "gridlock: " + (dir / "none.txt").string() + " could not be read\n");
+  EXPECT_EQ(Gridlock("", b + "--import-progress x --export-progress y").status, 2);
+
+  const Outcome taken = Gridlock("", b + "--import-progress '" + file + "'");
+  EXPECT_EQ(taken.status, 0) << taken.err;
+  EXPECT_EQ(taken.out, "gridlock: 1 record kept for maps to come.\n");
+  const Outcome again = Gridlock("", b + "--import-progress '" + file + "'");
+  EXPECT_EQ(again.out, "gridlock: Nothing new: this device already has all of that progress.\n");
 }
 
 TEST_F(GridlockCli, WithoutADisplayItSaysHowToRunInOneLineAndExitsOne) {
