@@ -48,6 +48,10 @@ GameManager::ProgressImport GameManager::ImportProgress(std::string_view text) {
   const GameData::ProgressRead read = GameData::ReadProgressText(text);
   if (!read.progress) return {.taken = false, .line = read.error};
   const GameData::Progress& progress = *read.progress;
+  // Taken in and not kept would say it changed what it cannot change.
+  if (const std::string why = WhyProgressNotKept(); !why.empty()) {
+    return {.taken = false, .line = "Progress can't be saved here (" + why + "); nothing was taken in."};
+  }
 
   // Every record by its puzzle, through the content its slots were
   // written for; nothing is changed before all of them are known.

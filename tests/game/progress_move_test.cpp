@@ -162,6 +162,19 @@ TEST_F(ProgressMove, ARefusedTextChangesNothing) {
   }
 }
 
+// A store that keeps nothing (a read-only data folder) takes nothing in:
+// the line says why, rather than what it could not keep.
+TEST_F(ProgressMove, AStoreThatKeepsNothingTakesNothingIn) {
+  Start();
+  manager->RecordSolve(Level::easy, 0, Minimum(Level::easy, 0));
+  const std::string text = manager->ProgressText();
+  Engine::SetPrefsStore(std::make_unique<Engine::MemoryPrefsStore>("the data folder is read-only"));
+  prefs = nullptr;
+  const GameManager::ProgressImport taken = manager->ImportProgress(text);
+  EXPECT_FALSE(taken.taken);
+  EXPECT_EQ(taken.line, "Progress can't be saved here (the data folder is read-only); nothing was taken in.");
+}
+
 // A record of a puzzle no pack holds now (another build's) waits aside;
 // a record below its map's minimum cannot be real and is not taken.
 TEST_F(ProgressMove, RecordsLandByPuzzle) {
