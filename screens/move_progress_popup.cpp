@@ -7,6 +7,7 @@
 #include "game/game_manager.h"
 #include "ui/ui_accessible.h"
 #include "ui/ui_event_listener.h"
+#include "ui/ui_focus.h"
 #include "ui/ui_label.h"
 #include "ui/ui_text_field.h"
 
@@ -130,6 +131,10 @@ void MoveProgressPopup::TakeIn() {
       SetAsking(true);
       line = kAsk;
       problem = false;
+      // The answer is the next key: Return joins, Tab goes elsewhere.
+      Engine::SceneObject* join = takeInBtn_.Get();
+      UI::UIFocus* focus = UI::UIFocus::Of(GetScene());
+      if (join && focus) focus->SetFocus(join->GetComponent<UI::UIFocusable>());
     } else {
       line = read.error;
     }

@@ -263,6 +263,14 @@ TEST_F(ProgressMove, TheCardIsReachedByTouchKeysAndAReaderAndBackClosesIt) {
   scene->Input().Inject(Engine::InputEvent::KeyDown(Engine::Key::Return));
   Frames(2);
   EXPECT_EQ(LabelText("MoveProgressPopup/noteLabel"), "There is no progress text to take in.");
+  // A link that reads is asked about with the focus on Join: Return joins.
+  flow->OpenProgress(GameData::ProgressText({}));
+  Frames(2);
+  ASSERT_NE(focus->Focused(), nullptr);
+  EXPECT_EQ(UI::SpokenName(*focus->Focused()), "Join");
+  scene->Input().Inject(Engine::InputEvent::KeyDown(Engine::Key::Return));
+  Frames(2);
+  EXPECT_EQ(LabelText("MoveProgressPopup/noteLabel"), "Nothing new: this device already has all of that progress.");
   BackKey();
   Seconds(0.3);
   EXPECT_FALSE(Exists("MoveProgressPopup"));
