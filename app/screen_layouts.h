@@ -15,7 +15,11 @@ class PlayCodePopup;
 
 namespace App {
 
-// game_layout.cpp: the game screen and the popup its solve opens.
+// game_layout.cpp: the game screen and the popup its solve opens. Its
+// board is drawn 700 units wide, as wide as the header's card and the row
+// of controls: at its full 720 the exit's gap in the frame would lie on the
+// screen's edge of every screen as narrow as the design (or narrower).
+inline constexpr float kGameBoardScale = 700.f / 720.f;
 GameResultPopupDialog& BuildResult(Engine::SceneObject& root);
 GameMainView& BuildGameMain(Engine::SceneObject& root, GameResultPopupDialog& result);
 // popups_layout.cpp

@@ -197,7 +197,7 @@ class GameTest : public ::testing::Test {
     }
     const auto file = dir_ / ("play" + std::to_string(++runs_) + ".script");
     std::ofstream(file) << text;
-    const auto run = TestSupport::RunCommand(std::string(GRIDLOCK_BINARY) + " --headless --size 180x320 --log-level " + logLevel_ +
+    const auto run = TestSupport::RunCommand(std::string(GRIDLOCK_BINARY) + " --headless --size " + size_ + " --log-level " + logLevel_ +
                                                  " --data-dir " + TestSupport::Quoted(DataDir().string()) +
                                                  " --script " + TestSupport::Quoted(file.string()) + extraArgs_,
                                              dir_.Path());
@@ -254,6 +254,8 @@ class GameTest : public ::testing::Test {
   std::string logLevel_ = "off";
   // Added to every command line, after a space.
   std::string extraArgs_;
+  // The offscreen screen's size in pixels, WxH.
+  std::string size_ = "180x320";
 };
 
 }  // namespace E2E
