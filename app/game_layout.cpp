@@ -107,7 +107,7 @@ void BuildGameHeader(SceneObject& o, GameMainView& view) {
 }
 
 void BuildGameBoard(SceneObject& o, GameMainView& view) {
-  // Board: design 300 to 1000, centred in the band of 290 to 1010, 10
+  // Board: design 301 to 999, centred in the band of 290 to 1010, 11
   // units in from each side so the exit's gap stands clear of the edge.
   const BoardView::BuiltBoard board =
       BoardView::BuildBoard(o, {.position = {0.f, Y(650.f), 0.f}, .depth = 2, .scale = kGameBoardScale});

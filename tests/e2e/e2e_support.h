@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/screen_layouts.h"
+#include "board/board_view_builder.h"
 #include "data/level_file.h"
 #include "engine/prefs/prefs_store.h"
 #include "model/branch_and_bound.h"
@@ -126,6 +128,9 @@ inline int Stars(int moveCnt, int perfect) {
   const float bound = static_cast<float>(perfect) * 1.2f;
   return moveCnt <= static_cast<int>(std::ceil(bound)) ? 2 : 1;
 }
+
+// A cell of the game screen's board as it is drawn, in design units.
+inline constexpr double kGameCell = BoardView::kCellSize * static_cast<double>(App::kGameBoardScale);
 
 // A block's rectangle in the dump, as [x, y, w, h].
 inline json BlockRect(const json& dump, int id) { return Object(dump, "BoardController/block" + std::to_string(id)).value("rect", json::array()); }
