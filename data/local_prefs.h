@@ -163,6 +163,9 @@ class LocalPrefs::GameInfo : public LocalPrefs::Category<GameInfo> {
   void MergeFrom(const GameData::JsonValue& stored) override;
 
  protected:
+  // A save adds this instance's counts: one another tab wrote over runs
+  // again there.
+  Engine::PrefsStore::ChangeKind SaveKind() const override { return Engine::PrefsStore::ChangeKind::Merge; }
   void NoteStored() override;
 
  private:
