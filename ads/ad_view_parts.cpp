@@ -48,6 +48,27 @@ float DesignHeight(const Engine::Scene& scene) {
   return static_cast<float>(root ? root->DesignHeight() : UI::UIRootDef{}.designHeight);
 }
 
+float ScreenHalfHeight(const Engine::Scene& scene) {
+  // The screen's top-left pixel in design units from the centre.
+  const Engine::Vector2 corner = UI::UIRoot::ScreenToDesign(scene, {0.f, 0.f});
+  const float half = corner.y < 0.f ? -corner.y : corner.y;
+  return half > 0.f ? half : DesignHeight(scene) * 0.5f;
+}
+
+float ScreenEdgeAnchor::CentreY(const Engine::Scene& scene, bool top, float stripHeight) {
+  const float edge = ScreenHalfHeight(scene) - stripHeight * 0.5f;
+  return top ? edge : -edge;
+}
+
+void ScreenEdgeAnchor::Place() {
+  Engine::SceneObject& o = Object();
+  const float y = CentreY(GetScene(), top_, stripHeight_);
+  Engine::Vector3 at = o.LocalPosition();
+  if (at.y == y) return;
+  at.y = y;
+  o.SetLocalPosition(at);
+}
+
 bool Schedule(const std::string& name, float delay, const std::shared_ptr<const int>& alive,
               std::function<void()> fn) {
   MobileAdsHost* host = MobileAdsHost::ForRunningScene();

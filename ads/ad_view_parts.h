@@ -36,6 +36,28 @@ class AdTouchTarget : public Engine::Component, public UI::UIEventReceiver {
 
 // The design area's height (1280 without a UI root in the scene).
 float DesignHeight(const Engine::Scene& scene);
+// Half the screen's height now in design units: the design area's half on
+// a screen of its shape, more on a taller one (its letterbox bands too).
+float ScreenHalfHeight(const Engine::Scene& scene);
+
+// Keeps its object's strip against the screen's top or bottom edge, not
+// the design area's: a taller screen than the design's puts bands outside
+// it, and the window or the page's canvas may change shape at any frame.
+class ScreenEdgeAnchor : public Engine::Component {
+ public:
+  ScreenEdgeAnchor(bool top, float stripHeight) : top_(top), stripHeight_(stripHeight) {}
+  // Where the strip's centre stands now (design units, y up).
+  static float CentreY(const Engine::Scene& scene, bool top, float stripHeight);
+
+ protected:
+  void OnEnable() override { Place(); }
+  void Update() override { Place(); }
+
+ private:
+  void Place();
+  bool top_;
+  float stripHeight_;
+};
 
 // Runs `fn` on the running scene's SDK host after `delay` seconds, unless
 // the owner watched by `alive` has gone by then. False without a scene.

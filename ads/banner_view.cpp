@@ -66,11 +66,13 @@ void BannerView::Build() {
   if (object_) return;
   Engine::Scene* scene = Engine::RunningScene("BannerView");
   if (scene == nullptr) return;
-  const float edge = detail::DesignHeight(*scene) * 0.5f - static_cast<float>(adSize_.height) * 0.5f;
-  const float y = adPosition_ == AdPosition::Top ? edge : -edge;
-  Engine::SceneObject& root =
-      scene->CreateObject({.name = kObjectName, .position = {0.f, y, 0.f}, .active = false});
+  const bool top = adPosition_ == AdPosition::Top;
+  const auto height = static_cast<float>(adSize_.height);
+  Engine::SceneObject& root = scene->CreateObject(
+      {.name = kObjectName, .position = {0.f, detail::ScreenEdgeAnchor::CentreY(*scene, top, height), 0.f},
+       .active = false});
   root.DontDestroyOnLoad();
+  root.AddComponent<detail::ScreenEdgeAnchor>(top, height);
   root.AddComponent<UI::UIPanel>(UI::UIPanelDef{.depth = kBannerPanelDepth});
 
   Engine::SceneObject& strip = root.AddChild({.name = "strip"});

@@ -1,6 +1,6 @@
-// The offline ad SDK's banner: a strip of our own art at the top (or the
-// bottom) of the design area, loaded after a short delay, with the five
-// banner events.
+// The offline ad SDK's banner: a strip of our own art against the screen's
+// top (or bottom) edge, whatever the screen's shape and however it changes,
+// loaded after a short delay, with the five banner events.
 #pragma once
 
 #include <memory>

@@ -107,8 +107,10 @@ void BuildGameHeader(SceneObject& o, GameMainView& view) {
 }
 
 void BuildGameBoard(SceneObject& o, GameMainView& view) {
-  // Board: design 290 to 1010, the frame exactly the design width.
-  const BoardView::BuiltBoard board = BoardView::BuildBoard(o, {.position = {0.f, Y(650.f), 0.f}, .depth = 2});
+  // Board: design 301 to 999, centred in the band of 290 to 1010, 11
+  // units in from each side so the exit's gap stands clear of the edge.
+  const BoardView::BuiltBoard board =
+      BoardView::BuildBoard(o, {.position = {0.f, Y(650.f), 0.f}, .depth = 2, .scale = kGameBoardScale});
   SceneObject& cells = *board.cells;
   cells.SetName("BoardController");
   // The board's own layer: the exit's trigger senses only the cars.

@@ -31,7 +31,7 @@ Engine::Vector3 CellPosition(const Data::Block& block) {
 
 BuiltBoard BuildBoard(Engine::SceneObject& parent, BoardViewDef def) {
   BuiltBoard built;
-  built.board = &parent.AddChild({.name = "Board", .position = def.position});
+  built.board = &parent.AddChild({.name = "Board", .position = def.position, .scale = {def.scale, def.scale, 1.f}});
   built.board->AddComponent<UI::UISprite>(UI::UISpriteDef{
       .widget = {.width = kBoardSize, .height = kBoardSize, .depth = def.depth}, .image = kBoardImage});
   const float half = static_cast<float>(kCells * kCellSize) * 0.5f;

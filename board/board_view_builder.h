@@ -10,6 +10,7 @@
 #include "engine/vector.h"
 #include "model/block.h"
 #include "model/map_model.h"
+#include "ui/ui_types.h"
 
 namespace Engine {
 class Scene;
@@ -27,6 +28,10 @@ inline constexpr int kCells = 6;
 // The board image: a 30-unit frame around the 660-unit cell area.
 inline constexpr int kFrame = 30;
 inline constexpr int kBoardSize = kCells * kCellSize + 2 * kFrame;
+// The exit's gap in the right frame, beside row 2 (from the bottom), in the
+// board image's units from its bottom-left corner: the board art draws it
+// there, open to the image's right edge.
+inline constexpr UI::UIRect kExitGap{kBoardSize - kFrame - 2.f, kFrame + 2.f * kCellSize, kFrame + 2.f, kCellSize};
 // Colour variants drawn for each block kind other than the main car.
 inline constexpr int kVariants = 6;
 inline constexpr const char* kBoardImage = "board";
@@ -45,6 +50,9 @@ struct BoardViewDef {
   Engine::Vector3 position{};
   // The board image's depth; blocks draw above it.
   int depth = 0;
+  // The whole board (frame, cells and blocks) drawn this much smaller or
+  // larger; its cells keep their 110 units inside it.
+  float scale = 1.f;
 };
 
 struct BuiltBoard {

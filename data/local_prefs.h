@@ -169,6 +169,9 @@ class LocalPrefs::GameInfo : public LocalPrefs::Category<GameInfo> {
   bool JoinOther(int plays, int hints, int bestScore);
 
  protected:
+  // A save adds this instance's counts: one another tab wrote over runs
+  // again there.
+  Engine::PrefsStore::ChangeKind SaveKind() const override { return Engine::PrefsStore::ChangeKind::Merge; }
   void NoteStored() override;
 
  private:

@@ -33,6 +33,8 @@ std::string_view GameManager::LevelName(Level level) {
 
 std::string GameManager::WhyProgressNotKept() const { return Engine::Prefs().WhyNotKept(); }
 
+std::string GameManager::WhyNotSaved(Engine::WriteOutcome outcome) const { return Engine::Prefs().WhyRefused(outcome); }
+
 std::string GameManager::ProgressNotKeptLine() const {
   const std::string why = WhyProgressNotKept();
   return why.empty() ? std::string() : "Progress can't be saved: " + why + ".";

@@ -23,6 +23,7 @@
 #include "engine/audio_clip.h"
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/prefs/prefs_store.h"
 #include "model/level_data.h"
 #include "model/map_model.h"
 
@@ -111,6 +112,8 @@ class GameManager : public Engine::Component {
   std::string WhyProgressNotKept() const;
   // The line that tells the player so, once at the start; empty with it.
   std::string ProgressNotKeptLine() const;
+  // Why a save that came to `outcome` was not kept, in the store's words.
+  std::string WhyNotSaved(Engine::WriteOutcome outcome) const;
   // The map played as Level::single; null before the first.
   const SingleMap* Single() const { return single_ ? &*single_ : nullptr; }
   // The game screen's names for the selection: the level's and the map's.

@@ -629,11 +629,7 @@ void EditorView::Save() {
     // A store that keeps nothing says why itself; otherwise the write's
     // cause does.
     if (const std::string why = manager->WhyProgressNotKept(); !why.empty()) return Refuse("Not saved: " + why);
-    switch (kept.store) {
-      case Engine::WriteOutcome::ReadOnly: return Refuse("Not saved: the save file is read-only");
-      case Engine::WriteOutcome::Full: return Refuse("Not saved: the disk is full");
-      default: return Refuse("Not saved: the save file did not take it");
-    }
+    return Refuse("Not saved: " + manager->WhyNotSaved(kept.store));
   }
   storedCode_ = code;
   savedCode_ = code;

@@ -41,6 +41,14 @@ std::string_view WriteOutcomeText(WriteOutcome outcome) {
   return "failing";
 }
 
+std::string PrefsStore::WhyRefused(WriteOutcome outcome) const {
+  switch (outcome) {
+    case WriteOutcome::ReadOnly: return "the save file is read-only";
+    case WriteOutcome::Full: return "the disk is full";
+    default: return "the save file did not take it";
+  }
+}
+
 WriteResult PrefsStore::SetText(std::string_view key, std::string_view value) {
   return Update(key, [text = std::string(value)](std::optional<std::string>& stored) { stored = text; });
 }

@@ -71,6 +71,9 @@ class PrefsStore {
   // read-only"): the store's file is read as it is and takes no value, or
   // it could not be used at all and the values live in memory.
   virtual std::string WhyNotKept() const { return {}; }
+  // Why a write that came to `outcome` was not kept, in a player's words
+  // for where this store keeps its values ("the disk is full").
+  virtual std::string WhyRefused(WriteOutcome outcome) const;
 };
 
 // The file the game keeps its store in: prefs.sqlite3 in DataDir().

@@ -52,7 +52,7 @@ char* gridlock_web_store_probe();
 char* gridlock_web_store_get(const char* key, char** error);
 char* gridlock_web_store_set(const char* key, const char* value, std::size_t length);
 char* gridlock_web_store_delete(const char* key);
-void gridlock_web_store_watch(const char* prefix);
+void gridlock_web_store_watch(const char* prefix, const char* writesPrefix);
 
 // Called by the page (web_page.cpp).
 void gridlock_web_pointer(int phase, int pointerId, int mouse, int buttons, float x, float y);
@@ -69,4 +69,5 @@ void gridlock_web_access_focus(int id);
 void gridlock_web_access_press(int id);
 // Called by the page (web_prefs_store.cpp); the key is the game's to free.
 void gridlock_web_store_changed(char* key);
+void gridlock_web_store_written(char* key, char* note);
 }

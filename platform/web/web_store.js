@@ -28,17 +28,26 @@ mergeInto(LibraryManager.library, {
 
   // Another tab of the same site changed a key: the game takes it in (a
   // record solved there shows in this tab's list). An empty key: the whole
-  // storage was cleared.
+  // storage was cleared. The note that tab left of its write (under the
+  // writes prefix, set after the value) goes to the store, which runs
+  // again what of this tab's that write lost.
   gridlock_web_store_watch__deps: ['$gridlockNewText'],
-  gridlock_web_store_watch: function (prefixPtr) {
+  gridlock_web_store_watch: function (prefixPtr, writesPrefixPtr) {
     if (Module.gridlockStoreWatched) return;
     Module.gridlockStoreWatched = true;
     var prefix = UTF8ToString(prefixPtr);
+    var writes = UTF8ToString(writesPrefixPtr);
     window.addEventListener('storage', function (e) {
       if (e.storageArea !== window.localStorage) return;
-      if (e.key !== null && e.key.indexOf(prefix) !== 0) return;
-      var key = e.key === null ? '' : e.key.substring(prefix.length);
-      Module['_gridlock_web_store_changed'](gridlockNewText(key));
+      if (e.key === null) {
+        Module['_gridlock_web_store_changed'](gridlockNewText(''));
+      } else if (e.key.indexOf(writes) === 0) {
+        if (e.newValue !== null) {
+          Module['_gridlock_web_store_written'](gridlockNewText(e.key.substring(writes.length)), gridlockNewText(e.newValue));
+        }
+      } else if (e.key.indexOf(prefix) === 0) {
+        Module['_gridlock_web_store_changed'](gridlockNewText(e.key.substring(prefix.length)));
+      }
     });
   },
 

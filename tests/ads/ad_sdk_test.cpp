@@ -2,7 +2,9 @@
 // the interstitial, with their delays, events, placement and touches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ads/ad_request.h"
@@ -16,6 +18,7 @@
 #include "tests/support/log_capture.h"
 #include "ui/ui_draw_list.h"
 #include "ui/ui_panel.h"
+#include "ui/ui_root.h"
 #include "ui/ui_sprite.h"
 
 namespace {
@@ -171,6 +174,62 @@ TEST_F(BannerTest, IsAStripOfTheBannerArtAtTheTopInFrontOfScreensAndPopups) {
   bottom.LoadAd(request);
   Seconds(0.5);
   EXPECT_FLOAT_EQ(bottom.ViewObject()->Position().y, -585.f);
+}
+
+// A screen of another shape than the design's letterboxes the design area:
+// the strip keeps to the screen's own edge, and follows the window (or the
+// page's canvas) when it changes shape, shown or hidden meanwhile.
+TEST_F(BannerTest, KeepsToTheScreensEdgeAtEveryShapeAndAfterEachResize) {
+  BannerView top(kBannerId, AdSdk::AdSize::Banner(), AdSdk::AdPosition::Top);
+  BannerView bottom(kBannerId, AdSdk::AdSize::Banner(), AdSdk::AdPosition::Bottom);
+  for (BannerView* banner : {&top, &bottom}) {
+    banner->LoadAd(request);
+    banner->Show();
+  }
+  Seconds(0.5);
+  const auto& root = *uiRoot->GetComponent<UI::UIRoot>();
+  // The strips' rectangles in screen pixels (y up, as the root maps them).
+  auto strips = [&](int width, int height) {
+    UI::UIDrawList list;
+    list.Build(scene);
+    std::vector<std::pair<float, float>> out;  // bottom and top rows
+    for (const auto& item : list.Items()) {
+      if (item.kind != UI::DrawKind::Image || item.image != "banner") continue;
+      out.emplace_back(root.DesignToScreen({0.f, item.rect.y}, width, height).y,
+                       root.DesignToScreen({0.f, item.rect.y + item.rect.height}, width, height).y);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const struct {
+    int width, height;
+    bool hiddenMeanwhile;
+  } screens[] = {
+      {720, 1280, false},   // the design's shape
+      {780, 1688, false},   // 390 x 844 at 2x: 139 design units above the design area
+      {1080, 2400, true},   // a tall phone, the top strip hidden while it turns
+      {1080, 1920, false},  // 9 : 16 again
+      {1280, 720, false},   // a desktop window wider than high
+      {1170, 2532, true},
+  };
+  for (const auto& s : screens) {
+    SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+    if (s.hiddenMeanwhile) top.Hide();
+    scene.Input().Inject(Engine::InputEvent::Resize(s.width, s.height));
+    Frame();
+    if (s.hiddenMeanwhile) {
+      top.Show();
+      Frame();
+    }
+    const auto rows = strips(s.width, s.height);
+    ASSERT_EQ(rows.size(), 2u);
+    const auto h = static_cast<float>(s.height);
+    const float stripRows = root.PixelsPerUnit(s.width, s.height) * 110.f;
+    EXPECT_NEAR(rows[0].first, 0.f, 0.5f);  // the bottom strip on the screen's bottom row
+    EXPECT_NEAR(rows[0].second, stripRows, 0.5f);
+    EXPECT_NEAR(rows[1].second, h, 0.5f);  // the top one under its top row
+    EXPECT_NEAR(rows[1].first, h - stripRows, 0.5f);
+  }
 }
 
 TEST_F(BannerTest, ATapRaisesOpeningLeavingAndClosedWithAPressedLookMeanwhile) {

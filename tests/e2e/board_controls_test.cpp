@@ -62,8 +62,8 @@ TEST_F(BoardControls, AHintPlaysTheSolversMovesThatUndoTakesBackOneByOne) {
       if (s.id_ == b.id_) start = &s;
     }
     ASSERT_NE(start, nullptr);
-    EXPECT_NEAR(now[0].get<double>() - was[0].get<double>(), (b.x() - start->x()) * 110.0, 0.5) << b.id_;
-    EXPECT_NEAR(was[1].get<double>() - now[1].get<double>(), (b.y() - start->y()) * 110.0, 0.5) << b.id_;
+    EXPECT_NEAR(now[0].get<double>() - was[0].get<double>(), (b.x() - start->x()) * kGameCell, 0.5) << b.id_;
+    EXPECT_NEAR(was[1].get<double>() - now[1].get<double>(), (b.y() - start->y()) * kGameCell, 0.5) << b.id_;
   }
   // The main block's way to the exit is clear: only its own slide is left.
   const auto rest = Solution(solved);
@@ -82,8 +82,8 @@ TEST_F(BoardControls, AHintPlaysTheSolversMovesThatUndoTakesBackOneByOne) {
       const json now = BlockRect(undo, b.id_);
       const Data::Block& start = *std::find_if(Map(0).lstBlockList_.begin(), Map(0).lstBlockList_.end(),
                                                [&](const Data::Block& s) { return s.id_ == b.id_; });
-      EXPECT_NEAR(now[0].get<double>() - was[0].get<double>(), (b.x() - start.x()) * 110.0, 0.5);
-      EXPECT_NEAR(was[1].get<double>() - now[1].get<double>(), (b.y() - start.y()) * 110.0, 0.5);
+      EXPECT_NEAR(now[0].get<double>() - was[0].get<double>(), (b.x() - start.x()) * kGameCell, 0.5);
+      EXPECT_NEAR(was[1].get<double>() - now[1].get<double>(), (b.y() - start.y()) * kGameCell, 0.5);
     }
   }
   const json last = Dump("undo" + std::to_string(k));

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/screen_layouts.h"
+#include "board/board_view_builder.h"
 #include "data/level_file.h"
 #include "engine/prefs/prefs_store.h"
 #include "model/branch_and_bound.h"
@@ -127,6 +129,9 @@ inline int Stars(int moveCnt, int perfect) {
   return moveCnt <= static_cast<int>(std::ceil(bound)) ? 2 : 1;
 }
 
+// A cell of the game screen's board as it is drawn, in design units.
+inline constexpr double kGameCell = BoardView::kCellSize * static_cast<double>(App::kGameBoardScale);
+
 // A block's rectangle in the dump, as [x, y, w, h].
 inline json BlockRect(const json& dump, int id) { return Object(dump, "BoardController/block" + std::to_string(id)).value("rect", json::array()); }
 
@@ -197,7 +202,7 @@ class GameTest : public ::testing::Test {
     }
     const auto file = dir_ / ("play" + std::to_string(++runs_) + ".script");
     std::ofstream(file) << text;
-    const auto run = TestSupport::RunCommand(std::string(GRIDLOCK_BINARY) + " --headless --size 180x320 --log-level " + logLevel_ +
+    const auto run = TestSupport::RunCommand(std::string(GRIDLOCK_BINARY) + " --headless --size " + size_ + " --log-level " + logLevel_ +
                                                  " --data-dir " + TestSupport::Quoted(DataDir().string()) +
                                                  " --script " + TestSupport::Quoted(file.string()) + extraArgs_,
                                              dir_.Path());
@@ -254,6 +259,8 @@ class GameTest : public ::testing::Test {
   std::string logLevel_ = "off";
   // Added to every command line, after a space.
   std::string extraArgs_;
+  // The offscreen screen's size in pixels, WxH.
+  std::string size_ = "180x320";
 };
 
 }  // namespace E2E

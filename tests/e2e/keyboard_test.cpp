@@ -190,7 +190,7 @@ TEST_F(Keyboard, RefusedMovesUndoRestartAndHintHaveTheirKeys) {
   EXPECT_TRUE(FocusedPath(Dump("focus")).ends_with("BoardController/block0")) << FocusedPath(Dump("focus"));
   const json moved = Dump("moved");
   EXPECT_EQ(GameValue(moved, "moveCnt"), 1);
-  EXPECT_NEAR(BlockRect(moved, 0)[0].get<double>(), BlockRect(start, 0)[0].get<double>() + (way == "right" ? 110.0 : -110.0), 0.5);
+  EXPECT_NEAR(BlockRect(moved, 0)[0].get<double>(), BlockRect(start, 0)[0].get<double>() + (way == "right" ? kGameCell : -kGameCell), 0.5);
   for (const char* name : {"undone", "undone2", "restarted"}) {
     const json d = Dump(name);
     EXPECT_EQ(GameValue(d, "moveCnt"), 0) << name;

@@ -11,8 +11,10 @@
 
 #include "app/game_flow.h"
 #include "app/game_scene.h"
+#include "app/screen_layouts.h"
 #include "board/block_item.h"
 #include "board/board_controller.h"
+#include "board/board_view_builder.h"
 #include "engine/headless_runner.h"
 #include "engine/headless_backend.h"
 #include "engine/input.h"
@@ -118,14 +120,15 @@ class GameFixture : public ::testing::Test {
     Frames();
   }
   // Drags block `id` by `cells` along its axis, from the middle of its
-  // first cell.
+  // first cell, in cells as the game screen draws them.
   void DragBlock(int id, float cells) {
     BlockItem* item = Item(id);
     ASSERT_NE(item, nullptr);
     const Data::Block& b = *item->blockData_;
     const Engine::Vector3 corner = item->Object().Position();
-    const Vector2 from{corner.x + 55.f, corner.y + 55.f};
-    const float d = cells * 110.f;
+    const float cell = static_cast<float>(BoardView::kCellSize) * App::kGameBoardScale;
+    const Vector2 from{corner.x + cell * 0.5f, corner.y + cell * 0.5f};
+    const float d = cells * cell;
     Drag(from, b.type_ == Data::Block::Type::Vertical ? Vector2{0.f, d} : Vector2{d, 0.f});
     Seconds(0.2);
   }

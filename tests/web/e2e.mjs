@@ -8,7 +8,10 @@
 // a paste (Ctrl+V, and a paste event) reaches the game, easy map 1 is played to the result popup with
 // real touch events, a second tab that loaded before solves map 2 and both
 // records stay (each tab's list shows both), and the record survives a
-// reload. Then a changed build
+// reload. Two windows saving My puzzles at the same moment keep every
+// puzzle, and maps solved in both at once keep both records and count both
+// plays (once each); the editor says so when the browser's storage is full
+// or refused, and never that a save was kept. Then a changed build
 // is served and the page takes it at its next start. Nothing may be written
 // to the console as an error. Progress moves desktop -> browser -> desktop
 // through Move progress, a #progress= link and the command line. Prints the time to the title, the bytes each
@@ -603,6 +606,192 @@ async function progressRoundTrip(open, driver, url) {
   }
 }
 
+// The editor's drag of a tray shape to cell (x, y) (from the bottom-left)
+// of its board, the shape's centre following the finger.
+function trayDrag(d, tray, x, y, w, h) {
+  const [bx, by] = object(d, 'editorBoard').rect;
+  const from = centre(object(d, tray));
+  const left = bx + 30, top = by + 30;
+  const cx = left + (x + w / 2) * CELL, cy = top + (6 - y - h / 2) * CELL;
+  return `drag ${tray} ${cx - from.x} ${cy - from.y} 0.4\nwait 0.4`;
+}
+
+// The editor's lines where the browser keeps no save: its storage full (the
+// site's other data fills it to the last byte), and storage refused to the
+// page altogether (as a browser set to keep no site data does; the page's
+// setItem throws a SecurityError). The desktop's third case, a store
+// locked by another program, has no counterpart in localStorage. The
+// game's own error lines about it are expected in those tabs' consoles.
+async function storeLineChecks(open, driver, errors) {
+  const expected = (name) => {
+    for (let i = errors.length - 1; i >= 0; i--) {
+      if (errors[i].startsWith(name + ': ') && /Prefs: |not saved/.test(errors[i])) errors.splice(i, 1);
+    }
+  };
+  {
+    const tab = await open('full');
+    const d = driver(() => tab);
+    await d.load();
+    await d.script('tap myPuzzlesBtn\nwait 1.0\ntap newPuzzleBtn\nwait 1.0');
+    const fresh = await d.dump('fullEditor');
+    // A truck across the red car's row: a puzzle no other part of this
+    // test saves, so the save has to write.
+    await d.script(trayDrag(fresh, 'trayTruckV', 3, 0, 1, 3) + '\nwait 0.5');
+    const filled = await tab.evaluate(() => {
+      let n = 0;
+      for (let size = 1 << 20; size >= 1; size >>= 1) {
+        const chunk = 'x'.repeat(size);
+        for (;;) {
+          try {
+            window.localStorage.setItem('e2e-fill-' + n, chunk);
+            n++;
+          } catch (e) {
+            break;
+          }
+        }
+      }
+      return n;
+    });
+    await d.script('tap editorSaveBtn\nwait 0.3');
+    const refused = object(await d.dump('fullSaved'), 'editorNoteLabel').label;
+    check(refused === 'Not saved: the browser\'s storage for this page is full',
+      `a save into the browser's full storage says so (${filled} items filled it; "${refused}")`);
+    await tab.evaluate(() => {
+      for (const key of Object.keys(window.localStorage)) {
+        if (key.startsWith('e2e-fill-')) window.localStorage.removeItem(key);
+      }
+    });
+    await d.script('tap editorSaveBtn\nwait 0.3');
+    const saved = object(await d.dump('fullFreed'), 'editorNoteLabel').label;
+    check(saved === 'Saved in My puzzles', `with room again, the same save is kept ("${saved}")`);
+    expected('full');
+    await tab.close();
+  }
+  {
+    const tab = await open('no storage');
+    await tab.evaluateOnNewDocument(() => {
+      Storage.prototype.setItem = function () {
+        throw new DOMException('The operation is insecure.', 'SecurityError');
+      };
+    });
+    const d = driver(() => tab);
+    await d.load();
+    await d.gameSeconds(0.5);
+    const start = await d.dump('noStorageTitle');
+    const told = object(start, 'CommonPopupDialog').active === true &&
+      object(start, 'CommonPopupDialog/titleLabel').label === 'Not saved';
+    const why = object(start, 'CommonPopupDialog/mainContentLabel').label;
+    check(told && why === 'Progress can\'t be saved: the browser keeps no data for this page.',
+      `a page the browser gives no storage says so once at the start ("${why}")`);
+    await d.tap(centre(object(start, 'CommonPopupDialog/Buttons/okBtn')));
+    await d.gameSeconds(0.5);
+    await d.script('tap myPuzzlesBtn\nwait 1.0\ntap newPuzzleBtn\nwait 1.0');
+    const fresh = await d.dump('noStorageEditor');
+    await d.script(trayDrag(fresh, 'trayCarV', 2, 2, 1, 2) + '\nwait 0.5\ntap editorSaveBtn\nwait 0.3');
+    const line = object(await d.dump('noStorageSaved'), 'editorNoteLabel').label;
+    check(line === 'Not saved: the browser keeps no data for this page',
+      `its editor never says a save was kept ("${line}")`);
+    expected('no storage');
+    await tab.close();
+  }
+}
+
+// Two windows of the page side by side (both shown, so both run frames),
+// each driven by its own driver: a My puzzles save in each at the same
+// moment keeps both puzzles, and maps solved in both at the same moment
+// keep both records and count both plays. localStorage has no transactions;
+// a tab's merging save runs again when the other tab's write of the key
+// reaches it (its "storage" event).
+async function twoWindowChecks(openWindow, driver) {
+  const pages = [await openWindow('window A'), await openWindow('window B')];
+  const [a, b] = pages.map((p) => driver(() => p));
+  await Promise.all([a.load(), b.load()]);
+  await Promise.all(pages.map((p) => p.waitForFunction(() => !document.hidden, {timeout: 10000}).catch(() => {})));
+  const shown = await Promise.all(pages.map((p) => p.evaluate(() => !document.hidden)));
+  check(shown.every(Boolean), `both windows are shown and run frames (${shown})`);
+  const storedPuzzles = async () => {
+    const text = await pages[0].evaluate(() => window.localStorage.getItem('gridlock/LocalPrefs/MyPuzzles'));
+    return text ? JSON.parse(text).puzzles.map((p) => p.code) : [];
+  };
+  const before = await storedPuzzles();
+
+  // Each round builds a new puzzle in each window, a car across the red
+  // car's row (a column and a row of its own to each), and saves both in
+  // the same moment.
+  const rounds = [[{x: 2, y: 1}, {x: 4, y: 1}], [{x: 2, y: 2}, {x: 4, y: 2}], [{x: 3, y: 1}, {x: 5, y: 1}],
+    [{x: 3, y: 2}, {x: 5, y: 2}]];
+  const notes = [];
+  for (const [k, cells] of rounds.entries()) {
+    const editors = await Promise.all([a, b].map(async (t, i) => {
+      await t.script(k === 0 ? 'tap myPuzzlesBtn\nwait 1.0\ntap newPuzzleBtn\nwait 1.0' : 'tap newPuzzleBtn\nwait 1.0');
+      const fresh = await t.dump('editor' + i);
+      await t.script(trayDrag(fresh, 'trayCarV', cells[i].x, cells[i].y, 1, 2) + '\nwait 0.5');
+      return t.dump('placed' + i);
+    }));
+    check(editors.every((d) => d.game.gameState === 4 && object(d, 'editorFeedbackLabel').label === 'Solvable in 2 moves'),
+      `round ${k + 1}: each window has a new puzzle in its editor ` +
+      `(${editors.map((d) => object(d, 'editorFeedbackLabel').label).join(', ')})`);
+    await Promise.all([a, b].map((t) => t.script('tap editorSaveBtn')));
+    await Promise.all([a, b].map((t) => t.gameSeconds(0.5)));
+    const saved = await Promise.all([a, b].map((t, i) => t.dump('saved' + i)));
+    notes.push(...saved.map((d) => object(d, 'editorNoteLabel').label));
+    await Promise.all([a, b].map((t) => t.script('tap editorBackBtn\nwait 1.0')));
+  }
+  check(notes.every((n) => n === 'Saved in My puzzles'), `each window's editor says each save was kept (${[...new Set(notes)]})`);
+  // Every save has had the time to reach the other window and be merged.
+  await Promise.all([a, b].map((t) => t.gameSeconds(0.5)));
+  const after = await storedPuzzles();
+  const added = after.filter((c) => !before.includes(c));
+  check(added.length === rounds.length * 2 && new Set(added).size === added.length,
+    `two windows saving My puzzles at the same moment, ${rounds.length} times, keep all ${rounds.length * 2} puzzles ` +
+    `(${added.length} kept)`);
+  // Each window's list, opened anew, shows every puzzle.
+  const lists = await Promise.all([a, b].map(async (t, i) => {
+    await t.script('key back\nwait 1.0\ntap myPuzzlesBtn\nwait 1.0');
+    const d = await t.dump('mine' + i);
+    return d.objects.filter((o) => o.active && /MyPuzzlesView\/.*\/puzzle\d+$/.test(o.path)).length;
+  }));
+  check(lists.every((n) => n === after.length), `each window's My puzzles lists all ${after.length} (${lists.join(', ')})`);
+  await Promise.all([a, b].map((t) => t.script('key back\nwait 1.0')));
+
+  // Maps 3 and 4 of easy, one a window, played to their last move, which
+  // both make at the same moment.
+  const info = async () => JSON.parse(await pages[0].evaluate(() => window.localStorage.getItem('gridlock/LocalPrefs/GameInfo')) || '{}');
+  const infoBefore = await info();
+  const maps = [2, 3];
+  const solutions = maps.map((index) => solve(mapBlocks('easy_level.json', index)));
+  const dragLine = (m) => `drag block${m.id} ${m.vertical ? 0 : m.cells * CELL} ${m.vertical ? -m.cells * CELL : 0} 0.25\nwait 0.3`;
+  await Promise.all([a, b].map(async (t, i) => {
+    await t.script('tap easyBtn\nwait 1.2');
+    await t.tap(centre(itemOf(await t.dump('easy' + i), maps[i] + 1)));
+    await t.gameSeconds(1.0);
+    await t.script(solutions[i].slice(0, -1).map(dragLine).join('\n'));
+  }));
+  await Promise.all([a, b].map((t, i) => t.script(dragLine(solutions[i].at(-1)))));
+  await Promise.all([a, b].map((t) => t.gameSeconds(1.5)));
+  const results = await Promise.all([a, b].map((t, i) => t.dump('solved' + i)));
+  check(results.every((d) => object(d, 'GameResultPopupDialog').active === true),
+    'both windows show their result popups');
+  const records = JSON.parse(await pages[0].evaluate(() => window.localStorage.getItem('gridlock/easy')) || '[]');
+  check(maps.every((index, i) => records[index] === solutions[i].length),
+    `maps solved in two windows at the same moment keep both records (${JSON.stringify(maps.map((m) => records[m]))}, ` +
+    `${JSON.stringify(solutions.map((s) => s.length))} expected)`);
+  const infoAfter = await info();
+  check(infoAfter.playCnt === infoBefore.playCnt + 2 && infoAfter.hintCnt === infoBefore.hintCnt,
+    `both plays are counted and the hint counter stays (plays ${infoBefore.playCnt} → ${infoAfter.playCnt}, ` +
+    `hints ${infoBefore.hintCnt} → ${infoAfter.hintCnt})`);
+  // Window B plays its map again, alone: window A, whose save that write
+  // was built on, adds nothing of its own again.
+  await b.tap(centre(object(results[1], 'retryMenuBtn')));
+  await b.gameSeconds(1.0);
+  await b.script(solutions[1].map(dragLine).join('\n'));
+  await Promise.all([a, b].map((t) => t.gameSeconds(1.5)));
+  const infoAlone = await info();
+  check(infoAlone.playCnt === infoAfter.playCnt + 1,
+    `a play in one window, after both saved, counts once (plays ${infoAfter.playCnt} → ${infoAlone.playCnt})`);
+  await Promise.all(pages.map((p) => p.close()));
+}
+
 async function main() {
   fs.mkdirSync(out, {recursive: true});
   let {server, url, port} = await serve(site);
@@ -611,8 +800,8 @@ async function main() {
   const errors = [];
   try {
     // A start of the game as a phone's player has it: a fresh tab.
-    const open = async (name = 'page') => {
-      const p = await browser.newPage();
+    const open = async (name = 'page', given = null) => {
+      const p = given || await browser.newPage();
       p.on('console', (m) => {
         if (m.type() === 'error') errors.push(name + ': ' + m.text());
         else if (m.type() === 'warn' || m.type() === 'warning') console.log(name + ': ' + m.text());
@@ -621,6 +810,17 @@ async function main() {
       p.on('requestfailed', (r) => errors.push(name + ': request failed: ' + r.url()));
       await p.setViewport({width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
       return p;
+    };
+    // A page in a window of its own: shown beside the others, not hidden
+    // behind them as a tab of the same window is.
+    const openWindow = async (name) => {
+      const session = await browser.target().createCDPSession();
+      const mark = 'about:blank#' + encodeURIComponent(name);
+      const found = browser.waitForTarget((t) => t.url() === mark, {timeout: 10000});
+      await session.send('Target.createTarget', {url: mark, newWindow: true});
+      const target = await found;
+      await session.detach();
+      return open(name, await target.page());
     };
     await slowFirstVisit(browser, url);
     let page = await open();
@@ -991,6 +1191,8 @@ async function main() {
     }
 
     await progressRoundTrip(open, driver, url);
+    await twoWindowChecks(openWindow, driver);
+    await storeLineChecks(open, driver, errors);
 
     // A changed build on the same address: the next start still runs the
     // kept build and fetches the new one beside it (the files that did not
