@@ -136,14 +136,14 @@ StatsView& BuildStats(SceneObject& root) {
   Aligned(Bold(Label(o, {.name = "statsPuzzlesTitle", .at = {-160.f, Y(1227.f), 0.f}, .width = 300, .height = 40,
                          .depth = 2, .text = "My puzzles", .size = 34, .color = kInk})),
           UI::UITextAlign::Left);
-  view.puzzlesMadeLabel_ = H(Bold(Label(o, {.name = "puzzlesMadeLabel", .at = {60.f, Y(1227.f), 0.f}, .width = 80,
+  view.puzzlesMadeLabel_ = H(Bold(Label(o, {.name = "puzzlesMadeLabel", .at = {46.f, Y(1227.f), 0.f}, .width = 80,
                                             .height = 40, .depth = 2, .text = "0", .size = 34, .color = kInk})));
-  Aligned(Label(o, {.name = "puzzlesMadeCaption", .at = {130.f, Y(1227.f), 0.f}, .width = 80, .height = 34, .depth = 2,
+  Aligned(Label(o, {.name = "puzzlesMadeCaption", .at = {116.f, Y(1227.f), 0.f}, .width = 80, .height = 34, .depth = 2,
                     .text = "made", .size = 27, .color = kMuted}),
           UI::UITextAlign::Left);
-  view.puzzlesSolvedLabel_ = H(Bold(Label(o, {.name = "puzzlesSolvedLabel", .at = {200.f, Y(1227.f), 0.f}, .width = 80,
+  view.puzzlesSolvedLabel_ = H(Bold(Label(o, {.name = "puzzlesSolvedLabel", .at = {184.f, Y(1227.f), 0.f}, .width = 80,
                                               .height = 40, .depth = 2, .text = "0", .size = 34, .color = kInk})));
-  Aligned(Label(o, {.name = "puzzlesSolvedCaption", .at = {280.f, Y(1227.f), 0.f}, .width = 90, .height = 34,
+  Aligned(Label(o, {.name = "puzzlesSolvedCaption", .at = {264.f, Y(1227.f), 0.f}, .width = 90, .height = 34,
                     .depth = 2, .text = "solved", .size = 27, .color = kMuted}),
           UI::UITextAlign::Left);
   return view;
