@@ -30,9 +30,15 @@ constexpr UI::UIColor kInkText{0.133f, 0.133f, 0.133f, 1.f};
 }  // namespace
 
 std::string StatsView::Count(int n) {
-  std::string digits = std::to_string(n < 0 ? 0 : n);
-  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
-  return digits;
+  // Built a digit at a time: GCC 12's -Wrestrict misreads an insert into
+  // the digits in Release.
+  const std::string digits = std::to_string(n < 0 ? 0 : n);
+  std::string out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
 }
 
 int StatsView::DayCellState(const DailyPuzzle::Figures& daily, int index) {

@@ -19,9 +19,13 @@ class StatsPlay : public GameTest {
   StatsPlay() { extraArgs_ = " --date " + std::string(kDate); }
   static constexpr const char* kDate = "2027-03-10";
   static std::string Count(int n) {
-    std::string digits = std::to_string(n);
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
-    return digits;
+    const std::string digits = std::to_string(n);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+      if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
+      out.push_back(digits[i]);
+    }
+    return out;
   }
 };
 
