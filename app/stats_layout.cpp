@@ -37,8 +37,8 @@ void Card(SceneObject& o, const std::string& name, float top, float bottom) {
 Engine::Handle<UI::UILabel> Tile(SceneObject& o, const std::string& name, float x, const char* caption) {
   SceneObject& tile = o.AddChild({.name = name, .position = {x, Y(325.f), 0.f}});
   Sliced(tile, {.name = "Plate", .width = 212, .height = 124, .depth = 1, .image = "list_item"});
-  Label(tile, {.name = "Caption", .at = {0.f, -30.f, 0.f}, .width = 196, .height = 32, .depth = 2, .text = caption,
-               .size = 26, .color = kMuted});
+  Label(tile, {.name = "Caption", .at = {0.f, -30.f, 0.f}, .width = 196, .height = 34, .depth = 2, .text = caption,
+               .size = 28, .color = kMuted});
   return H(Bold(Label(tile, {.name = "Value", .at = {0.f, 16.f, 0.f}, .width = 196, .height = 56, .depth = 2,
                              .text = "0", .size = 48, .color = kInk})));
 }
@@ -92,7 +92,7 @@ StatsView& BuildStats(SceneObject& root) {
     fill.SetPivot(UI::UIPivot::Left);
     shown.fill = H<UI::UISprite>(fill);
     shown.detail = H(Aligned(Label(row, {.name = "Detail", .at = {0.f, -84.f, 0.f}, .width = kBarWidth, .height = 32,
-                                         .depth = 2, .size = 27, .color = kMuted}),
+                                         .depth = 2, .size = 28, .color = kMuted}),
                              UI::UITextAlign::Left));
     view.packRows_.push_back(shown);
   }

@@ -267,6 +267,11 @@ TEST_F(StatsScreen, IsReachedAndLeftByTouchKeysAndTheBackKey) {
     return false;
   };
   ASSERT_TRUE(tabTo("statsBtn"));
+  // The arrows walk the title's bottom row through it.
+  Key(Engine::Key::Left);
+  EXPECT_EQ(focus->Focused()->Object().Name(), "optionBtn");
+  Key(Engine::Key::Right);
+  ASSERT_EQ(focus->Focused()->Object().Name(), "statsBtn");
   Key(Engine::Key::Return);
   Seconds(0.8);
   EXPECT_EQ(manager->gameState_, GameManager::GameState::Stats);
