@@ -2,6 +2,8 @@
 // marks a run of solves leaves (and the level list's bulb), and the ways
 // in and out: touch, keys, the back key and the screen reader.
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,7 @@ class StatsScreen : public GameFixture {
     Seconds(0.8);
   }
   std::string Value(const std::string& tile) { return LabelText(tile + "/Value"); }
+  TestSupport::TempDir assets{"stats_assets"};
   const UI::UISprite* Sprite(const std::string& tail) {
     SceneObject* o = Find(tail);
     return o ? o->GetComponent<UI::UISprite>() : nullptr;
@@ -210,6 +213,28 @@ TEST_F(StatsScreen, ARecordKeepsTheHintMarkOfTheSolveThatMadeIt) {
     EXPECT_FALSE(Exists("map2/Face/HintMark"));
     TearDown();
   }
+}
+
+// A mark names its puzzle, not its slot: easy's first maps in another
+// order carry the mark where that puzzle stands now.
+TEST_F(StatsScreen, AHintMarkStaysWithItsPuzzleWhereverItsSlotIs) {
+  const std::vector<GameData::LevelFileMap> shipped = TestSupport::LoadShippedLevel("easy_level");
+  std::filesystem::copy(std::filesystem::path(GRIDLOCK_SOURCE_DIR) / "assets", assets.Path(),
+                        std::filesystem::copy_options::recursive);
+  // Maps 3, 1 and 2 of the shipped pack, in that order.
+  std::string file = "[";
+  for (const std::size_t i : {2u, 0u, 1u}) {
+    file += std::string(file.size() > 1 ? "," : "") + R"({"level": )" + std::to_string(shipped[i].level) + R"(, "map": [)";
+    for (std::size_t b = 0; b < shipped[i].map.size(); ++b) file += (b > 0 ? "," : "") + std::to_string(shipped[i].map[b]);
+    file += "]}";
+  }
+  std::ofstream(assets / "levels" / "easy_level.json") << file + "]";
+  Start(assets.Path());
+  Seed({{"easy", "[5,5,5]"},
+        {"LocalPrefs/PlayStats", R"({"hintedRecords":[")" + EasyPuzzle(1) + R"("]})"}});
+  EXPECT_FALSE(manager->HintedRecord(Level::easy, 1)) << "shipped map 2's slot holds map 1 here";
+  EXPECT_TRUE(manager->HintedRecord(Level::easy, 2)) << "shipped map 2 stands third";
+  EXPECT_EQ(manager->ReadStats().packs.at(0).hinted, 1);
 }
 
 // A hint played on the board reaches the record through the game screen.
