@@ -237,14 +237,22 @@ TEST_F(StatsScreen, AHintMarkStaysWithItsPuzzleWhereverItsSlotIs) {
   EXPECT_EQ(manager->ReadStats().packs.at(0).hinted, 1);
 }
 
-// A hint played on the board reaches the record through the game screen.
+// A hint played on the board reaches the record through the game screen;
+// a restart is a new attempt, with no hint in it yet.
 TEST_F(StatsScreen, AMapSolvedAfterAHintIsMarkedAndOneWithoutIsNot) {
-  for (const bool hint : {true, false}) {
-    SCOPED_TRACE(hint ? "with a hint" : "without");
+  struct Case {
+    const char* attempt;
+    bool hint;
+    bool restart;  // after the hint, before the solve
+    bool marked;
+  };
+  for (const Case& c : {Case{"with a hint", true, false, true}, Case{"without", false, false, false},
+                        Case{"a hint, then a restart", true, true, false}}) {
+    SCOPED_TRACE(c.attempt);
     LocalPrefs::Init();
     Start();
     OpenMap("easyBtn", 0);
-    if (hint) {
+    if (c.hint) {
       Tap("btnHint");
       // The hint may open an interstitial first: the playback waits for it.
       for (int i = 0; i < 40 && Exists("closeBtn"); ++i) {
@@ -254,6 +262,11 @@ TEST_F(StatsScreen, AMapSolvedAfterAHintIsMarkedAndOneWithoutIsNot) {
       Seconds(1.0 + BoardController::kHintMoveSeconds * 4);
       EXPECT_TRUE(Play().hintUsed_);
     }
+    if (c.restart) {
+      Tap("btnRetry");
+      Seconds(0.5);
+      EXPECT_FALSE(Play().hintUsed_);
+    }
     // The solver's way, then the main car out (a hint has left only the
     // last slide).
     Data::BranchAndBound search;
@@ -262,8 +275,8 @@ TEST_F(StatsScreen, AMapSolvedAfterAHintIsMarkedAndOneWithoutIsNot) {
     DragBlock(0, static_cast<float>(MapPlay::kExitColumn - Play().FindBlock(0)->x()));
     Seconds(2.0);
     ASSERT_NE(manager->GetMapModel(Level::easy, 0)->userRecord_, 0) << "solved";
-    EXPECT_EQ(manager->HintedRecord(Level::easy, 0), hint);
-    EXPECT_EQ(manager->ReadStats().hintSolves, hint ? 1 : 0);
+    EXPECT_EQ(manager->HintedRecord(Level::easy, 0), c.marked);
+    EXPECT_EQ(manager->ReadStats().hintSolves, c.marked ? 1 : 0);
     TearDown();
   }
 }
