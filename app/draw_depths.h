@@ -5,7 +5,7 @@ namespace App {
 
 // Panels draw from the lowest depth up. The screens stand at the back, one
 // band each: the title, then the level select screen and its list, My
-// puzzles and its list and the editor (so that a screen that slides in over
+// puzzles and its list, the editor and the statistics (so that a screen that slides in over
 // another covers it), then the game screen with its board, the exit's burst
 // and the restart flash over the cars, and the touch-blocking layer over all
 // of it. Popups come in front of every screen; the common popup is in
@@ -17,6 +17,7 @@ inline constexpr int kLevelListDepth = 21;
 inline constexpr int kMyPuzzlesDepth = 22;
 inline constexpr int kMyPuzzlesListDepth = 23;
 inline constexpr int kEditorDepth = 24;
+inline constexpr int kStatsDepth = 25;
 inline constexpr int kGameMainDepth = 30;
 inline constexpr int kBoardDepth = 31;
 inline constexpr int kCelebrationDepth = 34;

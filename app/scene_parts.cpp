@@ -165,6 +165,17 @@ Engine::Template MapItemTemplate(int width, int height) {
                           .depth = 2,
                           .image = "star_tray"});
             shown.imgStarList_ = Stars(face, {0.f, -30.f, 0.f}, 18, 2, 3);
+            // A record made with a hint: a small bulb in the plate's top
+            // right corner, clear of the number.
+            UI::UISprite& bulb = Sprite(face, {.name = "HintMark",
+                                               .at = {static_cast<float>(width) * 0.5f - 27.f,
+                                                      static_cast<float>(height) * 0.5f - 22.f, 0.f},
+                                               .width = 30,
+                                               .height = 30,
+                                               .depth = 4,
+                                               .image = "icon_hint_mark"});
+            bulb.Object().SetActive(false);
+            shown.hintMark_ = bulb.Object().GetHandle();
             auto& look = item.AddComponent<ButtonLook>();
             look.face = face.GetHandle();
             look.plate = H<UI::UISprite>(plate);

@@ -15,6 +15,7 @@
 #include "screens/level_select_view.h"
 #include "screens/my_puzzles_view.h"
 #include "screens/screen_view.h"
+#include "screens/stats_view.h"
 #include "screens/title_view.h"
 
 namespace App {
@@ -25,6 +26,7 @@ LevelSelectView& BuildLevelSelect(Engine::SceneObject& root);    // level_select
 GameMainView& BuildGameScreen(Engine::SceneObject& root);        // game_layout.cpp, with its result popup
 MyPuzzlesView& BuildMyPuzzles(Engine::SceneObject& root);        // my_puzzles_layout.cpp
 EditorView& BuildEditor(Engine::SceneObject& root);              // editor_layout.cpp
+StatsView& BuildStats(Engine::SceneObject& root);                // stats_layout.cpp
 
 // A layout as the table holds it.
 template <auto Build>
@@ -60,6 +62,12 @@ inline constexpr std::array kScreenTable{
                 .back = GameManager::GameState::MyPuzzles,
                 .build = &BuildScreen<BuildEditor>,
                 .next = &GameFlow::AfterEditor},
+    // Every result is the back: the title.
+    ScreenEntry{.state = GameManager::GameState::Stats,
+                .depth = 1,
+                .back = GameManager::GameState::Title,
+                .titleButton = "statsBtn",
+                .build = &BuildScreen<BuildStats>},
 };
 
 // The entry of `state`; null for a state without a screen.

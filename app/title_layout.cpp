@@ -93,15 +93,18 @@ TitleView& BuildTitle(SceneObject& root) {
                            .object->GetHandle();
   // The small row: design 1095 to 1235.
   const float rowY = Y(1165.f);
-  view.optionBtn_ = MakeButton(o, {.name = "optionBtn", .at = {-200.f, rowY, 0.f}, .width = 140, .height = 140,
+  view.optionBtn_ = MakeButton(o, {.name = "optionBtn", .at = {-255.f, rowY, 0.f}, .width = 140, .height = 140,
                                    .depth = 2, .icon = "icon_options", .caption = "Options", .captionSize = 28})
                         .object->GetHandle();
-  view.moreGamesBtn_ = MakeButton(o, {.name = "moreGamesBtn", .at = {0.f, rowY, 0.f}, .width = 140, .height = 140,
+  // The statistics screen's entry (screen_table.h opens it).
+  MakeButton(o, {.name = "statsBtn", .at = {-85.f, rowY, 0.f}, .width = 140, .height = 140, .depth = 2,
+                 .icon = "icon_stats", .caption = "Stats", .captionSize = 28});
+  view.moreGamesBtn_ = MakeButton(o, {.name = "moreGamesBtn", .at = {85.f, rowY, 0.f}, .width = 140, .height = 140,
                                       .depth = 2, .icon = "icon_more", .caption = "More", .captionSize = 28})
                            .object->GetHandle();
   // Another game's store page: it wears the banner's "Ad" tag and no play
   // arrow, so it reads as the promotion it is.
-  const Button promo = MakeButton(o, {.name = "promoLinkBtn", .at = {200.f, rowY, 0.f}, .width = 140, .height = 140,
+  const Button promo = MakeButton(o, {.name = "promoLinkBtn", .at = {255.f, rowY, 0.f}, .width = 140, .height = 140,
                                       .depth = 2, .icon = "icon_more", .caption = "Parking", .captionSize = 28,
                                       .plate = "btn_plate_ok"});
   view.promoLinkBtn_ = promo.object->GetHandle();

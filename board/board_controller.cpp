@@ -204,6 +204,8 @@ Engine::Routine BoardController::ShowBestPractice() {
     if (found && search.result_) moves = search.result_->bestPathList_;
   }
   if (hooks_.onSearching) hooks_.onSearching(false);
+  // Shown the way, the player has had help, whether or not the cars move.
+  play_.hintUsed_ = true;
   if (!found) {
     bBestPractice_ = false;
     SetBusy(false);

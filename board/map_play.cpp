@@ -13,6 +13,7 @@ void MapPlay::Reset(const Data::MapModel* map) {
   lstMoveBlockHistory_.clear();
   moveCnt_ = 0;
   bSolved_ = false;
+  hintUsed_ = false;
 }
 
 Data::Block* MapPlay::FindBlock(int blockId) {

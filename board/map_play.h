@@ -21,6 +21,9 @@ class MapPlay {
   std::vector<Data::MoveHistory> lstMoveBlockHistory_{};
   int moveCnt_ = 0;
   bool bSolved_ = false;
+  // A hint's search ran on this attempt: its solve is told apart in the
+  // statistics (its moves count all the same).
+  bool hintUsed_ = false;
 
   // A new attempt on a board copy of `map` (an empty board without one).
   void Reset(const Data::MapModel* map);

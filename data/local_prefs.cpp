@@ -17,6 +17,7 @@
 #include "data/daily_calendar.h"
 #include "data/json_data_extension.h"
 #include "data/level_file.h"
+#include "data/play_stats.h"
 #include "engine/log/log.h"
 #include "engine/prefs/prefs_store.h"
 #include "model/puzzle_code.h"
@@ -51,6 +52,7 @@ void LocalPrefs::Init() {
   Register(std::make_shared<UserRecord>());
   Register(std::make_shared<MyPuzzles>());
   Register(std::make_shared<Daily>());
+  Register(std::make_shared<PlayStats>());
 }
 
 void LocalPrefs::EnsureInit() {

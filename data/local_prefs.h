@@ -32,6 +32,7 @@ class LocalPrefs {
   class UserRecord;
   class MyPuzzles;
   class Daily;
+  class PlayStats;  // data/play_stats.h
 
   // "LocalPrefs/": the prefix of every category key.
   static const std::string s_strLocalPrefsRoot;

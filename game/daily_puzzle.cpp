@@ -3,6 +3,7 @@
 #include "game/daily_puzzle.h"
 
 #include <fmt/format.h>
+#include <algorithm>
 
 #include <chrono>
 #include <cstdint>
@@ -139,6 +140,31 @@ void DailyPuzzle::KeepSolve(DailyCalendar::Day day, int moves) {
       }
       break;
   }
+}
+
+DailyPuzzle::Figures DailyPuzzle::FiguresOn(DailyCalendar::Day today) {
+  auto daily = Stored(today);
+  return daily ? FiguresOf(*daily, today) : FiguresOf(LocalPrefs::Daily{}, today);
+}
+
+DailyPuzzle::Figures DailyPuzzle::FiguresOf(const LocalPrefs::Daily& daily, DailyCalendar::Day today) {
+  Figures out{.today = today, .streak = daily.StreakOn(today), .solved = daily.solvedCnt};
+  std::vector<int> days;
+  if (daily.recordDays && daily.recordMoves) {
+    for (std::size_t i = 0; i < daily.recordDays->size() && i < daily.recordMoves->size(); ++i) {
+      if ((*daily.recordMoves)[i] > 0) days.push_back((*daily.recordDays)[i]);
+    }
+  }
+  std::sort(days.begin(), days.end());
+  days.erase(std::unique(days.begin(), days.end()), days.end());
+  int run = 0;
+  for (std::size_t i = 0; i < days.size(); ++i) {
+    run = i > 0 && std::int64_t{days[i - 1]} + 1 == days[i] ? run + 1 : 1;
+    out.longestKept = std::max(out.longestKept, run);
+    const std::int64_t at = std::int64_t{days[i]} - (std::int64_t{today} - kRecentDays + 1);
+    if (at >= 0 && at < kRecentDays) out.recent[static_cast<std::size_t>(at)] = true;
+  }
+  return out;
 }
 
 std::string DailyPuzzle::TitleLine() {

@@ -69,6 +69,20 @@ class DailyPuzzle {
   std::shared_ptr<LocalPrefs::Daily> StoredToday() { return Stored(Today()); }
   // Another device's days joined to the store's (LocalPrefs::Daily::JoinOther).
   LocalPrefs::Daily::Joined JoinOther(int solved, int streak, int lastSolvedDay, const std::map<int, int>& records);
+  // The daily's figures on `today` for the statistics screen: the streak
+  // as it stands, the longest run of days among the records kept, the days
+  // solved, and which of the last kRecentDays (today the last) were solved.
+  static constexpr int kRecentDays = 35;
+  struct Figures {
+    DailyCalendar::Day today = 0;
+    int streak = 0;
+    int longestKept = 0;
+    int solved = 0;
+    // Day today - kRecentDays + 1 + i solved.
+    std::vector<bool> recent = std::vector<bool>(kRecentDays, false);
+  };
+  Figures FiguresOn(DailyCalendar::Day today);
+  static Figures FiguresOf(const LocalPrefs::Daily& daily, DailyCalendar::Day today);
 
   // The days the store's days may be on `today`: from the calendar's first
   // day to today or the pool's last day, whichever comes first.

@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "audio/sound_manager.h"
+#include "data/play_stats.h"
 #include "engine/log/log.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/random.h"
@@ -42,6 +45,7 @@ std::string GameManager::ProgressNotKeptLine() const {
 
 bool GameManager::InitializeGameManager() {
   localPrefsGameInfoCache_ = LocalPrefs::GetCategory<LocalPrefs::GameInfo>();
+  playStats_ = LocalPrefs::GetCategory<LocalPrefs::PlayStats>();
   Engine::RemovePrefsChangeListener(prefsListener_);
   const Engine::Handle<GameManager> self = Engine::MakeHandle(*this);
   prefsListener_ = Engine::AddPrefsChangeListener([self](std::string_view key) {
@@ -308,12 +312,13 @@ void GameManager::SaveSingleRecord() {
   }
 }
 
-std::optional<GameManager::SolveOutcome> GameManager::RecordSolve(Level level, int index, int moves) {
+std::optional<GameManager::SolveOutcome> GameManager::RecordSolve(Level level, int index, int moves, bool withHint) {
   Data::MapModel* map = GetMapModel(level, index);
   if (!map) return std::nullopt;
   SolveOutcome out{.moves = moves, .minimum = map->minCompleteCnt_, .stars = GetStarCnt(moves, map->minCompleteCnt_)};
   const int before = map->userRecord_;
-  if (map->SetUserRecord(moves)) {
+  const bool improved = map->SetUserRecord(moves);
+  if (improved) {
     out.newBest = before != 0;
     SaveGameData(level);
   }
@@ -322,7 +327,72 @@ std::optional<GameManager::SolveOutcome> GameManager::RecordSolve(Level level, i
     out.playCnt = localPrefsGameInfoCache_->playCnt;
     localPrefsGameInfoCache_->Save();
   }
+  if (const auto& stats = playStats_) {
+    stats->moveCnt = static_cast<int>(
+        std::min<std::int64_t>(std::int64_t{stats->moveCnt} + std::max(moves, 0), std::numeric_limits<int>::max()));
+    if (withHint) stats->hintSolveCnt += 1;
+    // The mark belongs to the record: a better solve sets it as it was
+    // made, an equal one without a hint shows the record can stand alone.
+    const std::string puzzle = PuzzleOf(level, index);
+    if (improved) {
+      stats->SetHinted(puzzle, withHint);
+    } else if (!withHint && moves == before) {
+      stats->SetHinted(puzzle, false);
+    }
+    if (level == Level::single && single_ && single_->owner == SingleMap::Owner::daily) {
+      stats->bestDailyStreak = std::max(stats->bestDailyStreak, daily_.FiguresOn(DailyPuzzle::Today()).streak);
+    }
+    stats->Save();
+  }
   NotifyChanged();
+  return out;
+}
+
+std::string GameManager::PuzzleOf(Level level, int index) const {
+  const auto pack = static_cast<std::size_t>(level);
+  if (level == Level::single || pack >= GameData::kPackCount || !shippedContent_.packs[pack] || index < 0) return {};
+  const auto& slots = shippedContent_.packs[pack]->slots;
+  if (static_cast<std::size_t>(index) >= slots.size() || slots[static_cast<std::size_t>(index)].puzzle == 0) return {};
+  return GameData::PuzzleKeyText(slots[static_cast<std::size_t>(index)].puzzle);
+}
+
+bool GameManager::HintedRecord(Level level, int index) {
+  const Data::MapModel* map = GetMapModel(level, index);
+  if (!map || map->userRecord_ == 0) return false;
+  const std::string puzzle = PuzzleOf(level, index);
+  if (puzzle.empty()) return false;
+  return playStats_ && playStats_->Hinted(puzzle);
+}
+
+GameManager::Stats GameManager::ReadStats() {
+  Stats out;
+  const auto& stats = playStats_;
+  if (stats) stats->MergeStored();
+  for (int level = 0; level < static_cast<int>(lstLevelData_.size()); ++level) {
+    PackStats pack{.name = std::string(LevelName(static_cast<Level>(level))), .progress = GetPackProgress(level)};
+    const auto& maps = lstLevelData_[static_cast<std::size_t>(level)].lstMapList_;
+    for (std::size_t i = 0; i < maps.size(); ++i) {
+      const Data::MapModel& map = maps[i];
+      if (map.userRecord_ == 0 || GameData::IsEmptySlot(map)) continue;
+      if (map.userRecord_ <= map.minCompleteCnt_) ++pack.perfect;
+      const std::string puzzle = PuzzleOf(static_cast<Level>(level), static_cast<int>(i));
+      if (stats && !puzzle.empty() && stats->Hinted(puzzle)) ++pack.hinted;
+    }
+    out.packs.push_back(std::move(pack));
+  }
+  if (localPrefsGameInfoCache_) out.mapsPlayed = localPrefsGameInfoCache_->playCnt;
+  if (stats) {
+    out.moves = stats->moveCnt;
+    out.hintSolves = stats->hintSolveCnt;
+  }
+  out.daily = daily_.FiguresOn(DailyPuzzle::Today());
+  // The best run is kept as it is reached; a store from before that was
+  // kept shows the longest run among its records, or the streak itself.
+  out.dailyBest = std::max({stats ? stats->bestDailyStreak : 0, out.daily.longestKept, out.daily.streak});
+  for (const OwnPuzzles::Puzzle& puzzle : ownPuzzles_.List()) {
+    ++out.puzzlesMade;
+    if (puzzle.map.userRecord_ != 0) ++out.puzzlesSolved;
+  }
   return out;
 }
 
@@ -347,6 +417,8 @@ bool GameManager::TakeStoredChanges(std::string_view key) {
   if (localPrefsGameInfoCache_ && (key.empty() || key == LocalPrefs::s_strLocalPrefsRoot + std::string(LocalPrefs::GameInfo::kName))) {
     localPrefsGameInfoCache_->MergeStored();
   }
+  const bool statsChanged = key.empty() || key == LocalPrefs::s_strLocalPrefsRoot + std::string(LocalPrefs::PlayStats::kName);
+  if (playStats_ && statsChanged) playStats_->MergeStored();
   bool changed = false;
   std::shared_ptr<LocalPrefs::UserRecord> records;
   bool settled = false;
@@ -365,7 +437,7 @@ bool GameManager::TakeStoredChanges(std::string_view key) {
   const bool shownElsewhere = key.empty() ||
                               key == LocalPrefs::s_strLocalPrefsRoot + std::string(LocalPrefs::MyPuzzles::kName) ||
                               key == LocalPrefs::s_strLocalPrefsRoot + std::string(LocalPrefs::Daily::kName);
-  if (changed || shownElsewhere) NotifyChanged();
+  if (changed || shownElsewhere || statsChanged) NotifyChanged();
   return changed;
 }
 

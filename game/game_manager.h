@@ -35,7 +35,7 @@ class GameManager : public Engine::Component {
   // The four packs, then `single`: one map played outside them (a pasted
   // code, the day's puzzle, one of the player's own), held in single_.
   enum class Level { easy = 0, normal = 1, hard = 2, random = 3, single = 4 };
-  enum class GameState { Title = 0, LevelSelect = 1, InGame = 2, MyPuzzles = 3, Editor = 4 };
+  enum class GameState { Title = 0, LevelSelect = 1, InGame = 2, MyPuzzles = 3, Editor = 4, Stats = 5 };
   static constexpr int kLevelCount = 4;
 
   using SingleMap = ::SingleMap;
@@ -57,6 +57,8 @@ class GameManager : public Engine::Component {
   // Which screen the game flow shows; written by the flow only.
   GameState gameState_ = GameState::Title;
   std::shared_ptr<LocalPrefs::GameInfo> localPrefsGameInfoCache_{};
+  // The statistics' own counters and the hint marks (data/play_stats.h).
+  std::shared_ptr<LocalPrefs::PlayStats> playStats_{};
 
   // The stored counters, the two clips registered and the music started,
   // the four level files loaded with their records.
@@ -138,8 +140,32 @@ class GameManager : public Engine::Component {
   // (MapModel::SetUserRecord), which is saved where that map's records
   // live (its pack, the daily category, My puzzles; a code from outside
   // keeps none); the play is counted and saved; then every listener hears
-  // of it. None when there is no such map.
-  std::optional<SolveOutcome> RecordSolve(Level level, int index, int moves);
+  // of it. None when there is no such map. `withHint`: a hint played in
+  // the attempt; its moves count as the player's, and a record it made
+  // carries the mark (HintedRecord) until a solve without one makes the
+  // record or equals it.
+  std::optional<SolveOutcome> RecordSolve(Level level, int index, int moves, bool withHint = false);
+  // Whether the record of map `index` of a pack was made with a hint.
+  bool HintedRecord(Level level, int index);
+
+  // What the statistics screen shows, read from the store when asked.
+  struct PackStats {
+    std::string name;
+    PackProgress progress{};
+    int perfect = 0;  // records at the map's minimum
+    int hinted = 0;   // records made with a hint
+  };
+  struct Stats {
+    std::vector<PackStats> packs{};
+    int mapsPlayed = 0;
+    int moves = 0;
+    int hintSolves = 0;
+    DailyPuzzle::Figures daily{};
+    int dailyBest = 0;
+    int puzzlesMade = 0;
+    int puzzlesSolved = 0;
+  };
+  Stats ReadStats();
 
   // All progress as one short text (GameData::ProgressText): the packs'
   // records, those set aside, the counters, the daily days, My puzzles.
@@ -201,6 +227,9 @@ class GameManager : public Engine::Component {
   // The index `addVal` playable maps on from `from` in the selected level;
   // -1 past either end.
   int PlayableStep(int from, int addVal) const;
+  // The puzzle at map `index` of a pack, as the hint marks name it; empty
+  // for a single map or a slot without a puzzle.
+  std::string PuzzleOf(Level level, int index) const;
   // Keeps the new record of the single map where its owner keeps records.
   void SaveSingleRecord();
   // Whether the stored record arrays are for the shipped content, settling

@@ -417,7 +417,10 @@ void GameMainView::GameEndResult(int moveCnt) {
   if (!manager) return;
   // The map on the board: by the end of its exit slide the player may have
   // left and chosen another level or map.
-  const std::optional<GameManager::SolveOutcome> outcome = manager->RecordSolve(playedLevel_, playedMapIndex_, moveCnt);
+  const BoardController* board = boardController_.Get();
+  const bool withHint = board && board->play_.hintUsed_;
+  const std::optional<GameManager::SolveOutcome> outcome =
+      manager->RecordSolve(playedLevel_, playedMapIndex_, moveCnt, withHint);
   if (!outcome) return;
   GameResultPopupDialog* popup = onScreen ? gameResultPopup_.Get() : nullptr;
   if (popup) {

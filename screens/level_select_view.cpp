@@ -19,6 +19,10 @@ using UI::SetLabel;
 
 void MapScrollViewItem::SetStarImg(int starCnt) { StarRow::Show(imgStarList_, starCnt); }
 
+void MapScrollViewItem::SetHinted(bool hinted) {
+  if (Engine::SceneObject* mark = hintMark_.Get()) mark->SetActive(hinted);
+}
+
 void MapScrollViewItem::SetData(const Data::MapModel& _mapModel) {
   index_ = _mapModel.mapIndex_;
   SetLabel(nameLabel_, std::to_string(_mapModel.mapIndex_ + 1));
@@ -52,6 +56,7 @@ void MapScrollViewBetterList::onRefreshItem(Engine::SceneObject& item, Data::Map
   if (!shown || !data) return;
   shown->onSelect_ = onSelectMap_;
   shown->SetData(*data);
+  shown->SetHinted(hintedRecord_ && hintedRecord_(data->mapIndex_));
   // Named after the map it shows now, so a map's item can be found by name
   // ("map1") however the pool recycles them.
   item.SetName("map" + std::to_string(data->mapIndex_ + 1));
@@ -100,6 +105,11 @@ Engine::Routine LevelSelectView::LevelSelectViewMainFSM(CoroutineResultRef coRes
     if (MapScrollViewBetterList* list = mapScrollViewBetterList_.Get()) {
       list->onSelectMap_ = [self](int mapIndex) {
         if (LevelSelectView* v = self.Get()) v->OnSelectMap(mapIndex);
+      };
+      list->hintedRecord_ = [self](int mapIndex) {
+        LevelSelectView* v = self.Get();
+        GameManager* m = v ? v->gameManager_.Get() : nullptr;
+        return m && m->HintedRecord(m->selectedLevel_, mapIndex);
       };
       list->clearScrollView();
       const auto i = static_cast<std::size_t>(level);

@@ -29,9 +29,12 @@ class MapScrollViewItem : public Engine::Component {
   Engine::Handle<UI::UISprite> plate_{};
   // Told the map's index when the item is tapped; set by its list.
   std::function<void(int)> onSelect_{};
+  // The bulb of a record made with a hint ("Face/HintMark").
+  Engine::ObjectHandle hintMark_{};
 
   void SetData(const Data::MapModel& _mapModel);
   void SetStarImg(int starCnt);
+  void SetHinted(bool hinted);
   void SetMapScollViewItem(int _index, const Data::MapModel& _mapModel, std::function<void(int)> onSelectCallback);
 };
 
@@ -41,6 +44,8 @@ class MapScrollViewBetterList : public Widgets::UIBetterScrollView<Data::MapMode
   using Widgets::UIBetterScrollView<Data::MapModel*>::UIBetterScrollView;
   // What a tapped item reports, handed to every item shown.
   std::function<void(int)> onSelectMap_{};
+  // Whether the record of the map with this index was made with a hint.
+  std::function<bool(int)> hintedRecord_{};
   void onRefreshItem(Engine::SceneObject& item, Data::MapModel*& data) override;
 };
 

@@ -95,6 +95,7 @@ DESCRIPTIONS = {
     "banner.svg": "the strip shown in the banner slot: it promotes Rail Yard, our train puzzle",
     "promo_railyard.svg": "the interstitial's picture of Rail Yard, our train puzzle",
     "star_tray.svg": "the dark tray the record stars sit in (nine-slice)",
+    "pill.svg": "a white rounded bar the game tints: the statistics' bars and calendar days (nine-slice)",
     "star_empty.svg": "an empty record star: a white outline the game tints slate (an unlit slot)",
     "focus_ring.svg": "the keyboard focus ring: a gold frame edged dark, seen on light and dark (nine-slice)",
     "text_field.svg": "the plate of a text field: a light well sunk into the card, not a raised button (nine-slice)",
@@ -452,6 +453,13 @@ def star_tray():
     write("star_tray.svg", w, h, out, border=(15, 15, 15, 15))
 
 
+def pill():
+    # White, so one picture serves every bar and day cell in any tint; the
+    # corners keep their round at any length.
+    w, h = 32, 32
+    write("pill.svg", w, h, rrect(0, 0, 32, 32, 10, "#FFFFFF"), border=(11, 11, 11, 11))
+
+
 def focus_ring():
     # Gold on the dark screens, its dark edges on the light cards and the
     # gold plates: a ring that reads on everything it may surround.
@@ -582,6 +590,8 @@ ICONS = {
                        '<g mask="url(#cut)">' + note() + '</g>\n' + stroke("M14 14 l68 68", 8)),
     # An arrow rising out of an open tray: the code goes out to be shared.
     "icon_share": stroke("M48 58 V14 M30 32 l18 -18 l18 18", 9) + stroke("M30 44 h-8 v36 h52 v-36 h-8", 9),
+    # Three bars rising: the statistics.
+    "icon_stats": (rrect(16, 50, 16, 30, 4, INK) + rrect(40, 32, 16, 48, 4, INK) + rrect(64, 16, 16, 64, 4, INK)),
     "icon_lock": ('<path fill-rule="evenodd" fill="%s" d="M28 42 h40 a10 10 0 0 1 10 10 v24 '
                   'a10 10 0 0 1 -10 10 h-40 a10 10 0 0 1 -10 -10 v-24 a10 10 0 0 1 10 -10 z '
                   'M48 54 a6 6 0 0 0 -4 10.5 v6 a4 4 0 0 0 8 0 v-6 a6 6 0 0 0 -4 -10.5 z"/>\n' % INK
@@ -595,6 +605,13 @@ ICONS["icon_share_light"] = ICONS["icon_share"].replace(INK, "#FFFFFF")
 # a dark red disc with a white rim, so it reads on any tile.
 ICONS["icon_delete_mark"] = ('<circle cx="48" cy="48" r="42" fill="#B3122B" stroke="#FFFFFF" stroke-width="6"/>\n'
                              + stroke("M33 33 l30 30 M63 33 l-30 30", 11).replace(INK, "#FFFFFF"))
+# The mark a list item wears when its record was made with a hint: the
+# hint button's bulb in gold on a dark disc, so it reads on either plate.
+ICONS["icon_hint_mark"] = ('<circle cx="48" cy="48" r="44" fill="#222222"/>\n'
+                           + ICONS["icon_hint"].replace(INK, "#FFC83D").replace(
+                               '<path d="M48 12', '<path transform="translate(9.6 6) scale(0.8)" d="M48 12')
+                               .replace('<rect x="36" y="71"', '<rect transform="translate(9.6 6) scale(0.8)" x="36" y="71"')
+                               .replace('<rect x="39" y="81"', '<rect transform="translate(9.6 6) scale(0.8)" x="39" y="81"'))
 
 
 def gear():
@@ -660,6 +677,7 @@ def main():
     plate("btn_plate_ok.svg", PLATE_OK)
     list_items()
     star_tray()
+    pill()
     focus_ring()
     text_field()
     promo_railyard()
