@@ -21,7 +21,7 @@ constexpr std::size_t kContentIdBytes = 8;
 constexpr std::uint64_t kMostSlots = 100'000;
 constexpr std::size_t kMostCodeLength = 64;
 
-enum Tag : std::uint64_t { kCounters = 1, kPack = 2, kAside = 3, kDaily = 4, kPuzzles = 5 };
+enum Tag : std::uint64_t { kCounters = 1, kPack = 2, kAside = 3, kDaily = 4, kPuzzles = 5, kStats = 6 };
 
 class Writer {
  public:
@@ -353,6 +353,15 @@ std::string ProgressText(const Progress& progress) {
     }
     out.Section(kPuzzles, w);
   }
+  if (progress.stats) {
+    Writer w;
+    w.Count(progress.stats->moves);
+    w.Count(progress.stats->hintSolves);
+    w.Count(progress.stats->bestDailyStreak);
+    w.Varint(progress.stats->hinted.size());
+    for (const PuzzleKey puzzle : progress.stats->hinted) w.Fixed(puzzle, kPuzzleKeyBytes);
+    out.Section(kStats, w);
+  }
   std::string bytes = out.Text();
   Writer crc;
   crc.Fixed(Crc32(bytes), kCrcBytes);
@@ -432,6 +441,20 @@ ProgressRead ReadProgressText(std::string_view text) {
         auto puzzles = ReadPuzzles(s);
         ok = puzzles.has_value();
         if (ok) progress.puzzles = std::move(*puzzles);
+        break;
+      }
+      case kStats: {
+        const auto moves = s.Int(), hintSolves = s.Int(), best = s.Int();
+        const auto count = s.Int(kMostSlots);
+        ok = moves && hintSolves && best && count;
+        ProgressStats stats;
+        if (ok) stats = {.moves = *moves, .hintSolves = *hintSolves, .bestDailyStreak = *best, .hinted = {}};
+        for (int i = 0; ok && i < *count; ++i) {
+          const auto puzzle = s.Fixed(kPuzzleKeyBytes);
+          ok = puzzle && *puzzle != 0;
+          if (ok) stats.hinted.insert(*puzzle);
+        }
+        if (ok) progress.stats = std::move(stats);
         break;
       }
       default:

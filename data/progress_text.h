@@ -18,6 +18,9 @@
 //                 code of 'o' and capitals only as 0 and 23 bytes (five bits
 //                 a cell, 0 empty, 1 to 26 A to Z, lowest bit first), any
 //                 other as its length and its bytes
+//     6 play figures: moves of every solve, solves a hint helped, the
+//                 daily's best streak, count, then the puzzles (6 bytes
+//                 each) whose records a hint helped to make
 //   CRC-32 (IEEE) of everything before it, 4 bytes little-endian
 // A section of a tag this build does not know is stepped over: a later
 // build adds what it keeps under a new tag, and older builds still read the
@@ -27,6 +30,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -65,12 +69,20 @@ struct ProgressCounters {
   int bestScore = 0;
 };
 
+struct ProgressStats {
+  int moves = 0;
+  int hintSolves = 0;
+  int bestDailyStreak = 0;
+  std::set<PuzzleKey> hinted;  // records made with a hint, by puzzle
+};
+
 struct Progress {
   std::optional<ProgressCounters> counters;
   std::vector<ProgressPack> packs;
   std::map<PuzzleKey, int> aside;
   std::optional<ProgressDaily> daily;
   std::vector<ProgressPuzzle> puzzles;
+  std::optional<ProgressStats> stats;
 };
 
 // The text of `progress` (base64url, no padding).

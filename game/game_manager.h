@@ -168,7 +168,8 @@ class GameManager : public Engine::Component {
   Stats ReadStats();
 
   // All progress as one short text (GameData::ProgressText): the packs'
-  // records, those set aside, the counters, the daily days, My puzzles.
+  // records, those set aside, the counters, the daily days, My puzzles,
+  // the play figures and the records' hint marks.
   std::string ProgressText();
   // What taking in a progress text came to: refused (nothing changed) with
   // one line, or taken with the line that says what changed.

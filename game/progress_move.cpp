@@ -3,11 +3,13 @@
 // parts that keep each kind of progress.
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "data/play_stats.h"
 #include "data/progress_text.h"
 #include "data/record_migration.h"
 #include "engine/log/log.h"
@@ -40,6 +42,15 @@ std::string GameManager::ProgressText() {
     for (const auto& puzzle : mine->List()) {
       progress.puzzles.push_back({.code = puzzle.code.value_or(""), .minimum = puzzle.minimum, .record = puzzle.record});
     }
+  }
+  if (const auto& stats = playStats_) {
+    stats->MergeStored();
+    GameData::ProgressStats figures{
+        .moves = stats->moveCnt, .hintSolves = stats->hintSolveCnt, .bestDailyStreak = stats->bestDailyStreak, .hinted = {}};
+    for (const std::string& puzzle : stats->hintedRecords.value_or(std::vector<std::string>{})) {
+      if (const auto key = GameData::PuzzleKeyFromText(puzzle)) figures.hinted.insert(*key);
+    }
+    progress.stats = std::move(figures);
   }
   return GameData::ProgressText(progress);
 }
@@ -85,6 +96,15 @@ GameManager::ProgressImport GameManager::ImportProgress(std::string_view text) {
 
   std::vector<std::string> changes;
   int improved = 0, added = 0;
+  // A record taken from the other device brings its hint mark along.
+  bool marksChanged = false;
+  const auto markTaken = [&](GameData::PuzzleKey puzzle) {
+    if (!playStats_ || !progress.stats) return;
+    const std::string mark = GameData::PuzzleKeyText(puzzle);
+    const bool hinted = progress.stats->hinted.contains(puzzle);
+    marksChanged = marksChanged || playStats_->Hinted(mark) != hinted;
+    playStats_->SetHinted(mark, hinted);
+  };
   for (std::size_t level = 0; level < lstLevelData_.size() && level < GameData::kPackCount; ++level) {
     if (!shippedContent_.packs[level]) continue;
     const auto& slots = shippedContent_.packs[level]->slots;
@@ -95,6 +115,7 @@ GameManager::ProgressImport GameManager::ImportProgress(std::string_view text) {
       if (slots[i].puzzle == 0 || it == byPuzzle.end() || it->second < slots[i].minimum) continue;
       const int before = maps[i].userRecord_;
       if (!maps[i].SetUserRecord(it->second)) continue;
+      markTaken(slots[i].puzzle);
       ++(before == 0 ? added : improved);
       changed = true;
     }
@@ -137,6 +158,21 @@ GameManager::ProgressImport GameManager::ImportProgress(std::string_view text) {
     if (info && info->JoinOther(progress.counters->plays, progress.counters->hints, progress.counters->bestScore) &&
         changes.empty()) {
       changes.push_back("the counters brought up to date");
+    }
+  }
+  if (playStats_ && progress.stats) {
+    // Counts that travel cannot tell the two devices' solves apart: the
+    // larger of each is kept, so taking a text in twice changes nothing.
+    LocalPrefs::PlayStats& stats = *playStats_;
+    stats.MergeStored();
+    const bool counted = progress.stats->moves > stats.moveCnt || progress.stats->hintSolves > stats.hintSolveCnt ||
+                         progress.stats->bestDailyStreak > stats.bestDailyStreak;
+    stats.moveCnt = std::max(stats.moveCnt, progress.stats->moves);
+    stats.hintSolveCnt = std::max(stats.hintSolveCnt, progress.stats->hintSolves);
+    stats.bestDailyStreak = std::max(stats.bestDailyStreak, progress.stats->bestDailyStreak);
+    if (counted || marksChanged) {
+      stats.Save();
+      if (changes.empty()) changes.push_back("the counters brought up to date");
     }
   }
   // The session's own copies take what the store holds now; every screen

@@ -26,6 +26,7 @@ Progress Sample() {
                                     .records = {{20'000, 5}, {20'828, 9}, {20'829, 11}, {20'830, 7}}};
   p.puzzles.push_back({.code = kCode, .minimum = 14, .record = 0});
   p.puzzles.push_back({.code = kPackedCode, .minimum = 3, .record = 5});
+  p.stats = GameData::ProgressStats{.moves = 4'321, .hintSolves = 6, .bestDailyStreak = 12, .hinted = {0x0000ffffffffffffULL, 0x77ULL}};
   return p;
 }
 
@@ -55,6 +56,13 @@ void ExpectSame(const Progress& a, const Progress& b) {
     EXPECT_EQ(a.puzzles[i].code, b.puzzles[i].code);
     EXPECT_EQ(a.puzzles[i].minimum, b.puzzles[i].minimum);
     EXPECT_EQ(a.puzzles[i].record, b.puzzles[i].record);
+  }
+  ASSERT_EQ(a.stats.has_value(), b.stats.has_value());
+  if (a.stats) {
+    EXPECT_EQ(a.stats->moves, b.stats->moves);
+    EXPECT_EQ(a.stats->hintSolves, b.stats->hintSolves);
+    EXPECT_EQ(a.stats->bestDailyStreak, b.stats->bestDailyStreak);
+    EXPECT_EQ(a.stats->hinted, b.stats->hinted);
   }
 }
 

@@ -57,7 +57,7 @@ class ProgressMove : public GameFixture {
   std::map<std::string, std::string> Stored() {
     std::map<std::string, std::string> out;
     for (const char* key : {"easy", "normal", "hard", "random", "LocalPrefs/GameInfo", "LocalPrefs/Daily",
-                            "LocalPrefs/MyPuzzles", "LocalPrefs/RecordContent"}) {
+                            "LocalPrefs/MyPuzzles", "LocalPrefs/RecordContent", "LocalPrefs/PlayStats"}) {
       out[key] = prefs->GetText(key).value_or("<none>");
     }
     return out;
@@ -69,10 +69,11 @@ TEST_F(ProgressMove, AnotherDevicesProgressJoinsThisOneAndASecondTakeChangesNoth
   // Device A: two easy maps, a hard one, three daily days in a row, a puzzle.
   Start();
   const int m0 = Minimum(Level::easy, 0), m1 = Minimum(Level::easy, 1), h2 = Minimum(Level::hard, 2);
-  manager->RecordSolve(Level::easy, 0, m0);
-  manager->RecordSolve(Level::easy, 1, m1 + 3);
+  manager->RecordSolve(Level::easy, 0, m0, /*withHint=*/true);
+  manager->RecordSolve(Level::easy, 1, m1 + 3, /*withHint=*/true);
   manager->RecordSolve(Level::hard, 2, h2 + 1);
   for (int d = 0; d < 3; ++d) SolveDaily(day0 + d, 20 + d);
+  const GameManager::Stats statsA = manager->ReadStats();
   ASSERT_EQ(manager->OwnPuzzleList().Keep("", kCode, 14).outcome, LocalPrefs::MyPuzzles::KeepOutcome::Kept);
   const std::string fromA = manager->ProgressText();
 
@@ -95,6 +96,13 @@ TEST_F(ProgressMove, AnotherDevicesProgressJoinsThisOneAndASecondTakeChangesNoth
   EXPECT_EQ(Record(Level::easy, 0), m0);
   EXPECT_EQ(Record(Level::easy, 1), m1);
   EXPECT_EQ(Record(Level::hard, 2), h2 + 1);
+  // A record's hint mark comes with it; B's own better record keeps none.
+  EXPECT_TRUE(manager->HintedRecord(Level::easy, 0));
+  EXPECT_FALSE(manager->HintedRecord(Level::easy, 1));
+  EXPECT_FALSE(manager->HintedRecord(Level::hard, 2));
+  const GameManager::Stats statsB = manager->ReadStats();
+  EXPECT_EQ(statsB.moves, std::max(statsA.moves, m1 + 30 + 25));
+  EXPECT_EQ(statsB.hintSolves, 2);
   const auto easy = LocalPrefs::UserRecord::StoredRecords("easy");
   ASSERT_TRUE(easy);
   EXPECT_EQ((*easy)[0], m0);
