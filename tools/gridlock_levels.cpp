@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cmath>
 #include <chrono>
 #include <fstream>
 #include <iostream>
@@ -38,9 +39,12 @@ std::string BaseName(const std::string& path) {
 }
 
 // The lines, or with `json` one object: {"ok", "faults", "files": [{"file",
-// "maps", "parsed", "faults": [...]}]}; a file that cannot be read is one
-// line on stderr and, in the object, a file with its "error".
-int Verify(const std::vector<std::string>& paths, bool json) {
+// "maps", "parsed", "faults": [...], "maps": [{"index", "minimum", "walk"}],
+// "halvings", "rankCorrelation"}], "topFamilies": [[name, ...]],
+// "collectionFaults"}; a file that cannot be read is one line on stderr
+// and, in the object, a file with its "error". With `each`, the lines
+// first give every playable map's minimum and walk time.
+int Verify(const std::vector<std::string>& paths, bool json, bool each) {
   std::vector<LevelTools::LevelFileInput> inputs;
   nlohmann::json unreadable = nlohmann::json::array();
   for (const std::string& path : paths) {
@@ -60,13 +64,42 @@ int Verify(const std::vector<std::string>& paths, bool json) {
   if (json) {
     nlohmann::json files = nlohmann::json::array();
     for (const LevelTools::VerifiedFile& file : report.files) {
-      files.push_back({{"file", file.name}, {"maps", file.maps}, {"parsed", file.parsed}, {"faults", file.faults}});
+      nlohmann::json measures = nlohmann::json::array();
+      for (const LevelTools::MapMeasure& m : file.measures) {
+        measures.push_back({{"index", m.index}, {"minimum", m.minimum}, {"walk", std::isfinite(m.walk) ? m.walk : -1}});
+      }
+      nlohmann::json entry = {{"file", file.name},       {"maps", file.maps},
+                              {"parsed", file.parsed},   {"faults", file.faults},
+                              {"measures", std::move(measures)}};
+      if (LevelTools::IsGradedFile(file.name)) {
+        entry["halvings"] = file.curve.halvings.size();
+        entry["rankCorrelation"] = file.curve.rankCorrelation;
+      }
+      files.push_back(std::move(entry));
     }
     for (auto& entry : unreadable) files.push_back(std::move(entry));
-    const nlohmann::json result = {
-        {"ok", ok}, {"faults", report.faults}, {"unreadable", unreadable.size()}, {"files", std::move(files)}};
+    const nlohmann::json result = {{"ok", ok},
+                                   {"faults", report.faults},
+                                   {"unreadable", unreadable.size()},
+                                   {"files", std::move(files)},
+                                   {"topFamilies", report.topFamilies},
+                                   {"collectionFaults", report.collectionFaults}};
     std::cout << result.dump() << '\n';
   } else {
+    for (const LevelTools::VerifiedFile& file : report.files) {
+      if (each) {
+        for (const LevelTools::MapMeasure& m : file.measures) {
+          std::cout << fmt::format("{} map {}: minimum {}, walk time {:.1f}\n", file.name, m.index, m.minimum, m.walk);
+        }
+      }
+      if (LevelTools::IsGradedFile(file.name) && !file.measures.empty()) {
+        std::cout << fmt::format("{}: the walk time halves {} times from one map to the next, rank correlation {:.3f}\n",
+                                 file.name, file.curve.halvings.size(), file.curve.rankCorrelation);
+      }
+    }
+    if (!report.topFamilies.empty()) {
+      std::cout << fmt::format("maps of {} moves or more: {} families\n", LevelTools::kTopFrom, report.topFamilies.size());
+    }
     for (const std::string& line : report.lines) std::cout << line << '\n';
   }
   return ok ? 0 : 1;
@@ -501,6 +534,8 @@ int main(int argc, char** argv) {
   verify->add_option("FILE", verifyFiles, "level files")->required();
   bool verifyJson = false;
   verify->add_flag("--json", verifyJson, "the result as one JSON object");
+  bool verifyEach = false;
+  verify->add_flag("--each", verifyEach, "print each map's minimum and walk time (the expected random slides to a clear way)");
 
   auto* solve = app.add_subcommand("solve", "solve each map, or one");
   std::string solveFile;
@@ -618,7 +653,7 @@ int main(int argc, char** argv) {
   // A limit on the process's memory (ulimit -v, a container) ends any
   // command in one line, not an abort.
   try {
-    if (verify->parsed()) return Verify(verifyFiles, verifyJson);
+    if (verify->parsed()) return Verify(verifyFiles, verifyJson, verifyEach);
     if (solve->parsed()) return Solve(solveFile, index, json);
     if (daily->parsed()) return Daily(dailyOptions, dailyPacks, dailyOut, dailyDays);
     if (exportCodes->parsed()) return Export(exportFile);

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <map>
@@ -572,6 +573,7 @@ bool DescribeSpace(const std::vector<int>& blocks, SpaceFacts& facts, std::size_
   facts.size = space.Size();
   facts.minimum = space.Distance(0) + 1;
   facts.firstSlides = static_cast<int>(space.Neighbours(0).size());
+  facts.walk = space.RandomWalkTime();
   constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   int run = 0;
   for (std::size_t at = 0, from = kNone; space.Distance(at) > 0;) {
@@ -593,8 +595,23 @@ bool IsCorridor(const SpaceFacts& facts) {
 }
 
 namespace {
-// Length and orientation of a packed block, as a value no block has.
-int KindOf(int block) { return -(block / 1000 * 10 + block % 10) - 1; }
+// Length and orientation of a packed block.
+int KindOf(int block) { return block / 1000 * 10 + block % 10; }
+
+// The cells of a packed block, as bits of the 6x6 board.
+std::uint64_t CellsOf(int block) {
+  const int length = block / 1000, x = block / 100 % 10, y = block / 10 % 10;
+  const bool vertical = block % 10 != 0;
+  std::uint64_t cells = 0;
+  for (int k = 0; k < length; ++k) cells |= std::uint64_t{1} << ((vertical ? y + k : y) * 8 + (vertical ? x : x + k));
+  return cells;
+}
+
+// One block for another is one edit when the other is the same block
+// elsewhere (moved) or another shape on some of its cells (reshaped).
+bool OneEditApart(int block, int other) {
+  return KindOf(block) == KindOf(other) || (CellsOf(block) & CellsOf(other)) != 0;
+}
 }  // namespace
 
 void TwinIndex::Add(const std::vector<int>& blocks, int id) {
@@ -603,32 +620,54 @@ void TwinIndex::Add(const std::vector<int>& blocks, int id) {
   for (std::size_t j = 0; j < whole.size(); ++j) {
     std::vector<int> less = whole;
     less.erase(less.begin() + static_cast<std::ptrdiff_t>(j));
-    less_[less].push_back(id);
-    less.push_back(KindOf(whole[j]));
-    moved_[less].push_back(id);
+    less_[less].push_back({id, whole[j]});
   }
 }
 
 std::vector<int> TwinIndex::Twins(const std::vector<int>& blocks) const {
   std::vector<int> out;
-  auto collect = [&out](const std::map<std::vector<int>, std::vector<int>>& index,
-                        const std::vector<int>& key) {
-    auto it = index.find(key);
-    if (it != index.end()) out.insert(out.end(), it->second.begin(), it->second.end());
-  };
   const std::vector<int> whole = ConfigurationKey(blocks);
-  collect(whole_, whole);
-  collect(less_, whole);  // theirs with one block more
+  if (auto it = whole_.find(whole); it != whole_.end()) out.insert(out.end(), it->second.begin(), it->second.end());
+  if (auto it = less_.find(whole); it != less_.end()) {  // theirs with one block more
+    for (const auto& [id, block] : it->second) out.push_back(id);
+  }
   for (std::size_t j = 0; j < whole.size(); ++j) {
     std::vector<int> less = whole;
     less.erase(less.begin() + static_cast<std::ptrdiff_t>(j));
-    collect(whole_, less);  // theirs with one block fewer
-    less.push_back(KindOf(whole[j]));
-    collect(moved_, less);  // theirs with this block elsewhere
+    if (auto it = whole_.find(less); it != whole_.end()) {  // theirs with one block fewer
+      out.insert(out.end(), it->second.begin(), it->second.end());
+    }
+    if (auto it = less_.find(less); it != less_.end()) {  // theirs with this block moved or reshaped
+      for (const auto& [id, block] : it->second) {
+        if (block != whole[j] && OneEditApart(whole[j], block)) out.push_back(id);
+      }
+    }
   }
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;
+}
+
+int BlockEdits(const std::vector<int>& blocks, const std::vector<int>& other, int most) {
+  const std::vector<int> mine = ConfigurationKey(blocks), theirs = ConfigurationKey(other);
+  std::vector<int> extra, missing;
+  std::set_difference(mine.begin(), mine.end(), theirs.begin(), theirs.end(), std::back_inserter(extra));
+  std::set_difference(theirs.begin(), theirs.end(), mine.begin(), mine.end(), std::back_inserter(missing));
+  const int apart = static_cast<int>(std::max(extra.size(), missing.size()));
+  if (apart > most) return most + 1;
+  // Each pair of an extra and a missing block one edit apart saves an
+  // edit; the sets are small here, so every pairing is tried.
+  std::function<int(std::size_t, unsigned)> best = [&](std::size_t e, unsigned used) -> int {
+    if (e == extra.size()) return 0;
+    int pairs = best(e + 1, used);
+    for (std::size_t m = 0; m < missing.size(); ++m) {
+      if ((used >> m & 1u) == 0 && OneEditApart(extra[e], missing[m])) {
+        pairs = std::max(pairs, 1 + best(e + 1, used | (1u << m)));
+      }
+    }
+    return pairs;
+  };
+  return std::min(most + 1, static_cast<int>(extra.size() + missing.size()) - best(0, 0));
 }
 
 std::string TwinDifference(const std::vector<int>& blocks, const std::vector<int>& other) {
@@ -639,9 +678,30 @@ std::string TwinDifference(const std::vector<int>& blocks, const std::vector<int
   if (extra.size() == 1 && missing.empty()) return fmt::format("block {} added", extra[0]);
   if (missing.size() == 1 && extra.empty()) return fmt::format("block {} taken away", missing[0]);
   if (missing.size() == 1 && extra.size() == 1) {
-    return fmt::format("block {} moved to {}", missing[0], extra[0]);
+    const bool moved = KindOf(missing[0]) == KindOf(extra[0]);
+    return fmt::format("block {} {} {}", missing[0], moved ? "moved to" : "reshaped into", extra[0]);
   }
   return extra.empty() && missing.empty() ? "the same blocks" : "more than one block apart";
+}
+
+std::vector<std::vector<std::size_t>> Families(const std::vector<std::vector<int>>& maps) {
+  std::vector<std::size_t> parent(maps.size());
+  for (std::size_t i = 0; i < parent.size(); ++i) parent[i] = i;
+  auto root = [&](std::size_t i) {
+    while (parent[i] != i) i = parent[i] = parent[parent[i]];
+    return i;
+  };
+  for (std::size_t i = 0; i < maps.size(); ++i) {
+    for (std::size_t j = 0; j < i; ++j) {
+      if (BlockEdits(maps[i], maps[j], kFamilyEdits) <= kFamilyEdits) parent[root(i)] = root(j);
+    }
+  }
+  std::map<std::size_t, std::vector<std::size_t>> byRoot;
+  for (std::size_t i = 0; i < maps.size(); ++i) byRoot[root(i)].push_back(i);
+  std::vector<std::vector<std::size_t>> out;
+  for (auto& [r, members] : byRoot) out.push_back(std::move(members));
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 std::vector<std::size_t> CurveOrder(const std::vector<CurvePoint>& points) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,11 @@ struct SpaceFacts {
   // The configurations the start can reach: the room a player can get lost
   // in, and the second measure of the curve after the minimum.
   std::size_t size = 0;
+  // The felt difficulty: the expected number of uniformly random slides
+  // from the start until the main block's way is clear
+  // (StateSpace::RandomWalkTime). It follows the effort of a player who has
+  // not yet seen the plan, where the minimum only counts the plan's moves.
+  double walk = 0;
   int firstSlides = 0;  // the moves the start offers
   // The longest run of forced moves on the shortest way: moves made where
   // every other slide would undo the one before. The way is the first
@@ -58,24 +64,39 @@ constexpr int kCorridorFrom = 20;
 constexpr int kMostForced = 8;
 bool IsCorridor(const SpaceFacts& facts);
 
-// Near-twins: two starts that differ by one block added, one taken away, or
-// one moved (the same length and orientation standing elsewhere). A player
+// Near-twins: two starts one block edit apart: one block added, one taken
+// away, one moved (the same length and orientation standing elsewhere) or
+// one reshaped (another length or orientation on some of its cells: a car
+// stretched into a truck, a car turned about one of its cells). A player
 // sees the same puzzle again in them, whatever their state spaces.
 class TwinIndex {
  public:
   void Add(const std::vector<int>& blocks, int id);
-  // The ids added with blocks within one block of `blocks` (the same
+  // The ids added with blocks within one edit of `blocks` (the same
   // blocks included), ascending and each once.
   std::vector<int> Twins(const std::vector<int>& blocks) const;
 
  private:
   std::map<std::vector<int>, std::vector<int>> whole_;  // sorted blocks
-  std::map<std::vector<int>, std::vector<int>> less_;   // without one block, any kind
-  std::map<std::vector<int>, std::vector<int>> moved_;  // without one block, its kind last
+  // without one block: the id and the block taken away
+  std::map<std::vector<int>, std::vector<std::pair<int, int>>> less_;
 };
 // How `blocks` differs from its near-twin `other`, e.g. "block 3211 added",
-// "block 2301 taken away", "block 2301 moved to 2341".
+// "block 2301 taken away", "block 2301 moved to 2341", "block 2440
+// reshaped into 3340".
 std::string TwinDifference(const std::vector<int>& blocks, const std::vector<int>& other);
+// The fewest block edits (as near-twins count them) from `blocks` to
+// `other`; `most` + 1 for any number above `most`.
+int BlockEdits(const std::vector<int>& blocks, const std::vector<int>& other, int most);
+// Families: maps joined when within kFamilyEdits edits of each other, and
+// so on through the members. Each family as ascending indices of `maps`,
+// the families in the order of their first member.
+constexpr int kFamilyEdits = 2;
+std::vector<std::vector<std::size_t>> Families(const std::vector<std::vector<int>>& maps);
+// The hardest maps (kTopFrom moves or more) over all the files come from
+// at least kTopFamilies families.
+constexpr int kTopFrom = 47;
+constexpr std::size_t kTopFamilies = 8;
 
 // The solver's minimum, as the editor tells it a player.
 using Data::MinimumMoves;
