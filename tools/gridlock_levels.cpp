@@ -423,6 +423,56 @@ int Generate(LevelTools::GeneratorOptions options, const std::string& out, const
   return 0;
 }
 
+// The four files of `packs` chosen and ordered again along the felt
+// difficulty (CurveLevels), with the maps of the four files of each folder
+// of `more` as further candidates, none of them near the maps of `keep`.
+int Curve(LevelTools::GeneratorOptions options, const std::string& packs, const std::vector<std::string>& more,
+          const std::string& keep, const std::string& out, int fixedDays) {
+  auto start = std::chrono::steady_clock::now();
+  if (!OutputFolderWritable(out, "curve")) return 1;
+  LevelTools::GeneratedLevels levels;
+  if (!ReadLevels(packs, levels, "curve")) return 1;
+  std::vector<LevelTools::GeneratedMap> candidates;
+  for (const std::string& folder : more) {
+    LevelTools::GeneratedLevels extra;
+    if (!ReadLevels(folder, extra, "curve")) return 1;
+    for (auto* file : {&extra.easy, &extra.normal, &extra.hard, &extra.random}) {
+      candidates.insert(candidates.end(), file->begin(), file->end());
+    }
+  }
+  std::vector<LevelTools::GeneratedMap> kept;
+  if (!keep.empty()) {
+    std::vector<GameData::LevelFileMap> maps;
+    if (!LoadLevelFile(keep, -1, maps)) return 1;
+    for (auto& map : maps) kept.push_back({map.level, std::move(map.map)});
+  }
+  LevelTools::ProgressLine progress("curve", LevelTools::ProgressLine::StderrIsTerminal());
+  options.progress = progress.Hook();
+  std::vector<LevelTools::GeneratedMap> spare;
+  levels = LevelTools::CurveLevels(levels, candidates, kept, options, &spare);
+  std::vector<LevelTools::GeneratedMap> pool;
+  if (!keep.empty()) {
+    std::vector<LevelTools::DayBand> bands;
+    for (std::size_t i = 0; i < kept.size(); ++i) bands.push_back(DailyCalendar::BandOn(DailyCalendar::FirstDay() + static_cast<int>(i)));
+    pool = LevelTools::CurvePool(kept, static_cast<std::size_t>(fixedDays), spare, bands, options);
+  }
+  progress.Done();
+  std::string error;
+  if (!LevelTools::WriteLevelFiles(levels, out, error) ||
+      (!keep.empty() && !LevelTools::WriteLevelFile(std::filesystem::path(out) / BaseName(keep), pool, error))) {
+    std::cerr << "curve: " << error << '\n';
+    return 1;
+  }
+  if (pool.size() < kept.size()) {
+    std::cerr << fmt::format("curve: the pool holds {} of {} days: search more candidates (--more)\n", pool.size(), kept.size());
+    return 1;
+  }
+  std::cout << fmt::format("curve: {} easy, {} normal, {} hard and {} random maps in {:.1f} s\n", levels.easy.size(),
+                           levels.normal.size(), levels.hard.size(), levels.random.size(),
+                           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  return 0;
+}
+
 // The daily pool for `days` days from the calendar's first, written to
 // `out` only when every day got its map.
 int Daily(LevelTools::GeneratorOptions options, const std::string& packs, const std::string& out, int days) {
@@ -608,6 +658,24 @@ int main(int argc, char** argv) {
                     fmt::format("worker threads (0: GRIDLOCK_JOBS, else one per core it may run on; at most the jobs and {})", LevelTools::kMaxThreads))
       ->check(Engine::CommandLine::AtLeast(0));
 
+  auto* curve = app.add_subcommand("curve", "choose and order the four level files again along the felt difficulty");
+  LevelTools::GeneratorOptions curveOptions;
+  std::string curvePacks, curveKeep, curveOut;
+  std::vector<std::string> curveMore;
+  curve->add_option("--packs", curvePacks, "folder with the four level files")->required();
+  curve->add_option("--more", curveMore, "folders with four level files of more candidates (e.g. from generate)");
+  curve->add_option("--keep", curveKeep,
+                    "the daily pool: the files leave out its puzzles and near-twins, and it is chosen again into the "
+                    "output folder from its later days' maps and the candidates no file took");
+  int curveFixedDays = 42;
+  curve->add_option("--fixed-days", curveFixedDays, "the pool's first days, which keep their maps (played already)")
+      ->check(Engine::CommandLine::AtLeast(0))
+      ->capture_default_str();
+  curve->add_option("--out", curveOut, "output folder")->required();
+  curve->add_option("--seed", curveOptions.seed, "random seed of the random file's order");
+  curve->add_option("--threads", curveOptions.threads, "worker threads (0: GRIDLOCK_JOBS, else one per core)")
+      ->check(Engine::CommandLine::AtLeast(0));
+
   auto* render = app.add_subcommand("render", "draw one map with the game's art as PNG");
   std::string renderFile, renderOut, renderAssets;
   int renderIndex = 0, renderSize = 720;
@@ -658,6 +726,7 @@ int main(int argc, char** argv) {
     if (daily->parsed()) return Daily(dailyOptions, dailyPacks, dailyOut, dailyDays);
     if (exportCodes->parsed()) return Export(exportFile);
     if (importCodes->parsed()) return Import(importFile);
+    if (curve->parsed()) return Curve(curveOptions, curvePacks, curveMore, curveKeep, curveOut, curveFixedDays);
     if (render->parsed()) return Render(renderFile, renderIndex, renderOut, renderSize, renderAssets);
     if (content->parsed()) return Content(contentFolder, contentBuild, contentKeyless, contentSlots);
     return Generate(options, out, searched, deepened);

@@ -267,7 +267,7 @@ VerifyReport VerifyLevelFiles(const std::vector<LevelFileInput>& files, int thre
     auto& names = report.topFamilies.emplace_back();
     for (std::size_t i : family) names.push_back(topEntries[i]->where);
   }
-  if (!top.empty() && report.topFamilies.size() < kTopFamilies) {
+  if (top.size() >= kTopFamilies && report.topFamilies.size() < kTopFamilies) {
     std::string line = fmt::format("the {} maps of {} moves or more come from {} families (at least {}):", top.size(),
                                    kTopFrom, report.topFamilies.size(), kTopFamilies);
     for (const auto& family : report.topFamilies) line += fmt::format(" [{}]", fmt::join(family, ", "));
