@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cmath>
 #include <chrono>
 #include <fstream>
 #include <iostream>
@@ -38,9 +39,12 @@ std::string BaseName(const std::string& path) {
 }
 
 // The lines, or with `json` one object: {"ok", "faults", "files": [{"file",
-// "maps", "parsed", "faults": [...]}]}; a file that cannot be read is one
-// line on stderr and, in the object, a file with its "error".
-int Verify(const std::vector<std::string>& paths, bool json) {
+// "maps", "parsed", "faults": [...], "maps": [{"index", "minimum", "walk"}],
+// "halvings", "rankCorrelation"}], "topFamilies": [[name, ...]],
+// "collectionFaults"}; a file that cannot be read is one line on stderr
+// and, in the object, a file with its "error". With `each`, the lines
+// first give every playable map's minimum and walk time.
+int Verify(const std::vector<std::string>& paths, bool json, bool each) {
   std::vector<LevelTools::LevelFileInput> inputs;
   nlohmann::json unreadable = nlohmann::json::array();
   for (const std::string& path : paths) {
@@ -60,13 +64,42 @@ int Verify(const std::vector<std::string>& paths, bool json) {
   if (json) {
     nlohmann::json files = nlohmann::json::array();
     for (const LevelTools::VerifiedFile& file : report.files) {
-      files.push_back({{"file", file.name}, {"maps", file.maps}, {"parsed", file.parsed}, {"faults", file.faults}});
+      nlohmann::json measures = nlohmann::json::array();
+      for (const LevelTools::MapMeasure& m : file.measures) {
+        measures.push_back({{"index", m.index}, {"minimum", m.minimum}, {"walk", std::isfinite(m.walk) ? m.walk : -1}});
+      }
+      nlohmann::json entry = {{"file", file.name},       {"maps", file.maps},
+                              {"parsed", file.parsed},   {"faults", file.faults},
+                              {"measures", std::move(measures)}};
+      if (LevelTools::IsGradedFile(file.name)) {
+        entry["halvings"] = file.curve.halvings.size();
+        entry["rankCorrelation"] = file.curve.rankCorrelation;
+      }
+      files.push_back(std::move(entry));
     }
     for (auto& entry : unreadable) files.push_back(std::move(entry));
-    const nlohmann::json result = {
-        {"ok", ok}, {"faults", report.faults}, {"unreadable", unreadable.size()}, {"files", std::move(files)}};
+    const nlohmann::json result = {{"ok", ok},
+                                   {"faults", report.faults},
+                                   {"unreadable", unreadable.size()},
+                                   {"files", std::move(files)},
+                                   {"topFamilies", report.topFamilies},
+                                   {"collectionFaults", report.collectionFaults}};
     std::cout << result.dump() << '\n';
   } else {
+    for (const LevelTools::VerifiedFile& file : report.files) {
+      if (each) {
+        for (const LevelTools::MapMeasure& m : file.measures) {
+          std::cout << fmt::format("{} map {}: minimum {}, walk time {:.1f}\n", file.name, m.index, m.minimum, m.walk);
+        }
+      }
+      if (LevelTools::IsGradedFile(file.name) && !file.measures.empty()) {
+        std::cout << fmt::format("{}: the walk time halves {} times from one map to the next, rank correlation {:.3f}\n",
+                                 file.name, file.curve.halvings.size(), file.curve.rankCorrelation);
+      }
+    }
+    if (!report.topFamilies.empty()) {
+      std::cout << fmt::format("maps of {} moves or more: {} families\n", LevelTools::kTopFrom, report.topFamilies.size());
+    }
     for (const std::string& line : report.lines) std::cout << line << '\n';
   }
   return ok ? 0 : 1;
@@ -390,6 +423,56 @@ int Generate(LevelTools::GeneratorOptions options, const std::string& out, const
   return 0;
 }
 
+// The four files of `packs` chosen and ordered again along the felt
+// difficulty (CurveLevels), with the maps of the four files of each folder
+// of `more` as further candidates, none of them near the maps of `keep`.
+int Curve(LevelTools::GeneratorOptions options, const std::string& packs, const std::vector<std::string>& more,
+          const std::string& keep, const std::string& out, int fixedDays) {
+  auto start = std::chrono::steady_clock::now();
+  if (!OutputFolderWritable(out, "curve")) return 1;
+  LevelTools::GeneratedLevels levels;
+  if (!ReadLevels(packs, levels, "curve")) return 1;
+  std::vector<LevelTools::GeneratedMap> candidates;
+  for (const std::string& folder : more) {
+    LevelTools::GeneratedLevels extra;
+    if (!ReadLevels(folder, extra, "curve")) return 1;
+    for (auto* file : {&extra.easy, &extra.normal, &extra.hard, &extra.random}) {
+      candidates.insert(candidates.end(), file->begin(), file->end());
+    }
+  }
+  std::vector<LevelTools::GeneratedMap> kept;
+  if (!keep.empty()) {
+    std::vector<GameData::LevelFileMap> maps;
+    if (!LoadLevelFile(keep, -1, maps)) return 1;
+    for (auto& map : maps) kept.push_back({map.level, std::move(map.map)});
+  }
+  LevelTools::ProgressLine progress("curve", LevelTools::ProgressLine::StderrIsTerminal());
+  options.progress = progress.Hook();
+  std::vector<LevelTools::GeneratedMap> spare;
+  levels = LevelTools::CurveLevels(levels, candidates, kept, options, &spare);
+  std::vector<LevelTools::GeneratedMap> pool;
+  if (!keep.empty()) {
+    std::vector<LevelTools::DayBand> bands;
+    for (std::size_t i = 0; i < kept.size(); ++i) bands.push_back(DailyCalendar::BandOn(DailyCalendar::FirstDay() + static_cast<int>(i)));
+    pool = LevelTools::CurvePool(kept, static_cast<std::size_t>(fixedDays), spare, bands, options);
+  }
+  progress.Done();
+  std::string error;
+  if (!LevelTools::WriteLevelFiles(levels, out, error) ||
+      (!keep.empty() && !LevelTools::WriteLevelFile(std::filesystem::path(out) / BaseName(keep), pool, error))) {
+    std::cerr << "curve: " << error << '\n';
+    return 1;
+  }
+  if (pool.size() < kept.size()) {
+    std::cerr << fmt::format("curve: the pool holds {} of {} days: search more candidates (--more)\n", pool.size(), kept.size());
+    return 1;
+  }
+  std::cout << fmt::format("curve: {} easy, {} normal, {} hard and {} random maps in {:.1f} s\n", levels.easy.size(),
+                           levels.normal.size(), levels.hard.size(), levels.random.size(),
+                           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  return 0;
+}
+
 // The daily pool for `days` days from the calendar's first, written to
 // `out` only when every day got its map.
 int Daily(LevelTools::GeneratorOptions options, const std::string& packs, const std::string& out, int days) {
@@ -501,6 +584,8 @@ int main(int argc, char** argv) {
   verify->add_option("FILE", verifyFiles, "level files")->required();
   bool verifyJson = false;
   verify->add_flag("--json", verifyJson, "the result as one JSON object");
+  bool verifyEach = false;
+  verify->add_flag("--each", verifyEach, "print each map's minimum and walk time (the expected random slides to a clear way)");
 
   auto* solve = app.add_subcommand("solve", "solve each map, or one");
   std::string solveFile;
@@ -573,6 +658,24 @@ int main(int argc, char** argv) {
                     fmt::format("worker threads (0: GRIDLOCK_JOBS, else one per core it may run on; at most the jobs and {})", LevelTools::kMaxThreads))
       ->check(Engine::CommandLine::AtLeast(0));
 
+  auto* curve = app.add_subcommand("curve", "choose and order the four level files again along the felt difficulty");
+  LevelTools::GeneratorOptions curveOptions;
+  std::string curvePacks, curveKeep, curveOut;
+  std::vector<std::string> curveMore;
+  curve->add_option("--packs", curvePacks, "folder with the four level files")->required();
+  curve->add_option("--more", curveMore, "folders with four level files of more candidates (e.g. from generate)");
+  curve->add_option("--keep", curveKeep,
+                    "the daily pool: the files leave out its puzzles and near-twins, and it is chosen again into the "
+                    "output folder from its later days' maps and the candidates no file took");
+  int curveFixedDays = 42;
+  curve->add_option("--fixed-days", curveFixedDays, "the pool's first days, which keep their maps (played already)")
+      ->check(Engine::CommandLine::AtLeast(0))
+      ->capture_default_str();
+  curve->add_option("--out", curveOut, "output folder")->required();
+  curve->add_option("--seed", curveOptions.seed, "random seed of the random file's order");
+  curve->add_option("--threads", curveOptions.threads, "worker threads (0: GRIDLOCK_JOBS, else one per core)")
+      ->check(Engine::CommandLine::AtLeast(0));
+
   auto* render = app.add_subcommand("render", "draw one map with the game's art as PNG");
   std::string renderFile, renderOut, renderAssets;
   int renderIndex = 0, renderSize = 720;
@@ -618,11 +721,12 @@ int main(int argc, char** argv) {
   // A limit on the process's memory (ulimit -v, a container) ends any
   // command in one line, not an abort.
   try {
-    if (verify->parsed()) return Verify(verifyFiles, verifyJson);
+    if (verify->parsed()) return Verify(verifyFiles, verifyJson, verifyEach);
     if (solve->parsed()) return Solve(solveFile, index, json);
     if (daily->parsed()) return Daily(dailyOptions, dailyPacks, dailyOut, dailyDays);
     if (exportCodes->parsed()) return Export(exportFile);
     if (importCodes->parsed()) return Import(importFile);
+    if (curve->parsed()) return Curve(curveOptions, curvePacks, curveMore, curveKeep, curveOut, curveFixedDays);
     if (render->parsed()) return Render(renderFile, renderIndex, renderOut, renderSize, renderAssets);
     if (content->parsed()) return Content(contentFolder, contentBuild, contentKeyless, contentSlots);
     return Generate(options, out, searched, deepened);

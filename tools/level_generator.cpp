@@ -14,12 +14,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <map>
 #include <new>
+#include <optional>
 #include <random>
 #include <set>
 #include <system_error>
@@ -572,6 +575,7 @@ bool DescribeSpace(const std::vector<int>& blocks, SpaceFacts& facts, std::size_
   facts.size = space.Size();
   facts.minimum = space.Distance(0) + 1;
   facts.firstSlides = static_cast<int>(space.Neighbours(0).size());
+  facts.walk = space.RandomWalkTime();
   constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   int run = 0;
   for (std::size_t at = 0, from = kNone; space.Distance(at) > 0;) {
@@ -593,8 +597,23 @@ bool IsCorridor(const SpaceFacts& facts) {
 }
 
 namespace {
-// Length and orientation of a packed block, as a value no block has.
-int KindOf(int block) { return -(block / 1000 * 10 + block % 10) - 1; }
+// Length and orientation of a packed block.
+int KindOf(int block) { return block / 1000 * 10 + block % 10; }
+
+// The cells of a packed block, as bits of the 6x6 board.
+std::uint64_t CellsOf(int block) {
+  const int length = block / 1000, x = block / 100 % 10, y = block / 10 % 10;
+  const bool vertical = block % 10 != 0;
+  std::uint64_t cells = 0;
+  for (int k = 0; k < length; ++k) cells |= std::uint64_t{1} << ((vertical ? y + k : y) * 8 + (vertical ? x : x + k));
+  return cells;
+}
+
+// One block for another is one edit when the other is the same block
+// elsewhere (moved) or another shape on some of its cells (reshaped).
+bool OneEditApart(int block, int other) {
+  return KindOf(block) == KindOf(other) || (CellsOf(block) & CellsOf(other)) != 0;
+}
 }  // namespace
 
 void TwinIndex::Add(const std::vector<int>& blocks, int id) {
@@ -603,32 +622,54 @@ void TwinIndex::Add(const std::vector<int>& blocks, int id) {
   for (std::size_t j = 0; j < whole.size(); ++j) {
     std::vector<int> less = whole;
     less.erase(less.begin() + static_cast<std::ptrdiff_t>(j));
-    less_[less].push_back(id);
-    less.push_back(KindOf(whole[j]));
-    moved_[less].push_back(id);
+    less_[less].push_back({id, whole[j]});
   }
 }
 
 std::vector<int> TwinIndex::Twins(const std::vector<int>& blocks) const {
   std::vector<int> out;
-  auto collect = [&out](const std::map<std::vector<int>, std::vector<int>>& index,
-                        const std::vector<int>& key) {
-    auto it = index.find(key);
-    if (it != index.end()) out.insert(out.end(), it->second.begin(), it->second.end());
-  };
   const std::vector<int> whole = ConfigurationKey(blocks);
-  collect(whole_, whole);
-  collect(less_, whole);  // theirs with one block more
+  if (auto it = whole_.find(whole); it != whole_.end()) out.insert(out.end(), it->second.begin(), it->second.end());
+  if (auto it = less_.find(whole); it != less_.end()) {  // theirs with one block more
+    for (const auto& [id, block] : it->second) out.push_back(id);
+  }
   for (std::size_t j = 0; j < whole.size(); ++j) {
     std::vector<int> less = whole;
     less.erase(less.begin() + static_cast<std::ptrdiff_t>(j));
-    collect(whole_, less);  // theirs with one block fewer
-    less.push_back(KindOf(whole[j]));
-    collect(moved_, less);  // theirs with this block elsewhere
+    if (auto it = whole_.find(less); it != whole_.end()) {  // theirs with one block fewer
+      out.insert(out.end(), it->second.begin(), it->second.end());
+    }
+    if (auto it = less_.find(less); it != less_.end()) {  // theirs with this block moved or reshaped
+      for (const auto& [id, block] : it->second) {
+        if (block != whole[j] && OneEditApart(whole[j], block)) out.push_back(id);
+      }
+    }
   }
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;
+}
+
+int BlockEdits(const std::vector<int>& blocks, const std::vector<int>& other, int most) {
+  const std::vector<int> mine = ConfigurationKey(blocks), theirs = ConfigurationKey(other);
+  std::vector<int> extra, missing;
+  std::set_difference(mine.begin(), mine.end(), theirs.begin(), theirs.end(), std::back_inserter(extra));
+  std::set_difference(theirs.begin(), theirs.end(), mine.begin(), mine.end(), std::back_inserter(missing));
+  const int apart = static_cast<int>(std::max(extra.size(), missing.size()));
+  if (apart > most) return most + 1;
+  // Each pair of an extra and a missing block one edit apart saves an
+  // edit; the sets are small here, so every pairing is tried.
+  std::function<int(std::size_t, unsigned)> best = [&](std::size_t e, unsigned used) -> int {
+    if (e == extra.size()) return 0;
+    int pairs = best(e + 1, used);
+    for (std::size_t m = 0; m < missing.size(); ++m) {
+      if ((used >> m & 1u) == 0 && OneEditApart(extra[e], missing[m])) {
+        pairs = std::max(pairs, 1 + best(e + 1, used | (1u << m)));
+      }
+    }
+    return pairs;
+  };
+  return std::min(most + 1, static_cast<int>(extra.size() + missing.size()) - best(0, 0));
 }
 
 std::string TwinDifference(const std::vector<int>& blocks, const std::vector<int>& other) {
@@ -638,83 +679,501 @@ std::string TwinDifference(const std::vector<int>& blocks, const std::vector<int
   std::set_difference(theirs.begin(), theirs.end(), mine.begin(), mine.end(), std::back_inserter(missing));
   if (extra.size() == 1 && missing.empty()) return fmt::format("block {} added", extra[0]);
   if (missing.size() == 1 && extra.empty()) return fmt::format("block {} taken away", missing[0]);
-  if (missing.size() == 1 && extra.size() == 1) {
-    return fmt::format("block {} moved to {}", missing[0], extra[0]);
+  if (missing.size() == 1 && extra.size() == 1 && OneEditApart(missing[0], extra[0])) {
+    const bool moved = KindOf(missing[0]) == KindOf(extra[0]);
+    return fmt::format("block {} {} {}", missing[0], moved ? "moved to" : "reshaped into", extra[0]);
   }
   return extra.empty() && missing.empty() ? "the same blocks" : "more than one block apart";
 }
 
-std::vector<std::size_t> CurveOrder(const std::vector<CurvePoint>& points) {
-  std::map<int, std::vector<std::size_t>> byMinimum;
-  for (std::size_t i = 0; i < points.size(); ++i) byMinimum[points[i].minimum].push_back(i);
-  std::vector<double> place(points.size());
-  const int lowest = byMinimum.empty() ? 0 : byMinimum.begin()->first;
-  const int highest = byMinimum.empty() ? 0 : byMinimum.rbegin()->first;
-  for (auto& [minimum, ids] : byMinimum) {
-    std::stable_sort(ids.begin(), ids.end(),
-                     [&](std::size_t a, std::size_t b) { return points[a].size < points[b].size; });
-    // The first and the last minimum keep to the span they share with
-    // their one neighbour, or they would open and close the file with a
-    // long run of their own.
-    double from = minimum, spread = kCurveSpread;
-    if (lowest != highest && minimum == lowest) {
-      from = minimum + 1;
-      spread = kCurveSpread - 1;
-    } else if (lowest != highest && minimum == highest) {
-      spread = kCurveSpread - 1;
-    }
-    for (std::size_t k = 0; k < ids.size(); ++k) {
-      place[ids[k]] = from + spread * (static_cast<double>(k) + 0.5) / static_cast<double>(ids.size());
+std::vector<std::vector<std::size_t>> Families(const std::vector<std::vector<int>>& maps) {
+  std::vector<std::size_t> parent(maps.size());
+  for (std::size_t i = 0; i < parent.size(); ++i) parent[i] = i;
+  auto root = [&](std::size_t i) {
+    while (parent[i] != i) i = parent[i] = parent[parent[i]];
+    return i;
+  };
+  for (std::size_t i = 0; i < maps.size(); ++i) {
+    for (std::size_t j = 0; j < i; ++j) {
+      if (BlockEdits(maps[i], maps[j], kFamilyEdits) <= kFamilyEdits) parent[root(i)] = root(j);
     }
   }
-  std::vector<std::size_t> order(points.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return std::tie(place[a], points[a].minimum) < std::tie(place[b], points[b].minimum);
-  });
-  int run = 0;
-  for (std::size_t i = 0; i < order.size(); ++i) {
+  std::map<std::size_t, std::vector<std::size_t>> byRoot;
+  for (std::size_t i = 0; i < maps.size(); ++i) byRoot[root(i)].push_back(i);
+  std::vector<std::vector<std::size_t>> out;
+  for (auto& [r, members] : byRoot) out.push_back(std::move(members));
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::vector<std::size_t> CurveOrder(const std::vector<CurvePoint>& points) {
+  std::vector<std::size_t> left(points.size());
+  for (std::size_t i = 0; i < left.size(); ++i) left[i] = i;
+  std::stable_sort(left.begin(), left.end(), [&](std::size_t a, std::size_t b) { return points[a].walk < points[b].walk; });
+  std::size_t last = points.size();
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if (last == points.size() || std::tie(points[i].minimum, points[i].walk) > std::tie(points[last].minimum, points[last].walk)) {
+      last = i;
+    }
+  }
+  if (last != points.size()) left.erase(std::find(left.begin(), left.end(), last));
+  std::multiset<int> minimums;
+  for (std::size_t i : left) minimums.insert(points[i].minimum);
+  std::vector<std::size_t> order;
+  int run = 0, previous = std::numeric_limits<int>::min();
+  while (!left.empty()) {
+    const int ceiling = *minimums.begin() + kStepBack;
+    // The highest minimum must not be left to end the file in one long
+    // run: when its maps outnumber what the others can still break up, one
+    // of them comes now.
+    const int top = *minimums.rbegin();
+    const std::size_t topLeft = minimums.count(top), othersLeft = minimums.size() - topLeft;
+    // Half a run a map of another minimum: they seldom come one at a time.
+    const bool topNow = top <= ceiling && 2 * topLeft > static_cast<std::size_t>(kLongestRun) * (othersLeft + 1);
+    auto fits = [&](std::size_t i) { return points[i].minimum <= ceiling && (!topNow || points[i].minimum == top); };
+    auto pick = std::find_if(left.begin(), left.end(), [&](std::size_t i) {
+      return fits(i) && (points[i].minimum != previous || run < kLongestRun);
+    });
+    if (pick == left.end() && topNow) {
+      pick = std::find_if(left.begin(), left.end(), [&](std::size_t i) {
+        return points[i].minimum <= ceiling && points[i].minimum != previous;
+      });
+    }
+    if (pick == left.end()) pick = std::find_if(left.begin(), left.end(), fits);
+    const std::size_t i = *pick;
+    left.erase(pick);
+    minimums.erase(minimums.find(points[i].minimum));
+    run = points[i].minimum == previous ? run + 1 : 1;
+    previous = points[i].minimum;
+    order.push_back(i);
+  }
+  if (last != points.size()) order.push_back(last);
+  // A run still too long (the file's end leaves no other minimum) takes in
+  // the nearest map before it of a minimum within kStepBack of the run's,
+  // each such map moved once.
+  std::set<std::size_t> moved;
+  for (std::size_t i = 0, start = 0; i < order.size(); ++i) {
+    if (i > 0 && points[order[i]].minimum != points[order[i - 1]].minimum) start = i;
+    if (i - start < static_cast<std::size_t>(kLongestRun)) continue;
     const int minimum = points[order[i]].minimum;
-    run = i > 0 && points[order[i - 1]].minimum == minimum ? run + 1 : 1;
-    if (run <= kLongestRun) continue;
-    auto other = std::find_if(order.begin() + static_cast<std::ptrdiff_t>(i), order.end(),
-                              [&](std::size_t j) { return points[j].minimum != minimum; });
-    if (other == order.end()) break;  // only that minimum is left
-    std::rotate(order.begin() + static_cast<std::ptrdiff_t>(i), other, std::next(other));
-    run = 1;
+    std::size_t j = start;
+    while (j > 0 && (points[order[j - 1]].minimum == minimum || points[order[j - 1]].minimum < minimum - kStepBack ||
+                     moved.contains(order[j - 1]))) {
+      --j;
+    }
+    if (j == 0) break;
+    const std::size_t donor = order[j - 1];
+    moved.insert(donor);
+    order.erase(order.begin() + static_cast<std::ptrdiff_t>(j - 1));
+    order.insert(order.begin() + static_cast<std::ptrdiff_t>(i - 1), donor);
+    start = i;
   }
   return order;
+}
+
+std::vector<std::size_t> ChooseAlongCurve(const std::vector<CurvePoint>& points, const std::map<int, std::size_t>& count,
+                                          double from, double to) {
+  std::map<int, std::vector<std::size_t>> byMinimum;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if (count.contains(points[i].minimum)) byMinimum[points[i].minimum].push_back(i);
+  }
+  std::vector<std::size_t> out;
+  if (byMinimum.empty()) return out;
+  for (auto& [minimum, ids] : byMinimum) {
+    std::stable_sort(ids.begin(), ids.end(), [&](std::size_t a, std::size_t b) { return points[a].walk < points[b].walk; });
+  }
+  auto logWalk = [&](std::size_t i) { return std::log(std::max(points[i].walk, 1.0)); };
+  auto quantile = [&](const std::vector<std::size_t>& ids, double q) {
+    return logWalk(ids[std::min(ids.size() - 1, static_cast<std::size_t>(q * static_cast<double>(ids.size())))]);
+  };
+  const double low = quantile(byMinimum.begin()->second, from), high = quantile(byMinimum.rbegin()->second, to);
+  std::size_t total = 0;
+  for (const auto& [minimum, n] : count) total += n;
+  std::size_t place = 0;
+  for (const auto& [minimum, n] : count) {
+    auto it = byMinimum.find(minimum);
+    const std::size_t firstPlace = place;
+    place += n;
+    if (it == byMinimum.end()) continue;
+    const std::vector<std::size_t>& ids = it->second;
+    if (ids.size() <= n) {
+      out.insert(out.end(), ids.begin(), ids.end());
+      continue;
+    }
+    std::vector<double> target(n);
+    for (std::size_t k = 0; k < n; ++k) {
+      target[k] = low + (high - low) * (static_cast<double>(firstPlace + k) + 0.5) / static_cast<double>(total);
+    }
+    // cost[i][k]: the least distance matching the first k targets to k of
+    // the first i points, both in rising order.
+    const std::size_t m = ids.size();
+    constexpr double kNever = std::numeric_limits<double>::infinity();
+    std::vector<double> cost((m + 1) * (n + 1), kNever);
+    auto at = [&](std::size_t i, std::size_t k) -> double& { return cost[i * (n + 1) + k]; };
+    for (std::size_t i = 0; i <= m; ++i) at(i, 0) = 0;
+    for (std::size_t i = 1; i <= m; ++i) {
+      for (std::size_t k = 1; k <= std::min(i, n); ++k) {
+        at(i, k) = std::min(at(i - 1, k), at(i - 1, k - 1) + std::abs(logWalk(ids[i - 1]) - target[k - 1]));
+      }
+    }
+    for (std::size_t i = m, k = n; k > 0; --i) {
+      if (at(i, k) != at(i - 1, k)) {
+        out.push_back(ids[i - 1]);
+        --k;
+      }
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 std::vector<GeneratedMap> LessonMaps() {
   // Board rows count from the bottom; the main block's row is 2 and the
   // exit is at the right edge. Each map differs from every other one by
-  // more than one block, and every car in it matters.
+  // more than one block edit, and every car in it matters. The order is a
+  // learner's: the goal, then one car in the way, then a truck, then a car
+  // that others hold, each step one new idea.
   return {
-      // One car in the way, free to go either way. The first two maps
-      // have a move before the last slide, for a hint to show and for a
-      // step to another map to ask about.
+      // The final slide alone: drag the main block out.
+      {1, {2020}},
+      // One car in the way, free to go either way.
       {2, {2120, 2421}},
       // A car by the exit that needs two cells up, or one down.
       {2, {2220, 2511}},
-      // The final slide alone: drag the main block out.
-      {1, {2020}},
       // A truck that only the top of its column clears the way for.
-      {2, {2120, 3401}},
+      {2, {2220, 3401}},
       // A truck that may move one cell down and still be in the way.
       {2, {2320, 3511}},
-      // The car in the way is held on both sides: move either car that holds it.
-      {3, {2020, 2321, 2310, 2240}},
-      // The truck needs the top of its column, and a car stands there.
-      {3, {2120, 3411, 2450}},
       // By the wall, the cars that hold the one in the way can only move
       // away from the exit.
       {3, {2020, 2521, 2440, 3310}},
-      // The car in the way must go down: above it waits a car that cannot move.
-      {3, {2220, 2411, 2400, 2441}},
+      // The car in the way is held on both sides: move either car that holds it.
+      {3, {2020, 2321, 2310, 2240}},
       // The truck must go up, past a car that moves towards the exit.
       {3, {2120, 3301, 2330}},
+      // The car in the way must go down: above it waits a car that cannot move.
+      {3, {2220, 2411, 2400, 2441}},
+      // The truck needs the top of its column, and a car stands there.
+      {3, {2120, 3411, 2450}},
   };
+}
+
+GeneratedLevels CurveLevels(const GeneratedLevels& levels, const std::vector<GeneratedMap>& more,
+                            const std::vector<GeneratedMap>& keep, const GeneratorOptions& options,
+                            std::vector<GeneratedMap>* spare) {
+  // The candidates in the order they are kept when two are near-twins: the
+  // lessons, the hardest maps, then the files as they were and `more`.
+  const std::vector<GeneratedMap> lessons = LessonMaps();
+  std::vector<GeneratedMap> candidates;
+  std::vector<bool> checked;  // shipped before: its blocks all matter
+  for (const auto* file : {&levels.easy, &levels.normal, &levels.hard, &levels.random}) {
+    for (const GeneratedMap& map : *file) {
+      if (map.level > 3) candidates.push_back(map), checked.push_back(true);
+    }
+  }
+  for (const GeneratedMap& map : more) {
+    if (map.level > 3) candidates.push_back(map), checked.push_back(false);
+  }
+  auto facts = ParallelMap<SpaceFacts>(static_cast<int>(candidates.size()), options, "space facts", [&](int i) {
+    const GeneratedMap& map = candidates[static_cast<std::size_t>(i)];
+    SpaceFacts described;
+    if (!DescribeSpace(map.blocks, described, options.componentLimit) || described.minimum != map.level ||
+        IsCorridor(described) || (!checked[static_cast<std::size_t>(i)] && !EveryBlockMatters(map.blocks, map.level))) {
+      described = SpaceFacts{};
+    }
+    return described;
+  });
+  std::set<std::vector<int>> names;
+  TwinIndex kept;
+  for (const GeneratedMap& map : keep) {
+    names.insert(StateSpaceName(map.blocks));
+    kept.Add(map.blocks, -1);
+  }
+  for (const GeneratedMap& map : lessons) {
+    names.insert(StateSpaceName(map.blocks));
+    kept.Add(map.blocks, -1);
+  }
+  struct Kept {
+    GeneratedMap map;
+    double walk;
+  };
+  std::map<int, std::vector<Kept>> byMinimum;
+  // The hardest first, each from the start of its space that founds a
+  // family of its own when one does (the configurations of 47 or more
+  // that HardStarts offers), else from one that is no near-twin.
+  std::vector<std::size_t> top;
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    if (candidates[i].level >= kTopFrom && !facts[i].name.empty() && !names.contains(facts[i].name)) top.push_back(i);
+  }
+  std::stable_sort(top.begin(), top.end(), [&](std::size_t a, std::size_t b) { return candidates[a].level > candidates[b].level; });
+  auto starts = ParallelMap<std::vector<GeneratedMap>>(static_cast<int>(top.size()), options, "hardest starts", [&](int k) {
+    return HardStarts(candidates[top[static_cast<std::size_t>(k)]], options.componentLimit, kHardStartsPerSpace);
+  });
+  std::vector<std::vector<int>> topKept;
+  for (std::size_t k = 0; k < top.size(); ++k) {
+    const std::size_t i = top[k];
+    if (!names.insert(facts[i].name).second) continue;
+    const GeneratedMap* pick = nullptr;
+    for (int pass = 0; pass < 2 && !pick; ++pass) {
+      for (const GeneratedMap& start : starts[k]) {
+        if (!kept.Twins(start.blocks).empty()) continue;
+        const bool apart = std::all_of(topKept.begin(), topKept.end(), [&](const std::vector<int>& other) {
+          return BlockEdits(start.blocks, other, kFamilyEdits) > kFamilyEdits;
+        });
+        if (apart || pass == 1) {
+          pick = &start;
+          break;
+        }
+      }
+    }
+    if (!pick) continue;
+    SpaceFacts described;
+    if (!DescribeSpace(pick->blocks, described, options.componentLimit)) continue;
+    kept.Add(pick->blocks, static_cast<int>(i));
+    topKept.push_back(pick->blocks);
+    byMinimum[pick->level].push_back({*pick, described.walk});
+  }
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    if (candidates[i].level >= kTopFrom) continue;
+    if (facts[i].name.empty() || !names.insert(facts[i].name).second) continue;
+    if (!kept.Twins(candidates[i].blocks).empty()) continue;
+    kept.Add(candidates[i].blocks, static_cast<int>(i));
+    byMinimum[candidates[i].level].push_back({candidates[i], facts[i].walk});
+  }
+
+  GeneratedLevels out;
+  out.easy = lessons;
+  const std::pair<const std::vector<GeneratedMap>*, std::vector<GeneratedMap>*> graded[] = {
+      {&levels.easy, &out.easy}, {&levels.normal, &out.normal}, {&levels.hard, &out.hard}};
+  for (const auto& [before, after] : graded) {
+    std::map<int, std::size_t> count;
+    for (const GeneratedMap& map : *before) {
+      if (map.level > 3) ++count[map.level];
+    }
+    if (before == &levels.hard) {
+      for (const auto& [minimum, list] : byMinimum) {
+        if (minimum >= kTopFrom) count[minimum] = list.size();
+      }
+      for (auto it = count.begin(); it != count.end();) {
+        it = it->first >= kTopFrom && !byMinimum.contains(it->first) ? count.erase(it) : std::next(it);
+      }
+    }
+    std::vector<CurvePoint> points;
+    std::vector<std::pair<int, std::size_t>> where;
+    for (const auto& [minimum, n] : count) {
+      auto it = byMinimum.find(minimum);
+      if (it == byMinimum.end()) continue;
+      for (std::size_t k = 0; k < it->second.size(); ++k) {
+        points.push_back({minimum, it->second[k].walk});
+        where.emplace_back(minimum, k);
+      }
+    }
+    std::size_t wanted = 0;
+    for (const auto& [minimum, n] : count) wanted += n;
+    std::vector<std::size_t> chosen = ChooseAlongCurve(points, count);
+    std::vector<bool> in(points.size(), false), dropped(points.size(), false);
+    for (std::size_t i : chosen) in[i] = true;
+    // Each minimum's middle walk time, which a map brought in should meet.
+    auto middleOf = [&](int minimum) {
+      std::vector<double> walks;
+      for (std::size_t i = 0; i < points.size(); ++i) {
+        if (in[i] && points[i].minimum == minimum) walks.push_back(std::log(std::max(points[i].walk, 1.0)));
+      }
+      std::sort(walks.begin(), walks.end());
+      return walks.empty() ? std::optional<double>() : std::optional<double>(walks[walks.size() / 2]);
+    };
+    // The spare map nearest the middle of `minimum` (of any minimum when
+    // none is given), or none.
+    auto bestSpare = [&](std::optional<int> minimum) {
+      std::optional<std::size_t> best;
+      double bestOff = 0;
+      std::map<int, std::optional<double>> middles;
+      for (std::size_t i = 0; i < points.size(); ++i) {
+        if (in[i] || dropped[i] || (minimum && points[i].minimum != *minimum)) continue;
+        auto [it, added] = middles.try_emplace(points[i].minimum);
+        if (added) it->second = middleOf(points[i].minimum);
+        if (!it->second) continue;
+        const double off = std::abs(std::log(std::max(points[i].walk, 1.0)) - *it->second);
+        if (!best || off < bestOff) best = i, bestOff = off;
+      }
+      return best;
+    };
+    auto ordered = [&] {
+      std::vector<std::size_t> ids;
+      for (std::size_t i = 0; i < points.size(); ++i) {
+        if (in[i]) ids.push_back(i);
+      }
+      std::vector<CurvePoint> chosenPoints;
+      for (std::size_t i : ids) chosenPoints.push_back(points[i]);
+      std::vector<std::size_t> inOrder;
+      for (std::size_t c : CurveOrder(chosenPoints)) inOrder.push_back(ids[c]);
+      return inOrder;
+    };
+    // A map that falls below half the one before it is an outlier of its
+    // minimum here: it gives way to the spare map of its minimum nearest
+    // that minimum's middle, or, when it is one of the hardest, the map
+    // before it does. Each map goes once.
+    for (int round = 0; round < 400; ++round) {
+      const std::vector<std::size_t> now = ordered();
+      std::optional<std::size_t> outlier;
+      for (std::size_t k = 1; k < now.size() && !outlier; ++k) {
+        if (points[now[k]].walk >= points[now[k - 1]].walk / 2) continue;
+        if (points[now[k]].minimum < kTopFrom) {
+          outlier = now[k];
+        } else if (points[now[k - 1]].minimum < kTopFrom) {
+          outlier = now[k - 1];
+        }
+      }
+      if (!outlier) break;
+      in[*outlier] = false;
+      dropped[*outlier] = true;
+      if (auto best = bestSpare(points[*outlier].minimum)) in[*best] = true;
+    }
+    // A file short of its count takes the spare maps that fit best.
+    for (std::size_t have = std::count(in.begin(), in.end(), true); have < wanted; ++have) {
+      auto best = bestSpare(std::nullopt);
+      if (!best) break;
+      in[*best] = true;
+    }
+    chosen = ordered();
+    for (std::size_t i : chosen) {
+      const auto& [minimum, k] = where[i];
+      after->push_back(byMinimum[minimum][k].map);
+    }
+    // What is taken is gone from the candidates; the rest stay for the
+    // random file.
+    std::set<std::pair<int, std::size_t>> taken;
+    for (std::size_t i : chosen) taken.insert(where[i]);
+    for (auto& [minimum, list] : byMinimum) {
+      std::vector<Kept> rest;
+      for (std::size_t k = 0; k < list.size(); ++k) {
+        if (!taken.contains({minimum, k})) rest.push_back(std::move(list[k]));
+      }
+      list = std::move(rest);
+    }
+  }
+  // The random file: its counts per minimum from what is left, the missing
+  // ones from the nearest minimum that has maps to spare, in a shuffled
+  // order as before.
+  std::map<int, std::size_t> randomCount;
+  for (const GeneratedMap& map : levels.random) ++randomCount[map.level];
+  for (const auto& [minimum, n] : randomCount) {
+    for (std::size_t k = 0; k < n; ++k) {
+      for (int away = 0; away < 100; ++away) {
+        auto take = [&](int level) {
+          auto it = byMinimum.find(level);
+          if (it == byMinimum.end() || it->second.empty() || level >= kTopFrom) return false;
+          out.random.push_back(std::move(it->second.back().map));
+          it->second.pop_back();
+          return true;
+        };
+        if (take(minimum + away) || (away > 0 && take(minimum - away))) break;
+      }
+    }
+  }
+  Rng rng = SeededRng(options.seed, 0xC0E5ull);
+  std::shuffle(out.random.begin(), out.random.end(), rng);
+  if (spare) {
+    for (auto& [minimum, list] : byMinimum) {
+      for (Kept& k : list) spare->push_back(std::move(k.map));
+    }
+  }
+  return out;
+}
+
+std::vector<GeneratedMap> CurvePool(const std::vector<GeneratedMap>& pool, std::size_t fixedDays,
+                                    const std::vector<GeneratedMap>& spare, const std::vector<DayBand>& days,
+                                    const GeneratorOptions& options) {
+  fixedDays = std::min({fixedDays, pool.size(), days.size()});
+  std::vector<GeneratedMap> out(pool.begin(), pool.begin() + static_cast<std::ptrdiff_t>(fixedDays));
+  TwinIndex kept;
+  std::set<std::vector<int>> names;
+  for (const GeneratedMap& map : out) {
+    kept.Add(map.blocks, -1);
+    names.insert(StateSpaceName(map.blocks, options.componentLimit));
+  }
+  int lowest = std::numeric_limits<int>::max(), highest = 0;
+  for (std::size_t d = fixedDays; d < days.size(); ++d) {
+    lowest = std::min(lowest, days[d].lo);
+    highest = std::max(highest, days[d].hi);
+  }
+  std::vector<GeneratedMap> candidates(pool.begin() + static_cast<std::ptrdiff_t>(fixedDays), pool.end());
+  candidates.insert(candidates.end(), spare.begin(), spare.end());
+  std::erase_if(candidates, [&](const GeneratedMap& map) { return map.level < lowest || map.level > highest; });
+  auto facts = ParallelMap<SpaceFacts>(static_cast<int>(candidates.size()), options, "space facts", [&](int i) {
+    SpaceFacts described;
+    const GeneratedMap& map = candidates[static_cast<std::size_t>(i)];
+    if (!DescribeSpace(map.blocks, described, options.componentLimit) || described.minimum != map.level ||
+        IsCorridor(described)) {
+      described = SpaceFacts{};
+    }
+    return described;
+  });
+  std::vector<CurvePoint> points;
+  std::vector<std::size_t> from;
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    if (facts[i].name.empty() || !names.insert(facts[i].name).second) continue;
+    if (!kept.Twins(candidates[i].blocks).empty()) continue;
+    kept.Add(candidates[i].blocks, static_cast<int>(i));
+    points.push_back({candidates[i].level, facts[i].walk});
+    from.push_back(i);
+  }
+  // Each band's days, spread evenly over its minimums.
+  std::map<std::pair<int, int>, std::vector<std::size_t>> daysOf;
+  for (std::size_t d = fixedDays; d < days.size(); ++d) daysOf[{days[d].lo, days[d].hi}].push_back(d);
+  std::map<int, std::size_t> count;
+  for (const auto& [band, list] : daysOf) {
+    const auto width = static_cast<std::size_t>(band.second - band.first + 1);
+    for (int level = band.first; level <= band.second; ++level) {
+      count[level] += list.size() / width + (static_cast<std::size_t>(level - band.first) < list.size() % width ? 1 : 0);
+    }
+  }
+  std::vector<std::size_t> chosen = ChooseAlongCurve(points, count);
+  // A band short of maps at some minimum takes more of its others, those
+  // nearest the band's middle walk time first.
+  std::set<std::size_t> taken(chosen.begin(), chosen.end());
+  std::map<std::pair<int, int>, std::vector<std::size_t>> mapsOf;
+  for (std::size_t c : chosen) {
+    for (const auto& [band, list] : daysOf) {
+      if (points[c].minimum >= band.first && points[c].minimum <= band.second) mapsOf[band].push_back(c);
+    }
+  }
+  Rng rng = SeededRng(options.seed, 0xDA1C0ull);
+  out.resize(days.size());
+  std::size_t filled = days.size();
+  for (auto& [band, list] : daysOf) {
+    std::vector<std::size_t>& maps = mapsOf[band];
+    if (maps.size() < list.size()) {
+      std::vector<double> walks;
+      for (std::size_t c : maps) walks.push_back(std::log(std::max(points[c].walk, 1.0)));
+      std::sort(walks.begin(), walks.end());
+      const double middle = walks.empty() ? 0 : walks[walks.size() / 2];
+      std::vector<std::size_t> others;
+      for (std::size_t c = 0; c < points.size(); ++c) {
+        if (!taken.contains(c) && points[c].minimum >= band.first && points[c].minimum <= band.second) others.push_back(c);
+      }
+      std::stable_sort(others.begin(), others.end(), [&](std::size_t a, std::size_t b) {
+        return std::abs(std::log(std::max(points[a].walk, 1.0)) - middle) <
+               std::abs(std::log(std::max(points[b].walk, 1.0)) - middle);
+      });
+      for (std::size_t c : others) {
+        if (maps.size() >= list.size()) break;
+        maps.push_back(c);
+        taken.insert(c);
+      }
+    }
+    std::sort(maps.begin(), maps.end());
+    std::shuffle(maps.begin(), maps.end(), rng);
+    for (std::size_t k = 0; k < list.size(); ++k) {
+      if (k < maps.size()) {
+        out[list[k]] = candidates[from[maps[k]]];
+      } else {
+        filled = std::min(filled, list[k]);
+      }
+    }
+  }
+  out.resize(filled);
+  return out;
 }
 
 GeneratedLevels ShapeLevels(const GeneratedLevels& pool, const GeneratorOptions& options) {
@@ -791,7 +1250,7 @@ GeneratedLevels ShapeLevels(const GeneratedLevels& pool, const GeneratorOptions&
 
   TwinIndex kept;
   Buckets buckets;
-  std::map<std::vector<int>, std::size_t> sizeOf;
+  std::map<std::vector<int>, double> walkOf;
   std::vector<GeneratedMap> lessonMaps;
   for (std::size_t i : fit) {
     auto alternatives = startsOf.find(i);
@@ -801,7 +1260,7 @@ GeneratedLevels ShapeLevels(const GeneratedLevels& pool, const GeneratorOptions&
                               [&](const GeneratedMap& map) { return kept.Twins(map.blocks).empty(); });
     if (start == tries.end()) continue;
     kept.Add(start->blocks, static_cast<int>(i));
-    sizeOf[start->blocks] = facts[i].size;
+    walkOf[start->blocks] = facts[i].walk;
     if (i < lessons) {
       lessonMaps.push_back(*start);
     } else {
@@ -814,7 +1273,7 @@ GeneratedLevels ShapeLevels(const GeneratedLevels& pool, const GeneratorOptions&
                                      kDeepenTarget - 1);
   for (auto* graded : {&levels.easy, &levels.normal, &levels.hard}) {
     std::vector<CurvePoint> points;
-    for (const GeneratedMap& map : *graded) points.push_back({map.level, sizeOf[map.blocks]});
+    for (const GeneratedMap& map : *graded) points.push_back({map.level, walkOf[map.blocks]});
     std::vector<GeneratedMap> ordered;
     for (std::size_t i : CurveOrder(points)) ordered.push_back(std::move((*graded)[i]));
     *graded = std::move(ordered);

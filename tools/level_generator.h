@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,11 @@ struct SpaceFacts {
   // The configurations the start can reach: the room a player can get lost
   // in, and the second measure of the curve after the minimum.
   std::size_t size = 0;
+  // The felt difficulty: the expected number of uniformly random slides
+  // from the start until the main block's way is clear
+  // (StateSpace::RandomWalkTime). It follows the effort of a player who has
+  // not yet seen the plan, where the minimum only counts the plan's moves.
+  double walk = 0;
   int firstSlides = 0;  // the moves the start offers
   // The longest run of forced moves on the shortest way: moves made where
   // every other slide would undo the one before. The way is the first
@@ -58,24 +64,40 @@ constexpr int kCorridorFrom = 20;
 constexpr int kMostForced = 8;
 bool IsCorridor(const SpaceFacts& facts);
 
-// Near-twins: two starts that differ by one block added, one taken away, or
-// one moved (the same length and orientation standing elsewhere). A player
+// Near-twins: two starts one block edit apart: one block added, one taken
+// away, one moved (the same length and orientation standing elsewhere) or
+// one reshaped (another length or orientation on some of its cells: a car
+// stretched into a truck, a car turned about one of its cells). A player
 // sees the same puzzle again in them, whatever their state spaces.
 class TwinIndex {
  public:
   void Add(const std::vector<int>& blocks, int id);
-  // The ids added with blocks within one block of `blocks` (the same
+  // The ids added with blocks within one edit of `blocks` (the same
   // blocks included), ascending and each once.
   std::vector<int> Twins(const std::vector<int>& blocks) const;
 
  private:
   std::map<std::vector<int>, std::vector<int>> whole_;  // sorted blocks
-  std::map<std::vector<int>, std::vector<int>> less_;   // without one block, any kind
-  std::map<std::vector<int>, std::vector<int>> moved_;  // without one block, its kind last
+  // without one block: the id and the block taken away
+  std::map<std::vector<int>, std::vector<std::pair<int, int>>> less_;
 };
 // How `blocks` differs from its near-twin `other`, e.g. "block 3211 added",
-// "block 2301 taken away", "block 2301 moved to 2341".
+// "block 2301 taken away", "block 2301 moved to 2341", "block 2440
+// reshaped into 3340".
 std::string TwinDifference(const std::vector<int>& blocks, const std::vector<int>& other);
+// The fewest block edits (as near-twins count them) from `blocks` to
+// `other`; `most` + 1 for any number above `most`.
+int BlockEdits(const std::vector<int>& blocks, const std::vector<int>& other, int most);
+// Families: maps joined when within kFamilyEdits edits of each other, and
+// so on through the members. Each family as ascending indices of `maps`,
+// the families in the order of their first member.
+constexpr int kFamilyEdits = 2;
+std::vector<std::vector<std::size_t>> Families(const std::vector<std::vector<int>>& maps);
+// The hardest maps (kTopFrom moves or more) over all the files, when there
+// are kTopFamilies of them or more, come from at least kTopFamilies
+// families.
+constexpr int kTopFrom = 47;
+constexpr std::size_t kTopFamilies = 8;
 
 // The solver's minimum, as the editor tells it a player.
 using Data::MinimumMoves;
@@ -137,21 +159,44 @@ GeneratedLevels ShapeLevels(const GeneratedLevels& pool, const GeneratorOptions&
 // played.
 std::vector<GeneratedMap> LessonMaps();
 
-// The felt difficulty of one map: its minimum, and the second measure.
+// A map on the curve: its minimum and its felt difficulty (SpaceFacts::walk).
 struct CurvePoint {
   int minimum = 0;
-  std::size_t size = 0;  // SpaceFacts::size
+  double walk = 0;
 };
-// The order (indices of `points`) in which the maps rise smoothly: each
-// map's place is its minimum plus kCurveSpread times the quantile of its
-// size among the maps of that minimum, so the roomiest maps of one minimum
-// meet the tightest of the next ones (the lowest and the highest minimum
-// only share their neighbour's span); then the next map of another minimum
-// takes any place that would make a run at one minimum longer than
-// kLongestRun. Ties go to the lower minimum.
-constexpr double kCurveSpread = 2.0;
+// The order (indices of `points`) in which both rise: each next map is the
+// one of least walk time among those whose minimum is at most kStepBack
+// above the lowest minimum left, so no map comes more than kStepBack below
+// a minimum already played; a map that would make a run at one minimum
+// longer than kLongestRun gives way to the next of another minimum. The
+// hardest map (the highest minimum, of those the longest walk) ends the
+// file. Ties go to the lower index.
+constexpr int kStepBack = 2;
 constexpr int kLongestRun = 12;
 std::vector<std::size_t> CurveOrder(const std::vector<CurvePoint>& points);
+
+// Chooses count[m] of the points of minimum m for each m of `count` so that
+// the walk times of the whole choice, taken in the order of the minimums,
+// follow one rising line on a log scale: from the `from` quantile of the
+// lowest minimum's walk times to the `to` quantile of the highest's. Each
+// minimum's choice is the one nearest its part of the line (a monotone
+// matching); a minimum with too few points gives all it has. Indices of
+// `points`, ascending.
+std::vector<std::size_t> ChooseAlongCurve(const std::vector<CurvePoint>& points, const std::map<int, std::size_t>& count,
+                                          double from = 0.1, double to = 0.9);
+
+// The shipped files chosen again along the felt-difficulty curve, from
+// their own maps and `more` candidates: one map per state space, none of
+// the state spaces of `keep` (the daily pool) nor within one edit of its
+// maps, no near-twins, no corridors, every block mattering. The lessons
+// open easy; every map of kTopFrom or more goes to hard; each graded file
+// keeps its counts per minimum (less where candidates are missing) and
+// takes them by ChooseAlongCurve, in CurveOrder; the random file keeps its
+// counts per minimum from what the graded files leave.
+// `spare`, when given, receives the candidates no file took.
+GeneratedLevels CurveLevels(const GeneratedLevels& levels, const std::vector<GeneratedMap>& more,
+                            const std::vector<GeneratedMap>& keep, const GeneratorOptions& options,
+                            std::vector<GeneratedMap>* spare = nullptr);
 
 // The levels (minimums) one day of the daily pool takes its map from.
 using DayBand = DailyCalendar::Band;
@@ -165,6 +210,19 @@ using DayBand = DailyCalendar::Band;
 // empty.
 std::vector<GeneratedMap> GenerateDailyPool(const GeneratorOptions& options, const std::vector<GeneratedMap>& shipped,
                                             const std::vector<DayBand>& days);
+
+// The daily pool chosen again: the first `fixedDays` days keep their maps
+// (a player may hold a record of them), the later days take maps from the
+// pool's own later maps and `spare` (maps of no shipped file): each
+// weekday's days spread evenly over its band's minimums, and the walk
+// times of all of them along one rising line from Monday's to Sunday's
+// (ChooseAlongCurve), so that the weekdays stand apart by felt difficulty
+// as by minimum; no near-twins, one map per state space. Within a weekday
+// the maps come in a shuffled order. Map i for the band of days[i]; the
+// pool ends before the first day that found no map.
+std::vector<GeneratedMap> CurvePool(const std::vector<GeneratedMap>& pool, std::size_t fixedDays,
+                                    const std::vector<GeneratedMap>& spare, const std::vector<DayBand>& days,
+                                    const GeneratorOptions& options);
 
 // A level file's text: a JSON array with one map per line.
 std::string LevelFileText(const std::vector<GeneratedMap>& maps);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <map>
 #include <new>
 #include <system_error>
@@ -33,6 +34,7 @@ struct Playable {
   std::string where;
   std::vector<int> blocks;
   int level = 0;
+  std::size_t index = 0;
   // Filled by the workers:
   int minimum = 0;
   int blockThatDoesNotMatter = 0;  // 0: every one matters
@@ -82,7 +84,51 @@ void CheckAll(std::vector<Playable>& entries, int threads, const ProgressHook& p
   if (outOfMemory) throw std::bad_alloc();
 }
 
+// Ranks from 1, ties sharing the mean of their places.
+std::vector<double> Ranks(const std::vector<double>& values) {
+  std::vector<std::size_t> order(values.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return values[a] < values[b]; });
+  std::vector<double> ranks(values.size());
+  for (std::size_t i = 0; i < order.size();) {
+    std::size_t j = i;
+    while (j + 1 < order.size() && values[order[j + 1]] == values[order[i]]) ++j;
+    for (std::size_t k = i; k <= j; ++k) ranks[order[k]] = static_cast<double>(i + j) / 2 + 1;
+    i = j + 1;
+  }
+  return ranks;
+}
+
+double Pearson(const std::vector<double>& a, const std::vector<double>& b) {
+  const double n = static_cast<double>(a.size());
+  double ma = 0, mb = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) ma += a[i] / n, mb += b[i] / n;
+  double ab = 0, aa = 0, bb = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    ab += (a[i] - ma) * (b[i] - mb);
+    aa += (a[i] - ma) * (a[i] - ma);
+    bb += (b[i] - mb) * (b[i] - mb);
+  }
+  return aa == 0 || bb == 0 ? 0 : ab / std::sqrt(aa * bb);
+}
+
 }  // namespace
+
+bool IsGradedFile(const std::string& name) {
+  return name == "easy_level.json" || name == "normal_level.json" || name == "hard_level.json";
+}
+
+CurveFacts CurveOf(const std::vector<MapMeasure>& measures) {
+  CurveFacts curve;
+  std::vector<double> places, walks;
+  for (std::size_t i = 0; i < measures.size(); ++i) {
+    if (i > 0 && measures[i].walk < measures[i - 1].walk / 2) curve.halvings.push_back(measures[i].index);
+    places.push_back(static_cast<double>(measures[i].index));
+    walks.push_back(measures[i].walk);
+  }
+  if (measures.size() > 1) curve.rankCorrelation = Pearson(Ranks(places), Ranks(walks));
+  return curve;
+}
 
 VerifyReport VerifyLevelFiles(const std::vector<LevelFileInput>& files, int threads,
                               const ProgressHook& progress) {
@@ -124,7 +170,7 @@ VerifyReport VerifyLevelFiles(const std::vector<LevelFileInput>& files, int thre
         continue;
       }
       out.steps.push_back({{}, playable.size()});
-      playable.push_back({where, entry.map, entry.level, 0, 0, {}});
+      playable.push_back({where, entry.map, entry.level, i, 0, 0, {}});
     }
   }
 
@@ -137,7 +183,7 @@ VerifyReport VerifyLevelFiles(const std::vector<LevelFileInput>& files, int thre
   for (std::size_t f = 0; f < files.size(); ++f) {
     int faultsBefore = report.faults;
     VerifiedFile& result = report.files.emplace_back(
-        VerifiedFile{.name = files[f].name, .maps = perFile[f].mapCount, .parsed = !perFile[f].refused, .faults = {}});
+        VerifiedFile{.name = files[f].name, .maps = perFile[f].mapCount, .parsed = !perFile[f].refused, .faults = {}, .measures = {}, .curve = {}});
     auto fault = [&](std::string line) {
       result.faults.push_back(line);
       report.lines.push_back(std::move(line));
@@ -150,6 +196,7 @@ VerifyReport VerifyLevelFiles(const std::vector<LevelFileInput>& files, int thre
       }
       const Playable& entry = playable[step.playable];
       const std::string& where = entry.where;
+      result.measures.push_back({entry.index, entry.minimum, entry.facts.walk});
       const int faultsOfOthers = report.faults;
       if (entry.minimum == 0) {
         fault(fmt::format("{}: cannot be solved", where));
@@ -189,9 +236,44 @@ VerifyReport VerifyLevelFiles(const std::vector<LevelFileInput>& files, int thre
       twins.Add(entry.blocks, static_cast<int>(kept.size()));
       kept.push_back(&entry);
     }
+    if (IsGradedFile(files[f].name)) {
+      result.curve = CurveOf(result.measures);
+      const CurveFacts& curve = result.curve;
+      if (curve.halvings.size() > static_cast<std::size_t>(kMostHalvings)) {
+        std::vector<std::size_t> first(curve.halvings.begin(), curve.halvings.begin() + kMostHalvings + 1);
+        fault(fmt::format("{}: the felt difficulty halves {} times from one map to the next (at most {}), at "
+                          "maps {}, ...",
+                          files[f].name, curve.halvings.size(), kMostHalvings, fmt::join(first, ", ")));
+      }
+      if (result.measures.size() >= kRankFrom && curve.rankCorrelation < kLeastRankCorrelation) {
+        fault(fmt::format("{}: the felt difficulty's rank correlation with the place is {:.3f} (at least {})",
+                          files[f].name, curve.rankCorrelation, kLeastRankCorrelation));
+      }
+    }
     if (!perFile[f].refused && report.faults == faultsBefore) {
       report.lines.push_back(fmt::format("{}: {} maps ok", files[f].name, perFile[f].mapCount));
     }
+  }
+  // The hardest maps of all the files, in families.
+  std::vector<std::vector<int>> top;
+  std::vector<const Playable*> topEntries;
+  for (const Playable* entry : kept) {
+    if (entry->minimum >= kTopFrom && entry->minimum == entry->level) {
+      top.push_back(entry->blocks);
+      topEntries.push_back(entry);
+    }
+  }
+  for (const auto& family : Families(top)) {
+    auto& names = report.topFamilies.emplace_back();
+    for (std::size_t i : family) names.push_back(topEntries[i]->where);
+  }
+  if (top.size() >= kTopFamilies && report.topFamilies.size() < kTopFamilies) {
+    std::string line = fmt::format("the {} maps of {} moves or more come from {} families (at least {}):", top.size(),
+                                   kTopFrom, report.topFamilies.size(), kTopFamilies);
+    for (const auto& family : report.topFamilies) line += fmt::format(" [{}]", fmt::join(family, ", "));
+    report.collectionFaults.push_back(line);
+    report.lines.push_back(std::move(line));
+    ++report.faults;
   }
   return report;
 }

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
+#include <limits>
 
 namespace LevelTools {
 namespace {
@@ -97,6 +99,58 @@ bool StateSpace::Explore(const Data::SearchBoard& board, Key start, std::size_t 
     }
   }
   return true;
+}
+
+double StateSpace::RandomWalkTime() {
+  if (states_.empty() || distance_[0] == 0) return 0;
+  if (maxDistance_ < 0) return std::numeric_limits<double>::infinity();
+  // Moves undo one another, so the walk's graph is undirected and the
+  // times off the clear configurations solve L t = d: L is the graph's
+  // Laplacian with the clear configurations' rows and columns taken away,
+  // d the degrees. L is symmetric positive definite on a connected space,
+  // so conjugate gradients solve it, preconditioned by the degrees; the
+  // clear configurations simply keep t = 0 and take no part.
+  const std::size_t n = states_.size();
+  auto degree = [&](std::size_t s) { return static_cast<double>(offsets_[s + 1] - offsets_[s]); };
+  auto open = [&](std::size_t s) { return distance_[s] > 0; };
+  time_.assign(n, 0.0);
+  residual_.assign(n, 0.0);
+  direction_.assign(n, 0.0);
+  product_.assign(n, 0.0);
+  double rz = 0, bz = 0;
+  for (std::size_t s = 0; s < n; ++s) {
+    if (!open(s)) continue;
+    residual_[s] = degree(s);
+    direction_[s] = 1.0;  // the residual over the degree
+    rz += residual_[s];
+  }
+  bz = rz;
+  // The precision of doubles on the longest spaces is reached long before.
+  const std::size_t most = 20 * n + 1000;
+  for (std::size_t step = 0; step < most && rz > 1e-24 * bz; ++step) {
+    double pAp = 0;
+    for (std::size_t s = 0; s < n; ++s) {
+      if (!open(s)) continue;
+      double sum = degree(s) * direction_[s];
+      for (std::uint32_t e = offsets_[s]; e < offsets_[s + 1]; ++e) sum -= direction_[edges_[e]];
+      product_[s] = sum;
+      pAp += direction_[s] * sum;
+    }
+    const double alpha = rz / pAp;
+    double next = 0;
+    for (std::size_t s = 0; s < n; ++s) {
+      if (!open(s)) continue;
+      time_[s] += alpha * direction_[s];
+      residual_[s] -= alpha * product_[s];
+      next += residual_[s] * residual_[s] / degree(s);
+    }
+    const double beta = next / rz;
+    rz = next;
+    for (std::size_t s = 0; s < n; ++s) {
+      if (open(s)) direction_[s] = residual_[s] / degree(s) + beta * direction_[s];
+    }
+  }
+  return time_[0];
 }
 
 }  // namespace LevelTools

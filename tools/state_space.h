@@ -33,6 +33,12 @@ class StateSpace {
   // The largest distance of a configuration that can reach a clear way;
   // -1 when none can.
   int MaxDistance() const { return maxDistance_; }
+  // The expected number of slides a walker takes from the start, choosing
+  // each time uniformly among the slides of where it stands, until the
+  // main block's way is clear: how long a player who tries without a plan
+  // stays lost. 0 when the start's way is clear, infinity when no
+  // configuration has a clear way.
+  double RandomWalkTime();
   // The smallest key of the space: with blocks in a fixed order, the one
   // name that every configuration of the space shares.
   Key SmallestKey() const { return smallest_; }
@@ -50,6 +56,7 @@ class StateSpace {
   std::vector<std::int8_t> expected_;
   std::vector<std::uint32_t> offsets_, edges_, frontier_;
   std::vector<std::int16_t> distance_;
+  std::vector<double> time_, residual_, direction_, product_;
   int maxDistance_ = -1;
   Key smallest_ = 0;
 };

@@ -1,5 +1,6 @@
 // Test helper: the four level files of a folder as contents, the shipped
-// ones and those of the build at 0996145 (tests/data/content_0996145).
+// ones and those of the builds at 0996145 and 89c282b
+// (tests/data/content_0996145, tests/data/content_89c282b).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@ namespace TestSupport {
 
 inline std::string ShippedLevelFolder() { return std::string(GRIDLOCK_SOURCE_DIR) + "/assets/levels"; }
 inline std::string OldLevelFolder() { return std::string(GRIDLOCK_SOURCE_DIR) + "/tests/data/content_0996145"; }
+inline std::string PreviousLevelFolder() { return std::string(GRIDLOCK_SOURCE_DIR) + "/tests/data/content_89c282b"; }
 
 // The maps of PACK_level.json in `folder`, as the game reads them.
 inline std::vector<GameData::LevelFileMap> PackMaps(const std::string& folder, std::size_t pack) {

@@ -17,6 +17,7 @@ namespace {
 using namespace GameData;
 using TestSupport::FolderEntry;
 using TestSupport::OldLevelFolder;
+using TestSupport::PreviousLevelFolder;
 using TestSupport::PackMaps;
 using TestSupport::ShippedLevelFolder;
 
@@ -127,18 +128,23 @@ TEST_F(ShippedHistory, TheShippedFilesAreItsLastEntryAndEveryEarlierOneHasItsSlo
   }
 }
 
-// The entry of 0996145 is what that build shipped, and its records and
-// today's meet on no puzzle key by chance: equal keys are equal starts.
-TEST_F(ShippedHistory, TheEntryOf0996145IsThatBuildsFilesAndNoTwoStartsShareAKey) {
+// The entries of 0996145 and 89c282b are what those builds shipped, and
+// their records and today's meet on no puzzle key by chance: equal keys are
+// equal starts.
+TEST_F(ShippedHistory, TheEntriesOf0996145And89c282bAreThoseBuildsFilesAndNoTwoStartsShareAKey) {
   const auto old = std::find_if(history.entries.begin(), history.entries.end(),
                                 [](const HistoryEntry& e) { return e.build == "0996145"; });
   ASSERT_NE(old, history.entries.end());
   EXPECT_TRUE(old->keyless);
-  EXPECT_TRUE(history.entries.back().keyless) << "the build at 89c282b ships today's maps and wrote no key";
+  const auto previous = std::find_if(history.entries.begin(), history.entries.end(),
+                                     [](const HistoryEntry& e) { return e.build == "89c282b"; });
+  ASSERT_NE(previous, history.entries.end());
+  EXPECT_TRUE(previous->keyless) << "the build at 89c282b wrote no key";
+  EXPECT_FALSE(history.entries.back().keyless) << "the builds that ship today's maps write the key";
   const HistoryEntry files = FolderEntry(OldLevelFolder(), "0996145", true);
   std::map<PuzzleKey, std::vector<int>> starts;
   std::size_t slots = 0;
-  for (const std::string& folder : {OldLevelFolder(), ShippedLevelFolder()}) {
+  for (const std::string& folder : {OldLevelFolder(), PreviousLevelFolder(), ShippedLevelFolder()}) {
     for (std::size_t p = 0; p < kPackCount; ++p) {
       for (const LevelFileMap& map : PackMaps(folder, p)) {
         std::vector<int> start = map.map;
@@ -149,11 +155,14 @@ TEST_F(ShippedHistory, TheEntryOf0996145IsThatBuildsFilesAndNoTwoStartsShareAKey
       }
     }
   }
-  EXPECT_EQ(slots, 5000u);
+  EXPECT_EQ(slots, 7500u);
+  const HistoryEntry previousFiles = FolderEntry(PreviousLevelFolder(), "89c282b", true);
   for (std::size_t p = 0; p < kPackCount; ++p) {
     EXPECT_EQ(old->packs[p].id, files.packs[p].id) << kPackNames[p];
     EXPECT_EQ(old->packs[p].slots, files.packs[p].slots) << kPackNames[p];
     EXPECT_EQ(history.SlotsOf(p, files.packs[p].id), &old->packs[p].slots);
+    EXPECT_EQ(previous->packs[p].id, previousFiles.packs[p].id) << kPackNames[p];
+    EXPECT_EQ(previous->packs[p].slots, previousFiles.packs[p].slots) << kPackNames[p];
   }
 }
 

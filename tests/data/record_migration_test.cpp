@@ -1,7 +1,10 @@
 // Stored records across a change of the shipped maps: a store of the build
 // at 0996145 (its own level files, tests/data/content_0996145) opened with
-// today's maps, the keyless store read for the content it fits, records set
-// aside and back, records that cannot be real, and a move cut short.
+// the maps of 89c282b (tests/data/content_89c282b), the keyless store read
+// for the content it fits, records set aside and back, records that cannot
+// be real, a move cut short; and a store with a record on every slot of
+// 89c282b's maps, keyed as the builds after it wrote it, opened with the
+// maps shipped now.
 #include "data/record_migration.h"
 
 #include <gtest/gtest.h>
@@ -51,14 +54,16 @@ class RecordMigration : public testing::Test {
     Engine::SetPrefsStore(std::move(store));
     LocalPrefs::Init();
     old_ = TestSupport::FolderEntry(TestSupport::OldLevelFolder(), "0996145", true);
-    now_ = TestSupport::FolderEntry(TestSupport::ShippedLevelFolder(), "89c282b", true);
+    now_ = TestSupport::FolderEntry(TestSupport::PreviousLevelFolder(), "89c282b", true);
+    shippedNow_ = TestSupport::FolderEntry(TestSupport::ShippedLevelFolder(), "", false);
     std::string text, fault;
     ASSERT_TRUE(ReadLevelFile(TestSupport::ShippedLevelFolder() + "/history/content_history.json", text, fault));
     ASSERT_TRUE(ParseContentHistory(text, shippedHistory_, fault)) << fault;
     for (std::size_t p = 0; p < kPackCount; ++p) {
       shipped_.packs[p] = now_.packs[p];
       for (const LevelFileMap& map : TestSupport::PackMaps(TestSupport::OldLevelFolder(), p)) oldMaps_[p].push_back(map.map);
-      for (const LevelFileMap& map : TestSupport::PackMaps(TestSupport::ShippedLevelFolder(), p)) nowMaps_[p].push_back(map.map);
+      for (const LevelFileMap& map : TestSupport::PackMaps(TestSupport::PreviousLevelFolder(), p)) nowMaps_[p].push_back(map.map);
+      for (const LevelFileMap& map : TestSupport::PackMaps(TestSupport::ShippedLevelFolder(), p)) shippedMaps_[p].push_back(map.map);
     }
   }
   void TearDown() override { Engine::SetPrefsStore(nullptr); }
@@ -97,10 +102,12 @@ class RecordMigration : public testing::Test {
   }
 
   CutStore* store_ = nullptr;
-  HistoryEntry old_, now_;
+  // now_: the maps of 89c282b, which the tests of 0996145's stores open
+  // them with; shippedNow_: the maps shipped today.
+  HistoryEntry old_, now_, shippedNow_;
   ContentHistory shippedHistory_;
   ShippedContent shipped_;
-  std::vector<std::vector<int>> oldMaps_[kPackCount], nowMaps_[kPackCount];
+  std::vector<std::vector<int>> oldMaps_[kPackCount], nowMaps_[kPackCount], shippedMaps_[kPackCount];
 };
 
 // Records of a player of 0996145 on slots whose puzzles now stand elsewhere
@@ -309,6 +316,58 @@ TEST_F(RecordMigration, APackWhoseFileWasRefusedIsSettledWhenItIsBack) {
   EXPECT_FALSE(stored.contains({hard, 37}));
   EXPECT_EQ(stored.at({random, 483}), 6);
   EXPECT_EQ(Key()["aside"].size(), 3u);
+}
+
+// A player of 89c282b's maps with a record on every slot (each one a
+// little above its minimum, by its place, so that no two neighbours are
+// alike), stored with the content key as the builds after 89c282b write
+// it, opened with today's maps: each record stands on the slot that holds
+// its start today, in whatever pack, or is set aside under its puzzle when
+// no slot does; no record reaches another puzzle.
+TEST_F(RecordMigration, AStoreOf89c282bHasEveryRecordOnItsOwnPuzzle) {
+  Records before;
+  for (std::size_t p = 0; p < kPackCount; ++p) {
+    for (std::size_t i = 0; i < now_.packs[p].slots.size(); ++i) {
+      before[{p, i}] = now_.packs[p].slots[i].minimum + static_cast<int>((p * 7 + i) % 5);
+    }
+  }
+  WriteArrays(before, now_);
+  JsonValue key = {{"contents", JsonValue::object()}};
+  for (std::size_t p = 0; p < kPackCount; ++p) key["contents"][kPackNames[p]] = now_.packs[p].id;
+  ASSERT_TRUE(Engine::Prefs().SetText(kRecordContentKey, key.dump()));
+  ShippedContent today;
+  for (std::size_t p = 0; p < kPackCount; ++p) today.packs[p] = shippedNow_.packs[p];
+
+  const SettledRecords settled = SettleStoredRecords(today, shippedHistory_);
+  EXPECT_TRUE(settled.stored && settled.written);
+
+  // Where each start of 89c282b's is today, found by the blocks alone.
+  std::map<std::vector<int>, Slot> slotToday;
+  for (std::size_t p = 0; p < kPackCount; ++p) {
+    for (std::size_t i = 0; i < shippedMaps_[p].size(); ++i) slotToday.emplace(Start(shippedMaps_[p], i), Slot{p, i});
+  }
+  Records expected;
+  std::map<std::string, int> aside;
+  std::size_t moved = 0;
+  for (const auto& [slot, record] : before) {
+    const std::vector<int> start = Start(nowMaps_[slot.pack], slot.index);
+    auto it = slotToday.find(start);
+    if (it == slotToday.end()) {
+      aside[PuzzleKeyText(PuzzleKeyOf(start))] = record;
+      continue;
+    }
+    moved += it->second != slot ? 1 : 0;
+    expected[it->second] = record;
+  }
+  EXPECT_GT(moved, 0u) << "no record had to move: the test shows nothing";
+  EXPECT_EQ(StoredRecords(), expected);
+  EXPECT_EQ(Key()["aside"], JsonValue(aside));
+  EXPECT_EQ(Key()["refused"], JsonValue::array());
+  for (std::size_t p = 0; p < kPackCount; ++p) {
+    EXPECT_EQ(Key()["contents"][kPackNames[p]], shippedNow_.packs[p].id);
+    EXPECT_EQ(settled.packs[p]->size(), shippedNow_.packs[p].slots.size());
+  }
+  EXPECT_TRUE(StoredRecordsAreCurrent(today));
 }
 
 }  // namespace

@@ -26,16 +26,18 @@ class BoardControls : public GameTest {
   Data::LevelData level_;
 };
 
+// On the second map, a car in the way: the first is the final slide alone,
+// with no move before it for a hint to show or a restart to take back.
 TEST_F(BoardControls, AHintPlaysTheSolversMovesThatUndoTakesBackOneByOne) {
   Data::BranchAndBound solver;
-  ASSERT_TRUE(solver.FindPath(Map(0)));
+  ASSERT_TRUE(solver.FindPath(Map(1)));
   const auto& path = solver.result_->bestPathList_;
   const int k = static_cast<int>(path.size());
   ASSERT_GT(k, 0);
   // The hint shows the loaded interstitial first; nothing plays under it.
   // Once it is closed the playback's moves come 0.8 s apart.
   const std::string playback = std::to_string(0.8 * k + 1.0);
-  std::string script = EnterEasyMap(1) + "dump before\ntap btnHint\nwait " + playback +
+  std::string script = EnterEasyMap(2) + "dump before\ntap btnHint\nwait " + playback +
                        "\ndump underAd\ntap AdInterstitial/card/closeBtn\nwait " + playback + "\ndump hinted\n";
   for (int i = 1; i <= k; ++i) script += "tap btnUndo\nwait 0.4\ndump undo" + std::to_string(i) + "\n";
   script += "tap btnUndo\nwait 0.4\ndump extra\nquit\n";
@@ -45,20 +47,20 @@ TEST_F(BoardControls, AHintPlaysTheSolversMovesThatUndoTakesBackOneByOne) {
   const json underAd = Dump("underAd");
   EXPECT_TRUE(Active(underAd, "AdInterstitial"));
   EXPECT_EQ(GameValue(underAd, "moveCnt"), 0);
-  for (int id : BlockIds(0)) EXPECT_EQ(BlockRect(underAd, id), BlockRect(before, id)) << id;
+  for (int id : BlockIds(1)) EXPECT_EQ(BlockRect(underAd, id), BlockRect(before, id)) << id;
   const json hinted = Dump("hinted");
   EXPECT_TRUE(Matches(hinted, "AdInterstitial").empty()) << "closed and gone";
   EXPECT_EQ(GameValue(hinted, "moveCnt"), k);
   EXPECT_EQ(Label(hinted, "moveCntLabel"), std::to_string(k));
   EXPECT_FALSE(Active(hinted, "CommonPopupDialog")) << "the \"Waiting\" popup is closed again";
   // Every block stands where the solver's moves put it.
-  Data::MapModel solved(Map(0));
+  Data::MapModel solved(Map(1));
   for (const Data::Path& p : path) ASSERT_TRUE(solved.MoveBlock(p.blockId_, p.moveVal_));
   for (const Data::Block& b : solved.lstBlockList_) {
     const json was = BlockRect(before, b.id_);
     const json now = BlockRect(hinted, b.id_);
     const Data::Block* start = nullptr;
-    for (const Data::Block& s : Map(0).lstBlockList_) {
+    for (const Data::Block& s : Map(1).lstBlockList_) {
       if (s.id_ == b.id_) start = &s;
     }
     ASSERT_NE(start, nullptr);
@@ -74,28 +76,28 @@ TEST_F(BoardControls, AHintPlaysTheSolversMovesThatUndoTakesBackOneByOne) {
     EXPECT_EQ(GameValue(undo, "moveCnt"), k - i) << i;
     // The newest move goes first: its block is back where it was before it.
     const Data::Path& undone = path[static_cast<std::size_t>(k - i)];
-    Data::MapModel expect(Map(0));
+    Data::MapModel expect(Map(1));
     for (int j = 0; j < k - i; ++j) ASSERT_TRUE(expect.MoveBlock(path[j].blockId_, path[j].moveVal_));
     for (const Data::Block& b : expect.lstBlockList_) {
       if (b.id_ != undone.blockId_) continue;
       const json was = BlockRect(before, b.id_);
       const json now = BlockRect(undo, b.id_);
-      const Data::Block& start = *std::find_if(Map(0).lstBlockList_.begin(), Map(0).lstBlockList_.end(),
+      const Data::Block& start = *std::find_if(Map(1).lstBlockList_.begin(), Map(1).lstBlockList_.end(),
                                                [&](const Data::Block& s) { return s.id_ == b.id_; });
       EXPECT_NEAR(now[0].get<double>() - was[0].get<double>(), (b.x() - start.x()) * kGameCell, 0.5);
       EXPECT_NEAR(was[1].get<double>() - now[1].get<double>(), (b.y() - start.y()) * kGameCell, 0.5);
     }
   }
   const json last = Dump("undo" + std::to_string(k));
-  for (int id : BlockIds(0)) EXPECT_EQ(BlockRect(last, id), BlockRect(before, id)) << id;
+  for (int id : BlockIds(1)) EXPECT_EQ(BlockRect(last, id), BlockRect(before, id)) << id;
   // Undo with nothing to undo changes nothing.
   const json extra = Dump("extra");
   EXPECT_EQ(GameValue(extra, "moveCnt"), 0);
-  for (int id : BlockIds(0)) EXPECT_EQ(BlockRect(extra, id), BlockRect(before, id)) << id;
+  for (int id : BlockIds(1)) EXPECT_EQ(BlockRect(extra, id), BlockRect(before, id)) << id;
 }
 
 TEST_F(BoardControls, RestartFlashesAndPutsTheBoardBack) {
-  Play(EnterEasyMap(1) + "dump before\n" + FirstMove(0) + "dump moved\ntap btnRetry\nframes 6\ndump flash\nwait 0.8\n" +
+  Play(EnterEasyMap(2) + "dump before\n" + FirstMove(1) + "dump moved\ntap btnRetry\nframes 6\ndump flash\nwait 0.8\n" +
        "dump after\nquit\n");
   const json before = Dump("before");
   EXPECT_FALSE(Active(before, "resetGameEffect"));
@@ -105,10 +107,10 @@ TEST_F(BoardControls, RestartFlashesAndPutsTheBoardBack) {
   EXPECT_NEAR(Object(flash, "resetGameEffect").value("alpha", 0.0), 0.8, 0.01);
   EXPECT_EQ(GameValue(flash, "moveCnt"), 0);
   EXPECT_EQ(Label(flash, "moveCntLabel"), "0");
-  for (int id : BlockIds(0)) EXPECT_EQ(BlockRect(flash, id), BlockRect(before, id)) << id;
+  for (int id : BlockIds(1)) EXPECT_EQ(BlockRect(flash, id), BlockRect(before, id)) << id;
   const json after = Dump("after");
   EXPECT_FALSE(Active(after, "resetGameEffect"));
-  EXPECT_EQ(GameValue(after, "selectedMapIndex"), 0);
+  EXPECT_EQ(GameValue(after, "selectedMapIndex"), 1);
 }
 
 TEST_F(BoardControls, StepsBetweenMapsAskStageChangeOnlyWithMovesMade) {

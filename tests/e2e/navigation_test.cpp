@@ -90,11 +90,13 @@ TEST_F(Navigation, BackKeyOnTheGameSideReachesOnlyTheFrontMostView) {
   // the hint would show a loaded one in front of the "Waiting" popup.
   std::ofstream(dir_ / "settings.json") << R"({"ads": {"interstitialUnitId": "not-an-ad-unit"}})";
   extraArgs_ = " --settings " + TestSupport::Quoted((dir_ / "settings.json").string());
+  // The second map, a car in the way: a move before the last slide, for
+  // the step question and the hint.
   const Data::LevelData level = ShippedLevel("easy_level", 0);
-  const Data::MapModel& map = level.lstMapList_.front();
+  const Data::MapModel& map = level.lstMapList_[1];
   const auto moves = Solution(map);
   const int hintMoves = static_cast<int>(moves.size()) - 1;
-  const std::string enter = EnterEasyMap(1);
+  const std::string enter = EnterEasyMap(2);
   Play(enter + "key back\nwait 1.0\ndump leftGame\n" +
        // Back to the map: a move, then the step question, which the back
        // key cancels.
@@ -115,7 +117,7 @@ TEST_F(Navigation, BackKeyOnTheGameSideReachesOnlyTheFrontMostView) {
   const json cancelled = Dump("cancelled");
   EXPECT_FALSE(Active(cancelled, "CommonPopupDialog"));
   EXPECT_EQ(GameValue(cancelled, "gameState"), 2) << "the press closed the popup, not the game";
-  EXPECT_EQ(GameValue(cancelled, "selectedMapIndex"), 0);
+  EXPECT_EQ(GameValue(cancelled, "selectedMapIndex"), 1);
   EXPECT_EQ(GameValue(cancelled, "moveCnt"), 1);
 
   const json hinted = Dump("hinted");

@@ -154,9 +154,10 @@ TEST_F(FastInput, HintPressedTwiceStartsOnePlaybackThatStopsWithItsMap) {
 
 // A car held since before a hint started is let go onto its own cell:
 // the playback's moves stay valid for the board they were found on.
+// On the second map: the first holds the main car alone, with no hint to play.
 TEST_F(FastInput, ACarHeldThroughAHintGoesBackToItsCell) {
   Start();
-  OpenMap("easyBtn", 0);
+  OpenMap("easyBtn", 1);
   Data::BranchAndBound search;
   ASSERT_TRUE(search.FindPath(*manager->GetCurrentMapModel()));
   const std::size_t hintMoves = search.result_->bestPathList_.size();

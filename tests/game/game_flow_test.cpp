@@ -40,13 +40,14 @@ TEST_F(GameFlow, StartUpClosesThePopupsShowsTheTitleAndStoresTheFirstStart) {
   EXPECT_NE(prefs->GetText("LocalPrefs/GameInfo")->find("\"hintCnt\":5"), std::string::npos);
 }
 
+// The second map, a car in the way: the first is the final slide alone.
 TEST_F(GameFlow, AMapSolvedByDragsIsRecordedShownAndSaved) {
   Start();
-  OpenMap("easyBtn", 0);
+  OpenMap("easyBtn", 1);
   ASSERT_EQ(manager->gameState_, GameManager::GameState::InGame);
   const Data::MapModel& map = *manager->GetCurrentMapModel();
   EXPECT_EQ(LabelText("stageLevelNameLabel"), "easy");
-  EXPECT_EQ(LabelText("stageMapNameLabel"), "1");
+  EXPECT_EQ(LabelText("stageMapNameLabel"), "2");
   EXPECT_EQ(LabelText("recordDescLabel"), "-- / " + std::to_string(map.minCompleteCnt_));
   // One item per block, named after its id, under the board controller.
   BoardController* board = BoardController::gs_inst.Get();
@@ -74,14 +75,14 @@ TEST_F(GameFlow, AMapSolvedByDragsIsRecordedShownAndSaved) {
   EXPECT_EQ(map.userRecord_, total);
   // Appended, not prepended to a temporary: GCC 12 at -O3 misreads that
   // insert as an overlapping copy.
-  EXPECT_EQ(prefs->GetText("easy")->substr(0, 3), std::string("[").append(std::to_string(total)).append(","));
+  EXPECT_EQ(prefs->GetText("easy")->substr(0, 5), std::string("[0,").append(std::to_string(total)).append(","));
   EXPECT_EQ(manager->localPrefsGameInfoCache_->playCnt, 1);
 
-  // Menu: back to the list, whose first item now shows the record.
+  // Menu: back to the list, whose second item now shows the record.
   Tap("mainMenuBtn");
   Seconds(1.0);
   EXPECT_EQ(manager->gameState_, GameManager::GameState::LevelSelect);
-  EXPECT_EQ(LabelText("map1/Face/descLabel"), std::to_string(total) + " / " + std::to_string(map.minCompleteCnt_));
+  EXPECT_EQ(LabelText("map2/Face/descLabel"), std::to_string(total) + " / " + std::to_string(map.minCompleteCnt_));
 }
 
 TEST_F(GameFlow, DragsSnapToTheNearestCellHalfToEvenAndUndoTakesAMoveBack) {
@@ -188,9 +189,10 @@ TEST_F(GameFlow, TheWaitingPopupIgnoresTheBackKeyAndASingleButtonSitsCentred) {
   EXPECT_EQ(Common().okBtn_->LocalPosition(), CommonPopupDialog::kOkPosition);
 }
 
+// On the second map: the first has no move before the last slide to show.
 TEST_F(GameFlow, AHintPlaysTheSolverMovesThatCountAndUndo) {
   Start();
-  OpenMap("easyBtn", 0);
+  OpenMap("easyBtn", 1);
   Data::BranchAndBound search;
   ASSERT_TRUE(search.FindPath(*manager->GetCurrentMapModel()));
   const auto moves = search.result_->bestPathList_;

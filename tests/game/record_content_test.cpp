@@ -83,9 +83,9 @@ TEST_F(RecordContent, AMapLeftOutLeavesAGapAndTheRestKeepTheirPlacesAndRecords) 
 TEST_F(RecordContent, AStoreOf0996145ShowsEachRecordOnItsOwnPuzzle) {
   Start();
   prefs->DeleteKey(GameData::kRecordContentKey);
-  // easy 3 (minimum 1 today) held a 4 for 0996145's easy 2, a puzzle no
-  // longer shipped; old easy 7 is easy 43 today, old easy 3 is random 483,
-  // and old random 3 (minimum 4 then, 14 now) is gone.
+  // easy 3 (minimum 2 today) held a 4 for 0996145's easy 2, a puzzle no
+  // longer shipped; old easy 7 is easy 27 today, old easy 3 is random 369,
+  // and old random 3 (minimum 4 then, 14 in the content after) is gone.
   std::string easy = "[0,0,4,6,0,0,0,5", random = "[0,0,0,5";
   for (int i = 8; i < 500; ++i) easy += ",0";
   for (int i = 4; i < 1000; ++i) random += ",0";
@@ -94,19 +94,19 @@ TEST_F(RecordContent, AStoreOf0996145ShowsEachRecordOnItsOwnPuzzle) {
   manager->_LoadLevelInfo();
   EXPECT_EQ(Map(Level::easy, 2).userRecord_, 0);
   EXPECT_EQ(Map(Level::easy, 7).userRecord_, 0);
-  EXPECT_EQ(Map(Level::easy, 43).userRecord_, 5);
-  EXPECT_EQ(Map(Level::random, 483).userRecord_, 6);
+  EXPECT_EQ(Map(Level::easy, 27).userRecord_, 5);
+  EXPECT_EQ(Map(Level::random, 369).userRecord_, 6);
   EXPECT_EQ(Map(Level::random, 3).userRecord_, 0);
   int records = 0;
   for (int level = 0; level < GameManager::kLevelCount; ++level) records += manager->GetPackProgress(level).solved;
   EXPECT_EQ(records, 2);
   Tap("easyBtn");
   Seconds(0.8);
-  EXPECT_EQ(Desc(3), "-- / 1");
+  EXPECT_EQ(Desc(3), "-- / 2");
 
   // A solve now is saved for today's maps, under the key that says so.
-  ASSERT_TRUE(manager->RecordSolve(Level::easy, 2, 1));
-  EXPECT_TRUE(prefs->GetText("easy")->starts_with("[0,0,1,0,"));
+  ASSERT_TRUE(manager->RecordSolve(Level::easy, 2, 2));
+  EXPECT_TRUE(prefs->GetText("easy")->starts_with("[0,0,2,0,"));
   EXPECT_NE(prefs->GetText(GameData::kRecordContentKey)->find("\"aside\":{"), std::string::npos);
 }
 

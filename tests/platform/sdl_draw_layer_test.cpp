@@ -249,9 +249,10 @@ TEST_F(LayerGame, EveryScreenAndADragDrawTheSameBytesFrameByFrame) {
        "tap editorBackBtn\nwait 0.4\ntap CommonPopupDialog/Buttons/okBtn\nwait 1.0\nkey back\nwait 1.0\n"
        // The daily map, and back.
        "tap dailyBtn\nwait 1.0\ntap btnGoToMainMenu\nwait 1.0\n"
-       // A pack's list, its first map.
+       // A pack's list, its second map: a car in the way (the first holds
+       // the main car alone).
        "tap easyBtn\nwait 1.0\ndrag 360,900 0 -300 0.5\nwait 0.5\ndrag 360,600 0 300 0.5\nwait 0.8\n"
-       "tap map1\nwait 1.0\n");
+       "tap map2\nwait 1.0\n");
   const int beforeDrag = twins->Count(Mode::Reuse);
   // The yellow car up and down, held, then let go where it started: a
   // drag's frames reuse a layer, with the car drawn over it.

@@ -60,7 +60,7 @@ TEST_F(CommandLineConventions, AnUnusableCommandLineIsOneLineOnStderrAndStatusTw
       {kLevels, "import", "CODES is required"},
       {kLevels, "import a.txt b.txt", "b.txt"},
       // A word nothing takes is named, before any required one is missed.
-      {kLevels, "frob", "unknown subcommand \"frob\" (one of: verify, solve, generate, daily, render, export, import, content)"},
+      {kLevels, "frob", "unknown subcommand \"frob\" (one of: verify, solve, generate, daily, curve, render, export, import, content)"},
       {kLevels, "--bogus", "unknown option \"--bogus\""},
       {kLevels, "verify --bogus", "unknown option \"--bogus\""},
       {kLevels, "solve " + Quoted(level) + " --jsno", "unknown option \"--jsno\""},

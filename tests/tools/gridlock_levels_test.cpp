@@ -263,10 +263,16 @@ TEST_F(GridlockLevels, VerifyGivesItsResultOnStdoutAndErrorsOnStderr) {
   EXPECT_EQ(result["faults"], 1);
   EXPECT_EQ(result["unreadable"], 1);
   ASSERT_EQ(result["files"].size(), 3u);
-  EXPECT_EQ(result["files"][0], nlohmann::json::parse(
-                                    R"({"file": "good.json", "maps": 1, "parsed": true, "faults": []})"));
+  // The map's walk time: the expected random slides to a clear way.
+  EXPECT_EQ(result["files"][0],
+            nlohmann::json::parse(R"({"file": "good.json", "maps": 1, "parsed": true, "faults": [],)"
+                                  R"( "measures": [{"index": 0, "minimum": 2, "walk": 3.0}]})"));
   EXPECT_EQ(result["files"][1]["faults"][0], "bad.json map 0: level 5 but the minimum is 2");
   EXPECT_EQ(result["files"][2], nlohmann::json({{"file", missing}, {"error", "cannot be read: no such file"}}));
+
+  const auto each = TestSupport::RunCommand(tool + " verify --each " + good, folder_);
+  EXPECT_EQ(each.status, 0);
+  EXPECT_EQ(each.out, "good.json map 0: minimum 2, walk time 3.0\ngood.json: 1 maps ok\n");
 
   const auto sound = TestSupport::RunCommand(tool + " verify --json " + good, folder_);
   EXPECT_EQ(sound.status, 0);

@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -14,7 +15,9 @@
 #include <thread>
 
 #include "tests/support/heap_bytes.h"
+#include "model/search_board.h"
 #include "tools/level_verifier.h"
+#include "tools/state_space.h"
 
 namespace {
 
@@ -284,7 +287,7 @@ TEST(LevelGenerator, CorridorsAreLongMapsWithoutChoice) {
   }
 }
 
-TEST(LevelGenerator, TwinsAreStartsWithinOneBlock) {
+TEST(LevelGenerator, TwinsAreStartsWithinOneBlockEdit) {
   LevelTools::TwinIndex index;
   index.Add({2120, 3401, 2440}, 7);
   struct Case {
@@ -298,7 +301,11 @@ TEST(LevelGenerator, TwinsAreStartsWithinOneBlock) {
       {{2120, 3401, 2440, 2000}, {7}, "block 2000 added"},
       {{2120, 3401, 2450}, {7}, "block 2440 moved to 2450"},
       {{2020, 3401, 2440}, {7}, "block 2120 moved to 2020"},        // the main block too
-      {{2120, 3401, 3340}, {}, "block 2440 moved to 3340"},         // another kind of block
+      // Another shape on some of its cells: a car stretched into a truck,
+      // a car turned about one of its cells.
+      {{2120, 3401, 3340}, {7}, "block 2440 reshaped into 3340"},
+      {{2120, 3401, 2441}, {7}, "block 2440 reshaped into 2441"},
+      {{2120, 3401, 3350}, {}, "more than one block apart"},        // another shape elsewhere
       {{2120, 3401, 2450, 2000}, {}, "more than one block apart"},
       {{2120}, {}, "more than one block apart"},
   };
@@ -311,35 +318,130 @@ TEST(LevelGenerator, TwinsAreStartsWithinOneBlock) {
   EXPECT_EQ(index.Twins({2120, 3401, 2450}), (std::vector<int>{3, 7})) << "ascending, each once";
 }
 
-TEST(LevelGenerator, TheCurveRisesAndBreaksLongRuns) {
-  // Forty maps of each of three minimums, sizes rising with the index.
+TEST(LevelGenerator, TheCurveRisesByBothMeasuresAndBreaksLongRuns) {
+  // Forty maps of each of four minimums; the walk times of one minimum
+  // spread over a range that overlaps its neighbours', and one map of 5
+  // feels harder than every other map.
   std::vector<LevelTools::CurvePoint> points;
-  for (int minimum : {7, 5, 6}) {
-    for (std::size_t k = 0; k < 40; ++k) points.push_back({minimum, 100 + (k * 37) % 40});
+  for (int minimum : {7, 5, 8, 6}) {
+    for (std::size_t k = 0; k < 40; ++k) {
+      points.push_back({minimum, 10.0 * minimum + static_cast<double>((k * 37) % 40)});
+    }
   }
+  points.push_back({5, 1000});
   const auto order = LevelTools::CurveOrder(points);
   ASSERT_EQ(order.size(), points.size());
   EXPECT_EQ(std::set<std::size_t>(order.begin(), order.end()).size(), points.size()) << "each map once";
-  int run = 0, previous = 0, backs = 0;
+  int run = 0, previous = 0, highest = 0, falls = 0;  // falls: a map of less walk time than the one before
+  double lastWalk = 0;
   for (std::size_t i = 0; i < order.size(); ++i) {
     const auto& point = points[order[i]];
     run = point.minimum == previous ? run + 1 : 1;
     EXPECT_LE(run, LevelTools::kLongestRun) << i;
-    if (i > 0) {
-      EXPECT_LE(std::abs(point.minimum - previous), 2) << i;
-    }
-    backs += point.minimum < previous ? 1 : 0;
+    EXPECT_GE(point.minimum, highest - LevelTools::kStepBack) << i;
+    highest = std::max(highest, point.minimum);
+    falls += point.walk < lastWalk ? 1 : 0;
     previous = point.minimum;
+    lastWalk = point.walk;
   }
-  EXPECT_GT(backs, 0) << "the roomiest maps of one minimum come after the tightest of the next";
   EXPECT_EQ(points[order.front()].minimum, 5);
-  EXPECT_EQ(points[order.back()].minimum, 7);
-  // Within one minimum the roomier map comes later.
-  std::map<int, std::size_t> lastSize;
-  for (std::size_t i : order) {
-    EXPECT_GE(points[i].size, lastSize[points[i].minimum]) << i;
-    lastSize[points[i].minimum] = points[i].size;
+  EXPECT_EQ(points[order.back()].minimum, 8) << "the hardest map ends the file";
+  // The map of 5 that feels hardest cannot wait for the maps of 8: they
+  // would be played more than two moves above it.
+  const auto outlier = std::find(order.begin(), order.end(), points.size() - 1) - order.begin();
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (points[order[i]].minimum == 8) {
+      EXPECT_GT(static_cast<std::ptrdiff_t>(i), outlier) << i;
+    }
   }
+  EXPECT_LE(falls, 12) << "the walk time rises but where a run, or a minimum left behind, asks";
+}
+
+TEST(LevelGenerator, TheChoiceAlongTheCurveTakesTheCountsNearestItsLine) {
+  // Minimums 4 and 5, walk times 1 to 100 each; two of 4 and two of 5 are
+  // wanted, on a line from 4's low end to 5's high end.
+  std::vector<LevelTools::CurvePoint> points;
+  for (int minimum : {4, 5}) {
+    for (double walk : {1.0, 3.0, 10.0, 30.0, 100.0}) points.push_back({minimum, walk});
+  }
+  points.push_back({6, 50});  // a minimum not asked for
+  const auto chosen = LevelTools::ChooseAlongCurve(points, {{4, 2}, {5, 2}}, 0.0, 0.99);
+  std::vector<LevelTools::CurvePoint> taken;
+  for (std::size_t i : chosen) taken.push_back(points[i]);
+  ASSERT_EQ(taken.size(), 4u);
+  // The line runs from 1 to 100 over four places: about 1.8, 5.6, 18 and
+  // 56, each nearest (on a log scale) 3, 10, 30 and 100.
+  const std::vector<std::pair<int, double>> expected = {{4, 3}, {4, 10}, {5, 30}, {5, 100}};
+  for (std::size_t k = 0; k < expected.size(); ++k) {
+    EXPECT_EQ(taken[k].minimum, expected[k].first) << k;
+    EXPECT_EQ(taken[k].walk, expected[k].second) << k;
+  }
+  EXPECT_EQ(LevelTools::ChooseAlongCurve(points, {{4, 9}}).size(), 5u) << "a minimum short of maps gives all it has";
+}
+
+// The walk time against the linear system solved by plain elimination on
+// the same space: t = 0 where the way is clear, elsewhere t(s) = 1 + the
+// mean of t over the slides of s.
+TEST(LevelGenerator, TheWalkTimeIsTheExpectedNumberOfRandomSlides) {
+  const std::vector<std::vector<int>> maps = {
+      {2120, 2421}, {2220, 2511}, {2220, 3401}, {2020, 2321, 2310, 2240}, {2120, 3411, 2450},
+      {2020, 3350, 3521, 2501, 2211, 2150, 2331, 3031, 2421, 2200, 2101, 2311, 2401, 2231},
+  };
+  for (const auto& blocks : maps) {
+    SCOPED_TRACE(testing::PrintToString(blocks));
+    const Data::MapModel map = Data::MapFromPacked(blocks);
+    Data::SearchBoard board;
+    ASSERT_TRUE(board.Build(map));
+    LevelTools::StateSpace space;
+    ASSERT_TRUE(space.Explore(board, board.KeyOf(map), 5000));
+    const std::size_t n = space.Size();
+    std::vector<std::vector<double>> system(n, std::vector<double>(n + 1, 0.0));
+    for (std::size_t s = 0; s < n; ++s) {
+      system[s][s] = 1;
+      if (space.Distance(s) == 0) continue;
+      const auto next = space.Neighbours(s);
+      for (std::uint32_t t : next) system[s][t] -= 1.0 / static_cast<double>(next.size());
+      system[s][n] = 1;
+    }
+    for (std::size_t c = 0; c < n; ++c) {
+      std::size_t pivot = c;
+      for (std::size_t r = c + 1; r < n; ++r) {
+        if (std::abs(system[r][c]) > std::abs(system[pivot][c])) pivot = r;
+      }
+      std::swap(system[c], system[pivot]);
+      for (std::size_t r = 0; r < n; ++r) {
+        if (r == c || system[r][c] == 0) continue;
+        const double f = system[r][c] / system[c][c];
+        for (std::size_t k = c; k <= n; ++k) system[r][k] -= f * system[c][k];
+      }
+    }
+    const double expected = system[0][n] / system[0][0];
+    EXPECT_NEAR(space.RandomWalkTime(), expected, 1e-6 * expected);
+    LevelTools::SpaceFacts facts;
+    ASSERT_TRUE(LevelTools::DescribeSpace(blocks, facts));
+    EXPECT_NEAR(facts.walk, expected, 1e-6 * expected);
+    EXPECT_GT(facts.walk, facts.minimum - 1) << "no walk is shorter than the shortest way";
+  }
+  LevelTools::SpaceFacts facts;
+  ASSERT_TRUE(LevelTools::DescribeSpace({2020}, facts));
+  EXPECT_EQ(facts.walk, 0) << "a clear way from the start";
+  ASSERT_TRUE(LevelTools::DescribeSpace({2020, 3401, 3431}, facts));
+  EXPECT_TRUE(std::isinf(facts.walk)) << "never clear";
+}
+
+TEST(LevelGenerator, FamiliesJoinMapsWithinTwoEditsThroughTheirMembers) {
+  const std::vector<std::vector<int>> maps = {
+      {2120, 3401, 2440},        // 0
+      {2120, 3401, 2450, 2000},  // 1: 0 with a car moved and one added
+      {2120, 3411, 2450, 2000},  // 2: 1 with the truck moved, three edits from 0
+      {2020, 3301, 2330, 2510},  // 3: far from all
+  };
+  EXPECT_EQ(LevelTools::BlockEdits(maps[0], maps[1], 2), 2);
+  EXPECT_EQ(LevelTools::BlockEdits(maps[0], maps[2], 2), 3);
+  EXPECT_EQ(LevelTools::BlockEdits(maps[0], {2120, 3401, 3340}, 2), 1) << "a car stretched into a truck";
+  EXPECT_EQ(LevelTools::BlockEdits(maps[0], maps[0], 2), 0);
+  const std::vector<std::vector<std::size_t>> expected = {{0, 1, 2}, {3}};
+  EXPECT_EQ(LevelTools::Families(maps), expected);
 }
 
 TEST(LevelGenerator, LessonsAreSoundDistinctAndShort) {
@@ -349,8 +451,13 @@ TEST(LevelGenerator, LessonsAreSoundDistinctAndShort) {
     EXPECT_GE(map.level, 1);
     EXPECT_LE(map.level, 3);
   }
-  EXPECT_GE(lessons[0].level, 2) << "a hint on the first map has a move to show";
-  EXPECT_GE(lessons[1].level, 2) << "the second map has a move that does not end it";
+  // The goal first, then one car in the way; each lesson no harder to
+  // stumble through than the one before by more than half again.
+  EXPECT_EQ(lessons[0].blocks, std::vector<int>{2020}) << "the final slide alone comes first";
+  EXPECT_EQ(lessons[1].blocks.size(), 2u) << "then one car in the way";
+  for (std::size_t i = 1; i < lessons.size(); ++i) {
+    EXPECT_GE(lessons[i].level, lessons[i - 1].level) << i;
+  }
   // Minimums, every car mattering, one state space each, no near-twins.
   auto report = LevelTools::VerifyLevelFiles({{"easy_level.json", LevelTools::LevelFileText(lessons)}});
   EXPECT_EQ(report.faults, 0) << testing::PrintToString(report.lines);

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "tools/level_generator.h"
+
 namespace {
 
 using LevelTools::LevelFileInput;
@@ -60,8 +62,10 @@ TEST(LevelVerifier, TheMainBlockAloneIsTheLessonOfTheFinalSlide) {
 constexpr const char* kTruck = R"({"level": 2, "map": [2120, 3401]})";
 constexpr const char* kTruckCarRow4 = R"({"level": 3, "map": [2120, 3401, 2440]})";
 constexpr const char* kTruckCarRow5 = R"({"level": 3, "map": [2120, 3401, 2450]})";
-// A truck in place of the car: another kind of block, not a near-twin.
+// A truck on the car's cells: the car stretched, a near-twin of the map
+// with the car; a truck on row 5 shares no cell with the car on row 4.
 constexpr const char* kTruckTruckRow4 = R"({"level": 3, "map": [2120, 3401, 3340]})";
+constexpr const char* kTruckTruckRow5 = R"({"level": 3, "map": [2120, 3401, 3350]})";
 
 TEST(LevelVerifier, NearTwinsAreNamedWithBothMapsAndTheBlock) {
   struct Case {
@@ -87,7 +91,9 @@ TEST(LevelVerifier, NearTwinsAreNamedWithBothMapsAndTheBlock) {
        {"f.json map 1: a near-twin of f.json map 0 (block 2440 added)",
         "f.json map 2: a near-twin of f.json map 0 (block 2450 added)",
         "f.json map 2: a near-twin of f.json map 1 (block 2440 moved to 2450)"}},
-      {{file("f.json", {kTruckCarRow4, kTruckTruckRow4})}, {"f.json: 2 maps ok"}},
+      {{file("f.json", {kTruckCarRow4, kTruckTruckRow4})},
+       {"f.json map 1: a near-twin of f.json map 0 (block 2440 reshaped into 3340)"}},
+      {{file("f.json", {kTruckCarRow4, kTruckTruckRow5})}, {"f.json: 2 maps ok"}},
   };
   for (const Case& c : cases) {
     auto report = VerifyLevelFiles(c.files);
@@ -174,6 +180,43 @@ TEST(BoardFaults, NamesWhatMakesAMapUnplayable) {
             std::vector<std::string>{" block 1: 1011 is shorter than two cells"});
   EXPECT_EQ(LevelTools::BoardFaults({2021, 3311}),
             std::vector<std::string>{": the main block is not a horizontal car"});
+}
+
+}  // namespace
+
+namespace {
+
+using LevelTools::MapMeasure;
+
+// A graded file's curve: the places where the walk time falls below half
+// the one before, and Spearman's rank correlation of the walk time with
+// the place (ties share their mean rank).
+TEST(LevelVerifier, TheCurveCountsHalvingsAndRanks) {
+  auto measures = [](std::vector<double> walks) {
+    std::vector<MapMeasure> out;
+    for (std::size_t i = 0; i < walks.size(); ++i) out.push_back({i, 4, walks[i]});
+    return out;
+  };
+  struct Case {
+    std::vector<double> walks;
+    std::vector<std::size_t> halvings;
+    double rank;
+  };
+  const Case cases[] = {
+      {{1, 2, 3, 4}, {}, 1.0},
+      {{4, 3, 2, 1}, {}, -1.0},       // falling all along, never below half (2 to 1 is half)
+      {{4, 3, 1, 2}, {2}, -0.8},
+      {{10, 4, 20, 9}, {1, 3}, 0.0},  // ranks 3 1 4 2 against 1 2 3 4
+      {{5, 5, 5}, {}, 0.0},           // nothing to rank by
+  };
+  for (const Case& c : cases) {
+    const LevelTools::CurveFacts curve = LevelTools::CurveOf(measures(c.walks));
+    EXPECT_EQ(curve.halvings, c.halvings) << testing::PrintToString(c.walks);
+    EXPECT_NEAR(curve.rankCorrelation, c.rank, 1e-12) << testing::PrintToString(c.walks);
+  }
+  EXPECT_TRUE(LevelTools::IsGradedFile("hard_level.json"));
+  EXPECT_FALSE(LevelTools::IsGradedFile("random_level.json")) << "played in any order";
+  EXPECT_FALSE(LevelTools::IsGradedFile("daily_pool.json")) << "ordered by the calendar";
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <set>
 
@@ -158,6 +160,63 @@ TEST(ShippedLevels, TheDailyPoolCoversFiveYearsInItsWeekdayBandsWithBoardsOfItsO
     const DailyCalendar::Band band = DailyCalendar::kWeekdayBands[weekday];
     EXPECT_EQ(levels.size(), static_cast<std::size_t>(band.hi - band.lo + 1)) << "weekday " << weekday;
   }
+}
+
+// The days a player may already have solved keep the maps they showed, so
+// that a day's stored record (kept by its date) stays with its map; the
+// later days spread over their weekday's band, every minimum of it within a
+// quarter of an even share.
+TEST(ShippedLevels, TheDaysAlreadyShownKeepTheirMapsAndLaterDaysSpreadOverTheirBands) {
+  const auto pool = Load("daily_pool");
+  std::ifstream in(std::string(GRIDLOCK_SOURCE_DIR) + "/tests/data/content_89c282b/daily_pool_first_days.json");
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::vector<GameData::LevelFileMap> shown;
+  ASSERT_TRUE(GameData::ParseLevelFile("daily_pool_first_days", text.str(), shown));
+  ASSERT_EQ(shown.size(), 42u);
+  ASSERT_GE(pool.size(), shown.size());
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    EXPECT_EQ(pool[i].map, shown[i].map) << DailyCalendar::IsoDate(DailyCalendar::FirstDay() + static_cast<int>(i));
+  }
+  std::map<int, std::map<int, std::size_t>> byWeekday;
+  for (std::size_t i = shown.size(); i < pool.size(); ++i) {
+    ++byWeekday[DailyCalendar::WeekdayIndex(DailyCalendar::FirstDay() + static_cast<int>(i))][pool[i].level];
+  }
+  for (const auto& [weekday, levels] : byWeekday) {
+    const DailyCalendar::Band band = DailyCalendar::kWeekdayBands[weekday];
+    std::size_t days = 0;
+    for (const auto& [level, n] : levels) days += n;
+    const double even = static_cast<double>(days) / (band.hi - band.lo + 1);
+    for (int level = band.lo; level <= band.hi; ++level) {
+      const auto it = levels.find(level);
+      const double n = it == levels.end() ? 0.0 : static_cast<double>(it->second);
+      EXPECT_GE(n, 0.75 * even) << "weekday " << weekday << " minimum " << level;
+      EXPECT_LE(n, 1.25 * even) << "weekday " << weekday << " minimum " << level;
+    }
+  }
+}
+
+// No two shipped maps, in the packs or the pool, are one block edit apart
+// (added, taken away, moved or reshaped), and the hardest come from many
+// families. The verifier checks the same with the state spaces; this needs
+// none of them.
+TEST(ShippedLevels, NoNearTwinsAnywhereAndTheHardestOfManyFamilies) {
+  LevelTools::TwinIndex twins;
+  std::vector<std::string> names;
+  std::vector<std::vector<int>> top;
+  for (const char* name : {"easy_level", "normal_level", "hard_level", "random_level", "daily_pool"}) {
+    const auto maps = Load(name);
+    for (std::size_t i = 0; i < maps.size(); ++i) {
+      for (int other : twins.Twins(maps[i].map)) {
+        ADD_FAILURE() << name << " map " << i << " is a near-twin of " << names[static_cast<std::size_t>(other)];
+      }
+      twins.Add(maps[i].map, static_cast<int>(names.size()));
+      names.push_back(std::string(name) + " map " + std::to_string(i));
+      if (maps[i].level >= LevelTools::kTopFrom) top.push_back(maps[i].map);
+    }
+  }
+  EXPECT_GE(top.size(), 10u);
+  EXPECT_GE(LevelTools::Families(top).size(), LevelTools::kTopFamilies);
 }
 
 // Shipped maps whose search the oracle finishes within this many

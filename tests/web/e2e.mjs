@@ -364,12 +364,13 @@ async function screenReaderChecks(tab, d) {
   await screen('the editor', ['Back', 'New car, lying across', 'New truck, standing up', 'Play', 'Save']);
   for (let k = 0; k < 3 && (await d.dump('readerBack')).game.gameState !== 0; k++) await back(1.2);
 
-  // Easy map 1 by keyboard, as a screen reader's user plays it.
+  // Easy map 2 by keyboard, as a screen reader's user plays it: a car in
+  // the way (map 1 holds the main car alone).
   await go('press', 'Easy');
-  await screen('the easy list', ['Back', '1, ']);
-  await go('press', '1, ', 1.0);
+  await screen('the easy list', ['Back', '1, ', '2, ']);
+  await go('press', '2, ', 1.0);
   await spoken();
-  const blocks = mapBlocks('easy_level.json', 0);
+  const blocks = mapBlocks('easy_level.json', 1);
   const cars = blocks.map((b) => carKind(b));
   const board = await screen('the board', [...cars, 'Menu', 'Hint', 'Undo', 'Restart']);
   const red = board.find((c) => c.name.startsWith('Red car'));
