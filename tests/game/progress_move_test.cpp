@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "data/daily_calendar.h"
 #include "data/progress_text.h"
@@ -212,28 +214,59 @@ TEST_F(ProgressMove, RecordsLandByPuzzle) {
 TEST_F(ProgressMove, ATextOfAnEarlierBuildsMapsPutsEachRecordOnItsPuzzle) {
   Start();
   const GameData::HistoryEntry old = TestSupport::FolderEntry(TestSupport::OldLevelFolder(), "0996145", true);
+  const GameData::HistoryEntry now = TestSupport::FolderEntry(TestSupport::ShippedLevelFolder(), "today", false);
+  struct Place {
+    std::size_t pack = 0, slot = 0;
+  };
+  const auto placeNow = [&now](GameData::PuzzleKey puzzle) -> std::optional<Place> {
+    for (std::size_t p = 0; p < GameData::kPackCount; ++p) {
+      for (std::size_t i = 0; i < now.packs[p].slots.size(); ++i) {
+        if (puzzle != 0 && now.packs[p].slots[i].puzzle == puzzle) return Place{.pack = p, .slot = i};
+      }
+    }
+    return std::nullopt;
+  };
+  // Two old easy maps that moved (one to another pack where there is one),
+  // and an old random map that is shipped no more.
+  std::vector<std::pair<std::size_t, Place>> moved;
+  for (const bool otherPack : {true, false}) {
+    for (std::size_t i = 0; i < old.packs[0].slots.size() && moved.size() < (otherPack ? 1u : 2u); ++i) {
+      const auto place = placeNow(old.packs[0].slots[i].puzzle);
+      if (!place || (place->pack == 0 && place->slot == i) || (place->pack != 0) != otherPack) continue;
+      if (!moved.empty() && moved[0].first == i) continue;
+      moved.emplace_back(i, *place);
+    }
+  }
+  ASSERT_EQ(moved.size(), 2u);
+  std::optional<std::size_t> gone;
+  for (std::size_t i = 0; i < old.packs[3].slots.size() && !gone; ++i) {
+    if (old.packs[3].slots[i].puzzle != 0 && !placeNow(old.packs[3].slots[i].puzzle)) gone = i;
+  }
+  ASSERT_TRUE(gone);
+
   GameData::Progress progress;
   GameData::ProgressPack easy{.pack = 0, .contentId = old.packs[0].id, .records = {}};
   easy.records.assign(old.packs[0].slots.size(), 0);
-  // Old easy 7 is easy 43 today, old easy 3 is random 483.
-  easy.records[7] = 5;
-  easy.records[3] = 6;
+  for (const auto& [i, place] : moved) easy.records[i] = old.packs[0].slots[i].minimum + 2;
   GameData::ProgressPack random{.pack = 3, .contentId = old.packs[3].id, .records = {}};
   random.records.assign(old.packs[3].slots.size(), 0);
-  // Old random 3 (minimum 4 then) is gone.
-  random.records[3] = 5;
+  random.records[*gone] = old.packs[3].slots[*gone].minimum + 1;
   progress.packs = {easy, random};
   const GameManager::ProgressImport taken = manager->ImportProgress(GameData::ProgressText(progress));
   ASSERT_TRUE(taken.taken) << taken.line;
   EXPECT_EQ(taken.line, "2 maps solved, 1 record kept for maps to come.");
-  EXPECT_EQ(Record(Level::easy, 43), 5);
-  EXPECT_EQ(Record(Level::random, 483), 6);
-  EXPECT_EQ(Record(Level::easy, 7), 0);
-  EXPECT_EQ(Record(Level::easy, 3), 0);
-  EXPECT_EQ(GameData::RecordsSetAside().at(old.packs[3].slots[3].puzzle), 5);
-  const auto stored = LocalPrefs::UserRecord::StoredRecords("easy");
-  ASSERT_TRUE(stored);
-  EXPECT_EQ(stored->at(43), 5);
+  for (const auto& [i, place] : moved) {
+    SCOPED_TRACE("old easy " + std::to_string(i));
+    EXPECT_EQ(Record(static_cast<Level>(place.pack), static_cast<int>(place.slot)), old.packs[0].slots[i].minimum + 2);
+    const auto stored = LocalPrefs::UserRecord::StoredRecords(GameData::kPackNames[place.pack]);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->at(place.slot), old.packs[0].slots[i].minimum + 2);
+    // The slot it had then holds another puzzle now, and no record.
+    if (placeNow(old.packs[0].slots[i].puzzle)->pack != 0 || i != place.slot) {
+      EXPECT_EQ(Record(Level::easy, static_cast<int>(i)), 0);
+    }
+  }
+  EXPECT_EQ(GameData::RecordsSetAside().at(old.packs[3].slots[*gone].puzzle), old.packs[3].slots[*gone].minimum + 1);
 }
 
 // The card from the options, by touch; a screen reader finds each of its
