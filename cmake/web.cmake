@@ -63,9 +63,11 @@ add_compile_options(-Wno-deprecated-experimental-coroutine)
 
 # Without this, emscripten turns every throw into an abort; the engine
 # catches what a routine or a component throws and logs it, as on the
-# desktop.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# desktop. WebAssembly's own exceptions (every browser since 2022) rather
+# than emscripten's JavaScript ones, which route each call that may throw
+# through JavaScript: the wasm is a quarter smaller and its calls direct.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
 
 # The page's first download is mostly the wasm, and a phone on a slow link
 # waits for all of it before the title. So the game is compiled for size,
