@@ -210,9 +210,9 @@ async function clipboardChecks(page, script) {
 // ended before the game's first frame, by the bytes it took on the wire
 // (headers and compression counted); no service worker is there to fetch
 // beside it. Both bounds hold: the bytes, the same every run, and the time
-// to the title, which is those bytes over the link (2.6 s) and the page's
-// work after the last of them (about 0.3 s here, more on a loaded
-// machine); the 4 s leave close to a second for that.
+// to the title, which is those bytes over the link (about 3 s) and the
+// page's work after the last of them (0.3 to 0.6 s here on a loaded
+// machine: the first frame, which reads the level files).
 const TITLE_BYTES = 700 * 1000;
 const TITLE_MS = 4000;
 async function slowFirstVisit(browser, url) {
