@@ -63,16 +63,25 @@ add_compile_options(-Wno-deprecated-experimental-coroutine)
 
 # Without this, emscripten turns every throw into an abort; the engine
 # catches what a routine or a component throws and logs it, as on the
-# desktop.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# desktop. WebAssembly's own exceptions (every browser since 2022) rather
+# than emscripten's JavaScript ones, which route each call that may throw
+# through JavaScript: the wasm is a quarter smaller and its calls direct.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
 
 # The page's first download is mostly the wasm, and a phone on a slow link
 # waits for all of it before the title. So the game is compiled for size,
 # except the solver, whose search is the one place the browser's player
 # waits on the code's speed; it keeps -O3 (the later flag wins).
-set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG" CACHE STRING "" FORCE)
-set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG" CACHE STRING "" FORCE)
+# The link's own optimiser (binaryen) runs at -O3, so the size level is
+# given to the compiler only (emcc would keep it for the link): at -Os the
+# link leaves the solver's small helpers out of line in a wasm with
+# WebAssembly's exceptions, which costs its search 12 % in the browser;
+# -O3 costs the wasm 16 KB compressed.
+set(CMAKE_C_FLAGS_RELEASE "-DNDEBUG" CACHE STRING "" FORCE)
+set(CMAKE_CXX_FLAGS_RELEASE "-DNDEBUG" CACHE STRING "" FORCE)
+add_compile_options($<$<CONFIG:Release>:-Os>)
+add_link_options($<$<CONFIG:Release>:-O3>)
 function(gridlock_web_fast_solver)
   target_compile_options(gridlock_model PRIVATE -O3)
 endfunction()

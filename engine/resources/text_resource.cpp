@@ -96,7 +96,12 @@ std::optional<std::string> LoadTextResource(std::string_view name) {
   }
   std::ifstream in(*path, std::ios::binary);
   std::string text;
-  if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // In blocks: a character at a time through the stream buffer costs a
+  // browser's start hundreds of milliseconds on the level files.
+  std::array<char, 16384> block;
+  while (in.read(block.data(), block.size()) || in.gcount() > 0) {
+    text.append(block.data(), static_cast<std::size_t>(in.gcount()));
+  }
   if (!in.is_open() || in.bad()) {
     Log::Error("Resources: LoadTextResource() -> can't read text resource \"" + shown +
                "\" from " + path->string());

@@ -2,16 +2,17 @@
 // the sound package is in the file system (Module.gridlockSounds, which the
 // loader fulfils after the title is drawn), voices with their own gain,
 // started once the page has had a touch or a key (as browsers require),
-// suspended while the page is hidden.
+// suspended while the page is hidden. The audio context itself is made
+// when the sounds are in: making one takes a browser a tenth of a second,
+// which the title does not wait for.
 mergeInto(LibraryManager.library, {
   gridlock_web_audio_init: function () {
     var Ctx = window.AudioContext || window.webkitAudioContext;
-    var A = Module.gridlockAudio = {ctx: null, buffers: {}, pending: {}, voices: {}, paused: false,
+    var A = Module.gridlockAudio = {Ctx: Ctx, ctx: null, buffers: {}, pending: {}, voices: {}, paused: false,
       soundsIn: Module.gridlockSounds || Promise.resolve()};
     if (!Ctx) { console.warn('gridlock: no WebAudio in this browser; the game is silent'); return 0; }
-    A.ctx = new Ctx();
     function unlock() {
-      if (!A.paused && A.ctx.state !== 'running') A.ctx.resume().catch(function () {});
+      if (A.ctx && !A.paused && A.ctx.state !== 'running') A.ctx.resume().catch(function () {});
     }
     ['pointerdown', 'keydown', 'touchend'].forEach(function (type) {
       window.addEventListener(type, unlock, {capture: true});
@@ -19,17 +20,28 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
-  gridlock_web_audio_load__deps: ['$gridlockAudioStart'],
+  // The page's audio context, made at the first call; a page that has had
+  // a touch by then may start it at once, any later touch does otherwise.
+  $gridlockAudioContext: function () {
+    var A = Module.gridlockAudio;
+    if (!A.ctx) {
+      A.ctx = new A.Ctx();
+      if (A.paused) A.ctx.suspend().catch(function () {});
+    }
+    return A.ctx;
+  },
+
+  gridlock_web_audio_load__deps: ['$gridlockAudioStart', '$gridlockAudioContext'],
   gridlock_web_audio_load: function (clip, pathPtr) {
     var A = Module.gridlockAudio;
-    if (!A.ctx) return;
+    if (!A.Ctx) return;
     var path = UTF8ToString(pathPtr);
     A.soundsIn.then(function (arrived) {
       // Without the package the loader has said so once.
       if (arrived === false) return;
       var bytes;
       try { bytes = FS.readFile(path); } catch (e) { console.warn('gridlock: cannot read ' + path); return; }
-      A.ctx.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength)).then(function (buffer) {
+      gridlockAudioContext().decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength)).then(function (buffer) {
         A.buffers[clip] = buffer;
         var waiting = A.pending[clip] || [];
         delete A.pending[clip];
@@ -43,7 +55,7 @@ mergeInto(LibraryManager.library, {
   gridlock_web_audio_play__deps: ['$gridlockAudioStart'],
   gridlock_web_audio_play: function (voice, clip, loop, volume) {
     var A = Module.gridlockAudio;
-    if (!A.ctx) return;
+    if (!A.Ctx) return;
     if (A.buffers[clip]) { gridlockAudioStart(voice, clip, loop, volume); return; }
     // Music asked for before its clip is decoded starts when it is; a short
     // sound that late is better not heard.
@@ -66,7 +78,7 @@ mergeInto(LibraryManager.library, {
 
   gridlock_web_audio_stop: function (voice, fadeSeconds) {
     var A = Module.gridlockAudio;
-    if (!A.ctx) return;
+    if (!A.Ctx) return;
     Object.keys(A.pending).forEach(function (clip) {
       A.pending[clip] = A.pending[clip].filter(function (v) { return v.voice !== voice; });
     });

@@ -30,6 +30,7 @@ import path from 'node:path';
 import {createRequire} from 'node:module';
 
 import {launchChromium, option, root} from './chromium.mjs';
+import {describe, firstVisit} from './first_visit.mjs';
 
 const site = path.resolve(option('--site', path.join(root, 'build-web')));
 const out = path.resolve(option('--out', path.join(site, '..', 'build-web-e2e')));
@@ -209,64 +210,27 @@ async function clipboardChecks(page, script) {
   await cdp.detach();
 }
 
-// The first visit on a slow phone link: a fresh browser context (nothing
-// cached, no service worker), Chromium's own throttle holding the page to
-// 200 KB/s each way with 40 ms of latency. What the title waited for is read
-// from the page's resource timing: every response that ended before the
-// game's first frame, by the bytes it took on the wire (headers and
-// compression counted); no service worker is there to fetch beside it.
-// The time to the title is those bytes over the link plus the page's own
-// work (the wasm's compile, the art's decode, the first frame), which on a
-// shared machine varies from run to run. So the bound that is checked is
-// the one the bytes set, which is the same every run: on the link they may
-// take at most 3 of the 4 s, leaving a second for the work (about 0.5 to
-// 1 s here, printed with the measured time, which is not compared).
-const SLOW_LINK = 200 * 1000;  // bytes a second
+// The first visit on a slow phone link (first_visit.mjs: a fresh context,
+// Chromium's throttle at 200 KB/s with 40 ms of latency). What the title
+// waited for is read from the page's resource timing: every response that
+// ended before the game's first frame, by the bytes it took on the wire
+// (headers and compression counted); no service worker is there to fetch
+// beside it. Both bounds hold: the bytes, the same every run, and the time
+// to the title, which is those bytes over the link (about 3 s) and the
+// page's work after the last of them (0.3 to 0.6 s here on a loaded
+// machine: the first frame, which reads the level files).
 const TITLE_BYTES = 700 * 1000;
+const TITLE_MS = 4000;
 async function slowFirstVisit(browser, url) {
-  const context = await browser.createBrowserContext();
-  try {
-    const page = await context.newPage();
-    const errors = [];
-    page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
-    page.on('pageerror', (e) => errors.push(String(e.message || e)));
-    await page.setViewport({width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
-    const cdp = await page.createCDPSession();
-    await cdp.send('Network.enable');
-    await cdp.send('Network.emulateNetworkConditions',
-      {offline: false, latency: 40, downloadThroughput: SLOW_LINK, uploadThroughput: SLOW_LINK});
-    await page.goto(url, {waitUntil: 'domcontentloaded'});
-    await page.waitForFunction(() => window.gridlock && window.gridlock.timing.readyMs > 0, {timeout: 60000});
-    // The sounds follow the title; waited for, so that their fetch is seen.
-    await page.waitForFunction(() => window.gridlock.timing.soundsMs > 0, {polling: 100, timeout: 60000}).catch(() => {});
-    const seen = await page.evaluate(() => {
-      const ready = window.gridlock.timing.readyMs;
-      const entries = [performance.getEntriesByType('navigation')[0], ...performance.getEntriesByType('resource')];
-      const name = (e) => new URL(e.name).pathname.replace(/^.*\//, '') || 'index.html';
-      const before = entries.filter((e) => e.responseEnd <= ready);
-      const sound = entries.find((e) => name(e) === 'gridlock-sound.data');
-      return {
-        ready,
-        bytes: before.reduce((sum, e) => sum + e.transferSize, 0),
-        files: before.map((e) => name(e) + ' ' + e.transferSize).join(', '),
-        sound: sound ? {start: sound.startTime, bytes: sound.transferSize} : null,
-        soundsMs: window.gridlock.timing.soundsMs || 0,
-        worker: window.gridlock.timing.workerBeforeTitle,
-      };
-    });
-    await cdp.detach();
-    const onTheLink = (1000 * seen.bytes) / SLOW_LINK;
-    console.log(`web e2e: at 200 KB/s, first visit: the title after ${seen.ready.toFixed(0)} ms, ` +
-      `${seen.bytes} bytes fetched before it (${onTheLink.toFixed(0)} ms of them on the link, ` +
-      `${(seen.ready - onTheLink).toFixed(0)} ms the rest): ${seen.files}`);
-    check(seen.worker === false, 'no service worker fetched beside the page before the title');
-    check(seen.bytes <= TITLE_BYTES, `a first visit fetches at most ${TITLE_BYTES} bytes before the title (${seen.bytes})`);
-    check(seen.sound !== null && seen.sound.start >= seen.ready && seen.soundsMs > seen.ready,
-      `the sounds are fetched after the title (${JSON.stringify(seen.sound)}, in at ${seen.soundsMs.toFixed(0)} ms)`);
-    check(errors.length === 0, 'no error in the console on the slow link' + (errors.length ? ': ' + errors.join(' | ') : ''));
-  } finally {
-    await context.close();
-  }
+  const seen = await firstVisit(browser, url);
+  console.log(`web e2e: at 200 KB/s, first visit: ${describe(seen)}`);
+  check(seen.worker === false, 'no service worker fetched beside the page before the title');
+  check(seen.bytes <= TITLE_BYTES, `a first visit fetches at most ${TITLE_BYTES} bytes before the title (${seen.bytes})`);
+  check(seen.ready <= TITLE_MS, `at 200 KB/s a first visit shows the title within ${TITLE_MS} ms (${seen.ready.toFixed(0)} ms)`);
+  check(seen.sound !== null && seen.sound.start >= seen.ready && seen.soundsMs > seen.ready,
+    `the sounds are fetched after the title (${JSON.stringify(seen.sound)}, in at ${seen.soundsMs.toFixed(0)} ms)`);
+  check(seen.errors.length === 0, 'no error in the console on the slow link' +
+    (seen.errors.length ? ': ' + seen.errors.join(' | ') : ''));
 }
 
 // The page a screen reader reads, through Chromium's accessibility tree:
@@ -932,11 +896,11 @@ async function main() {
     await tap(centre(object(title, 'promoLinkBtn')));
     const link = await opened;
     check(link !== null && page.url().startsWith(url), `a store link opens in a new tab (${link})`);
-    await until(() => document.hidden && window.Module.gridlockAudio.ctx.state === 'suspended');
-    const away = await page.evaluate(() => ({hidden: document.hidden, sound: window.Module.gridlockAudio.ctx.state}));
+    await until(() => document.hidden && (window.Module.gridlockAudio.ctx || {}).state === 'suspended');
+    const away = await page.evaluate(() => ({hidden: document.hidden, sound: (window.Module.gridlockAudio.ctx || {}).state}));
     await page.bringToFront();
-    await until(() => !document.hidden && window.Module.gridlockAudio.ctx.state === 'running');
-    const backAgain = await page.evaluate(() => ({hidden: document.hidden, sound: window.Module.gridlockAudio.ctx.state}));
+    await until(() => !document.hidden && (window.Module.gridlockAudio.ctx || {}).state === 'running');
+    const backAgain = await page.evaluate(() => ({hidden: document.hidden, sound: (window.Module.gridlockAudio.ctx || {}).state}));
     check(away.hidden && away.sound === 'suspended' && !backAgain.hidden && backAgain.sound === 'running',
       `the sound pauses while the page is hidden (away ${JSON.stringify(away)}, back ${JSON.stringify(backAgain)})`);
 

@@ -1,6 +1,7 @@
-// Starts the game on the page: downloads the wasm and the packed assets
-// with a progress bar, loads the DejaVu web font, decodes the SVG art from
-// the packed files, then runs the game. Once the title is drawn it fetches
+// Starts the game on the page: downloads the wasm (compiled as it comes)
+// and the packed assets with a progress bar, loads the DejaVu web font and
+// decodes the SVG art while the wasm is still on its way, then runs the
+// game. Once the title is drawn it fetches
 // the sound package (nothing the title shows waits for it), and then
 // registers the service worker that keeps the build for offline play
 // (sw.js), so that neither takes bandwidth from the title. Also the page's
@@ -11,12 +12,12 @@
   var loading = document.getElementById('loading');
   var progress = document.getElementById('progress');
   var message = document.getElementById('message');
-  var got = {wasm: 0, data: 0, fonts: 0};
+  var got = {wasm: 0, data: 0, art: 0, fonts: 0};
   var failed = false;
 
   function showProgress() {
-    var total = (download.wasm || 1) + (download.data || 1) + (download.fonts || 1);
-    var done = got.wasm + got.data + got.fonts;
+    var total = (download.wasm || 1) + (download.data || 1) + (download.art || 1) + (download.fonts || 1);
+    var done = got.wasm + got.data + got.art + got.fonts;
     progress.style.width = Math.min(100, (100 * done) / total).toFixed(1) + '%';
   }
 
@@ -31,10 +32,16 @@
     console.error('gridlock: ' + why);
   }
 
-  // A file fetched with its progress counted under `part`.
-  function fetchCounted(url, part) {
+  function fetchOk(url) {
     return fetch(url).then(function (response) {
       if (!response.ok) throw new Error(url + ': HTTP ' + response.status);
+      return response;
+    });
+  }
+
+  // A file fetched with its progress counted under `part`.
+  function fetchCounted(url, part) {
+    return fetchOk(url).then(function (response) {
       if (!response.body || !response.body.getReader) return response.arrayBuffer();
       var reader = response.body.getReader();
       var chunks = [];
@@ -68,43 +75,54 @@
     });
   }));
 
-  // Every SVG of the art folder as a decoded image, by name.
-  function decodeArt(FS) {
-    var folder = '/assets/art';
-    var art = {};
-    var names = FS.readdir(folder).filter(function (n) { return /\.svg$/.test(n); });
-    return Promise.all(names.map(function (file) {
-      var blob = new Blob([FS.readFile(folder + '/' + file)], {type: 'image/svg+xml'});
-      var img = new Image();
-      img.src = URL.createObjectURL(blob);
-      return img.decode().then(function () { art[file.slice(0, -4)] = img; }, function () {
-        console.warn('gridlock: cannot decode image ' + file);
-      });
-    })).then(function () { return art; });
+  // A package of files (platform/web/page/pack.py): a line of JSON naming
+  // each file and its size, then their bytes. Resolves to [{path, bytes}].
+  function unpack(url, buffer) {
+    var bytes = new Uint8Array(buffer);
+    var end = bytes.indexOf(10);
+    if (end < 0) throw new Error(url + ': no index');
+    var at = end + 1;
+    return JSON.parse(new TextDecoder().decode(bytes.subarray(0, end))).map(function (file) {
+      if (at + file.size > bytes.length) throw new Error(url + ': cut short at ' + file.path);
+      at += file.size;
+      return {path: file.path, bytes: bytes.subarray(at - file.size, at)};
+    });
+  }
+  function intoFileSystem(files) {
+    files.forEach(function (file) {
+      Module.FS.mkdirTree(file.path.slice(0, file.path.lastIndexOf('/')));
+      Module.FS.writeFile(file.path, file.bytes);
+    });
   }
 
-  // The sounds: one package (platform/web/page/sound_pack.py), a line of
-  // JSON naming each file and its size, then their bytes. Resolves true
-  // once every file is in the game's file system, false (one warning) when
-  // the package cannot be had: the game then plays silently.
+  // The art, asked for at once and decoded as soon as it is in: every SVG
+  // as an image by name, and the files for the game's file system.
+  var art = fetchCounted('gridlock-art.data', 'art').then(function (buffer) {
+    var files = unpack('gridlock-art.data', buffer);
+    var images = {};
+    return Promise.all(files.filter(function (f) { return /\.svg$/.test(f.path); }).map(function (file) {
+      var name = file.path.slice(file.path.lastIndexOf('/') + 1, -4);
+      var img = new Image();
+      img.src = URL.createObjectURL(new Blob([file.bytes], {type: 'image/svg+xml'}));
+      return img.decode().then(function () { images[name] = img; }, function () {
+        console.warn('gridlock: cannot decode image ' + name + '.svg');
+      });
+    })).then(function () {
+      api.timing.artMs = performance.now();
+      return {files: files, images: images};
+    });
+  });
+
+  // The sounds: one package. Resolves true once every file is in the
+  // game's file system, false (one warning) when the package cannot be
+  // had: the game then plays silently.
   var soundsResolve;
   var sounds = new Promise(function (resolve) { soundsResolve = resolve; });
   function fetchSounds() {
-    fetch('gridlock-sound.data').then(function (response) {
-      if (!response.ok) throw new Error('gridlock-sound.data: HTTP ' + response.status);
+    fetchOk('gridlock-sound.data').then(function (response) {
       return response.arrayBuffer();
     }).then(function (buffer) {
-      var bytes = new Uint8Array(buffer);
-      var end = bytes.indexOf(10);
-      if (end < 0) throw new Error('gridlock-sound.data: no index');
-      var index = JSON.parse(new TextDecoder().decode(bytes.subarray(0, end)));
-      var at = end + 1;
-      index.forEach(function (file) {
-        if (at + file.size > bytes.length) throw new Error('gridlock-sound.data: cut short at ' + file.path);
-        Module.FS.mkdirTree(file.path.slice(0, file.path.lastIndexOf('/')));
-        Module.FS.writeFile(file.path, bytes.subarray(at, at + file.size));
-        at += file.size;
-      });
+      intoFileSystem(unpack('gridlock-sound.data', buffer));
       api.timing.soundsMs = performance.now();
       soundsResolve(true);
     }).catch(function (e) {
@@ -206,16 +224,38 @@
       var m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || '');
       if (m) { got.data = Number(m[1]); showProgress(); }
     },
+    // Compiled while it downloads where the browser can, its bytes counted
+    // on their way through.
     instantiateWasm: function (imports, receive) {
-      fetchCounted('gridlock.wasm', 'wasm')
-        .then(function (bytes) { api.timing.wasmMs = performance.now(); return WebAssembly.instantiate(bytes, imports); })
-        .then(function (result) { receive(result.instance, result.module); }, function (e) { fail(String(e && e.message || e)); });
+      var instantiated;
+      if (WebAssembly.instantiateStreaming && typeof TransformStream === 'function') {
+        instantiated = fetchOk('gridlock.wasm').then(function (response) {
+          var counted = response.body.pipeThrough(new TransformStream({
+            transform: function (chunk, out) {
+              got.wasm += chunk.length;
+              showProgress();
+              out.enqueue(chunk);
+            },
+            flush: function () { api.timing.wasmMs = performance.now(); },
+          }));
+          return WebAssembly.instantiateStreaming(new Response(counted, {headers: {'Content-Type': 'application/wasm'}}),
+            imports);
+        });
+      } else {
+        instantiated = fetchCounted('gridlock.wasm', 'wasm').then(function (bytes) {
+          api.timing.wasmMs = performance.now();
+          return WebAssembly.instantiate(bytes, imports);
+        });
+      }
+      instantiated.then(function (result) { receive(result.instance, result.module); },
+        function (e) { fail(String(e && e.message || e)); });
       return {};
     },
     onRuntimeInitialized: function () {
       api.timing.runtimeMs = performance.now();
-      Promise.all([fonts, decodeArt(Module.FS)]).then(function (results) {
-        Module.gridlockArt = results[1];
+      Promise.all([fonts, art]).then(function (results) {
+        intoFileSystem(results[1].files);
+        Module.gridlockArt = results[1].images;
         api.timing.loadedMs = performance.now() - started;
         Module.callMain([]);
         api.timing.mainMs = performance.now();

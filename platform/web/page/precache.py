@@ -18,7 +18,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 # Every file of the page, as scripts/build-web lays them out.
 FILES = [
-    "index.html", "loader.js", "gridlock.js", "gridlock.wasm", "gridlock.data", "gridlock-sound.data",
+    "index.html", "gridlock.js", "gridlock.wasm", "gridlock.data", "gridlock-art.data",
+    "gridlock-sound.data",
     "fonts/DejaVuSans.ttf", "fonts/DejaVuSans-Bold.ttf",
     "logo.svg", "icon.svg", "icon-180.png", "icon-192.png", "icon-512.png", "icon-maskable-512.png",
     "manifest.webmanifest",
@@ -67,7 +68,7 @@ def main():
         total += size
         total_gz += gz
         part = "fonts" if name.startswith("fonts/") else {"gridlock.wasm": "wasm", "gridlock.js": "js",
-                                                          "gridlock.data": "assets",
+                                                          "gridlock.data": "assets", "gridlock-art.data": "assets",
                                                           "gridlock-sound.data": "sounds"}.get(name)
         if part:
             parts[part] = parts.get(part, 0) + gz
