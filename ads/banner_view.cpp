@@ -6,6 +6,7 @@
 
 #include "ads/ad_view_parts.h"
 #include "engine/front_ends.h"
+#include "engine/i18n/tr.h"
 #include "engine/log/log.h"
 #include "engine/scene.h"
 #include "ui/box_collider.h"
@@ -93,7 +94,7 @@ void BannerView::Build() {
       UI::UISpriteDef{.widget = {.width = 52, .height = 34, .depth = 1, .color = {1.f, 0.784f, 0.239f, 1.f}}});
   badge.AddComponent<UI::UILabel>(UI::UILabelDef{
       .widget = {.width = 52, .height = 34, .depth = 2, .color = {0.13f, 0.13f, 0.13f, 1.f}},
-      .text = "Ad",
+      .text = Engine::Tr("Ad"),
       .fontSize = 28});
   object_ = root.GetHandle();
 }

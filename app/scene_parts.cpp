@@ -39,7 +39,7 @@ UI::UISlicedSprite& Sliced(SceneObject& parent, const SpriteDef& def) {
 UI::UILabel& Label(SceneObject& parent, const LabelDef& def) {
   SceneObject& o = parent.AddChild({.name = def.name, .position = def.at});
   return o.AddComponent<UI::UILabel>(UI::UILabelDef{.widget = WidgetOf(def.width, def.height, def.depth, def.color),
-                                                    .text = def.text,
+                                                    .text = Engine::Tr(def.text.c_str()),
                                                     .fontSize = def.size,
                                                     .wrap = def.wrap});
 }

@@ -43,6 +43,9 @@ class UIAccessible : public Engine::Component {
 
   AccessRole Role() const { return def_.role; }
   std::string Name() const { return describe ? describe() : def_.name; }
+  // The def's name (a change of language).
+  const std::string& FixedName() const { return def_.name; }
+  void SetName(std::string name) { def_.name = std::move(name); }
 
  private:
   UIAccessibleDef def_;

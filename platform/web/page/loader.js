@@ -210,7 +210,12 @@
       Promise.all([fonts, decodeArt(Module.FS)]).then(function (results) {
         Module.gridlockArt = results[1];
         api.timing.loadedMs = performance.now() - started;
-        Module.callMain([]);
+        // The language: ?lang= wins over the stored choice, which wins
+        // over the browser's list.
+        var args = ['--system-languages', (navigator.languages || [navigator.language || '']).join(',')];
+        var lang = new URLSearchParams(location.search).get('lang');
+        if (lang) args.push('--lang', lang);
+        Module.callMain(args);
         api.timing.mainMs = performance.now();
       }, function (e) { fail(String(e && e.message || e)); });
     },
