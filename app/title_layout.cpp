@@ -106,8 +106,11 @@ TitleView& BuildTitle(SceneObject& root) {
                                       .plate = "btn_plate_ok"});
   view.promoLinkBtn_ = promo.object->GetHandle();
   SceneObject& tag = promo.caption->Object().Parent()->AddChild({.name = "AdTag", .position = {44.f, 58.f, 0.f}});
-  tag.AddComponent<UI::UISprite>(UI::UISpriteDef{.widget = {.width = 56, .height = 34, .depth = 5, .color = kInk}});
-  Label(tag, {.name = "AdTagLabel", .width = 56, .height = 32, .depth = 6, .text = N_("Ad"), .size = 28, .color = kGold});
+  // As wide as its word needs, from the 56 that "Ad" takes.
+  const char* adWord = Engine::Tr("Ad");
+  const int tagWidth = UI::BoxWidthFor(o.GetScene(), adWord, 28, 56, 6);
+  tag.AddComponent<UI::UISprite>(UI::UISpriteDef{.widget = {.width = tagWidth, .height = 34, .depth = 5, .color = kInk}});
+  Label(tag, {.name = "AdTagLabel", .width = tagWidth, .height = 32, .depth = 6, .text = adWord, .size = 28, .color = kGold});
   return view;
 }
 
