@@ -192,11 +192,15 @@ void InterstitialAd::Build() {
   Engine::SceneObject& icon = closeBtn.AddChild({.name = "icon"});
   icon.AddComponent<UI::UISprite>(UI::UISpriteDef{.widget = {.width = 56, .height = 56, .depth = 5}, .image = "icon_cancel"});
 
-  Engine::SceneObject& badge = card.AddChild({.name = "adBadge", .position = {-222.f, 312.f, 0.f}});
+  // Grown rightwards from the 60 that "Ad" takes, its left edge kept.
+  const char* adWord = Engine::Tr("Ad");
+  const int badgeWidth = UI::BoxWidthFor(card.GetScene(), adWord, 28, 60, 6);
+  Engine::SceneObject& badge =
+      card.AddChild({.name = "adBadge", .position = {-222.f + static_cast<float>(badgeWidth - 60) * 0.5f, 312.f, 0.f}});
   badge.AddComponent<UI::UISprite>(
-      UI::UISpriteDef{.widget = {.width = 60, .height = 36, .depth = 4, .color = {1.f, 0.784f, 0.239f, 1.f}}});
+      UI::UISpriteDef{.widget = {.width = badgeWidth, .height = 36, .depth = 4, .color = {1.f, 0.784f, 0.239f, 1.f}}});
   badge.AddComponent<UI::UILabel>(UI::UILabelDef{
-      .widget = {.width = 60, .height = 36, .depth = 5, .color = kInk}, .text = Engine::Tr("Ad"), .fontSize = 28});
+      .widget = {.width = badgeWidth, .height = 36, .depth = 5, .color = kInk}, .text = adWord, .fontSize = 28});
 
   // A big target for the thumb that does what the corner button does.
   Engine::SceneObject& continueBtn = card.AddChild({.name = kContinueButtonName, .position = {0.f, -250.f, 0.f}});

@@ -26,7 +26,8 @@ namespace fs = std::filesystem;
 
 struct State {
   std::mutex mutex;
-  std::map<std::string, std::unique_ptr<Catalogue>> loaded;
+  // By file: a catalogue read from one folder is not another folder's.
+  std::map<fs::path, std::unique_ptr<Catalogue>> loaded;
   std::atomic<const Catalogue*> current{nullptr};
   std::string code = "en";
   fs::path localeOverride;
@@ -72,9 +73,9 @@ std::optional<std::string> ReadFile(const fs::path& file) {
 
 const Catalogue* Load(const std::string& code, std::string& why) {
   State& s = S();
-  std::lock_guard lock(s.mutex);
-  if (auto it = s.loaded.find(code); it != s.loaded.end()) return it->second.get();
   const fs::path file = LocaleDir() / (code + ".mo");
+  std::lock_guard lock(s.mutex);
+  if (auto it = s.loaded.find(file); it != s.loaded.end()) return it->second.get();
   auto bytes = ReadFile(file);
   if (!bytes) {
     why = "cannot read " + file.string();
@@ -85,7 +86,7 @@ const Catalogue* Load(const std::string& code, std::string& why) {
     why = file.string() + ": " + why;
     return nullptr;
   }
-  auto& slot = s.loaded[code];
+  auto& slot = s.loaded[file];
   slot = std::make_unique<Catalogue>(std::move(*catalogue));
   return slot.get();
 }
@@ -242,7 +243,7 @@ std::string Retranslate(std::string_view shown, const std::string& previousCode)
     const Catalogue* before = nullptr;
     {
       std::lock_guard lock(s.mutex);
-      auto it = s.loaded.find(previousCode);
+      auto it = s.loaded.find(LocaleDir() / (previousCode + ".mo"));
       if (it != s.loaded.end()) before = it->second.get();
     }
     if (!before) return key;
