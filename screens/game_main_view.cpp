@@ -33,8 +33,8 @@ using UI::SetLabel;
 namespace {
 
 std::string RecordLine(const Data::MapModel& map) {
-  const std::string record = map.userRecord_ != 0 ? std::to_string(map.userRecord_) : "--";
-  return record + " / " + std::to_string(map.minCompleteCnt_);
+  const std::string record = map.userRecord_ != 0 ? Engine::NumberText(map.userRecord_) : "--";
+  return record + " / " + Engine::NumberText(map.minCompleteCnt_);
 }
 
 }  // namespace
@@ -219,7 +219,7 @@ int GameMainView::AddMoveCnt(int addVal) {
 
 void GameMainView::OnMoved() {
   const int moves = MoveCnt();
-  SetLabel(moveCntLabel_, std::to_string(moves));
+  SetLabel(moveCntLabel_, Engine::NumberText(moves));
   UI::Announce(GetScene(), Engine::Fill(Engine::TrN("%d move", "%d moves", moves), {Engine::NumberText(moves)}));
   const Data::MapModel* map = PlayedMap();
   const Engine::SceneObject* nudge = useHint_.Get();
@@ -425,8 +425,8 @@ void GameMainView::GameEndResult(int moveCnt) {
     popup->Open();
     // A map outside the packs has no next one.
     popup->ShowNext(playedLevel_ != GameManager::Level::single);
-    UI::SetLabel(popup->labelMovecnt_, std::to_string(outcome->moves));
-    UI::SetLabel(popup->labelPerfectMoveCnt_, std::to_string(outcome->minimum));
+    UI::SetLabel(popup->labelMovecnt_, Engine::NumberText(outcome->moves));
+    UI::SetLabel(popup->labelPerfectMoveCnt_, Engine::NumberText(outcome->minimum));
     popup->SetNewBest(outcome->newBest);
     const GameManager::SingleMap* single = playedLevel_ == GameManager::Level::single ? manager->Single() : nullptr;
     const bool daily = single && single->owner == GameManager::SingleMap::Owner::daily;

@@ -31,8 +31,8 @@ void MapScrollViewItem::SetData(const Data::MapModel& _mapModel) {
   index_ = _mapModel.mapIndex_;
   SetLabel(nameLabel_, std::to_string(_mapModel.mapIndex_ + 1));
   SetLabel(descLabel_, _mapModel.userRecord_ != 0
-                           ? std::to_string(_mapModel.userRecord_) + " / " + std::to_string(_mapModel.minCompleteCnt_)
-                           : "-- / " + std::to_string(_mapModel.minCompleteCnt_));
+                           ? Engine::NumberText(_mapModel.userRecord_) + " / " + Engine::NumberText(_mapModel.minCompleteCnt_)
+                           : "-- / " + Engine::NumberText(_mapModel.minCompleteCnt_));
   SetStarImg(GameManager::GetStarCnt(_mapModel.userRecord_, _mapModel.minCompleteCnt_));
   if (UI::UISprite* plate = plate_.Get()) plate->SetImage(_mapModel.userRecord_ != 0 ? "list_item_solved" : "list_item");
   const Engine::Handle<MapScrollViewItem> self = Engine::MakeHandle(*this);
@@ -139,7 +139,7 @@ void LevelSelectView::RefreshProgress() {
   const int level = static_cast<int>(manager->selectedLevel_);
   const GameManager::PackProgress progress = manager->GetPackProgress(level);
   SetLabel(packProgressLabel_, GameManager::SolvedLine(progress));
-  SetLabel(packStarLabel_, std::to_string(progress.stars));
+  SetLabel(packStarLabel_, Engine::NumberText(progress.stars));
   const int first = manager->FirstUnsolvedMap(level);
   SetLabel(firstUnsolvedCaption_, first < 0 ? Engine::Tr("All solved") : MapCaption(first + 1));
   if (Engine::SceneObject* b = firstUnsolvedBtn_.Get()) {

@@ -194,7 +194,15 @@ AccessFrame TakeAccessFrame(const Engine::Scene& scene) {
       if (const UITextField* field = o.GetComponent<UITextField>()) {
         node.role = AccessRole::TextField;
         node.value = field->Text();
+        // Letter by letter, as a code is read out.
+        std::string spaced;
+        for (const char c : node.value) {
+          if (!spaced.empty()) spaced += ' ';
+          spaced += c;
+        }
+        node.description = node.value.empty() ? Engine::Tr("Empty") : Engine::Fill(Engine::Tr("Holds %s"), {spaced});
       }
+      if (node.role == AccessRole::Car) node.description = Engine::Tr("The arrows along its way move it.");
       if (const UIInactiveLook* look = o.GetComponent<UIInactiveLook>()) node.disabled = look->IsInactive();
       node.name = SpokenName(*f);
       node.focused = f == focused;
@@ -246,6 +254,8 @@ std::string AccessFrameJson(const AccessFrame& frame) {
     text(n.name);
     out += ",\"value\":";
     text(n.value);
+    out += ",\"description\":";
+    text(n.description);
     out += ",\"pressed\":";
     out += std::to_string(n.pressed);
     out += n.disabled ? ",\"disabled\":true,\"rect\":[" : ",\"disabled\":false,\"rect\":[";

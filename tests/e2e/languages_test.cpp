@@ -252,3 +252,41 @@ TEST_F(Languages, GermanShowsTheScreensInGerman) {
 }
 
 }  // namespace
+
+namespace {
+
+class LanguageChoice : public E2E::GameTest {};
+
+TEST_F(LanguageChoice, OptionsMovesToTheNextLanguageRelabelsAndKeepsItOverTheLocale) {
+  extraArgs_ = " --date 2027-03-10";
+  Play("wait 1.0\ntap optionBtn\nwait 1.0\ndump before\ntap languageBtn\nwait 0.3\ndump after\nkey back\nwait 1.0\ndump title\nquit\n");
+  const json before = Dump("before"), after = Dump("after"), title = Dump("title");
+  EXPECT_EQ(E2E::Label(before, "languageBtn/Face/Text"), "English");
+  EXPECT_EQ(E2E::Label(after, "languageBtn/Face/Text"), "Deutsch");
+  // What was built in English is German now, the popup and the screen under it.
+  EXPECT_EQ(E2E::Label(after, "OptionPopupDialog/Title"), "Optionen");
+  EXPECT_EQ(E2E::Label(after, "languageBtnCaption"), "Sprache");
+  EXPECT_EQ(E2E::Label(title, "TitleView/Tagline"), "Schieb die Autos. Befreie das rote.");
+  EXPECT_EQ(E2E::Label(title, "TitleView/dailyBtn/Face/Caption"), "Nicht gespielt");
+  EXPECT_EQ(Stored("LocalPrefs/Language"), "de");
+  // The stored choice wins over the locale at the next start; --lang over both.
+  Play("wait 1.0\ndump stored\nquit\n");
+  EXPECT_EQ(E2E::Label(Dump("stored"), "TitleView/Tagline"), "Schieb die Autos. Befreie das rote.");
+  extraArgs_ += " --lang ru";
+  Play("wait 1.0\ndump forced\nquit\n");
+  EXPECT_EQ(E2E::Label(Dump("forced"), "TitleView/Tagline"), "Двигайте машины. Выпустите красную.");
+  EXPECT_EQ(Stored("LocalPrefs/Language"), "de");
+}
+
+TEST_F(LanguageChoice, AnUnknownCodeIsOneLineAndEnglish) {
+  extraArgs_ = " --lang xx";
+  logLevel_ = "warning";
+  const auto run = Play("wait 1.0\ndump title\nquit\n");
+  EXPECT_EQ(E2E::Label(Dump("title"), "TitleView/Tagline"), "Slide the cars. Free the red one.");
+  int lines = 0;
+  std::istringstream err(run.err);
+  for (std::string line; std::getline(err, line);) lines += line.find("language \"xx\"") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(lines, 1) << run.err;
+}
+
+}  // namespace
