@@ -877,6 +877,8 @@ async function main() {
     const germanTitle = JSON.parse(await german.evaluate(() => window.gridlock.readFile('/tmp/title-de.json')));
     const tagline = (object(germanTitle, 'TitleView/Tagline') || {}).label;
     check(germanRun.status === 0 && tagline === 'Schieb die Autos. Befreie das rote.', `?lang=de shows the title in German ("${tagline}")`);
+    // Past the loading screen's fade.
+    await german.evaluate(() => window.gridlock.runScript('wait 0.6'));
     await german.screenshot({path: path.join(out, 'title-de.png')});
     await german.close();
 
