@@ -6,6 +6,7 @@
 
 #include "ads/ad_view_parts.h"
 #include "engine/front_ends.h"
+#include "engine/i18n/tr.h"
 #include "engine/log/log.h"
 #include "engine/scene.h"
 #include "ui/box_collider.h"
@@ -86,16 +87,19 @@ void BannerView::Build() {
   };
 
   // Every ad says that it is one, in type as large as the game's smallest
-  // (14 CSS px on a phone 360 wide).
+  // (14 CSS px on a phone 360 wide); the badge grows leftwards from the 52
+  // that "Ad" takes to what its word needs.
+  const char* adWord = Engine::Tr("Ad");
+  const int badgeWidth = UI::BoxWidthFor(strip.GetScene(), adWord, 28, 52, 6);
   Engine::SceneObject& badge = strip.AddChild(
       {.name = "adBadge",
-       .position = {static_cast<float>(adSize_.width) * 0.5f - 30.f, static_cast<float>(adSize_.height) * 0.5f - 18.f,
-                    0.f}});
+       .position = {static_cast<float>(adSize_.width) * 0.5f - 30.f - static_cast<float>(badgeWidth - 52) * 0.5f,
+                    static_cast<float>(adSize_.height) * 0.5f - 18.f, 0.f}});
   badge.AddComponent<UI::UISprite>(
-      UI::UISpriteDef{.widget = {.width = 52, .height = 34, .depth = 1, .color = {1.f, 0.784f, 0.239f, 1.f}}});
+      UI::UISpriteDef{.widget = {.width = badgeWidth, .height = 34, .depth = 1, .color = {1.f, 0.784f, 0.239f, 1.f}}});
   badge.AddComponent<UI::UILabel>(UI::UILabelDef{
-      .widget = {.width = 52, .height = 34, .depth = 2, .color = {0.13f, 0.13f, 0.13f, 1.f}},
-      .text = "Ad",
+      .widget = {.width = badgeWidth, .height = 34, .depth = 2, .color = {0.13f, 0.13f, 0.13f, 1.f}},
+      .text = adWord,
       .fontSize = 28});
   object_ = root.GetHandle();
 }

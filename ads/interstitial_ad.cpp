@@ -9,6 +9,7 @@
 #include "ads/ad_view_parts.h"
 #include "engine/design_size.h"
 #include "engine/front_ends.h"
+#include "engine/i18n/tr.h"
 #include "engine/log/log.h"
 #include "engine/scene.h"
 #include "ui/box_collider.h"
@@ -171,11 +172,11 @@ void InterstitialAd::Build() {
 
   Engine::SceneObject& headline = card.AddChild({.name = "headline", .position = {0.f, -10.f, 0.f}});
   headline.AddComponent<UI::UILabel>(UI::UILabelDef{
-      .widget = {.width = 520, .height = 50, .depth = 3, .color = kInk}, .text = "Our new puzzle", .fontSize = 40});
+      .widget = {.width = 520, .height = 50, .depth = 3, .color = kInk}, .text = Engine::Tr("Our new puzzle"), .fontSize = 40});
 
   Engine::SceneObject& body = card.AddChild({.name = "body", .position = {0.f, -90.f, 0.f}});
   body.AddComponent<UI::UILabel>(UI::UILabelDef{.widget = {.width = 480, .height = 110, .depth = 3, .color = kInk},
-                                                .text = "Shunt the wagons and clear the line. Free to play.",
+                                                .text = Engine::Tr("Shunt the wagons and clear the line. Free to play."),
                                                 .fontSize = 30,
                                                 .wrap = true});
 
@@ -191,11 +192,15 @@ void InterstitialAd::Build() {
   Engine::SceneObject& icon = closeBtn.AddChild({.name = "icon"});
   icon.AddComponent<UI::UISprite>(UI::UISpriteDef{.widget = {.width = 56, .height = 56, .depth = 5}, .image = "icon_cancel"});
 
-  Engine::SceneObject& badge = card.AddChild({.name = "adBadge", .position = {-222.f, 312.f, 0.f}});
+  // Grown rightwards from the 60 that "Ad" takes, its left edge kept.
+  const char* adWord = Engine::Tr("Ad");
+  const int badgeWidth = UI::BoxWidthFor(card.GetScene(), adWord, 28, 60, 6);
+  Engine::SceneObject& badge =
+      card.AddChild({.name = "adBadge", .position = {-222.f + static_cast<float>(badgeWidth - 60) * 0.5f, 312.f, 0.f}});
   badge.AddComponent<UI::UISprite>(
-      UI::UISpriteDef{.widget = {.width = 60, .height = 36, .depth = 4, .color = {1.f, 0.784f, 0.239f, 1.f}}});
+      UI::UISpriteDef{.widget = {.width = badgeWidth, .height = 36, .depth = 4, .color = {1.f, 0.784f, 0.239f, 1.f}}});
   badge.AddComponent<UI::UILabel>(UI::UILabelDef{
-      .widget = {.width = 60, .height = 36, .depth = 5, .color = kInk}, .text = "Ad", .fontSize = 28});
+      .widget = {.width = badgeWidth, .height = 36, .depth = 5, .color = kInk}, .text = adWord, .fontSize = 28});
 
   // A big target for the thumb that does what the corner button does.
   Engine::SceneObject& continueBtn = card.AddChild({.name = kContinueButtonName, .position = {0.f, -250.f, 0.f}});
@@ -208,7 +213,7 @@ void InterstitialAd::Build() {
   proceed.onClick = close;
   Engine::SceneObject& label = continueBtn.AddChild({.name = "label", .position = {0.f, 4.f, 0.f}});
   label.AddComponent<UI::UILabel>(UI::UILabelDef{
-      .widget = {.width = 340, .height = 50, .depth = 5, .color = kInk}, .text = "Continue", .fontSize = 40});
+      .widget = {.width = 340, .height = 50, .depth = 5, .color = kInk}, .text = Engine::Tr("Continue"), .fontSize = 40});
 
   object_ = root.GetHandle();
   root.SetActive(true);

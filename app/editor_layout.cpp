@@ -60,7 +60,7 @@ EditorView& BuildEditor(SceneObject& root) {
                                  .height = 112, .depth = 2, .icon = "icon_back"})
                       .object->GetHandle();
   view.titleLabel_ = H(Label(o, {.name = "editorTitleLabel", .at = {55.f, Y(136.f), 0.f}, .width = 560,
-                                 .height = 34, .depth = 2, .text = "New puzzle", .size = 30, .color = kSoftWhite}));
+                                 .height = 34, .depth = 2, .text = N_("New puzzle"), .size = 30, .color = kSoftWhite}));
   view.feedbackLabel_ = H(Bold(Label(o, {.name = "editorFeedbackLabel", .at = {55.f, Y(184.f), 0.f}, .width = 560,
                                          .height = 56, .depth = 2, .size = 46, .color = kGold})));
   view.idleLabel_ = H(Label(o, {.name = "editorIdleLabel", .at = {55.f, Y(232.f), 0.f}, .width = 560,
@@ -81,14 +81,14 @@ EditorView& BuildEditor(SceneObject& root) {
     int len;
     const char* spoken;  // its name for a screen reader
   };
-  constexpr std::array<TrayDef, 4> tray{{{"trayCarH", Data::Block::Type::Horizontal, 2, "New car, lying across"},
-                                         {"trayCarV", Data::Block::Type::Vertical, 2, "New car, standing up"},
-                                         {"trayTruckH", Data::Block::Type::Horizontal, 3, "New truck, lying across"},
-                                         {"trayTruckV", Data::Block::Type::Vertical, 3, "New truck, standing up"}}};
+  constexpr std::array<TrayDef, 4> tray{{{"trayCarH", Data::Block::Type::Horizontal, 2, N_("New car, lying across")},
+                                         {"trayCarV", Data::Block::Type::Vertical, 2, N_("New car, standing up")},
+                                         {"trayTruckH", Data::Block::Type::Horizontal, 3, N_("New truck, lying across")},
+                                         {"trayTruckV", Data::Block::Type::Vertical, 3, N_("New truck, standing up")}}};
   for (std::size_t i = 0; i < tray.size(); ++i) {
     const Button slot = MakeButton(o, {.name = tray[i].name, .at = {-270.f + 180.f * static_cast<float>(i), Y(1078.f), 0.f},
                                        .width = 165, .height = 116, .depth = 2});
-    slot.object->AddComponent<UI::UIAccessible>(UI::UIAccessibleDef{.name = tray[i].spoken});
+    slot.object->AddComponent<UI::UIAccessible>(UI::UIAccessibleDef{.name = Engine::Tr(tray[i].spoken)});
     auto& piece = slot.object->AddComponent<EditorPiece>();
     piece.trayType_ = tray[i].type;
     piece.trayLen_ = tray[i].len;
@@ -111,11 +111,11 @@ EditorView& BuildEditor(SceneObject& root) {
     b.object->AddComponent<UI::UIInactiveLook>();
     return b.object->GetHandle();
   };
-  view.turnBtn_ = button("editorTurnBtn", -288.f, "Turn", "btn_plate", {Engine::Key::R});
-  view.removeBtn_ = button("editorRemoveBtn", -144.f, "Remove", "btn_plate", {Engine::Key::Backspace});
-  view.playBtn_ = button("editorPlayBtn", 0.f, "Play", "btn_plate_ok");
-  view.saveBtn_ = button("editorSaveBtn", 144.f, "Save");
-  view.shareBtn_ = button("editorShareBtn", 288.f, "Share");
+  view.turnBtn_ = button("editorTurnBtn", -288.f, N_("Turn"), "btn_plate", {Engine::Key::R});
+  view.removeBtn_ = button("editorRemoveBtn", -144.f, N_("Remove"), "btn_plate", {Engine::Key::Backspace});
+  view.playBtn_ = button("editorPlayBtn", 0.f, N_("Play"), "btn_plate_ok");
+  view.saveBtn_ = button("editorSaveBtn", 144.f, N_("Save"));
+  view.shareBtn_ = button("editorShareBtn", 288.f, N_("Share"));
   return view;
 }
 

@@ -12,6 +12,7 @@
 #include "app/screen_table.h"
 #include "board/board_controller.h"
 #include "engine/front_ends.h"
+#include "engine/i18n/tr.h"
 #include "engine/input.h"
 #include "engine/log/log.h"
 #include "engine/scene.h"
@@ -258,7 +259,7 @@ bool GameFlow::SelectCode(GameManager& manager, std::string_view code, std::stri
   const std::string canonical = Data::ToPuzzleCode(*parsed.map);
   Engine::Log::Info("GameFlow: playing the code " + canonical + " (" + std::to_string(parsed.map->minCompleteCnt_) +
                     " moves)");
-  manager.PlaySingle({.map = std::move(*parsed.map), .levelLabel = "code", .mapLabel = CodeTag(canonical)});
+  manager.PlaySingle({.map = std::move(*parsed.map), .levelLabel = N_("code"), .mapLabel = CodeTag(canonical)});
   return true;
 }
 

@@ -83,7 +83,7 @@ void BuildGameHeader(SceneObject& o, GameMainView& view) {
                                                   .depth = 4,
                                                   .text = "1",
                                                   .size = 68})));
-  headerCaption("MovesCaption", 0.f, "MOVES");
+  headerCaption("MovesCaption", 0.f, N_("MOVES"));
   view.moveCntLabel_ = H(Bold(Label(header, {.name = "moveCntLabel",
                                              .at = {0.f, Y(222.f), 0.f},
                                              .width = 220,
@@ -92,7 +92,7 @@ void BuildGameHeader(SceneObject& o, GameMainView& view) {
                                              .text = "0",
                                              .size = 84,
                                              .color = kGold})));
-  headerCaption("RecordCaption", 235.f, "BEST / MIN");
+  headerCaption("RecordCaption", 235.f, N_("BEST / MIN"));
   view.recordDescLabel_ = H(Bold(Label(header, {.name = "recordDescLabel",
                                                 .at = {235.f, Y(194.f), 0.f},
                                                 .width = 230,
@@ -142,18 +142,18 @@ void BuildGameControls(SceneObject& o, GameMainView& view) {
                           .caption = caption, .captionSize = 28, .keys = std::move(keys)})
         .object->GetHandle();
   };
-  view.btnGoToMainMenu_ = small("btnGoToMainMenu", {-290.f, topY, 0.f}, "icon_menu", "Menu");
-  view.btnPrevStage_ = small("btnPrevStage", {-160.f, topY, 0.f}, "icon_prev", "Prev");
-  view.btnUndo_ = small("btnUndo", {-225.f, bottomY, 0.f}, "icon_undo", "Undo", 250,
+  view.btnGoToMainMenu_ = small("btnGoToMainMenu", {-290.f, topY, 0.f}, "icon_menu", N_("Menu"));
+  view.btnPrevStage_ = small("btnPrevStage", {-160.f, topY, 0.f}, "icon_prev", N_("Prev"));
+  view.btnUndo_ = small("btnUndo", {-225.f, bottomY, 0.f}, "icon_undo", N_("Undo"), 250,
                           {Engine::Key::Backspace, Engine::Key::Undo});
-  view.btnNextStage_ = small("btnNextStage", {160.f, topY, 0.f}, "icon_next", "Next");
+  view.btnNextStage_ = small("btnNextStage", {160.f, topY, 0.f}, "icon_next", N_("Next"));
   // Its press only notes that a player would like hint videos (an
   // analytics event): a feature to come, not a free hint.
-  view.btnADHint_ = small("btnADHint", {290.f, topY, 0.f}, "icon_lock", "Soon");
+  view.btnADHint_ = small("btnADHint", {290.f, topY, 0.f}, "icon_lock", N_("Soon"));
   for (const Engine::ObjectHandle* step : {&view.btnPrevStage_, &view.btnNextStage_}) {
     step->Get()->AddComponent<UI::UIInactiveLook>();
   }
-  view.btnRetry_ = small("btnRetry", {225.f, bottomY, 0.f}, "icon_restart", "Restart", 250, {Engine::Key::R});
+  view.btnRetry_ = small("btnRetry", {225.f, bottomY, 0.f}, "icon_restart", N_("Restart"), 250, {Engine::Key::R});
   // The nudge: a gold ring behind the hint button.
   SceneObject& nudge = o.AddChild({.name = "useHint", .position = {0.f, Y(1144.f), 0.f}});
   nudge.AddComponent<UI::UISlicedSprite>(UI::UISlicedSpriteDef{
@@ -193,7 +193,7 @@ void BuildGameOverlays(SceneObject& o, GameMainView& view) {
                .width = 400,
                .height = 40,
                .depth = 2,
-               .text = "Showing the hint...",
+               .text = N_("Showing the hint..."),
                .size = 32,
                .color = kWhite});
   view.hintPlayingNote_ = note.GetHandle();
@@ -223,7 +223,7 @@ GameResultPopupDialog& BuildResult(SceneObject& root) {
                        .cardAt = {0.f, -10.f, 0.f},
                        .cardWidth = 620,
                        .cardHeight = 820},
-             .title = {.text = "Cleared!", .y = 330.f, .width = 540, .height = 70, .size = 60}});
+             .title = {.text = N_("Cleared!"), .y = 330.f, .width = 540, .height = 70, .size = 60}});
   SceneObject& o = head.object;
   GameResultPopupDialog& popup = head.popup;
   Sliced(o,
@@ -234,7 +234,7 @@ GameResultPopupDialog& BuildResult(SceneObject& root) {
             .width = 240,
             .height = 36,
             .depth = 2,
-            .text = "Moves",
+            .text = N_("Moves"),
             .size = 32,
             .color = kInk});
   popup.labelMovecnt_ = H(Bold(Label(o, {.name = "labelMovecnt",
@@ -250,7 +250,7 @@ GameResultPopupDialog& BuildResult(SceneObject& root) {
             .width = 240,
             .height = 36,
             .depth = 2,
-            .text = "Minimum",
+            .text = N_("Minimum"),
             .size = 32,
             .color = kInk});
   popup.labelPerfectMoveCnt_ = H(Bold(Label(o, {.name = "labelPerfectMoveCnt",
@@ -266,7 +266,7 @@ GameResultPopupDialog& BuildResult(SceneObject& root) {
                                          .width = 400,
                                          .height = 40,
                                          .depth = 2,
-                                         .text = "New best!",
+                                         .text = N_("New best!"),
                                          .size = 34,
                                          .color = kRecordGreen})));
   popup.newBestLabel_->Object().SetActive(false);
@@ -285,11 +285,11 @@ GameResultPopupDialog& BuildResult(SceneObject& root) {
                          .object;
     return H(b->AddComponent<UI::UIButton>());
   };
-  popup.mainMenuBtn_ = button("mainMenuBtn", -185.f, "icon_menu", "Menu");
-  popup.retryMenuBtn_ = button("retryMenuBtn", 0.f, "icon_restart", "Retry");
-  popup.nextStageBtn_ = button("nextStageBtn", 185.f, "icon_next", "Next", true);
+  popup.mainMenuBtn_ = button("mainMenuBtn", -185.f, "icon_menu", N_("Menu"));
+  popup.retryMenuBtn_ = button("retryMenuBtn", 0.f, "icon_restart", N_("Retry"));
+  popup.nextStageBtn_ = button("nextStageBtn", 185.f, "icon_next", N_("Next"), true);
   const Button promo = MakeButton(o, {.name = "promoBannerBtn", .at = {0.f, -335.f, 0.f}, .width = 520, .height = 100,
-                                      .depth = 3, .text = "Try Rail Yard, our train puzzle", .textSize = 30});
+                                      .depth = 3, .text = N_("Try Rail Yard, our train puzzle"), .textSize = 30});
   popup.promoBannerBtn_ = H(promo.object->AddComponent<UI::UIButton>());
   return popup;
 }

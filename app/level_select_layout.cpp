@@ -29,7 +29,7 @@ LevelSelectView& BuildLevelSelect(SceneObject& root) {
                                           .width = 400,
                                           .height = 70,
                                           .depth = 2,
-                                          .text = "Easy",
+                                          .text = N_("Easy"),
                                           .size = 60})));
   // The list: design 250 to 1150, four maps to a row, 100 high.
   constexpr int kItemWidth = 160;
@@ -56,7 +56,7 @@ LevelSelectView& BuildLevelSelect(SceneObject& root) {
                                      .depth = 2, .icon = "icon_jump_down", .caption = "Map 101", .captionSize = 28});
   const Button unsolved = MakeButton(o, {.name = "firstUnsolvedBtn", .at = {0.f, jumpY, 0.f}, .width = 240,
                                          .height = 100, .depth = 2, .caption = "Map 1", .captionSize = 28,
-                                         .plate = "btn_plate_ok", .text = "Unsolved", .textSize = 32});
+                                         .plate = "btn_plate_ok", .text = N_("Unsolved"), .textSize = 32});
   view.prev100Btn_ = prev.object->GetHandle();
   view.next100Btn_ = next.object->GetHandle();
   view.firstUnsolvedBtn_ = unsolved.object->GetHandle();
@@ -70,7 +70,7 @@ LevelSelectView& BuildLevelSelect(SceneObject& root) {
             .width = 380,
             .height = 32,
             .depth = 2,
-            .text = "your best / fewest moves",
+            .text = N_("your best / fewest moves"),
             .size = 28,
             .color = kSoftWhite});
   // The pack's progress beside its name: solved of all, the stars earned.

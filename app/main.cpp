@@ -18,6 +18,7 @@
 #include "engine/cli/command_line.h"
 #include "engine/front_ends.h"
 #include "engine/headless_runner.h"
+#include "engine/i18n/tr.h"
 #include "engine/log/log.h"
 #include "engine/paths/assets_dir.h"
 #include "engine/paths/data_dir.h"
@@ -25,6 +26,7 @@
 #include "engine/scene.h"
 #include "game/daily_puzzle.h"
 #include "game/game_manager.h"
+#include "game/option_popup_dialog.h"
 #include "platform/sdl/sdl_offscreen.h"
 #include "platform/sdl/sdl_resources.h"
 #include "platform/sdl/sdl_window.h"
@@ -47,6 +49,7 @@ struct Options {
   std::string remoteLog;
   std::string date;
   std::string pageAddress;
+  std::string lang;
   bool fps = false;
   bool exampleList = false;
   std::string exportProgress;
@@ -256,6 +259,8 @@ int main(int argc, char** argv) {
   app.add_flag("--fps", options.fps, "show the frame time and rate in the top-left corner");
   app.add_option("--page-address", options.pageAddress,
                  "run as if in a page at this address (the share popup then offers a #p= link)");
+  app.add_option("--lang", options.lang,
+                 "show the game in this language (de, fr, es, pt_BR, it, ru, en) over the stored choice and the locale");
   app.add_option("--date", options.date, "take this date (YYYY-MM-DD) for today: the daily puzzle's day")
       ->check(Engine::CommandLine::Date());
   auto* exportOption = app.add_option("--export-progress", options.exportProgress,
@@ -285,6 +290,8 @@ int main(int argc, char** argv) {
   // A refused settings text is one line; the game goes on with the rest.
   GameSettings::Load(options.settings.empty() ? std::nullopt
                                               : std::optional<std::filesystem::path>(options.settings));
+  // Before the scene is built: its texts are looked up as it is.
+  OptionPopupDialog::LoadLanguage(options.lang, Engine::EnvironmentLanguageTags());
 
   std::string remoteHost;
   int remotePort = 0;

@@ -59,11 +59,11 @@ MyPuzzlesView& BuildMyPuzzles(SceneObject& root) {
                                  .height = 112, .depth = 2, .icon = "icon_back"})
                       .object->GetHandle();
   Bold(Label(o, {.name = "myPuzzlesTitle", .at = {0.f, Y(160.f), 0.f}, .width = 400, .height = 70, .depth = 2,
-                 .text = "My puzzles", .size = 60}));
+                 .text = N_("My puzzles"), .size = 60}));
   view.countLabel_ = H(Label(o, {.name = "myPuzzlesCountLabel", .at = {0.f, Y(218.f), 0.f}, .width = 400,
                                  .height = 36, .depth = 2, .size = 30, .color = kSoftWhite}));
   UI::UILabel& legend = Label(o, {.name = "recordLegend", .at = {0.f, Y(256.f), 0.f}, .width = 400, .height = 32, .depth = 2,
-            .text = "your best / fewest moves", .size = 28, .color = kSoftWhite});
+            .text = N_("your best / fewest moves"), .size = 28, .color = kSoftWhite});
   // The list: design 280 to 1110, four to a row as a pack's list.
   constexpr int kItemWidth = 160;
   constexpr int kItemHeight = 210;
@@ -84,7 +84,7 @@ MyPuzzlesView& BuildMyPuzzles(SceneObject& root) {
   view.legendLabel_ = H(legend);
   view.emptyLabel_ = H(Label(o, {.name = "myPuzzlesEmptyLabel", .at = {0.f, Y(560.f), 0.f}, .width = 560,
                                  .height = 120, .depth = 2,
-                                 .text = "No puzzles yet. Build one: cars from the tray, the solver tells you how hard.",
+                                 .text = N_("No puzzles yet. Build one: cars from the tray, the solver tells you how hard."),
                                  .size = 34, .color = kSoftWhite, .wrap = true}));
   // Design 1135 to 1245.
   view.newBtn_ = MakeButton(o, {.name = "newPuzzleBtn", .at = {-100.f, Y(1190.f), 0.f}, .width = 400, .height = 110,
@@ -92,7 +92,7 @@ MyPuzzlesView& BuildMyPuzzles(SceneObject& root) {
                                 .preferred = true})
                      .object->GetHandle();
   view.deleteBtn_ = MakeButton(o, {.name = "deletePuzzlesBtn", .at = {220.f, Y(1190.f), 0.f}, .width = 200,
-                                   .height = 110, .depth = 2, .text = "Delete", .textSize = 36})
+                                   .height = 110, .depth = 2, .text = N_("Delete"), .textSize = 36})
                         .object->GetHandle();
   return view;
 }

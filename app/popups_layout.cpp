@@ -93,12 +93,12 @@ CommonPopupDialog& BuildCommon(SceneObject& root) {
   // then leave a thumb's room between OK and Cancel.
   SceneObject& row = o.AddChild({.name = "Buttons", .position = {0.f, 40.f, 0.f}, .scale = {2.f, 2.f, 1.f}});
   const Button ok = MakeButton(row, {.name = "okBtn", .at = CommonPopupDialog::kOkPosition, .width = 240, .height = 110,
-                                     .depth = 3, .plate = "btn_plate_ok", .faceScale = 2.f, .text = "OK", .textSize = 40,
+                                     .depth = 3, .plate = "btn_plate_ok", .faceScale = 2.f, .text = N_("OK"), .textSize = 40,
                                      .preferred = true});
   const Button cancel = MakeButton(row, {.name = "cancelBtn", .at = CommonPopupDialog::kCancelPosition, .width = 240,
-                                         .height = 110, .depth = 3, .faceScale = 2.f, .text = "Cancel", .textSize = 40});
+                                         .height = 110, .depth = 3, .faceScale = 2.f, .text = N_("Cancel"), .textSize = 40});
   const Button middle = MakeButton(row, {.name = "middleBtn", .at = CommonPopupDialog::kThreeMiddlePosition,
-                                         .width = 240, .height = 110, .depth = 3, .faceScale = 2.f, .text = "More",
+                                         .width = 240, .height = 110, .depth = 3, .faceScale = 2.f, .text = N_("More"),
                                          .textSize = 40});
   middle.text->Object().SetName("middleLabel");
   popup.middleBtn_ = middle.object->GetHandle();
@@ -119,21 +119,36 @@ OptionPopupDialog& BuildOptions(SceneObject& root) {
       root, {.frame = {.name = "OptionPopupDialog",
                        .depth = kOptionDepth,
                        .dimName = "backBG",
+                       // Grown downwards for the language and Move progress rows.
+                       .cardAt = {0.f, -90.f, 0.f},
                        .cardWidth = 600,
-                       .cardHeight = 900,
+                       .cardHeight = 1040,
                        .cardTakesTouches = true},
-             .title = {.text = "Options", .y = 370.f, .width = 520}});
+             .title = {.text = N_("Options"), .y = 370.f, .width = 520}});
   SceneObject& o = head.object;
   OptionPopupDialog& popup = head.popup;
-  Toggle(o, "bgmToggle", 240.f, "Music", "icon_music_off", "icon_music_on", popup.bgmToggle_);
-  Toggle(o, "sfxToggle", 100.f, "Effects", "icon_sound_off", "icon_sound_on", popup.sfxToggle_);
+  Toggle(o, "bgmToggle", 240.f, N_("Music"), "icon_music_off", "icon_music_on", popup.bgmToggle_);
+  Toggle(o, "sfxToggle", 100.f, N_("Effects"), "icon_sound_off", "icon_sound_on", popup.sfxToggle_);
   // Off: slides become short fades, the exit's burst stays in place.
-  Toggle(o, "motionToggle", -40.f, "Motion", "icon_cancel", "icon_ok", popup.motionToggle_);
-  popup.moveProgressBtn_ = MakeButton(o, {.name = "moveProgressBtn", .at = {0.f, -190.f, 0.f}, .width = 460,
-                                          .height = 110, .depth = 3, .text = "Move progress", .textSize = 40})
+  Toggle(o, "motionToggle", -40.f, N_("Motion"), "icon_cancel", "icon_ok", popup.motionToggle_);
+  // The language: its caption, and a button that names the one in use and
+  // moves to the next.
+  Label(o, {.name = "languageBtnCaption",
+            .at = {-150.f, -180.f, 0.f},
+            .width = 220,
+            .height = 50,
+            .depth = 2,
+            .text = N_("Language"),
+            .size = 42,
+            .color = kInk});
+  popup.languageBtn_ = MakeButton(o, {.name = "languageBtn", .at = {140.f, -180.f, 0.f}, .width = 250, .height = 110,
+                                      .depth = 3, .text = N_("English"), .textSize = 32})
+                           .object->GetHandle();
+  popup.moveProgressBtn_ = MakeButton(o, {.name = "moveProgressBtn", .at = {0.f, -320.f, 0.f}, .width = 460,
+                                          .height = 110, .depth = 3, .text = N_("Move progress"), .textSize = 40})
                                .object->GetHandle();
-  const Button ok = MakeButton(o, {.name = "okBtn", .at = {0.f, -345.f, 0.f}, .width = 260, .height = 110, .depth = 3,
-                                   .plate = "btn_plate_ok", .text = "OK", .textSize = 40, .preferred = true});
+  const Button ok = MakeButton(o, {.name = "okBtn", .at = {0.f, -470.f, 0.f}, .width = 260, .height = 110, .depth = 3,
+                                   .plate = "btn_plate_ok", .text = N_("OK"), .textSize = 40, .preferred = true});
   popup.okBtn_ = ok.object->GetHandle();
   return popup;
 }
@@ -146,11 +161,11 @@ MoreGamesDialog& BuildMoreGames(SceneObject& root) {
                        .cardWidth = 620,
                        .cardHeight = 900,
                        .cardTakesTouches = true},
-             .title = {.text = "More Games", .y = 370.f, .width = 540}});
+             .title = {.text = N_("More Games"), .y = 370.f, .width = 540}});
   SceneObject& o = head.object;
   MoreGamesDialog& popup = head.popup;
   const std::array<std::pair<const char*, const char*>, 3> promos{
-      {{"promoImgBtnA", "Rail Yard"}, {"promoImgBtnB", "Harbour"}, {"promoImgBtnC", "Parking Lot"}}};
+      {{"promoImgBtnA", N_("Rail Yard")}, {"promoImgBtnB", N_("Harbour")}, {"promoImgBtnC", N_("Parking Lot")}}};
   Engine::Handle<UI::UIButton>* fields[] = {&popup.promoImgBtnA_, &popup.promoImgBtnB_, &popup.promoImgBtnC_};
   for (std::size_t i = 0; i < promos.size(); ++i) {
     const Button b = MakeButton(o, {.name = promos[i].first, .at = {0.f, 215.f - 165.f * static_cast<float>(i), 0.f},
@@ -158,7 +173,7 @@ MoreGamesDialog& BuildMoreGames(SceneObject& root) {
     *fields[i] = H(b.object->AddComponent<UI::UIButton>());
   }
   const Button ok = MakeButton(o, {.name = "okBtn", .at = {0.f, -330.f, 0.f}, .width = 260, .height = 110, .depth = 3,
-                                   .plate = "btn_plate_ok", .text = "OK", .textSize = 40, .preferred = true});
+                                   .plate = "btn_plate_ok", .text = N_("OK"), .textSize = 40, .preferred = true});
   popup.okBtn_ = ok.object->GetHandle();
   return popup;
 }
@@ -172,7 +187,7 @@ PlayCodePopup& BuildPlayCode(SceneObject& root) {
                        .cardWidth = 700,
                        .cardHeight = 620,
                        .cardTakesTouches = true},
-             .title = {.text = "Play a code", .y = 270.f, .width = 560}});
+             .title = {.text = N_("Play a code"), .y = 270.f, .width = 560}});
   SceneObject& o = head.object;
   PlayCodePopup& popup = head.popup;
   SceneObject& field = o.AddChild({.name = "codeField", .position = {0.f, 150.f, 0.f}});
@@ -199,10 +214,10 @@ PlayCodePopup& BuildPlayCode(SceneObject& root) {
                                  .color = kInk,
                                  .wrap = true}));
   popup.pasteBtn_ = MakeButton(o, {.name = "pasteBtn", .at = {0.f, -75.f, 0.f}, .width = 260, .height = 100,
-                                   .depth = 3, .text = "Paste", .textSize = 40})
+                                   .depth = 3, .text = N_("Paste"), .textSize = 40})
                         .object->GetHandle();
   popup.cancelBtn_ = MakeButton(o, {.name = "cancelBtn", .at = {-150.f, -200.f, 0.f}, .width = 260, .height = 100,
-                                    .depth = 3, .text = "Cancel", .textSize = 40})
+                                    .depth = 3, .text = N_("Cancel"), .textSize = 40})
                          .object->GetHandle();
   popup.playBtn_ = MakeButton(o, {.name = "playBtn", .at = {150.f, -200.f, 0.f}, .width = 260, .height = 100,
                                   .depth = 3, .plate = "btn_plate_ok", .text = "Play", .textSize = 40})

@@ -174,7 +174,18 @@ nlohmann::json DumpScene(const Engine::Scene& scene, const GameStateProvider* ga
     if (focused && &focused->Object() == &object) entry["focused"] = true;
     const DesignRect r = ObjectRect(scene, object);
     entry["rect"] = {Tidy(r.x), Tidy(r.y), Tidy(r.width), Tidy(r.height)};
-    if (const auto* label = object.GetComponent<UI::UILabel>()) entry["label"] = label->Text();
+    if (const auto* label = object.GetComponent<UI::UILabel>()) {
+      entry["label"] = label->Text();
+      // How the text fits its box: the size it is drawn at, its widest
+      // line and its lines' height, the box; "fits" false is an overflow.
+      const UI::UILabel::Fit fit = label->Fitted();
+      entry["text"] = {{"size", fit.fontSize},
+                       {"lines", fit.lines.size()},
+                       {"width", Tidy(fit.width)},
+                       {"height", Tidy(fit.height)},
+                       {"box", {label->Width(), label->Height()}},
+                       {"fits", fit.fits}};
+    }
     if (const auto* sprite = object.GetComponent<UI::UISprite>()) entry["sprite"] = sprite->Image();
     if (const auto* widget = object.GetComponent<UI::UIWidget>()) {
       entry["alpha"] = Tidy(widget->FinalAlpha());

@@ -39,7 +39,7 @@ UI::UISlicedSprite& Sliced(SceneObject& parent, const SpriteDef& def) {
 UI::UILabel& Label(SceneObject& parent, const LabelDef& def) {
   SceneObject& o = parent.AddChild({.name = def.name, .position = def.at});
   return o.AddComponent<UI::UILabel>(UI::UILabelDef{.widget = WidgetOf(def.width, def.height, def.depth, def.color),
-                                                    .text = def.text,
+                                                    .text = Engine::Tr(def.text.c_str()),
                                                     .fontSize = def.size,
                                                     .wrap = def.wrap});
 }
@@ -77,18 +77,20 @@ Button MakeButton(SceneObject& parent, const ButtonDef& def) {
   if (!def.text.empty()) {
     out.text = &Label(face, {.name = "Text",
                              .at = {0.f, captionRoom * 0.4f, 0.f},
-                             .width = def.width - 24,
+                             .width = def.width - 12,
                              .height = def.textSize + 8,
                              .depth = def.depth + 2,
                              .text = def.text,
                              .size = def.textSize,
                              .color = kInk});
+    // A longer language's words may take two lines of the face.
+    if (def.icon.empty() && def.caption.empty()) out.text->SetWrapRoom(def.height - 16);
     if (def.textSize >= 40) Bold(*out.text);
   }
   if (!def.caption.empty()) {
     out.caption = &Label(face, {.name = "Caption",
                                 .at = {0.f, -static_cast<float>(def.height) * 0.5f + captionRoom + 14.f, 0.f},
-                                .width = def.width - 8,
+                                .width = def.width - 4,
                                 .height = def.captionSize + 6,
                                 .depth = def.depth + 2,
                                 .text = def.caption,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/handle.h"
+#include "engine/i18n/tr.h"
 #include "engine/input.h"
 #include "engine/object_template.h"
 #include "engine/scene_object.h"
@@ -60,7 +61,8 @@ struct SpriteDef {
   UIColor color = kWhite;
 };
 
-// A line (or, wrapped, a block) of text.
+// A line (or, wrapped, a block) of text; a text marked in the catalogue is
+// shown in the player's language.
 struct LabelDef {
   std::string name;
   Vector3 at{};

@@ -21,7 +21,7 @@ namespace {
 // The four packs' buttons: design 470 to 928.
 void BuildPackButtons(SceneObject& o, TitleView& view) {
   const std::array<std::pair<const char*, const char*>, 4> levels{
-      {{"easyBtn", "Easy"}, {"normalBtn", "Normal"}, {"hardBtn", "Hard"}, {"randomBtn", "Random"}}};
+      {{"easyBtn", N_("Easy")}, {"normalBtn", N_("Normal")}, {"hardBtn", N_("Hard")}, {"randomBtn", N_("Random")}}};
   Engine::ObjectHandle* fields[] = {&view.easyBtn_, &view.normalBtn_, &view.hardBtn_, &view.randomBtn_};
   for (std::size_t i = 0; i < levels.size(); ++i) {
     const Button b = MakeButton(o, {.name = levels[i].first,
@@ -72,7 +72,7 @@ TitleView& BuildTitle(SceneObject& root) {
             .width = 640,
             .height = 44,
             .depth = 1,
-            .text = "Slide the cars. Free the red one.",
+            .text = N_("Slide the cars. Free the red one."),
             .size = 32,
             .color = kSoftWhite});
   auto& view = o.AddComponent<TitleView>();
@@ -80,37 +80,40 @@ TitleView& BuildTitle(SceneObject& root) {
   // The ways to play outside the packs: design 955 to 1065.
   const float otherY = Y(1010.f);
   const Button daily = MakeButton(o, {.name = "dailyBtn", .at = {-230.f, otherY, 0.f}, .width = 210, .height = 110,
-                                      .depth = 2, .caption = "Not played", .captionSize = 26, .text = "Daily",
+                                      .depth = 2, .caption = N_("Not played"), .captionSize = 26, .text = N_("Daily"),
                                       .textSize = 40});
   view.dailyBtn_ = daily.object->GetHandle();
   daily.object->AddComponent<UI::UIInactiveLook>();
   view.dailyLineLabel_ = H(*daily.caption);
   view.playCodeBtn_ = MakeButton(o, {.name = "playCodeBtn", .at = {0.f, otherY, 0.f}, .width = 210, .height = 110,
-                                     .depth = 2, .text = "Play a code", .textSize = 32})
+                                     .depth = 2, .text = N_("Play a code"), .textSize = 32})
                           .object->GetHandle();
   view.myPuzzlesBtn_ = MakeButton(o, {.name = "myPuzzlesBtn", .at = {230.f, otherY, 0.f}, .width = 210, .height = 110,
-                                      .depth = 2, .text = "My puzzles", .textSize = 32})
+                                      .depth = 2, .text = N_("My puzzles"), .textSize = 32})
                            .object->GetHandle();
   // The small row: design 1095 to 1235.
   const float rowY = Y(1165.f);
   view.optionBtn_ = MakeButton(o, {.name = "optionBtn", .at = {-255.f, rowY, 0.f}, .width = 140, .height = 140,
-                                   .depth = 2, .icon = "icon_options", .caption = "Options", .captionSize = 28})
+                                   .depth = 2, .icon = "icon_options", .caption = N_("Options"), .captionSize = 28})
                         .object->GetHandle();
   // The statistics screen's entry (screen_table.h opens it).
   MakeButton(o, {.name = "statsBtn", .at = {-85.f, rowY, 0.f}, .width = 140, .height = 140, .depth = 2,
-                 .icon = "icon_stats", .caption = "Stats", .captionSize = 28});
+                 .icon = "icon_stats", .caption = N_("Stats"), .captionSize = 28});
   view.moreGamesBtn_ = MakeButton(o, {.name = "moreGamesBtn", .at = {85.f, rowY, 0.f}, .width = 140, .height = 140,
-                                      .depth = 2, .icon = "icon_more", .caption = "More", .captionSize = 28})
+                                      .depth = 2, .icon = "icon_more", .caption = N_("More"), .captionSize = 28})
                            .object->GetHandle();
   // Another game's store page: it wears the banner's "Ad" tag and no play
   // arrow, so it reads as the promotion it is.
   const Button promo = MakeButton(o, {.name = "promoLinkBtn", .at = {255.f, rowY, 0.f}, .width = 140, .height = 140,
-                                      .depth = 2, .icon = "icon_more", .caption = "Parking", .captionSize = 28,
+                                      .depth = 2, .icon = "icon_more", .caption = N_("Parking"), .captionSize = 28,
                                       .plate = "btn_plate_ok"});
   view.promoLinkBtn_ = promo.object->GetHandle();
   SceneObject& tag = promo.caption->Object().Parent()->AddChild({.name = "AdTag", .position = {44.f, 58.f, 0.f}});
-  tag.AddComponent<UI::UISprite>(UI::UISpriteDef{.widget = {.width = 56, .height = 34, .depth = 5, .color = kInk}});
-  Label(tag, {.name = "AdTagLabel", .width = 56, .height = 32, .depth = 6, .text = "Ad", .size = 28, .color = kGold});
+  // As wide as its word needs, from the 56 that "Ad" takes.
+  const char* adWord = Engine::Tr("Ad");
+  const int tagWidth = UI::BoxWidthFor(o.GetScene(), adWord, 28, 56, 6);
+  tag.AddComponent<UI::UISprite>(UI::UISpriteDef{.widget = {.width = tagWidth, .height = 34, .depth = 5, .color = kInk}});
+  Label(tag, {.name = "AdTagLabel", .width = tagWidth, .height = 32, .depth = 6, .text = adWord, .size = 28, .color = kGold});
   return view;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/game_flow.h"
 #include "app/game_scene.h"
@@ -18,6 +19,7 @@
 #include "engine/prefs/prefs_store.h"
 #include "engine/scene.h"
 #include "screens/move_progress_popup.h"
+#include "game/option_popup_dialog.h"
 #include "platform/web/web_page.h"
 #include "platform/web/web_prefs_store.h"
 #include "platform/web/web_resources.h"
@@ -98,11 +100,27 @@ WebGame* g_game = nullptr;
 
 }  // namespace
 
-int main() {
+// The page passes "--lang CODE" (its ?lang=) and "--system-languages
+// A,B" (navigator.languages).
+int main(int argc, char** argv) {
   Engine::Log::SetStderrLevel(Engine::LogLevel::Warning);
   Engine::SetAssetsDirOverride(kAssets);
   Engine::SetPrefsStore(Platform::WebPrefsStore::Open());
   GameSettings::Load(std::nullopt);
+  std::string lang;
+  std::vector<std::string> systemLanguages;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string name = argv[i], value = argv[i + 1];
+    if (name == "--lang") lang = value;
+    if (name != "--system-languages") continue;
+    std::size_t start = 0;
+    while (start <= value.size()) {
+      const std::size_t end = std::min(value.find(',', start), value.size());
+      if (end > start) systemLanguages.push_back(value.substr(start, end - start));
+      start = end + 1;
+    }
+  }
+  OptionPopupDialog::LoadLanguage(lang, systemLanguages);
 
   g_game = new WebGame();
   WebGame& game = *g_game;

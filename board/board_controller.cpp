@@ -10,6 +10,7 @@
 #include "board/car_speech.h"
 #include "board/exit_celebration.h"
 #include "engine/front_ends.h"
+#include "engine/i18n/tr.h"
 #include "ui/utility.h"
 #include "engine/log/log.h"
 #include "engine/scene.h"
@@ -177,7 +178,7 @@ void BoardController::Feedback(const char* clip, int vibrateMs) {
 
 void BoardController::Bump() const {
   Feedback(kBumpClip, 25);
-  UI::Announce(GetScene(), "Blocked");
+  UI::Announce(GetScene(), Engine::Tr("Blocked"));
 }
 
 bool BoardController::Undo() {

@@ -39,6 +39,8 @@ function(gridlock_add_test name)
                         GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     GRIDLOCK_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  # The C locale: a game a test starts speaks English whatever the
+  # developer's LANG (the language tests ask for theirs with --lang).
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "GRIDLOCK_LOG_LEVEL=off")
+    PROPERTIES ENVIRONMENT "GRIDLOCK_LOG_LEVEL=off;LC_ALL=C.UTF-8;LANGUAGE=")
 endfunction()

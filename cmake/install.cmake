@@ -21,6 +21,8 @@ install(TARGETS gridlock RUNTIME DESTINATION ${GRIDLOCK_INSTALL_GAMESDIR} COMPON
 install(TARGETS gridlock-levels gridlock-logserver RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/gridlock COMPONENT game
         PATTERN "*.py" EXCLUDE)
+# The compiled catalogues go with the assets, where the game looks first.
+install(FILES ${GRIDLOCK_CATALOGUES} DESTINATION ${CMAKE_INSTALL_DATADIR}/gridlock/locale COMPONENT game)
 
 configure_file(${dist}/${GRIDLOCK_APP_ID}.metainfo.xml ${out}/${GRIDLOCK_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${dist}/${GRIDLOCK_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT game)

@@ -3,6 +3,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/i18n/tr.h"
+
 namespace DailyCalendar {
 
 using namespace std::chrono;
@@ -35,6 +37,25 @@ std::string IsoDate(Day day) {
   const year_month_day date = DateOf(day);
   return fmt::format("{:04}-{:02}-{:02}", static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
                      static_cast<unsigned>(date.day()));
+}
+
+std::string LocalDate(Day day) {
+  static constexpr const char* kMonths[12] = {
+      NC_("month", "January"), NC_("month", "February"), NC_("month", "March"),     NC_("month", "April"),   NC_("month", "May"),      NC_("month", "June"),
+      NC_("month", "July"),    NC_("month", "August"),   NC_("month", "September"), NC_("month", "October"), NC_("month", "November"), NC_("month", "December")};
+  static constexpr const char* kWeekdays[7] = {NC_("weekday", "Monday"), NC_("weekday", "Tuesday"),  NC_("weekday", "Wednesday"), NC_("weekday", "Thursday"),
+                                               NC_("weekday", "Friday"), NC_("weekday", "Saturday"), NC_("weekday", "Sunday")};
+  const std::string iso = IsoDate(day);
+  if (iso.starts_with("day ")) return iso;
+  const year_month_day date = DateOf(day);
+  const auto month = static_cast<unsigned>(date.month()) - 1;
+  // TRANSLATORS: a day's date: %1$s the weekday's name, %2$s the day of the
+  // month, %3$s the month's name, %4$s the year, %5$s the whole date as
+  // 2027-03-10. Use the ones your language writes, in its order.
+  // xgettext:no-c-format
+  const char* pattern = Engine::TrC("date", "%5$s");
+  return Engine::Fill(pattern, {Engine::TrC("weekday", kWeekdays[WeekdayIndex(day)]), std::to_string(static_cast<unsigned>(date.day())),
+                                Engine::TrC("month", kMonths[month]), std::to_string(static_cast<int>(date.year())), iso});
 }
 
 std::string ShortDate(Day day) {

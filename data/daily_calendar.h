@@ -54,5 +54,9 @@ Day LastDay(std::size_t poolSize);
 std::string IsoDate(Day day);
 // "12-25": month and day, as the game screen's header shows the day's map.
 std::string ShortDate(Day day);
+// The day as the player's language writes it, with the month's and the
+// weekday's names from the catalogue ("Mi., 10. März 2027"); English keeps
+// the ISO form. A day outside the years 1 to 9999 is IsoDate's.
+std::string LocalDate(Day day);
 
 }  // namespace DailyCalendar

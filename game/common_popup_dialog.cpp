@@ -2,6 +2,7 @@
 #include "game/common_popup_dialog.h"
 
 #include "engine/front_ends.h"
+#include "engine/i18n/tr.h"
 #include "ui/ui_accessible.h"
 #include "ui/ui_event_listener.h"
 #include "ui/ui_focus.h"
@@ -69,12 +70,12 @@ void CommonPopupDialog::ShowDestructive(bool destructive) {
 }
 
 CommonPopupDialog& CommonPopupDialog::SetTitle(const std::string& _title) {
-  ShowLabel(titleLabel_, _title);
+  ShowLabel(titleLabel_, Engine::Tr(_title.c_str()));
   return *this;
 }
 
 CommonPopupDialog& CommonPopupDialog::SetMainContent(const std::string& _content) {
-  ShowLabel(mainContentLabel_, _content);
+  ShowLabel(mainContentLabel_, Engine::Tr(_content.c_str()));
   return *this;
 }
 
@@ -82,7 +83,7 @@ CommonPopupDialog& CommonPopupDialog::SetOKBtn(const std::string& _okLabel, Acti
   Engine::SceneObject* button = okBtn_.Get();
   if (!button) return *this;
   button->SetActive(true);
-  if (UI::UILabel* l = okLabel_.Get()) l->SetText(_okLabel);
+  if (UI::UILabel* l = okLabel_.Get()) l->SetText(Engine::Tr(_okLabel.c_str()));
   onClickedOK_ = std::move(_onClickedOK);
   const Engine::Handle<CommonPopupDialog> self = Engine::MakeHandle(*this);
   UI::UIEventListener::Get(*button).onClick = [self](Engine::SceneObject&) {
@@ -101,7 +102,7 @@ CommonPopupDialog& CommonPopupDialog::SetCancelBtn(const std::string& _cancelLab
   Engine::SceneObject* button = cancelBtn_.Get();
   if (!button) return *this;
   button->SetActive(true);
-  if (UI::UILabel* l = cancelLabel_.Get()) l->SetText(_cancelLabel);
+  if (UI::UILabel* l = cancelLabel_.Get()) l->SetText(Engine::Tr(_cancelLabel.c_str()));
   onClickedCancel_ = std::move(_onClickedCancel);
   const Engine::Handle<CommonPopupDialog> self = Engine::MakeHandle(*this);
   UI::UIEventListener::Get(*button).onClick = [self](Engine::SceneObject&) {
@@ -120,7 +121,7 @@ CommonPopupDialog& CommonPopupDialog::SetMiddleBtn(const std::string& _label, Ac
   Engine::SceneObject* button = middleBtn_.Get();
   if (!button) return *this;
   button->SetActive(true);
-  if (UI::UILabel* l = middleLabel_.Get()) l->SetText(_label);
+  if (UI::UILabel* l = middleLabel_.Get()) l->SetText(Engine::Tr(_label.c_str()));
   const Engine::Handle<CommonPopupDialog> self = Engine::MakeHandle(*this);
   UI::UIEventListener::Get(*button).onClick = [self, action = std::move(_onClicked)](Engine::SceneObject&) {
     // A copy first: the action may open the popup again.

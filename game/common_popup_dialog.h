@@ -50,6 +50,8 @@ class CommonPopupDialog : public ViewBase {
   CommonPopupDialog& Open();
   CommonPopupDialog& Close();
   void Reset();
+  // Each text is shown in the player's language when the catalogue has it
+  // (scripts/po-update extracts the literals passed here).
   CommonPopupDialog& SetTitle(const std::string& _title);
   CommonPopupDialog& SetMainContent(const std::string& _content);
   CommonPopupDialog& SetOKBtn(const std::string& _okLabel, Action _onClickedOK);

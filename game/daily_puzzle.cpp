@@ -10,6 +10,7 @@
 #include <cctype>
 #include <ctime>
 
+#include "engine/i18n/tr.h"
 #include "engine/log/log.h"
 #include "engine/resources/text_resource.h"
 
@@ -81,8 +82,8 @@ std::optional<SingleMap> DailyPuzzle::TodaysMap() {
   Engine::Log::Info(fmt::format("Daily: {} map {}", DailyCalendar::IsoDate(today), entry->index));
   if (auto daily = Stored(today)) entry->map.userRecord_ = daily->RecordOn(today);
   return SingleMap{.map = std::move(entry->map),
-                   .levelLabel = "daily",
-                   .mapLabel = DailyCalendar::IsoDate(today),
+                   .levelLabel = N_("daily"),
+                   .mapLabel = DailyCalendar::LocalDate(today),
                    .owner = SingleMap::Owner::daily,
                    .day = today};
 }
@@ -175,13 +176,13 @@ std::string DailyPuzzle::TitleLine() {
 }
 
 std::string DailyPuzzle::TitleLine(const LocalPrefs::Daily& daily, DailyCalendar::Day today, bool hasEntry) {
-  if (!hasEntry) return "None today";
+  if (!hasEntry) return Engine::Tr("None today");
   const int streak = daily.StreakOn(today);
-  if (daily.RecordOn(today) > 0) return fmt::format("\u2713 Streak {}", streak);
+  if (daily.RecordOn(today) > 0) return Engine::Fill(Engine::Tr("\u2713 Streak %d"), {Engine::NumberText(streak)});
   // Only a solve today carries the streak on; a day the clock went back to
   // counts nothing.
-  if (streak > 0 && today == std::int64_t{daily.lastSolvedDay} + 1) return fmt::format("Streak {}", streak);
-  return "Not played";
+  if (streak > 0 && today == std::int64_t{daily.lastSolvedDay} + 1) return Engine::Fill(Engine::Tr("Streak %d"), {Engine::NumberText(streak)});
+  return Engine::Tr("Not played");
 }
 
 std::string DailyPuzzle::NoneTodayLine() {
@@ -190,14 +191,14 @@ std::string DailyPuzzle::NoneTodayLine() {
   if (EntryOn(today)) return {};
   if (!poolRefused_ && !pool_.empty()) {
     if (today < DailyCalendar::FirstDay()) {
-      return "The daily puzzles start on " + DailyCalendar::IsoDate(DailyCalendar::FirstDay()) + ".";
+      return Engine::Fill(Engine::Tr("The daily puzzles start on %s."), {DailyCalendar::LocalDate(DailyCalendar::FirstDay())});
     }
     if (!DailyCalendar::PoolIndex(today, pool_.size())) {
-      return "The daily puzzles ended on " + DailyCalendar::IsoDate(DailyCalendar::LastDay(pool_.size())) +
-             ". The packs and your own puzzles are still here.";
+      return Engine::Fill(Engine::Tr("The daily puzzles ended on %s. The packs and your own puzzles are still here."),
+                          {DailyCalendar::LocalDate(DailyCalendar::LastDay(pool_.size()))});
     }
   }
-  return "Today's puzzle cannot be read. The packs and your own puzzles are still here.";
+  return Engine::Tr("Today's puzzle cannot be read. The packs and your own puzzles are still here.");
 }
 
 std::string DailyPuzzle::ResultLine(DailyCalendar::Day today) {
@@ -207,9 +208,9 @@ std::string DailyPuzzle::ResultLine(DailyCalendar::Day today) {
 }
 
 std::string DailyPuzzle::ResultLine(const LocalPrefs::Daily& daily, DailyCalendar::Day today, bool hasTomorrow) {
-  const std::string next = hasTomorrow ? "a new puzzle tomorrow" : "the last daily puzzle";
   // A day the clock went back to counts nothing: no streak to tell of.
   const int streak = daily.RecordOn(today) > 0 ? daily.StreakOn(today) : 0;
-  if (streak <= 0) return fmt::format("{}{}", static_cast<char>(std::toupper(next.front())), next.substr(1));
-  return fmt::format("Streak {}, {}", streak, next);
+  if (streak <= 0) return Engine::Tr(hasTomorrow ? N_("A new puzzle tomorrow") : N_("The last daily puzzle"));
+  return Engine::Fill(Engine::Tr(hasTomorrow ? N_("Streak %d, a new puzzle tomorrow") : N_("Streak %d, the last daily puzzle")),
+                      {Engine::NumberText(streak)});
 }

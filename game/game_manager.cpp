@@ -11,6 +11,7 @@
 
 #include "audio/sound_manager.h"
 #include "data/play_stats.h"
+#include "engine/i18n/tr.h"
 #include "engine/log/log.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/random.h"
@@ -40,7 +41,7 @@ std::string GameManager::WhyNotSaved(Engine::WriteOutcome outcome) const { retur
 
 std::string GameManager::ProgressNotKeptLine() const {
   const std::string why = WhyProgressNotKept();
-  return why.empty() ? std::string() : "Progress can't be saved: " + why + ".";
+  return why.empty() ? std::string() : Engine::Fill(Engine::Tr("Progress can't be saved: %s."), {why});
 }
 
 bool GameManager::InitializeGameManager() {
@@ -205,7 +206,7 @@ GameManager::PackProgress GameManager::GetPackProgress(int level) const {
 }
 
 std::string GameManager::SolvedLine(const PackProgress& progress) {
-  return std::to_string(progress.solved) + " / " + std::to_string(progress.total);
+  return Engine::NumberText(progress.solved) + " / " + Engine::NumberText(progress.total);
 }
 
 int GameManager::FirstUnsolvedMap(int level) const {
@@ -262,19 +263,23 @@ std::string GameManager::DailyTitleLine() { return daily_.TitleLine(); }
 void GameManager::PlayOwnPuzzle(Data::MapModel map, const std::string& code, std::string mapLabel) {
   map.userRecord_ = ownPuzzles_.RecordOf(code);
   PlaySingle({.map = std::move(map),
-              .levelLabel = "My puzzle",
+              .levelLabel = N_("My puzzle"),
               .mapLabel = std::move(mapLabel),
               .owner = SingleMap::Owner::mine,
               .code = code});
 }
 
 std::string GameManager::SelectionLevelLabel() const {
-  if (selectedLevel_ == Level::single) return single_ ? single_->levelLabel : std::string();
-  return std::string(LevelName(selectedLevel_));
+  // The stored pack names are keys; the chip shows them in the player's
+  // language, as it does a single map's label.
+  static constexpr const char* kShown[] = {N_("easy"), N_("normal"), N_("hard"), N_("random")};
+  if (selectedLevel_ == Level::single) return single_ ? Engine::Tr(single_->levelLabel.c_str()) : std::string();
+  const auto level = static_cast<std::size_t>(selectedLevel_);
+  return level < std::size(kShown) ? Engine::Tr(kShown[level]) : std::string(LevelName(selectedLevel_));
 }
 
 std::string GameManager::SelectionMapLabel() const {
-  if (selectedLevel_ == Level::single) return single_ ? single_->mapLabel : std::string();
+  if (selectedLevel_ == Level::single) return single_ ? Engine::Tr(single_->mapLabel.c_str()) : std::string();
   return std::to_string(selectedMapIndex_ + 1);
 }
 

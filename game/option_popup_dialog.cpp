@@ -2,9 +2,12 @@
 #include "game/option_popup_dialog.h"
 
 #include "audio/sound_manager.h"
+#include "engine/i18n/tr.h"
+#include "engine/prefs/prefs_store.h"
+#include "engine/scene.h"
 #include "ui/ui_accessible.h"
 #include "ui/ui_event_listener.h"
-#include "engine/prefs/prefs_store.h"
+#include "ui/ui_label.h"
 #include "ui/ui_toggle.h"
 #include "ui/utility.h"
 
@@ -21,6 +24,64 @@ std::optional<bool> StoredReducedMotion() {
 }  // namespace
 
 void OptionPopupDialog::LoadMotion() { Utility::SetReducedMotion(StoredReducedMotion()); }
+
+void OptionPopupDialog::LoadLanguage(const std::string& requested, const std::vector<std::string>& systemTags) {
+  if (!requested.empty()) {
+    Engine::UseLanguage(requested);
+    return;
+  }
+  if (const std::optional<std::string> stored = Engine::Prefs().GetText(kLanguageKey); stored && !stored->empty()) {
+    if (Engine::UseLanguage(*stored)) return;
+  }
+  Engine::UseLanguage(Engine::FirstSupported(systemTags));
+}
+
+void OptionPopupDialog::Relabel(Engine::Scene& scene, const std::string& previousCode) {
+  for (Engine::SceneObject* root : scene.RootObjects()) {
+    for (UI::UILabel* label : root->GetComponentsInChildren<UI::UILabel>(true)) {
+      label->SetText(Engine::Retranslate(label->Text(), previousCode));
+    }
+    for (UI::UIAccessible* named : root->GetComponentsInChildren<UI::UIAccessible>(true)) {
+      if (!named->FixedName().empty()) named->SetName(Engine::Retranslate(named->FixedName(), previousCode));
+    }
+  }
+}
+
+namespace {
+
+// The language in use, named in itself ("Deutsch").
+std::string CurrentLanguageName() {
+  for (const Engine::LanguageInfo& language : Engine::AvailableLanguages()) {
+    if (language.code == Engine::CurrentLanguage()) return language.name;
+  }
+  return Engine::CurrentLanguage();
+}
+
+}  // namespace
+
+void OptionPopupDialog::ShowLanguage() {
+  Engine::SceneObject* button = languageBtn_.Get();
+  if (!button) return;
+  const std::string name = CurrentLanguageName();
+  for (UI::UILabel* label : button->GetComponentsInChildren<UI::UILabel>()) {
+    if (label->Object().Name() == "Text") label->SetText(name);
+  }
+}
+
+void OptionPopupDialog::NextLanguage() {
+  const std::vector<Engine::LanguageInfo> languages = Engine::AvailableLanguages();
+  const std::string previous = Engine::CurrentLanguage();
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < languages.size(); ++i) {
+    if (languages[i].code == previous) at = i;
+  }
+  const std::string& next = languages[(at + 1) % languages.size()].code;
+  if (!Engine::UseLanguage(next)) return;
+  Engine::Prefs().SetText(kLanguageKey, next);
+  Relabel(GetScene(), previous);
+  ShowLanguage();
+  UI::Announce(GetScene(), Engine::Fill(Engine::Tr("Language: %s"), {CurrentLanguageName()}));
+}
 
 OptionPopupDialog& OptionPopupDialog::Open() {
   Object().SetActive(true);
@@ -51,6 +112,13 @@ void OptionPopupDialog::Reset() {
     if (OptionPopupDialog* p = self.Get()) p->OnBackProgress();
   };
   if (Engine::SceneObject* ok = okBtn_.Get()) UI::UIEventListener::Get(*ok).onClick = back;
+  ShowLanguage();
+  if (Engine::SceneObject* language = languageBtn_.Get()) {
+    UI::UIEventListener::Get(*language).onClick = [self](Engine::SceneObject&) {
+      PlayClickFX();
+      if (OptionPopupDialog* p = self.Get()) p->NextLanguage();
+    };
+  }
   if (Engine::SceneObject* bg = backBG_.Get()) UI::UIEventListener::Get(*bg).onClick = back;
   if (Engine::SceneObject* move = moveProgressBtn_.Get()) {
     UI::UIEventListener::Get(*move).onClick = [self](Engine::SceneObject&) {

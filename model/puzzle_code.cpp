@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/i18n/tr.h"
 #include "model/branch_and_bound.h"
 
 namespace Data {
@@ -71,7 +72,7 @@ PuzzleCodeResult Refused(std::string error) { return {std::nullopt, std::move(er
 
 // The fault of one car's cells (indices in reading order), or none.
 std::string ShapeFault(char letter, const std::vector<int>& cells) {
-  const std::string name = std::string("Car ") + letter;
+  const std::string name(1, letter);
   // One place: every cell reached from the first through neighbours.
   std::vector<bool> reached(cells.size(), false);
   std::vector<std::size_t> todo{0};
@@ -92,16 +93,17 @@ std::string ShapeFault(char letter, const std::vector<int>& cells) {
       }
     }
   }
-  if (reachedCount != cells.size()) return name + " stands in more than one place.";
+  if (reachedCount != cells.size()) return Engine::Fill(Engine::Tr("Car %s stands in more than one place."), {name});
   bool oneRow = true, oneColumn = true;
   for (const int cell : cells) {
     oneRow = oneRow && cell / kSide == cells.front() / kSide;
     oneColumn = oneColumn && cell % kSide == cells.front() % kSide;
   }
-  if (!oneRow && !oneColumn) return name + " is not a straight line of cells.";
-  if (cells.size() == 1) return name + " is one cell long; cars are 2 or 3 cells long.";
+  if (!oneRow && !oneColumn) return Engine::Fill(Engine::Tr("Car %s is not a straight line of cells."), {name});
+  if (cells.size() == 1) return Engine::Fill(Engine::Tr("Car %s is one cell long; cars are 2 or 3 cells long."), {name});
   if (cells.size() > 3) {
-    return name + " is " + std::to_string(cells.size()) + " cells long; cars are 2 or 3 cells long.";
+    return Engine::Fill(Engine::Tr("Car %s is %s cells long; cars are 2 or 3 cells long."),
+                        {name, std::to_string(cells.size())});
   }
   return {};
 }
@@ -117,15 +119,15 @@ Block BlockOf(const std::vector<int>& cells, int id, bool isMain) {
 }
 
 std::string MainFault(const Block& main) {
-  if (main.type_ != Block::Type::Horizontal) return "The main car (A) is vertical; it must be horizontal.";
+  if (main.type_ != Block::Type::Horizontal) return Engine::Tr("The main car (A) is vertical; it must be horizontal.");
   if (main.len_ != 2) {
-    return "The main car (A) is " + std::to_string(main.len_) + " cells long; it must be 2.";
+    return Engine::Fill(Engine::Tr("The main car (A) is %d cells long; it must be 2."), {std::to_string(main.len_)});
   }
   if (main.y() != kExitRow) {
-    return "The main car (A) is on row " + std::to_string(main.y() + 1) + "; it must be on row " +
-           std::to_string(kExitRow + 1) + ", the exit's row.";
+    return Engine::Fill(Engine::Tr("The main car (A) is on row %d; it must be on row %d, the exit's row."),
+                        {std::to_string(main.y() + 1), std::to_string(kExitRow + 1)});
   }
-  if (main.right() == kSide - 1) return "The main car (A) is already at the exit.";
+  if (main.right() == kSide - 1) return Engine::Tr("The main car (A) is already at the exit.");
   return {};
 }
 
@@ -148,29 +150,34 @@ std::string ToPuzzleCode(const MapModel& map) {
 
 PuzzleCodeResult ParsePuzzleCode(std::string_view code) {
   const std::string_view text = Trimmed(code);
-  if (text.empty()) return Refused("The puzzle code is empty.");
+  if (text.empty()) return Refused(Engine::Tr("The puzzle code is empty."));
   const std::size_t count = CountCharacters(text, kCountedCharacters);
   if (count > kCountedCharacters) {
-    return Refused("A puzzle code has 36 cells; this one has more than " + std::to_string(kCountedCharacters) + ".");
+    return Refused(Engine::Fill(Engine::Tr("A puzzle code has 36 cells; this one has more than %d."),
+                                {std::to_string(kCountedCharacters)}));
   }
   if (count != kPuzzleCodeLength) {
-    return Refused("A puzzle code has 36 cells; this one has " + std::to_string(count) + ".");
+    return Refused(Engine::Fill(Engine::Tr("A puzzle code has 36 cells; this one has %d."), {std::to_string(count)}));
   }
   const std::vector<std::string_view> characters = Characters(text);
   std::map<char, std::vector<int>> cars;  // letter order: capitals first
   for (int i = 0; i < kPuzzleCodeLength; ++i) {
     const std::string_view character = characters[static_cast<std::size_t>(i)];
     const char c = character.front();
-    const std::string place = "Character " + std::to_string(i + 1) + " of the code ";
+    const std::string place = std::to_string(i + 1);
     if (character.size() != 1 || c < ' ' || c > '~') {
-      return Refused(place + "is not a letter: only letters, o and . may appear.");
+      return Refused(
+          Engine::Fill(Engine::Tr("Character %s of the code is not a letter: only letters, o and . may appear."), {place}));
     }
     if (c == 'o' || c == '.') continue;
-    if (c == 'x') return Refused("The code has a wall (x), and Gridlock boards have none.");
-    if (!IsLetter(c)) return Refused(place + "is \"" + c + "\": only letters, o and . may appear.");
+    if (c == 'x') return Refused(Engine::Tr("The code has a wall (x), and Gridlock boards have none."));
+    if (!IsLetter(c)) {
+      return Refused(Engine::Fill(Engine::Tr("Character %s of the code is \"%s\": only letters, o and . may appear."),
+                                  {place, std::string(1, c)}));
+    }
     cars[c].push_back(i);
   }
-  if (!cars.contains('A')) return Refused("The code has no main car (A).");
+  if (!cars.contains('A')) return Refused(Engine::Tr("The code has no main car (A)."));
   MapModel map;
   int nextId = 1;
   // 'A' sorts first among the letters, so the main car is checked and
@@ -192,7 +199,7 @@ PuzzleCodeResult ParseAndSolvePuzzleCode(std::string_view code) {
   PuzzleCodeResult parsed = ParsePuzzleCode(code);
   if (!parsed.map) return parsed;
   BranchAndBound solver;
-  if (!solver.FindPath(*parsed.map)) return Refused("This puzzle has no way out.");
+  if (!solver.FindPath(*parsed.map)) return Refused(Engine::Tr("This puzzle has no way out."));
   // The solver counts the moves that clear the way; the main car's own
   // slide out is one more.
   parsed.map->minCompleteCnt_ = solver.result_->currentValue + 1;

@@ -3,8 +3,8 @@
 #include "model/puzzle_edit.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "engine/i18n/tr.h"
 #include "model/puzzle_minimum.h"
 
 namespace Data {
@@ -14,21 +14,23 @@ namespace {
 EditResult Refused(std::string reason) { return {.ok = false, .reason = std::move(reason), .id = -1}; }
 EditResult Done(int id) { return {.ok = true, .reason = {}, .id = id}; }
 
-constexpr const char* kOffBoard = "It would stick out of the board";
-constexpr const char* kCovers = "It would cover another car";
+// The refusals are English here and marked; the editor's note shows them in
+// the player's language.
+constexpr const char* kOffBoard = N_("It would stick out of the board");
+constexpr const char* kCovers = N_("It would cover another car");
 
 }  // namespace
 
 std::string EditFeedback::MinimumLine() const {
-  if (minimum <= 0) return "No way out";
-  return "Solvable in " + std::to_string(minimum) + (minimum == 1 ? " move" : " moves");
+  if (minimum <= 0) return Engine::Tr("No way out");
+  return Engine::Fill(Engine::TrN("Solvable in %d move", "Solvable in %d moves", minimum), {Engine::NumberText(minimum)});
 }
 
 std::string EditFeedback::IdleLine() const {
   if (minimum <= 0) return {};
-  if (idleIds.empty()) return "Every car matters";
-  if (idleIds.size() == 1) return "1 car does not matter";
-  return std::to_string(idleIds.size()) + " cars do not matter";
+  if (idleIds.empty()) return Engine::Tr("Every car matters");
+  const auto idle = static_cast<std::int64_t>(idleIds.size());
+  return Engine::Fill(Engine::TrN("%d car does not matter", "%d cars do not matter", idle), {Engine::NumberText(idle)});
 }
 
 PuzzleEdit::PuzzleEdit() {
@@ -85,7 +87,7 @@ const Block* PuzzleEdit::FindBlock(int id) const {
 }
 
 EditResult PuzzleEdit::CanPlace(int x, int y, Block::Type type, int len, int ignoreId) const {
-  if (len != kCarLength && len != kTruckLength) return Refused("Cars are 2 long and trucks 3");
+  if (len != kCarLength && len != kTruckLength) return Refused(N_("Cars are 2 long and trucks 3"));
   // The probe takes the id of the car it stands for, so that car is passed
   // over; a new one takes an id no car has.
   const Block probe(x, y, type, len, ignoreId >= 0 ? ignoreId : nextId_, false);
@@ -95,7 +97,7 @@ EditResult PuzzleEdit::CanPlace(int x, int y, Block::Type type, int len, int ign
 }
 
 EditResult PuzzleEdit::Place(int x, int y, Block::Type type, int len) {
-  if (static_cast<int>(board_.lstBlockList_.size()) >= kMaxBlocks) return Refused("The board holds no more cars");
+  if (static_cast<int>(board_.lstBlockList_.size()) >= kMaxBlocks) return Refused(N_("The board holds no more cars"));
   EditResult fits = CanPlace(x, y, type, len);
   if (!fits) return fits;
   const int id = nextId_++;
@@ -105,11 +107,11 @@ EditResult PuzzleEdit::Place(int x, int y, Block::Type type, int len) {
 
 EditResult PuzzleEdit::MoveTo(int id, int x, int y) {
   const int i = IndexOf(id);
-  if (i < 0) return Refused("No such car");
+  if (i < 0) return Refused(N_("No such car"));
   Block& block = board_.lstBlockList_[static_cast<std::size_t>(i)];
   if (i == 0) {
-    if (y != kExitRow) return Refused("The red car stays on the exit row");
-    if (x > kLastMainColumn) return Refused("The red car would be out already");
+    if (y != kExitRow) return Refused(N_("The red car stays on the exit row"));
+    if (x > kLastMainColumn) return Refused(N_("The red car would be out already"));
   }
   EditResult fits = CanPlace(x, y, block.type_, block.len_, id);
   if (!fits) return fits;
@@ -119,21 +121,22 @@ EditResult PuzzleEdit::MoveTo(int id, int x, int y) {
 
 EditResult PuzzleEdit::Shift(int id, int dx, int dy) {
   const Block* block = FindBlock(id);
-  if (!block) return Refused("No such car");
+  if (!block) return Refused(N_("No such car"));
   return MoveTo(id, block->x() + dx, block->y() + dy);
 }
 
 EditResult PuzzleEdit::Turn(int id) {
   const int i = IndexOf(id);
-  if (i < 0) return Refused("No such car");
-  if (i == 0) return Refused("The red car stays on the exit row");
+  if (i < 0) return Refused(N_("No such car"));
+  if (i == 0) return Refused(N_("The red car stays on the exit row"));
   Block& block = board_.lstBlockList_[static_cast<std::size_t>(i)];
   const Block::Type turned = block.type_ == Block::Type::Horizontal ? Block::Type::Vertical : Block::Type::Horizontal;
   EditResult fits = CanPlace(block.x(), block.y(), turned, block.len_, id);
   if (!fits) {
-    // "It would ..." goes on after the colon in lower case.
-    fits.reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(fits.reason[0])));
-    return Refused("No room to turn it: " + fits.reason);
+    // Each reason has its own line, so that a translation words it whole.
+    if (fits.reason == kOffBoard) return Refused(N_("No room to turn it: it would stick out of the board"));
+    if (fits.reason == kCovers) return Refused(N_("No room to turn it: it would cover another car"));
+    return fits;
   }
   block.type_ = turned;
   return Done(id);
@@ -141,8 +144,8 @@ EditResult PuzzleEdit::Turn(int id) {
 
 EditResult PuzzleEdit::Remove(int id) {
   const int i = IndexOf(id);
-  if (i < 0) return Refused("No such car");
-  if (i == 0) return Refused("Every puzzle needs the red car");
+  if (i < 0) return Refused(N_("No such car"));
+  if (i == 0) return Refused(N_("Every puzzle needs the red car"));
   board_.lstBlockList_.erase(board_.lstBlockList_.begin() + i);
   return Done(id);
 }

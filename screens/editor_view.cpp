@@ -10,6 +10,7 @@
 #include "board/board_view_builder.h"
 #include "data/local_prefs.h"
 #include "engine/clipboard.h"
+#include "engine/i18n/tr.h"
 #include "engine/log/log.h"
 #include "engine/main_thread.h"
 #include "engine/scene.h"
@@ -49,7 +50,7 @@ constexpr UI::UIColor kOffBoard{1.f, 1.f, 1.f, 0.85f};
 constexpr float kTapJitter = 12.f;
 // The selection ring reaches this far beyond the car.
 constexpr int kRingMargin = 8;
-constexpr const char* kStillSolving = "Still solving: try again in a moment";
+constexpr const char* kStillSolving = N_("Still solving: try again in a moment");
 
 // The block as it is drawn: its colour comes from its place in the list,
 // the order a puzzle's code keeps (ToMap and the code's reader number the
@@ -137,7 +138,7 @@ void EditorView::OpenNew() {
   Changed();
   savedCode_ = Code();
   SetTitle();
-  Note("Drag a shape onto the board, or press it");
+  Note(N_("Drag a shape onto the board, or press it"));
 }
 
 bool EditorView::OpenPuzzle(const std::string& code, int number) {
@@ -157,11 +158,11 @@ bool EditorView::OpenPuzzle(const std::string& code, int number) {
   Changed();
   savedCode_ = Code();
   SetTitle();
-  Note("Tap or Tab to a car to turn or remove it");
+  Note(N_("Tap or Tab to a car to turn or remove it"));
   return true;
 }
 
-void EditorView::SetTitle() { SetLabel(titleLabel_, number_ > 0 ? "Puzzle " + std::to_string(number_) : "New puzzle"); }
+void EditorView::SetTitle() { SetLabel(titleLabel_, number_ > 0 ? Engine::Fill(Engine::Tr("Puzzle %d"), {std::to_string(number_)}) : Engine::Tr("New puzzle")); }
 
 Engine::Routine EditorView::EditorMainFSM(CoroutineResultRef coResult) {
   const Engine::Handle<EditorView> self = Engine::MakeHandle(*this);
@@ -208,7 +209,7 @@ void EditorView::Changed() {
   AskVerdict();
   RefreshLooks();
   // The shared code was of the board before.
-  SetButtonText(shareBtn_, "Share");
+  SetButtonText(shareBtn_, Engine::Tr("Share"));
 }
 
 std::optional<Data::PuzzleEdit> EditorView::Landing() const {
@@ -296,11 +297,11 @@ void EditorView::ShowVerdict(const Data::EditFeedback& verdict) {
   shown_ = verdict;
   RefreshLooks();
   SetLabel(feedbackLabel_, verdict.MinimumLine());
-  SetLabel(idleLabel_, verdict.Solvable() ? verdict.IdleLine() : "Clear the red car's row to the exit");
+  SetLabel(idleLabel_, verdict.Solvable() ? verdict.IdleLine() : Engine::Tr("Clear the red car's row to the exit"));
 }
 
 void EditorView::ShowPending() {
-  SetLabel(feedbackLabel_, kSolving);
+  SetLabel(feedbackLabel_, Engine::Tr(kSolving));
   SetLabel(idleLabel_, "");
   RefreshLooks();
 }
@@ -383,7 +384,8 @@ void EditorView::RefreshLooks() {
   SetInactive(playBtn_, !feedbackKnown_ || !feedback_.Solvable());
 }
 
-void EditorView::Note(const std::string& text) { SetLabel(noteLabel_, text); }
+// The note speaks the player's language: a marked text is looked up here.
+void EditorView::Note(const std::string& text) { SetLabel(noteLabel_, Engine::Tr(text.c_str())); }
 
 void EditorView::Effect(const char* clip) const {
   if (SoundManager* sound = SoundManager::gs_oInstance()) sound->PlaySound(SoundManager::SoundType::FX, clip, false);
@@ -403,22 +405,22 @@ void EditorView::Select(int id) {
 
 void EditorView::Turn() {
   PlayClickFX();
-  if (selected_ < 0) return Refuse("Choose a car first (tap or Tab), then turn it");
+  if (selected_ < 0) return Refuse(N_("Choose a car first (tap or Tab), then turn it"));
   const Data::EditResult turned = edit_.Turn(selected_);
   if (!turned) return Refuse(turned.reason);
   Effect(BoardController::kSlideClip);
   Changed();
-  Note("Turned");
+  Note(N_("Turned"));
 }
 
 void EditorView::Remove() {
   PlayClickFX();
-  if (selected_ < 0) return Refuse("Choose a car first (tap or Tab), then remove it");
+  if (selected_ < 0) return Refuse(N_("Choose a car first (tap or Tab), then remove it"));
   const Data::EditResult removed = edit_.Remove(selected_);
   if (!removed) return Refuse(removed.reason);
   selected_ = -1;
   Changed();
-  Note("Removed");
+  Note(N_("Removed"));
 }
 
 void EditorView::PlaceFromTray(Type type, int len) {
@@ -430,11 +432,11 @@ void EditorView::PlaceFromTray(Type type, int len) {
       Effect(BoardController::kSlideClip);
       selected_ = placed.id;
       Changed();
-      Note("Placed: drag it, or arrows to move it");
+      Note(N_("Placed: drag it, or arrows to move it"));
       return;
     }
   }
-  Refuse("No room for it on the board");
+  Refuse(N_("No room for it on the board"));
 }
 
 bool EditorView::KeyMove(int id, Engine::Key key) {
@@ -564,7 +566,7 @@ void EditorView::EndDrag(const UI::UIEvent& event) {
       Effect(BoardController::kSlideClip);
       selected_ = placed.id;
       Changed();
-      Note("Placed");
+      Note(N_("Placed"));
       return;
     }
     // Back to the tray, and gone.
@@ -574,7 +576,7 @@ void EditorView::EndDrag(const UI::UIEvent& event) {
       Utility::MoveTo(*ghost, ghost->LocalPosition(), d.trayAt, 0.f, kSnapSeconds, [handle] {
         if (Engine::SceneObject* o = handle.Get()) o->Destroy();
       });
-      Refuse(d.onBoard ? edit_.CanPlace(d.x, d.y, d.type, d.len).reason : "Drop it on the board");
+      Refuse(d.onBoard ? edit_.CanPlace(d.x, d.y, d.type, d.len).reason : N_("Drop it on the board"));
     } else if (ghost) {
       ghost->Destroy();
     }
@@ -596,7 +598,7 @@ void EditorView::EndDrag(const UI::UIEvent& event) {
   }
   // Back to its cell.
   if (ghost) Utility::MoveTo(*ghost, ghost->LocalPosition(), CellOrigin(block->x(), block->y()), 0.f, kSnapSeconds);
-  if (d.moved && elsewhere) Refuse(d.onBoard ? edit_.CanPlace(d.x, d.y, d.type, d.len, d.id).reason : "Drop it on the board");
+  if (d.moved && elsewhere) Refuse(d.onBoard ? edit_.CanPlace(d.x, d.y, d.type, d.len, d.id).reason : N_("Drop it on the board"));
   SyncPieces();
   RefreshLooks();
 }
@@ -608,8 +610,8 @@ void EditorView::Play() {
   GameManager* manager = gameManager_.Get();
   if (!manager || result_) return;
   if (!feedbackKnown_) return Refuse(kStillSolving);
-  if (!feedback_.Solvable()) return Refuse("No way out: there is nothing to play yet");
-  manager->PlayOwnPuzzle(edit_.ToMap(feedback_.minimum), Code(), number_ > 0 ? std::to_string(number_) : "New");
+  if (!feedback_.Solvable()) return Refuse(N_("No way out: there is nothing to play yet"));
+  manager->PlayOwnPuzzle(edit_.ToMap(feedback_.minimum), Code(), number_ > 0 ? std::to_string(number_) : N_("New"));
   Leave(kPlay);
 }
 
@@ -623,21 +625,21 @@ void EditorView::Save() {
   const LocalPrefs::MyPuzzles::Kept kept = manager->OwnPuzzleList().Keep(storedCode_, code, feedback_.minimum);
   using Outcome = LocalPrefs::MyPuzzles::KeepOutcome;
   if (kept.outcome == Outcome::Full) {
-    return Refuse("My puzzles is full: " + std::to_string(LocalPrefs::MyPuzzles::kMaxPuzzles) + " are kept");
+    return Refuse(Engine::Fill(Engine::Tr("My puzzles is full: %d are kept"), {Engine::NumberText(LocalPrefs::MyPuzzles::kMaxPuzzles)}));
   }
   if (kept.outcome == Outcome::StoreRefused) {
     // A store that keeps nothing says why itself; otherwise the write's
     // cause does.
-    if (const std::string why = manager->WhyProgressNotKept(); !why.empty()) return Refuse("Not saved: " + why);
-    return Refuse("Not saved: " + manager->WhyNotSaved(kept.store));
+    if (const std::string why = manager->WhyProgressNotKept(); !why.empty()) return Refuse(Engine::Fill(Engine::Tr("Not saved: %s"), {why}));
+    return Refuse(Engine::Fill(Engine::Tr("Not saved: %s"), {manager->WhyNotSaved(kept.store)}));
   }
   storedCode_ = code;
   savedCode_ = code;
   number_ = kept.index + 1;
   SetTitle();
   // A store another program holds is written once it lets go.
-  Note(kept.store == Engine::WriteOutcome::Waiting ? "Kept: saved once another program frees the store"
-                                                   : "Saved in My puzzles");
+  Note(kept.store == Engine::WriteOutcome::Waiting ? N_("Kept: saved once another program frees the store")
+                                                   : N_("Saved in My puzzles"));
 }
 
 void EditorView::Share() {
@@ -646,7 +648,7 @@ void EditorView::Share() {
   // The code is on the screen whatever the platform does with it.
   Note(code);
   if (Engine::Clipboard::CanShare()) return Engine::Clipboard::Share(code);
-  if (Engine::Clipboard::SetText(code)) SetButtonText(shareBtn_, "Copied");
+  if (Engine::Clipboard::SetText(code)) SetButtonText(shareBtn_, Engine::Tr("Copied"));
 }
 
 void EditorView::Back() {

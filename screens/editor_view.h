@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/handle.h"
+#include "engine/i18n/tr.h"
 #include "engine/input.h"
 #include "engine/object_template.h"
 #include "engine/routine.h"
@@ -58,7 +59,7 @@ class EditorView : public ScreenView {
   static constexpr const char* kBack = "back";
   static constexpr const char* kPlay = "play";
   // What the verdict's lines say while it is being worked out.
-  static constexpr const char* kSolving = "Solving...";
+  static constexpr const char* kSolving = N_("Solving...");
   // A verdict that comes within this many frames replaces the last one
   // without the lines saying "Solving..." in between.
   static constexpr int kQuietFrames = 2;

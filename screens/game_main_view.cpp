@@ -12,6 +12,7 @@
 #include "engine/analytics.h"
 #include "engine/clipboard.h"
 #include "engine/front_ends.h"
+#include "engine/i18n/tr.h"
 #include "engine/scene.h"
 #include "game/common_popup_dialog.h"
 #include "game/game_manager.h"
@@ -32,8 +33,8 @@ using UI::SetLabel;
 namespace {
 
 std::string RecordLine(const Data::MapModel& map) {
-  const std::string record = map.userRecord_ != 0 ? std::to_string(map.userRecord_) : "--";
-  return record + " / " + std::to_string(map.minCompleteCnt_);
+  const std::string record = map.userRecord_ != 0 ? Engine::NumberText(map.userRecord_) : "--";
+  return record + " / " + Engine::NumberText(map.minCompleteCnt_);
 }
 
 }  // namespace
@@ -168,7 +169,7 @@ void GameMainView::ResetGame(bool withEffect) {
     SetLabel(stageLevelNameLabel_, manager->SelectionLevelLabel());
     SetLabel(stageMapNameLabel_, manager->SelectionMapLabel());
     FitMapName();
-    if (map) UI::Announce(GetScene(), manager->SelectionLevelLabel() + " map " + manager->SelectionMapLabel() + ", best / min " + RecordLine(*map));
+    if (map) UI::Announce(GetScene(), Engine::Fill(Engine::Tr("%s map %s, best / min %s"), {manager->SelectionLevelLabel(), manager->SelectionMapLabel(), RecordLine(*map)}));
   }
   if (BoardController* board = boardController_.Get()) board->InitBoardController(map);
   SetColliderPannel(false);
@@ -218,8 +219,8 @@ int GameMainView::AddMoveCnt(int addVal) {
 
 void GameMainView::OnMoved() {
   const int moves = MoveCnt();
-  SetLabel(moveCntLabel_, std::to_string(moves));
-  UI::Announce(GetScene(), std::to_string(moves) + (moves == 1 ? " move" : " moves"));
+  SetLabel(moveCntLabel_, Engine::NumberText(moves));
+  UI::Announce(GetScene(), Engine::Fill(Engine::TrN("%d move", "%d moves", moves), {Engine::NumberText(moves)}));
   const Data::MapModel* map = PlayedMap();
   const Engine::SceneObject* nudge = useHint_.Get();
   // Widened: twice a minimum near the int range must not overflow.
@@ -364,21 +365,21 @@ void GameMainView::ShowCode() {
       CommonPopupDialog* notice = v ? v->CommonPopup() : nullptr;
       if (!notice) return;
       notice->Open()
-          .SetTitle(copied ? "Copied" : "Puzzle code")
+          .SetTitle(copied ? N_("Copied") : N_("Puzzle code"))
           .SetOKBtn("OK", nullptr)
-          .SetMainContent(copied ? told : "The clipboard cannot be reached.");
+          .SetMainContent(copied ? told : N_("The clipboard cannot be reached."));
     };
   };
-  const std::string copyCode = "The code is on the clipboard.\nPaste it into Play a code.";
+  const std::string copyCode = N_("The code is on the clipboard.\nPaste it into Play a code.");
   popup->Open().SetTitle("Puzzle code").SetCancelBtn("Close", nullptr).SetMainContent(GroupedCode(code));
   // In a page the puzzle also goes as a link to this page, which opens it.
   if (const std::optional<std::string> page = Engine::Clipboard::PageAddress()) {
-    popup->SetOKBtn(share ? "Share link" : "Copy link",
-                    hand(PuzzleLink(*page, code), "The link is on the clipboard.\nIt opens this puzzle."));
-    popup->SetMiddleBtn(share ? "Share code" : "Copy code", hand(code, copyCode));
+    popup->SetOKBtn(share ? N_("Share link") : N_("Copy link"),
+                    hand(PuzzleLink(*page, code), N_("The link is on the clipboard.\nIt opens this puzzle.")));
+    popup->SetMiddleBtn(share ? N_("Share code") : N_("Copy code"), hand(code, copyCode));
     return;
   }
-  popup->SetOKBtn(share ? "Share" : "Copy", hand(code, copyCode));
+  popup->SetOKBtn(share ? N_("Share") : N_("Copy"), hand(code, copyCode));
 }
 
 std::string GameMainView::PuzzleLink(std::string_view page, std::string_view code) {
@@ -427,8 +428,8 @@ void GameMainView::GameEndResult(int moveCnt) {
     popup->Open();
     // A map outside the packs has no next one.
     popup->ShowNext(playedLevel_ != GameManager::Level::single);
-    UI::SetLabel(popup->labelMovecnt_, std::to_string(outcome->moves));
-    UI::SetLabel(popup->labelPerfectMoveCnt_, std::to_string(outcome->minimum));
+    UI::SetLabel(popup->labelMovecnt_, Engine::NumberText(outcome->moves));
+    UI::SetLabel(popup->labelPerfectMoveCnt_, Engine::NumberText(outcome->minimum));
     popup->SetNewBest(outcome->newBest);
     const GameManager::SingleMap* single = playedLevel_ == GameManager::Level::single ? manager->Single() : nullptr;
     const bool daily = single && single->owner == GameManager::SingleMap::Owner::daily;
@@ -459,5 +460,5 @@ void GameMainView::GameEndResult(int moveCnt) {
     }
   }
   if (popup) popup->SetStarImg(outcome->stars);
-  if (popup) UI::AnnounceShown(popup->Object(), "Stars: " + std::to_string(outcome->stars) + " of 3");
+  if (popup) UI::AnnounceShown(popup->Object(), Engine::Fill(Engine::Tr("Stars: %d of 3"), {std::to_string(outcome->stars)}));
 }

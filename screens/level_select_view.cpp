@@ -6,6 +6,7 @@
 
 #include "ads/google_ad_manager.h"
 #include "data/level_file.h"
+#include "engine/i18n/tr.h"
 #include "ui/utility.h"
 #include "game/game_manager.h"
 #include "game/star_row.h"
@@ -17,6 +18,13 @@
 using UI::OnClick;
 using UI::SetLabel;
 
+namespace {
+
+// "Map 101": a map's number names it, so it is not grouped.
+std::string MapCaption(int number) { return Engine::Fill(Engine::Tr("Map %d"), {std::to_string(number)}); }
+
+}  // namespace
+
 void MapScrollViewItem::SetStarImg(int starCnt) { StarRow::Show(imgStarList_, starCnt); }
 
 void MapScrollViewItem::SetHinted(bool hinted) {
@@ -27,8 +35,8 @@ void MapScrollViewItem::SetData(const Data::MapModel& _mapModel) {
   index_ = _mapModel.mapIndex_;
   SetLabel(nameLabel_, std::to_string(_mapModel.mapIndex_ + 1));
   SetLabel(descLabel_, _mapModel.userRecord_ != 0
-                           ? std::to_string(_mapModel.userRecord_) + " / " + std::to_string(_mapModel.minCompleteCnt_)
-                           : "-- / " + std::to_string(_mapModel.minCompleteCnt_));
+                           ? Engine::NumberText(_mapModel.userRecord_) + " / " + Engine::NumberText(_mapModel.minCompleteCnt_)
+                           : "-- / " + Engine::NumberText(_mapModel.minCompleteCnt_));
   SetStarImg(GameManager::GetStarCnt(_mapModel.userRecord_, _mapModel.minCompleteCnt_));
   if (UI::UISprite* plate = plate_.Get()) plate->SetImage(_mapModel.userRecord_ != 0 ? "list_item_solved" : "list_item");
   const Engine::Handle<MapScrollViewItem> self = Engine::MakeHandle(*this);
@@ -75,9 +83,9 @@ void LevelSelectView::BackProgress() {
 Engine::Routine LevelSelectView::LevelSelectViewMainFSM(CoroutineResultRef coResult, bool bInit) {
   GameManager* manager = gameManager_.Get();
   if (bInit && manager) {
-    static constexpr const char* kNames[] = {"Easy", "Normal", "Hard"};
+    static constexpr const char* kNames[] = {N_("Easy"), N_("Normal"), N_("Hard")};
     const int level = static_cast<int>(manager->selectedLevel_);
-    if (level >= 0 && level < 3) SetLabel(levelNameLabel_, kNames[level]);
+    if (level >= 0 && level < 3) SetLabel(levelNameLabel_, Engine::Tr(kNames[level]));
     bBackProgress_ = false;
     const Engine::Handle<LevelSelectView> self = Engine::MakeHandle(*this);
     OnClick(backBtn_, [self](Engine::SceneObject&) {
@@ -141,9 +149,9 @@ void LevelSelectView::RefreshProgress() {
   const int level = static_cast<int>(manager->selectedLevel_);
   const GameManager::PackProgress progress = manager->GetPackProgress(level);
   SetLabel(packProgressLabel_, GameManager::SolvedLine(progress));
-  SetLabel(packStarLabel_, std::to_string(progress.stars));
+  SetLabel(packStarLabel_, Engine::NumberText(progress.stars));
   const int first = manager->FirstUnsolvedMap(level);
-  SetLabel(firstUnsolvedCaption_, first < 0 ? "All solved" : "Map " + std::to_string(first + 1));
+  SetLabel(firstUnsolvedCaption_, first < 0 ? Engine::Tr("All solved") : MapCaption(first + 1));
   if (Engine::SceneObject* b = firstUnsolvedBtn_.Get()) {
     if (auto* look = b->GetComponent<UI::UIInactiveLook>()) look->SetInactive(first < 0);
   }
@@ -161,8 +169,8 @@ void LevelSelectView::RefreshJumps() {
   const int row = std::clamp(static_cast<int>(list->getScrollPos()) / kRow, 0, std::max(0, rows - 1));
   const int jumpRows = kJump / kRow;
   const int up = std::max(0, row - jumpRows), down = std::min(std::max(0, rows - 1), row + jumpRows);
-  SetLabel(prev100Caption_, "Map " + std::to_string(up * kPerRow + 1));
-  SetLabel(next100Caption_, "Map " + std::to_string(down * kPerRow + 1));
+  SetLabel(prev100Caption_, MapCaption(up * kPerRow + 1));
+  SetLabel(next100Caption_, MapCaption(down * kPerRow + 1));
   auto look = [](const Engine::ObjectHandle& h, bool inactive) {
     if (Engine::SceneObject* b = h.Get()) {
       if (auto* l = b->GetComponent<UI::UIInactiveLook>()) l->SetInactive(inactive);

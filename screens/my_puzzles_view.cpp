@@ -2,6 +2,7 @@
 #include "screens/my_puzzles_view.h"
 
 #include "board/board_view_builder.h"
+#include "engine/i18n/tr.h"
 #include "game/common_popup_dialog.h"
 #include "game/game_manager.h"
 #include "screens/level_select_view.h"
@@ -61,12 +62,12 @@ void MyPuzzlesView::Refresh() {
 void MyPuzzlesView::RefreshCount() {
   int solved = 0;
   for (const Data::MapModel& map : maps_) solved += map.userRecord_ != 0 ? 1 : 0;
-  SetLabel(countLabel_, deleting_        ? "Tap a puzzle to delete it"
+  SetLabel(countLabel_, deleting_        ? Engine::Tr("Tap a puzzle to delete it")
                         : maps_.empty() ? ""
-                                        : std::to_string(solved) + " / " + std::to_string(maps_.size()) + " solved");
+                                        : Engine::Fill(Engine::Tr("%s / %s solved"), {Engine::NumberText(solved), Engine::NumberText(static_cast<std::int64_t>(maps_.size()))}));
   if (Engine::SceneObject* button = deleteBtn_.Get()) {
     button->SetActive(!maps_.empty());
-    for (UI::UILabel* label : button->GetComponentsInChildren<UI::UILabel>()) label->SetText(deleting_ ? "Done" : "Delete");
+    for (UI::UILabel* label : button->GetComponentsInChildren<UI::UILabel>()) label->SetText(Engine::Tr(deleting_ ? N_("Done") : N_("Delete")));
   }
 }
 
@@ -94,7 +95,7 @@ void MyPuzzlesView::OfferDelete(int index) {
       })
       .SetCancelBtn("Keep", nullptr)
       .SetDestructiveOK()
-      .SetMainContent("Puzzle " + std::to_string(index + 1) + " and its record go for good.");
+      .SetMainContent(Engine::Fill(Engine::Tr("Puzzle %d and its record go for good."), {std::to_string(index + 1)}));
 }
 
 std::string MyPuzzlesView::CodeAt(int index) const {

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "engine/clipboard.h"
+#include "engine/i18n/tr.h"
 #include "model/puzzle_code.h"
 #include "ui/ui_accessible.h"
 #include "ui/ui_event_listener.h"
@@ -87,7 +88,7 @@ void PlayCodePopup::Play() {
     return;
   }
   ShowNote(code.empty() ? kNote : why, true);
-  UI::Announce(GetScene(), code.empty() ? kNote : why);
+  UI::Announce(GetScene(), code.empty() ? Engine::Tr(kNote) : why);
   // Back in the field, to mend the code at once.
   if (UI::UITextField* f = codeField_.Get()) f->Focus();
 }
@@ -99,7 +100,7 @@ void PlayCodePopup::OnBackProgress() {
 
 void PlayCodePopup::ShowNote(const std::string& line, bool problem) {
   if (UI::UILabel* note = noteLabel_.Get()) {
-    note->SetText(line);
+    note->SetText(Engine::Tr(line.c_str()));
     note->SetColor(problem ? kProblemInk : kNoteInk);
   }
 }

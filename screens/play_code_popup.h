@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/handle.h"
+#include "engine/i18n/tr.h"
 #include "engine/scene_object.h"
 #include "game/view_base.h"
 
@@ -26,7 +27,7 @@ class PlayCodePopup : public ViewBase {
   Engine::ObjectHandle pasteBtn_{};
   Engine::ObjectHandle cancelBtn_{};
   Engine::ObjectHandle backBG_{};
-  static constexpr const char* kNote = "Paste or type the 36 letters of a puzzle code.";
+  static constexpr const char* kNote = N_("Paste or type the 36 letters of a puzzle code.");
 
   // Takes a code to play: true when it plays (the card closes), false with
   // the line that says why not.

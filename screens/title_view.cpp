@@ -2,6 +2,7 @@
 #include "screens/title_view.h"
 
 #include "ads/google_ad_manager.h"
+#include "engine/i18n/tr.h"
 #include "ui/ui_label.h"
 #include "ui/utility.h"
 #include "data/settings.h"
@@ -99,7 +100,7 @@ void TitleView::RefreshProgress() {
     const GameManager::PackProgress progress = manager->GetPackProgress(static_cast<int>(i));
     if (UI::UILabel* l = packSolvedLabels_[i].Get()) l->SetText(GameManager::SolvedLine(progress));
     if (i < packStarLabels_.size()) {
-      if (UI::UILabel* l = packStarLabels_[i].Get()) l->SetText(std::to_string(progress.stars));
+      if (UI::UILabel* l = packStarLabels_[i].Get()) l->SetText(Engine::NumberText(progress.stars));
     }
   }
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/handle.h"
+#include "engine/i18n/tr.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
 #include "ui/box_collider.h"
@@ -68,6 +69,13 @@ void CollectLabels(const Engine::SceneObject& object, bool skipControls, bool to
   if (const UILabel* label = object.GetComponent<UILabel>()) Join(out, OneLine(label->Text()));
   for (const Engine::SceneObject* child : object.Children()) CollectLabels(*child, skipControls, false, out);
 }
+
+// The names the game's icons give (below), marked for the catalogue, which
+// a spoken name is looked up in.
+[[maybe_unused]] constexpr const char* kIconNames[] = {
+    N_("Back"),     N_("Cancel"),  N_("Delete mark"), N_("Hint"),      N_("Jump down"), N_("Jump up"),  N_("Lock"),
+    N_("Menu"),     N_("More"),    N_("Music off"),   N_("Music on"),  N_("Next"),      N_("Ok"),       N_("Options"),
+    N_("Prev"),     N_("Restart"), N_("Share light"), N_("Sound off"), N_("Sound on"),  N_("Undo")};
 
 // "icon_jump_up" → "Jump up"; "myPuzzlesBackBtn" → "My puzzles back".
 std::string Humanised(std::string word) {
@@ -165,7 +173,7 @@ std::string SpokenName(const UIFocusable& focusable) {
     if (const UISprite* icon = IconOf(o)) name = Humanised(icon->Image());
   }
   if (name.empty()) name = Humanised(o.Name());
-  return name;
+  return Engine::Tr(name.c_str());
 }
 
 AccessFrame TakeAccessFrame(const Engine::Scene& scene) {
@@ -186,7 +194,15 @@ AccessFrame TakeAccessFrame(const Engine::Scene& scene) {
       if (const UITextField* field = o.GetComponent<UITextField>()) {
         node.role = AccessRole::TextField;
         node.value = field->Text();
+        // Letter by letter, as a code is read out.
+        std::string spaced;
+        for (const char c : node.value) {
+          if (!spaced.empty()) spaced += ' ';
+          spaced += c;
+        }
+        node.description = node.value.empty() ? Engine::Tr("Empty") : Engine::Fill(Engine::Tr("Holds %s"), {spaced});
       }
+      if (node.role == AccessRole::Car) node.description = Engine::Tr("The arrows along its way move it.");
       if (const UIInactiveLook* look = o.GetComponent<UIInactiveLook>()) node.disabled = look->IsInactive();
       node.name = SpokenName(*f);
       node.focused = f == focused;
@@ -238,6 +254,8 @@ std::string AccessFrameJson(const AccessFrame& frame) {
     text(n.name);
     out += ",\"value\":";
     text(n.value);
+    out += ",\"description\":";
+    text(n.description);
     out += ",\"pressed\":";
     out += std::to_string(n.pressed);
     out += n.disabled ? ",\"disabled\":true,\"rect\":[" : ",\"disabled\":false,\"rect\":[";

@@ -43,6 +43,9 @@ class UIAccessible : public Engine::Component {
 
   AccessRole Role() const { return def_.role; }
   std::string Name() const { return describe ? describe() : def_.name; }
+  // The def's name (a change of language).
+  const std::string& FixedName() const { return def_.name; }
+  void SetName(std::string name) { def_.name = std::move(name); }
 
  private:
   UIAccessibleDef def_;
@@ -53,6 +56,9 @@ struct AccessNode {
   AccessRole role = AccessRole::Button;
   std::string name;
   std::string value;  // a text field's text
+  // What a screen reader adds after the name, in the player's language (how
+  // a car moves, what a field holds); empty for none.
+  std::string description;
   int pressed = -1;   // a toggle's state (0, 1), else -1
   bool disabled = false;
   // In the backend's pixels, top-left origin.

@@ -82,13 +82,14 @@ mergeInto(LibraryManager.library, {
       el.setAttribute('aria-label', n.name);
       if (n.role === 'toggle') el.setAttribute('aria-pressed', n.pressed ? 'true' : 'false');
       else el.removeAttribute('aria-pressed');
+      // The game words the description in the player's language.
       if (n.role === 'car') {
         el.setAttribute('aria-roledescription', 'car');
-        el.setAttribute('aria-description', 'The arrows along its way move it.');
+        el.setAttribute('aria-description', n.description);
       }
       if (n.role === 'textbox') {
         el.removeAttribute('aria-hidden');
-        el.setAttribute('aria-description', n.value ? 'Holds ' + n.value.split('').join(' ') : 'Empty');
+        el.setAttribute('aria-description', n.description);
       }
       if (n.disabled) el.setAttribute('aria-disabled', 'true');
       else el.removeAttribute('aria-disabled');

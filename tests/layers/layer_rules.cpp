@@ -27,7 +27,8 @@ const std::vector<Rule>& Table() {
         {"app/", {"*"}},
         {"engine/log/", {"engine/log/"}},
         {"engine/", {"engine/"}},
-        {"model/", {"model/", "engine/log/"}, false},
+        // The catalogue too: the rules' refusals and verdicts are player texts.
+        {"model/", {"model/", "engine/log/", "engine/i18n/"}, false},
         {"ui/", {"ui/", "engine/"}},
         {"platform/sdl/", {"platform/sdl/", "engine/", "ui/"}},
         {"platform/web/", {"platform/web/", "platform/sdl/", "engine/", "ui/"}},
@@ -50,8 +51,8 @@ const std::vector<Rule>& Table() {
         {"widgets/", {"widgets/", "data/", "ui/", "engine/"}},
         {"diagnostics/", {"diagnostics/", "data/", "ui/", "engine/"}},
         // The engine's small targets only: the paths, the store, the
-        // resources and the number text.
-        {"data/", {"data/", "model/", "engine/paths/", "engine/prefs/", "engine/resources/", "engine/numbers/"}},
+        // resources, the number text and the catalogue.
+        {"data/", {"data/", "model/", "engine/paths/", "engine/prefs/", "engine/resources/", "engine/numbers/", "engine/i18n/"}},
     };
     return t;
   }();

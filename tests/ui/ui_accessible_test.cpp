@@ -143,11 +143,11 @@ TEST_F(UIAccessibleTest, LinesAreSaidOnceInOrderAndAShownPopupIsReadAsTheFrameEn
 TEST_F(UIAccessibleTest, TheJsonCarriesEveryFieldAndEscapesTexts) {
   UI::AccessFrame frame;
   frame.nodes.push_back({.id = 4, .role = UI::AccessRole::Toggle, .name = "Say \"hi\"", .value = "a\\b\tc",
-                         .pressed = 0, .disabled = false, .x = 1.26f, .y = 2.f, .width = 3.f, .height = 4.f,
+                         .description = "Holds \"x\"", .pressed = 0, .disabled = false, .x = 1.26f, .y = 2.f, .width = 3.f, .height = 4.f,
                          .focused = true});
   frame.spoken = {"Blocked"};
   EXPECT_EQ(UI::AccessFrameJson(frame),
-            R"({"nodes":[{"id":4,"role":"toggle","name":"Say \"hi\"","value":"a\\b c","pressed":0,)"
+            R"({"nodes":[{"id":4,"role":"toggle","name":"Say \"hi\"","value":"a\\b c","description":"Holds \"x\"","pressed":0,)"
             R"("disabled":false,"rect":[1,2,3,4],"focused":true}],"spoken":["Blocked"]})");
   EXPECT_EQ(UI::AccessFrameJson({}), R"({"nodes":[],"spoken":[]})");
 }

@@ -1204,6 +1204,19 @@ async function main() {
     check(object(newTitle, 'TitleView').active === true, 'the new build shows the title');
     fs.rmSync(changed, {recursive: true, force: true});
 
+    // ?lang= picks the page's language over the browser's: the title in German.
+    const german = await open('german');
+    await german.goto(url + '?lang=de', {waitUntil: 'load'});
+    await german.waitForFunction(() => window.gridlock && window.gridlock.timing.readyMs > 0, {timeout: 60000});
+    const germanRun = await german.evaluate(() => window.gridlock.runScript('dump /tmp/title-de.json'));
+    const germanTitle = JSON.parse(await german.evaluate(() => window.gridlock.readFile('/tmp/title-de.json')));
+    const tagline = (object(germanTitle, 'TitleView/Tagline') || {}).label;
+    check(germanRun.status === 0 && tagline === 'Schieb die Autos. Befreie das rote.', `?lang=de shows the title in German ("${tagline}")`);
+    // Past the loading screen's fade.
+    await german.evaluate(() => window.gridlock.runScript('wait 0.6'));
+    await german.screenshot({path: path.join(out, 'title-de.png')});
+    await german.close();
+
     check(errors.length === 0, 'no error in the console' + (errors.length ? ': ' + errors.join(' | ') : ''));
     console.log(`web e2e: time to the title ${ready.toFixed(0)} ms (after a reload ${reloaded.toFixed(0)} ms)`);
     console.log(`web e2e: downloaded ${coldBytes} bytes on the first visit, ${warm.join(' and ')} on two warm loads, ` +

@@ -12,7 +12,7 @@
   var loading = document.getElementById('loading');
   var progress = document.getElementById('progress');
   var message = document.getElementById('message');
-  var got = {wasm: 0, data: 0, art: 0, fonts: 0};
+  var got = {wasm: 0, data: 0, art: 0, fonts: 0, locale: 0};
   var failed = false;
 
   function showProgress() {
@@ -93,6 +93,54 @@
       Module.FS.mkdirTree(file.path.slice(0, file.path.lastIndexOf('/')));
       Module.FS.writeFile(file.path, file.bytes);
     });
+
+  // The languages the game has catalogues for (scripts/build-web), and the
+  // one it will start in, found as the game finds it (engine/i18n/tr.cpp):
+  // ?lang=, else the choice stored from Options, else the first of the
+  // browser's languages with a catalogue, matched by language and region.
+  var catalogues = String(window.GRIDLOCK_LANGUAGES || '').split(' ').filter(Boolean);
+  function browserLanguages() { return navigator.languages || [navigator.language || '']; }
+  function catalogueFor(tag) {
+    var parts = String(tag || '').split(/[.@]/)[0].split(/[-_]/);
+    var language = parts[0].toLowerCase(), region = (parts[1] || '').toLowerCase(), first = null;
+    for (var i = 0; i < catalogues.length; i++) {
+      var code = catalogues[i].split('_');
+      if (code[0].toLowerCase() !== language) continue;
+      if (code[1] && code[1].toLowerCase() === region) return catalogues[i];
+      if (!first || !code[1]) first = catalogues[i];
+    }
+    return first;
+  }
+  function firstLanguage() {
+    var stored = null;
+    try { stored = window.localStorage.getItem('gridlock/LocalPrefs/Language'); } catch (e) { stored = null; }
+    var asked = [new URLSearchParams(location.search).get('lang'), stored].concat(browserLanguages());
+    for (var i = 0; i < asked.length; i++) {
+      if (!asked[i]) continue;
+      if (/^(en|c|posix)([-_.@]|$)/i.test(asked[i])) return null;
+      var code = catalogueFor(asked[i]);
+      if (code) return code;
+    }
+    return null;
+  }
+  // One catalogue's bytes, fetched beside the wasm; a missing one is a
+  // warning (the game then says it speaks English).
+  function fetchCatalogueBytes(code) {
+    if (!code) return Promise.resolve(null);
+    return fetchCounted('locale/' + code + '.mo', 'locale').then(function (bytes) {
+      return {code: code, bytes: new Uint8Array(bytes)};
+    }, function (e) {
+      console.warn('gridlock: no catalogue for ' + code + ' (' + (e && e.message || e) + ')');
+      return null;
+    });
+  }
+  function catalogueIntoFileSystem(catalogue) {
+    if (!catalogue) return false;
+    Module.FS.mkdirTree('/assets/locale');
+    Module.FS.writeFile('/assets/locale/' + catalogue.code + '.mo', catalogue.bytes);
+    return true;
+  }
+  function fetchCatalogue(code) { return fetchCatalogueBytes(code).then(catalogueIntoFileSystem); }
   }
 
   // The art, asked for at once and decoded as soon as it is in: every SVG
@@ -112,6 +160,9 @@
       return {files: files, images: images};
     });
   });
+  // The catalogue of the language the game will start in, fetched beside
+  // the rest (none for English).
+  var catalogue = fetchCatalogueBytes(firstLanguage());
 
   // The sounds: one package. Resolves true once every file is in the
   // game's file system, false (one warning) when the package cannot be
@@ -253,11 +304,18 @@
     },
     onRuntimeInitialized: function () {
       api.timing.runtimeMs = performance.now();
-      Promise.all([fonts, art]).then(function (results) {
+      Promise.all([fonts, art, catalogue]).then(function (results) {
         intoFileSystem(results[1].files);
         Module.gridlockArt = results[1].images;
+        catalogueIntoFileSystem(results[2]);
         api.timing.loadedMs = performance.now() - started;
-        Module.callMain([]);
+        // The language: ?lang= wins over the stored choice, which wins
+        // over the browser's list (the game decides; its catalogue is in
+        // the file system by now).
+        var args = ['--system-languages', browserLanguages().join(',')];
+        var lang = new URLSearchParams(location.search).get('lang');
+        if (lang) args.push('--lang', lang);
+        Module.callMain(args);
         api.timing.mainMs = performance.now();
       }, function (e) { fail(String(e && e.message || e)); });
     },
@@ -275,6 +333,10 @@
         setTimeout(function () { if (!failed) loading.hidden = true; }, 400);
         readyResolve();
         fetchSounds();
+        // The other languages, for Options' choice.
+        catalogues.forEach(function (code) {
+          if (!Module.FS.analyzePath('/assets/locale/' + code + '.mo').exists) fetchCatalogue(code);
+        });
         // A puzzle code in the address (#p=CODE) opens once the game is up,
         // and again whenever the address names another.
         openCodeOfAddress();

@@ -42,6 +42,10 @@ def main():
         print("usage: precache.py BUILD_FOLDER", file=sys.stderr)
         return 2
     site = sys.argv[1]
+    # The catalogues the build compiled, each a file of the page.
+    locale = os.path.join(site, "locale")
+    if os.path.isdir(locale):
+        FILES.extend(sorted("locale/" + n for n in os.listdir(locale) if n.endswith(".mo")))
     missing = [f for f in FILES if not os.path.isfile(os.path.join(site, f))]
     if missing:
         print("precache: %s lacks %s" % (site, ", ".join(missing)), file=sys.stderr)
@@ -67,14 +71,14 @@ def main():
             gz = os.path.getsize(path + ".gz")
         total += size
         total_gz += gz
-        part = "fonts" if name.startswith("fonts/") else {"gridlock.wasm": "wasm", "gridlock.js": "js",
+        part = "fonts" if name.startswith("fonts/") else "locale" if name.startswith("locale/") else {"gridlock.wasm": "wasm", "gridlock.js": "js",
                                                           "gridlock.data": "assets", "gridlock-art.data": "assets",
                                                           "gridlock-sound.data": "sounds"}.get(name)
         if part:
             parts[part] = parts.get(part, 0) + gz
     print("build-web: build %s; the page downloads %d KiB, %d KiB compressed (%s KiB compressed)" % (
         build.hexdigest()[:16], total // 1024, total_gz // 1024,
-        ", ".join("%s %d" % (k, parts[k] // 1024) for k in ("wasm", "js", "assets", "fonts", "sounds"))))
+        ", ".join("%s %d" % (k, parts[k] // 1024) for k in ("wasm", "js", "assets", "fonts", "sounds", "locale") if k in parts)))
     return 0
 
 
