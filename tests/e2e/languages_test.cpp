@@ -41,7 +41,7 @@ wait 1.0
 tap easyBtn
 wait 1.0
 dump list
-tap map1
+tap map2
 wait 1.0
 dump board
 drag block1 0 220 0.25

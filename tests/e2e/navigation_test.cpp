@@ -50,7 +50,7 @@ TEST_F(Navigation, OptionSwitchesMuteAtOnceAndSurviveARestart) {
 
   // A new process shows the music off; the effects switch goes off too,
   // and a tap on the dimmed background closes the popup.
-  Play("wait 0.8\ntap optionBtn\nwait 0.3\ndump reopened\ntap sfxToggle\nwait 0.2\ntap 360,1180\nwait 0.3\n"
+  Play("wait 0.8\ntap optionBtn\nwait 0.3\ndump reopened\ntap sfxToggle\nwait 0.2\ntap 20,700\nwait 0.3\n"
        "dump reclosed\nquit\n");
   const json reopened = Dump("reopened");
   EXPECT_EQ(Object(reopened, "bgmToggle/Face/On").value("alpha", -1.0), 0.0);
