@@ -93,6 +93,7 @@
       Module.FS.mkdirTree(file.path.slice(0, file.path.lastIndexOf('/')));
       Module.FS.writeFile(file.path, file.bytes);
     });
+  }
 
   // The languages the game has catalogues for (scripts/build-web), and the
   // one it will start in, found as the game finds it (engine/i18n/tr.cpp):
@@ -141,7 +142,6 @@
     return true;
   }
   function fetchCatalogue(code) { return fetchCatalogueBytes(code).then(catalogueIntoFileSystem); }
-  }
 
   // The art, asked for at once and decoded as soon as it is in: every SVG
   // as an image by name, and the files for the game's file system.
