@@ -719,11 +719,11 @@ async function twoWindowChecks(openWindow, driver) {
   check(lists.every((n) => n === after.length), `each window's My puzzles lists all ${after.length} (${lists.join(', ')})`);
   await Promise.all([a, b].map((t) => t.script('key back\nwait 1.0')));
 
-  // Maps 3 and 4 of easy, one a window, played to their last move, which
-  // both make at the same moment.
+  // Maps 6 and 7 of easy (no record yet in this run), one a window, played
+  // to their last move, which both make at the same moment.
   const info = async () => JSON.parse(await pages[0].evaluate(() => window.localStorage.getItem('gridlock/LocalPrefs/GameInfo')) || '{}');
   const infoBefore = await info();
-  const maps = [2, 3];
+  const maps = [5, 6];
   const solutions = maps.map((index) => solve(mapBlocks('easy_level.json', index)));
   const dragLine = (m) => `drag block${m.id} ${m.vertical ? 0 : m.cells * CELL} ${m.vertical ? -m.cells * CELL : 0} 0.25\nwait 0.3`;
   await Promise.all([a, b].map(async (t, i) => {
@@ -747,8 +747,12 @@ async function twoWindowChecks(openWindow, driver) {
     `hints ${infoBefore.hintCnt} → ${infoAfter.hintCnt})`);
   // Window B plays its map again, alone: window A, whose save that write
   // was built on, adds nothing of its own again.
-  await b.tap(centre(object(results[1], 'retryMenuBtn')));
-  await b.gameSeconds(1.0);
+  // The plays of this run may have brought the interstitial's turn: it is
+  // closed as a player would.
+  await b.script('tap retryMenuBtn\nwait 1.0');
+  const retried = await b.dump('retried');
+  const ad = retried.objects.find((o) => o.path.endsWith('/continueBtn'));
+  if (ad && ad.active) await b.script('tap continueBtn\nwait 1.0');
   await b.script(solutions[1].map(dragLine).join('\n'));
   await Promise.all([a, b].map((t) => t.gameSeconds(1.5)));
   const infoAlone = await info();
