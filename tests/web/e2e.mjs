@@ -747,12 +747,11 @@ async function twoWindowChecks(openWindow, driver) {
     `hints ${infoBefore.hintCnt} → ${infoAfter.hintCnt})`);
   // Window B plays its map again, alone: window A, whose save that write
   // was built on, adds nothing of its own again.
-  // The plays of this run may have brought the interstitial's turn: it is
-  // closed as a player would.
-  await b.script('tap retryMenuBtn\nwait 1.0');
-  const retried = await b.dump('retried');
-  const ad = retried.objects.find((o) => o.path.endsWith('/continueBtn'));
+  // Every third play brings an interstitial over the result: it is closed
+  // as a player would before the retry.
+  const ad = results[1].objects.find((o) => o.path.endsWith('/continueBtn'));
   if (ad && ad.active) await b.script('tap continueBtn\nwait 1.0');
+  await b.script('tap retryMenuBtn\nwait 1.0');
   await b.script(solutions[1].map(dragLine).join('\n'));
   await Promise.all([a, b].map((t) => t.gameSeconds(1.5)));
   const infoAlone = await info();
