@@ -102,9 +102,10 @@ StatsView& BuildStats(SceneObject& root) {
   // The daily: design 826 to 1176; the figures on the left, the calendar
   // of the last weeks on the right.
   Card(o, "statsDailyCard", 826.f, 1176.f);
-  Aligned(Bold(Label(o, {.name = "statsDailyTitle", .at = {-180.f, Y(862.f), 0.f}, .width = 280, .height = 40,
-                         .depth = 2, .text = N_("Daily"), .size = 34, .color = kInk})),
-          UI::UITextAlign::Left);
+  // Its words are set by the view: the title's "Daily" is a button's.
+  view.dailyTitle_ = H(Aligned(Bold(Label(o, {.name = "statsDailyTitle", .at = {-180.f, Y(862.f), 0.f}, .width = 280,
+                                              .height = 40, .depth = 2, .size = 34, .color = kInk})),
+                               UI::UITextAlign::Left));
   view.streakLabel_ = Figure(o, "dailyStreakLabel", 915.f, N_("current streak"));
   view.bestStreakLabel_ = Figure(o, "dailyBestStreakLabel", 1010.f, N_("best streak"));
   view.dailyDaysLabel_ = Figure(o, "dailyDaysLabel", 1105.f, N_("days solved"));

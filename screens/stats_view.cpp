@@ -93,6 +93,7 @@ void StatsView::Refresh() {
   for (std::size_t d = 0; d < weekdayLabels_.size(); ++d) {
     SetLabel(weekdayLabels_[d], Engine::TrC(kWeekdayLetters[d][0], kWeekdayLetters[d][1]));
   }
+  SetLabel(dailyTitle_, Engine::TrC("statistics card", "Daily"));
   SetLabel(streakLabel_, Count(stats.daily.streak));
   SetLabel(bestStreakLabel_, Count(stats.dailyBest));
   SetLabel(dailyDaysLabel_, Count(stats.daily.solved));
@@ -158,6 +159,11 @@ void StatsView::FlowPuzzlesRow() {
     const float room = firstText - (title.left + title.drawn) - 24.f;
     pull = std::clamp(over, 0.f, std::max(room, 0.f));
   }
+  // Still too long: the last caption keeps the card's edge as its box's,
+  // so the fit says it does not fit.
+  Placed& end = placed.back();
+  const float shortBy = end.left - pull + static_cast<float>(end.width) - puzzlesRowRight_;
+  if (shortBy > 0.f) end.width = std::max(1, end.width - static_cast<int>(shortBy + 0.5f));
   for (std::size_t i = 1; i < placed.size(); ++i) {
     const Placed& p = placed[i];
     p.label->SetWidth(p.width);

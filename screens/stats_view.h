@@ -40,6 +40,7 @@ class StatsView : public ScreenView {
   Engine::Handle<UI::UILabel> movesLabel_{};
   Engine::Handle<UI::UILabel> hintSolvesLabel_{};
   std::vector<PackRow> packRows_{};
+  Engine::Handle<UI::UILabel> dailyTitle_{};
   Engine::Handle<UI::UILabel> streakLabel_{};
   Engine::Handle<UI::UILabel> bestStreakLabel_{};
   Engine::Handle<UI::UILabel> dailyDaysLabel_{};
