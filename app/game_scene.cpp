@@ -40,11 +40,11 @@ namespace App {
 std::string SaveProgressFile(const std::string& text) {
   std::filesystem::path folder;
   std::error_code error;
-  if (!Engine::EnsureDataDir(folder, error)) return "The data folder cannot be made: " + error.message() + ".";
+  if (!Engine::EnsureDataDir(folder, error)) return Engine::Fill(Engine::Tr("The data folder cannot be made: %s."), {error.message()});
   const std::filesystem::path file = folder / kProgressFileName;
   std::string why;
-  if (!GameData::WriteTextFile(file, text + "\n", why)) return "The file could not be saved: " + why + ".";
-  return "Saved to " + file.string() + ". Take it in on the other device with gridlock --import-progress.";
+  if (!GameData::WriteTextFile(file, text + "\n", why)) return Engine::Fill(Engine::Tr("The file could not be saved: %s."), {why});
+  return Engine::Fill(Engine::Tr("Saved to %s. Take it in on the other device with gridlock --import-progress."), {file.string()});
 }
 
 GameSceneDef LoadGameSounds(Engine::Mixer& mixer, const std::filesystem::path& assets) {

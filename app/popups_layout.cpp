@@ -234,7 +234,7 @@ MoveProgressPopup& BuildMoveProgress(SceneObject& root) {
                        .cardWidth = 680,
                        .cardHeight = 1040,
                        .cardTakesTouches = true},
-             .title = {.text = "Move progress", .y = 430.f, .width = 580}});
+             .title = {.text = N_("Move progress"), .y = 430.f, .width = 580}});
   SceneObject& o = head.object;
   MoveProgressPopup& popup = head.popup;
   Label(o, {.name = "introLabel",
@@ -242,18 +242,18 @@ MoveProgressPopup& BuildMoveProgress(SceneObject& root) {
             .width = 600,
             .height = 90,
             .depth = 2,
-            .text = "Your records, daily streak and puzzles, on another device. No account needed.",
+            .text = N_("Your records, daily streak and puzzles, on another device. No account needed."),
             .size = 30,
             .color = kInk,
             .wrap = true});
   const Button link = MakeButton(o, {.name = "linkBtn", .at = {0.f, 235.f, 0.f}, .width = 560, .height = 110,
-                                     .depth = 3, .plate = "btn_plate_ok", .text = "Copy a link", .textSize = 40,
+                                     .depth = 3, .plate = "btn_plate_ok", .text = N_("Copy a link"), .textSize = 40,
                                      .preferred = true});
   link.text->Object().SetName("linkLabel");
   popup.linkBtn_ = link.object->GetHandle();
   popup.linkLabel_ = H(*link.text);
   const Button file = MakeButton(o, {.name = "fileBtn", .at = {0.f, 115.f, 0.f}, .width = 560, .height = 110,
-                                     .depth = 3, .text = "Save to a file", .textSize = 40});
+                                     .depth = 3, .text = N_("Save to a file"), .textSize = 40});
   file.text->Object().SetName("fileLabel");
   popup.fileBtn_ = file.object->GetHandle();
   popup.fileLabel_ = H(*file.text);
@@ -262,7 +262,7 @@ MoveProgressPopup& BuildMoveProgress(SceneObject& root) {
             .width = 600,
             .height = 60,
             .depth = 2,
-            .text = "From another device",
+            .text = N_("From another device"),
             .size = 38,
             .color = kInk});
   SceneObject& field = o.AddChild({.name = "linkField", .position = {0.f, -75.f, 0.f}});
@@ -276,7 +276,7 @@ MoveProgressPopup& BuildMoveProgress(SceneObject& root) {
       .padding = 16.f,
       .maxLength = 65'536,
       .accept = &MoveProgressPopup::LinkCharacter}));
-  field.AddComponent<UI::UIAccessible>(UI::UIAccessibleDef{.role = UI::AccessRole::TextField, .name = "Progress link"});
+  field.AddComponent<UI::UIAccessible>(UI::UIAccessibleDef{.role = UI::AccessRole::TextField, .name = Engine::Tr("Progress link")});
   popup.noteLabel_ = H(Label(o, {.name = "noteLabel",
                                  .at = {0.f, -175.f, 0.f},
                                  .width = 600,
@@ -287,15 +287,15 @@ MoveProgressPopup& BuildMoveProgress(SceneObject& root) {
                                  .color = kInk,
                                  .wrap = true}));
   popup.pasteBtn_ = MakeButton(o, {.name = "pasteBtn", .at = {-145.f, -295.f, 0.f}, .width = 270, .height = 100,
-                                   .depth = 3, .text = "Paste", .textSize = 40})
+                                   .depth = 3, .text = N_("Paste"), .textSize = 40})
                         .object->GetHandle();
   const Button takeIn = MakeButton(o, {.name = "takeInBtn", .at = {145.f, -295.f, 0.f}, .width = 270, .height = 100,
-                                       .depth = 3, .plate = "btn_plate_ok", .text = "Take in", .textSize = 40});
+                                       .depth = 3, .plate = "btn_plate_ok", .text = N_("Take in"), .textSize = 40});
   takeIn.text->Object().SetName("takeInLabel");
   popup.takeInBtn_ = takeIn.object->GetHandle();
   popup.takeInLabel_ = H(*takeIn.text);
   popup.closeBtn_ = MakeButton(o, {.name = "closeBtn", .at = {0.f, -425.f, 0.f}, .width = 260, .height = 100,
-                                   .depth = 3, .text = "Close", .textSize = 40})
+                                   .depth = 3, .text = N_("Close"), .textSize = 40})
                         .object->GetHandle();
   return popup;
 }

@@ -45,7 +45,9 @@ Engine::Handle<UI::UILabel> Tile(SceneObject& o, const std::string& name, float 
 
 // A daily figure in the card's left column: the number, its caption.
 Engine::Handle<UI::UILabel> Figure(SceneObject& o, const std::string& name, float designY, const char* caption) {
-  Label(o, {.name = name + "Caption", .at = {-220.f, Y(designY + 40.f), 0.f}, .width = 200, .height = 32, .depth = 2,
+  // The caption's box reaches past the number's, centred the same: room
+  // for longer words.
+  Label(o, {.name = name + "Caption", .at = {-220.f, Y(designY + 40.f), 0.f}, .width = 220, .height = 32, .depth = 2,
             .text = caption, .size = 26, .color = kMuted});
   return H(Bold(Label(o, {.name = name, .at = {-220.f, Y(designY), 0.f}, .width = 200, .height = 56, .depth = 2,
                           .text = "0", .size = 50, .color = kInk})));
@@ -63,12 +65,12 @@ StatsView& BuildStats(SceneObject& root) {
                                  .depth = 2, .icon = "icon_back"})
                       .object->GetHandle();
   Bold(Label(o, {.name = "statsTitle", .at = {30.f, Y(172.f), 0.f}, .width = 440, .height = 70, .depth = 2,
-                 .text = "Statistics", .size = 60}));
+                 .text = N_("Statistics"), .size = 60}));
 
   // The counts: design 263 to 387.
-  view.playedLabel_ = Tile(o, "statsPlayed", -224.f, "maps played");
-  view.movesLabel_ = Tile(o, "statsMoves", 0.f, "moves made");
-  view.hintSolvesLabel_ = Tile(o, "statsHintSolves", 224.f, "with a hint");
+  view.playedLabel_ = Tile(o, "statsPlayed", -224.f, N_("maps played"));
+  view.movesLabel_ = Tile(o, "statsMoves", 0.f, N_("moves made"));
+  view.hintSolvesLabel_ = Tile(o, "statsHintSolves", 224.f, N_("with a hint"));
 
   // The packs: design 402 to 812, a row of 98 each.
   Card(o, "statsPacksCard", 402.f, 812.f);
@@ -100,20 +102,20 @@ StatsView& BuildStats(SceneObject& root) {
   // The daily: design 826 to 1176; the figures on the left, the calendar
   // of the last weeks on the right.
   Card(o, "statsDailyCard", 826.f, 1176.f);
-  Aligned(Bold(Label(o, {.name = "statsDailyTitle", .at = {-180.f, Y(862.f), 0.f}, .width = 280, .height = 40,
-                         .depth = 2, .text = "Daily", .size = 34, .color = kInk})),
-          UI::UITextAlign::Left);
-  view.streakLabel_ = Figure(o, "dailyStreakLabel", 915.f, "current streak");
-  view.bestStreakLabel_ = Figure(o, "dailyBestStreakLabel", 1010.f, "best streak");
-  view.dailyDaysLabel_ = Figure(o, "dailyDaysLabel", 1105.f, "days solved");
+  // Its words are set by the view: the title's "Daily" is a button's.
+  view.dailyTitle_ = H(Aligned(Bold(Label(o, {.name = "statsDailyTitle", .at = {-180.f, Y(862.f), 0.f}, .width = 280,
+                                              .height = 40, .depth = 2, .size = 34, .color = kInk})),
+                               UI::UITextAlign::Left));
+  view.streakLabel_ = Figure(o, "dailyStreakLabel", 915.f, N_("current streak"));
+  view.bestStreakLabel_ = Figure(o, "dailyBestStreakLabel", 1010.f, N_("best streak"));
+  view.dailyDaysLabel_ = Figure(o, "dailyDaysLabel", 1105.f, N_("days solved"));
   constexpr float kCellStep = 50.f;
   constexpr float kFirstColumn = -25.f + kCellStep * 0.5f;
-  constexpr std::array kWeekdays{"M", "T", "W", "T", "F", "S", "S"};
   SceneObject& calendar = o.AddChild({.name = "dailyCalendar"});
   for (int d = 0; d < 7; ++d) {
-    Label(calendar, {.name = "Weekday" + std::to_string(d), .at = {kFirstColumn + kCellStep * static_cast<float>(d), Y(864.f), 0.f},
-                     .width = 44, .height = 30, .depth = 2, .text = kWeekdays[static_cast<std::size_t>(d)], .size = 24,
-                     .color = kMuted});
+    // The letters are set by the view: one letter stands for two days.
+    view.weekdayLabels_[static_cast<std::size_t>(d)] = H(Label(calendar, {.name = "Weekday" + std::to_string(d), .at = {kFirstColumn + kCellStep * static_cast<float>(d), Y(864.f), 0.f},
+                     .width = 44, .height = 30, .depth = 2, .size = 24, .color = kMuted}));
   }
   for (int w = 0; w < StatsView::kWeeks; ++w) {
     for (int d = 0; d < 7; ++d) {
@@ -133,19 +135,29 @@ StatsView& BuildStats(SceneObject& root) {
 
   // My puzzles: design 1190 to 1264.
   Card(o, "statsPuzzlesCard", 1190.f, 1264.f);
-  Aligned(Bold(Label(o, {.name = "statsPuzzlesTitle", .at = {-160.f, Y(1227.f), 0.f}, .width = 300, .height = 40,
-                         .depth = 2, .text = "My puzzles", .size = 34, .color = kInk})),
-          UI::UITextAlign::Left);
-  view.puzzlesMadeLabel_ = H(Bold(Label(o, {.name = "puzzlesMadeLabel", .at = {46.f, Y(1227.f), 0.f}, .width = 80,
-                                            .height = 40, .depth = 2, .text = "0", .size = 34, .color = kInk})));
-  Aligned(Label(o, {.name = "puzzlesMadeCaption", .at = {116.f, Y(1227.f), 0.f}, .width = 80, .height = 34, .depth = 2,
-                    .text = "made", .size = 27, .color = kMuted}),
-          UI::UITextAlign::Left);
-  view.puzzlesSolvedLabel_ = H(Bold(Label(o, {.name = "puzzlesSolvedLabel", .at = {184.f, Y(1227.f), 0.f}, .width = 80,
-                                              .height = 40, .depth = 2, .text = "0", .size = 34, .color = kInk})));
-  Aligned(Label(o, {.name = "puzzlesSolvedCaption", .at = {264.f, Y(1227.f), 0.f}, .width = 90, .height = 34,
-                    .depth = 2, .text = "solved", .size = 27, .color = kMuted}),
-          UI::UITextAlign::Left);
+  auto part = [&view](UI::UILabel& label, float x, int width, bool caption) {
+    view.puzzlesRow_.push_back({.label = H(label), .x = x, .width = width, .caption = caption});
+    return H(label);
+  };
+  part(Aligned(Bold(Label(o, {.name = "statsPuzzlesTitle", .at = {-160.f, Y(1227.f), 0.f}, .width = 300, .height = 40,
+                              .depth = 2, .text = N_("My puzzles"), .size = 34, .color = kInk})),
+               UI::UITextAlign::Left),
+       -160.f, 300, false);
+  view.puzzlesMadeLabel_ = part(Bold(Label(o, {.name = "puzzlesMadeLabel", .at = {46.f, Y(1227.f), 0.f}, .width = 80,
+                                               .height = 40, .depth = 2, .text = "0", .size = 34, .color = kInk})),
+                                46.f, 80, false);
+  part(Aligned(Label(o, {.name = "puzzlesMadeCaption", .at = {116.f, Y(1227.f), 0.f}, .width = 80, .height = 34,
+                         .depth = 2, .text = N_("made"), .size = 27, .color = kMuted}),
+               UI::UITextAlign::Left),
+       116.f, 80, true);
+  view.puzzlesSolvedLabel_ = part(Bold(Label(o, {.name = "puzzlesSolvedLabel", .at = {184.f, Y(1227.f), 0.f}, .width = 80,
+                                                 .height = 40, .depth = 2, .text = "0", .size = 34, .color = kInk})),
+                                  184.f, 80, false);
+  part(Aligned(Label(o, {.name = "puzzlesSolvedCaption", .at = {264.f, Y(1227.f), 0.f}, .width = 90, .height = 34,
+                         .depth = 2, .text = N_("solved"), .size = 27, .color = kMuted}),
+               UI::UITextAlign::Left),
+       264.f, 90, true);
+  view.puzzlesRowRight_ = 322.f;  // the card's inner edge
   return view;
 }
 

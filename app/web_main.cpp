@@ -14,6 +14,7 @@
 #include "app/scene_dump.h"
 #include "app/script_runner.h"
 #include "data/settings.h"
+#include "engine/i18n/tr.h"
 #include "engine/log/log.h"
 #include "engine/resources/text_resource.h"
 #include "engine/prefs/prefs_store.h"
@@ -52,11 +53,11 @@ struct WebGame {
     flow = &App::BuildGameScene(*scene, sounds);
     // The page has no data folder: the file is a download.
     if (MoveProgressPopup* card = flow->moveProgressPopup_.Get()) {
-      card->fileButtonText_ = "Download a file";
+      card->fileButtonText_ = N_("Download a file");
       card->saveFile_ = [](const std::string& text) {
         return Platform::WebPage::Download(App::kProgressFileName, text + "\n")
-                   ? std::string("The file is in your downloads: ") + App::kProgressFileName + "."
-                   : std::string("The page could not offer the file.");
+                   ? Engine::Fill(Engine::Tr("The file is in your downloads: %s."), {App::kProgressFileName})
+                   : std::string(Engine::Tr("The page could not offer the file."));
       };
     }
     state = std::make_unique<App::GameManagerState>(*scene);

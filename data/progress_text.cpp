@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "data/level_file.h"
+#include "engine/i18n/tr.h"
 #include "model/puzzle_code.h"
 
 namespace GameData {
@@ -378,9 +379,9 @@ ProgressRead ReadProgressText(std::string_view text) {
   if (fragment != std::string_view::npos) text.remove_prefix(fragment + kProgressFragment.size());
   const std::size_t first = text.find_first_not_of(kSpace);
   text = first == std::string_view::npos ? std::string_view() : text.substr(first, text.find_last_not_of(kSpace) - first + 1);
-  const std::string_view kForeign = "This is not a Gridlock progress text.";
-  const std::string_view kDamaged = "This progress text is damaged or cut short; copy it again, whole.";
-  if (text.empty()) return Refused("There is no progress text to take in.");
+  const std::string_view kForeign = Engine::Tr("This is not a Gridlock progress text.");
+  const std::string_view kDamaged = Engine::Tr("This progress text is damaged or cut short; copy it again, whole.");
+  if (text.empty()) return Refused(Engine::Tr("There is no progress text to take in."));
   // The magic is whole after four letters: anything else is not ours.
   if (text.size() < 4 || text.substr(0, 4) != Base64Url(kMagic)) return Refused(std::string(kForeign));
   const std::optional<std::string> bytes = FromBase64Url(text);
@@ -390,14 +391,14 @@ ProgressRead ReadProgressText(std::string_view text) {
   if (crcReader.Fixed(kCrcBytes) != std::uint64_t{Crc32(body)}) return Refused(std::string(kDamaged));
   const auto version = static_cast<unsigned char>(body[kMagic.size()]);
   if (version > kProgressVersion) {
-    return Refused("This progress comes from a newer version of Gridlock; update the game to take it in.");
+    return Refused(Engine::Tr("This progress comes from a newer version of Gridlock; update the game to take it in."));
   }
   if (version == 0) return Refused(std::string(kForeign));
 
   Progress progress;
   Reader r(body.substr(kMagic.size() + 1));
   bool packSeen[kPackCount] = {};
-  const std::string kUnread = "This progress text does not read as progress; it was not taken in.";
+  const std::string kUnread = Engine::Tr("This progress text does not read as progress; it was not taken in.");
   while (!r.Done()) {
     const auto tag = r.Varint();
     const auto length = r.Varint();

@@ -35,9 +35,16 @@ std::string_view GameManager::LevelName(Level level) {
   return "";
 }
 
-std::string GameManager::WhyProgressNotKept() const { return Engine::Prefs().WhyNotKept(); }
+// The stores give their reasons in English (marked where they are written);
+// the player reads them in the language in use.
+std::string GameManager::WhyProgressNotKept() const {
+  const std::string why = Engine::Prefs().WhyNotKept();
+  return why.empty() ? why : Engine::Tr(why.c_str());
+}
 
-std::string GameManager::WhyNotSaved(Engine::WriteOutcome outcome) const { return Engine::Prefs().WhyRefused(outcome); }
+std::string GameManager::WhyNotSaved(Engine::WriteOutcome outcome) const {
+  return Engine::Tr(Engine::Prefs().WhyRefused(outcome).c_str());
+}
 
 std::string GameManager::ProgressNotKeptLine() const {
   const std::string why = WhyProgressNotKept();

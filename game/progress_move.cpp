@@ -1,8 +1,6 @@
 // Progress moved between devices: the session's progress gathered into one
 // text, and a text from another device joined to the store through the
 // parts that keep each kind of progress.
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -12,12 +10,14 @@
 #include "data/play_stats.h"
 #include "data/progress_text.h"
 #include "data/record_migration.h"
+#include "engine/i18n/tr.h"
 #include "engine/log/log.h"
 #include "game/game_manager.h"
 
 namespace {
 
-std::string Counted(int n, const char* one, const char* many) { return fmt::format("{} {}", n, n == 1 ? one : many); }
+// `pattern` (a TrN of n) with n filled in.
+std::string Counted(const char* pattern, int n) { return Engine::Fill(pattern, {Engine::NumberText(n)}); }
 
 }  // namespace
 
@@ -61,7 +61,7 @@ GameManager::ProgressImport GameManager::ImportProgress(std::string_view text) {
   const GameData::Progress& progress = *read.progress;
   // Taken in and not kept would say it changed what it cannot change.
   if (const std::string why = WhyProgressNotKept(); !why.empty()) {
-    return {.taken = false, .line = "Progress can't be saved here (" + why + "); nothing was taken in."};
+    return {.taken = false, .line = Engine::Fill(Engine::Tr("Progress can't be saved here (%s); nothing was taken in."), {why})};
   }
 
   // Every record by its puzzle, through the content its slots were
@@ -78,7 +78,7 @@ GameManager::ProgressImport GameManager::ImportProgress(std::string_view text) {
     for (int record : pack.records) solved = solved || record > 0;
     if (!slots && solved) {
       return {.taken = false,
-              .line = "This progress has maps this version of Gridlock doesn't know; update the game to take it in."};
+              .line = Engine::Tr("This progress has maps this version of Gridlock doesn't know; update the game to take it in.")};
     }
     if (!slots) continue;
     for (std::size_t i = 0; i < pack.records.size(); ++i) {
@@ -91,7 +91,7 @@ GameManager::ProgressImport GameManager::ImportProgress(std::string_view text) {
   }
   // The store's arrays must be for the shipped maps before a record joins.
   if (!byPuzzle.empty() && !StoredRecordsSettled()) {
-    return {.taken = false, .line = "The records stored here could not be brought to this version's maps; nothing was taken in."};
+    return {.taken = false, .line = Engine::Tr("The records stored here could not be brought to this version's maps; nothing was taken in.")};
   }
 
   std::vector<std::string> changes;
@@ -134,30 +134,32 @@ GameManager::ProgressImport GameManager::ImportProgress(std::string_view text) {
   if (!aside.empty()) {
     if (const auto kept = GameData::KeepAside(aside)) keptAside = kept->added + kept->improved;
   }
-  if (added != 0) changes.push_back(Counted(added, "map solved", "maps solved"));
-  if (improved != 0) changes.push_back(Counted(improved, "record improved", "records improved"));
-  if (keptAside != 0) changes.push_back(Counted(keptAside, "record kept for maps to come", "records kept for maps to come"));
+  if (added != 0) changes.push_back(Counted(Engine::TrN("%s map solved", "%s maps solved", added), added));
+  if (improved != 0) changes.push_back(Counted(Engine::TrN("%s record improved", "%s records improved", improved), improved));
+  if (keptAside != 0) changes.push_back(Counted(Engine::TrN("%s record kept for maps to come", "%s records kept for maps to come", keptAside), keptAside));
 
   if (progress.daily) {
     const auto& d = *progress.daily;
     const LocalPrefs::Daily::Joined joined = daily_.JoinOther(d.solved, d.streak, d.lastSolvedDay, d.records);
-    if (joined.added != 0) changes.push_back(Counted(joined.added, "daily day added", "daily days added"));
-    if (joined.improved != 0) changes.push_back(Counted(joined.improved, "daily record improved", "daily records improved"));
+    if (joined.added != 0) changes.push_back(Counted(Engine::TrN("%s daily day added", "%s daily days added", joined.added), joined.added));
+    if (joined.improved != 0) changes.push_back(Counted(Engine::TrN("%s daily record improved", "%s daily records improved", joined.improved), joined.improved));
   }
   if (!progress.puzzles.empty()) {
     std::vector<LocalPrefs::MyPuzzles::Puzzle> puzzles;
     for (const auto& p : progress.puzzles) puzzles.push_back({.code = p.code, .minimum = p.minimum, .record = p.record});
     if (const auto joined = ownPuzzles_.JoinOther(puzzles)) {
-      if (joined->added != 0) changes.push_back(Counted(joined->added, "puzzle added", "puzzles added"));
-      if (joined->improved != 0) changes.push_back(Counted(joined->improved, "puzzle record improved", "puzzle records improved"));
-      if (joined->full != 0) changes.push_back(Counted(joined->full, "puzzle left out (My puzzles is full)", "puzzles left out (My puzzles is full)"));
+      if (joined->added != 0) changes.push_back(Counted(Engine::TrN("%s puzzle added", "%s puzzles added", joined->added), joined->added));
+      if (joined->improved != 0) changes.push_back(Counted(Engine::TrN("%s puzzle record improved", "%s puzzle records improved", joined->improved), joined->improved));
+      if (joined->full != 0) changes.push_back(Counted(Engine::TrN("%s puzzle left out (My puzzles is full)", "%s puzzles left out (My puzzles is full)", joined->full), joined->full));
     }
   }
   if (progress.counters) {
     auto info = LocalPrefs::GetCategory<LocalPrefs::GameInfo>();
     if (info && info->JoinOther(progress.counters->plays, progress.counters->hints, progress.counters->bestScore) &&
         changes.empty()) {
-      changes.push_back("the counters brought up to date");
+      // TRANSLATORS: the whole line when nothing else came in; it is
+      // written with a capital letter and a full stop.
+      changes.push_back(Engine::Tr("the counters brought up to date"));
     }
   }
   if (playStats_ && progress.stats) {
@@ -172,16 +174,18 @@ GameManager::ProgressImport GameManager::ImportProgress(std::string_view text) {
     stats.bestDailyStreak = std::max(stats.bestDailyStreak, progress.stats->bestDailyStreak);
     if (counted || marksChanged) {
       stats.Save();
-      if (changes.empty()) changes.push_back("the counters brought up to date");
+      if (changes.empty()) changes.push_back(Engine::Tr("the counters brought up to date"));
     }
   }
   // The session's own copies take what the store holds now; every screen
   // that shows progress hears of it.
   TakeStoredChanges();
   std::string line;
-  for (std::size_t i = 0; i < changes.size(); ++i) line += (i == 0 ? "" : ", ") + changes[i];
+  // TRANSLATORS: between the parts of "2 maps solved, 1 puzzle added."
+  const std::string separator = Engine::Tr(", ");
+  for (std::size_t i = 0; i < changes.size(); ++i) line += (i == 0 ? "" : separator) + changes[i];
   if (line.empty()) {
-    line = "Nothing new: this device already has all of that progress.";
+    line = Engine::Tr("Nothing new: this device already has all of that progress.");
   } else {
     line[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(line[0])));
     line += '.';

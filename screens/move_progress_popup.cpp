@@ -2,8 +2,11 @@
 // join and its back key.
 #include "screens/move_progress_popup.h"
 
+#include <cstdint>
+
 #include "data/progress_text.h"
 #include "engine/clipboard.h"
+#include "engine/i18n/tr.h"
 #include "game/game_manager.h"
 #include "ui/ui_accessible.h"
 #include "ui/ui_event_listener.h"
@@ -55,7 +58,7 @@ void MoveProgressPopup::Start() {
     field->onChanged = [self](const std::string&) {
       if (MoveProgressPopup* p = self.Get()) {
         p->SetAsking(false);
-        p->ShowNote(kNote, false);
+        p->ShowNote(Engine::Tr(kNote), false);
       }
     };
   }
@@ -63,12 +66,12 @@ void MoveProgressPopup::Start() {
 
 MoveProgressPopup& MoveProgressPopup::Open() {
   Object().SetActive(true);
-  if (UI::UILabel* link = linkLabel_.Get()) link->SetText(Engine::Clipboard::CanShare() ? "Share a link" : "Copy a link");
-  if (UI::UILabel* file = fileLabel_.Get()) file->SetText(fileButtonText_);
+  if (UI::UILabel* link = linkLabel_.Get()) link->SetText(Engine::Clipboard::CanShare() ? Engine::Tr("Share a link") : Engine::Tr("Copy a link"));
+  if (UI::UILabel* file = fileLabel_.Get()) file->SetText(Engine::Tr(fileButtonText_.c_str()));
   if (Engine::SceneObject* file = fileBtn_.Get()) file->SetActive(static_cast<bool>(saveFile_));
   if (UI::UITextField* field = linkField_.Get()) field->SetText("");
   SetAsking(false);
-  ShowNote(kNote, false);
+  ShowNote(Engine::Tr(kNote), false);
   UI::AnnounceShown(Object());
   return *this;
 }
@@ -97,12 +100,15 @@ void MoveProgressPopup::SendLink() {
   std::string line;
   if (Engine::Clipboard::CanShare()) {
     Engine::Clipboard::Share(link);
-    line = "Open the link on your other device.";
+    line = Engine::Tr("Open the link on your other device.");
   } else if (Engine::Clipboard::SetText(link)) {
-    line = "The link is on the clipboard (" + std::to_string(link.size()) +
-           " characters): send it to your other device and open it there.";
+    const auto size = static_cast<std::int64_t>(link.size());
+    line = Engine::Fill(Engine::TrN("The link is on the clipboard (%s character): send it to your other device and open it there.",
+                                    "The link is on the clipboard (%s characters): send it to your other device and open it there.",
+                                    size),
+                        {Engine::NumberText(size)});
   } else {
-    line = "The clipboard cannot be reached.";
+    line = Engine::Tr("The clipboard cannot be reached.");
   }
   ShowNote(line, false);
   UI::Announce(GetScene(), line);
@@ -129,7 +135,7 @@ void MoveProgressPopup::TakeIn() {
     const GameData::ProgressRead read = GameData::ReadProgressText(text);
     if (read.progress) {
       SetAsking(true);
-      line = kAsk;
+      line = Engine::Tr(kAsk);
       problem = false;
       // The answer is the next key: Return joins, Tab goes elsewhere.
       Engine::SceneObject* join = takeInBtn_.Get();
@@ -158,7 +164,7 @@ void MoveProgressPopup::OnBackProgress() {
 
 void MoveProgressPopup::SetAsking(bool asking) {
   asking_ = asking;
-  if (UI::UILabel* label = takeInLabel_.Get()) label->SetText(asking ? "Join" : "Take in");
+  if (UI::UILabel* label = takeInLabel_.Get()) label->SetText(asking ? Engine::Tr("Join") : Engine::Tr("Take in"));
 }
 
 void MoveProgressPopup::ShowNote(const std::string& line, bool problem) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/handle.h"
+#include "engine/i18n/tr.h"
 #include "engine/scene_object.h"
 #include "game/view_base.h"
 
@@ -30,14 +31,14 @@ class MoveProgressPopup : public ViewBase {
   Engine::ObjectHandle takeInBtn_{};
   Engine::ObjectHandle closeBtn_{};
   Engine::ObjectHandle backBG_{};
-  static constexpr const char* kNote = "Paste a progress link from your other device.";
-  static constexpr const char* kAsk = "Join this progress to yours? Records only get better; nothing here is lost.";
+  static constexpr const char* kNote = N_("Paste a progress link from your other device.");
+  static constexpr const char* kAsk = N_("Join this progress to yours? Records only get better; nothing here is lost.");
 
   // Keeps the text as a file and says where ("Saved to ..."), or why not;
   // the desktop writes into the data folder, the page downloads it. Empty:
   // the card shows no file button.
   std::function<std::string(const std::string& text)> saveFile_{};
-  std::string fileButtonText_ = "Save to a file";
+  std::string fileButtonText_ = N_("Save to a file");
 
   MoveProgressPopup& Open();
   // Opens with a text that came in a link, asking whether to join it.

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "data/daily_calendar.h"
+#include "engine/i18n/tr.h"
 #include "ui/ui_accessible.h"
 #include "ui/ui_event_listener.h"
 #include "ui/ui_label.h"
@@ -17,8 +18,15 @@ namespace {
 // The pack names as the title writes them.
 std::string PackTitle(std::string name) {
   if (!name.empty()) name.front() = static_cast<char>(name.front() - 'a' + 'A');
-  return name;
+  return Engine::Tr(name.c_str());
 }
+
+// The calendar's column heads, Monday first: each letter with its day, as
+// English gives two days the same one.
+constexpr const char* kWeekdayLetters[7][2] = {{"Monday", NC_("Monday", "M")},     {"Tuesday", NC_("Tuesday", "T")},
+                                               {"Wednesday", NC_("Wednesday", "W")}, {"Thursday", NC_("Thursday", "T")},
+                                               {"Friday", NC_("Friday", "F")},     {"Saturday", NC_("Saturday", "S")},
+                                               {"Sunday", NC_("Sunday", "S")}};
 
 // A solved day: the solved tiles' green under white, 5.3 : 1; an open day
 // the cards' sand under ink.
@@ -30,6 +38,9 @@ constexpr UI::UIColor kInkText{0.133f, 0.133f, 0.133f, 1.f};
 }  // namespace
 
 std::string StatsView::Count(int n) {
+  if (Engine::CurrentLanguage() != "en") return Engine::NumberText(n < 0 ? 0 : n);
+  // English groups with commas here, unlike the game's other counts (no
+  // grouping): the figures of a long player run to five digits.
   // Built a digit at a time: GCC 12's -Wrestrict misreads an insert into
   // the digits in Release.
   const std::string digits = std::to_string(n < 0 ? 0 : n);
@@ -66,8 +77,11 @@ void StatsView::Refresh() {
     const GameManager::PackStats& pack = stats.packs[i];
     SetLabel(row.name, PackTitle(pack.name));
     SetLabel(row.solved, Count(pack.progress.solved) + " / " + Count(pack.progress.total));
-    std::string detail = Count(pack.progress.stars) + " stars \u00b7 " + Count(pack.perfect) + " perfect";
-    if (pack.hinted > 0) detail += " \u00b7 " + Count(pack.hinted) + " with a hint";
+    std::string detail = Engine::Fill(Engine::TrN("%s star", "%s stars", pack.progress.stars), {Count(pack.progress.stars)}) +
+                         " \u00b7 " + Engine::Fill(Engine::TrN("%s perfect", "%s perfect", pack.perfect), {Count(pack.perfect)});
+    if (pack.hinted > 0) {
+      detail += " \u00b7 " + Engine::Fill(Engine::TrN("%s with a hint", "%s with a hint", pack.hinted), {Count(pack.hinted)});
+    }
     SetLabel(row.detail, detail);
     if (UI::UISprite* fill = row.fill.Get()) {
       const std::int64_t total = std::max(pack.progress.total, 1);
@@ -76,6 +90,10 @@ void StatsView::Refresh() {
       fill->SetWidth(std::clamp(width, kMinFill, barWidth_));
     }
   }
+  for (std::size_t d = 0; d < weekdayLabels_.size(); ++d) {
+    SetLabel(weekdayLabels_[d], Engine::TrC(kWeekdayLetters[d][0], kWeekdayLetters[d][1]));
+  }
+  SetLabel(dailyTitle_, Engine::TrC("statistics card", "Daily"));
   SetLabel(streakLabel_, Count(stats.daily.streak));
   SetLabel(bestStreakLabel_, Count(stats.dailyBest));
   SetLabel(dailyDaysLabel_, Count(stats.daily.solved));
@@ -102,9 +120,57 @@ void StatsView::Refresh() {
     }
   }
   const int weeksDays = (kWeeks - 1) * 7 + DailyCalendar::WeekdayIndex(stats.daily.today) + 1;
-  SetLabel(calendarNote_, Count(shownSolved) + " of the last " + Count(weeksDays) + " days solved");
+  SetLabel(calendarNote_, Engine::Fill(Engine::TrN("%s of the last %s day solved", "%s of the last %s days solved", weeksDays),
+                                       {Count(shownSolved), Count(weeksDays)}));
   SetLabel(puzzlesMadeLabel_, Count(stats.puzzlesMade));
   SetLabel(puzzlesSolvedLabel_, Count(stats.puzzlesSolved));
+  FlowPuzzlesRow();
+}
+
+void StatsView::FlowPuzzlesRow() {
+  if (puzzlesRow_.empty()) return;
+  struct Placed {
+    UI::UILabel* label;
+    float left;   // of the box
+    int width;    // of the box
+    float drawn;  // the text's width
+  };
+  std::vector<Placed> placed;
+  float push = 0.f;
+  for (const RowPart& part : puzzlesRow_) {
+    UI::UILabel* label = part.label.Get();
+    if (!label) return;
+    const float drawn = label->Fitted().width;
+    Placed p{label, part.x - static_cast<float>(part.width) * 0.5f + push, part.width, drawn};
+    if (&part != &puzzlesRow_.front() && part.caption && drawn > static_cast<float>(part.width)) {
+      p.width = static_cast<int>(drawn) + 1;
+      push += static_cast<float>(p.width - part.width);
+    }
+    placed.push_back(p);
+  }
+  // What sticks out on the right moves left, as far as the title leaves room.
+  const Placed& last = placed.back();
+  const float over = last.left + std::max(last.drawn, 0.f) - puzzlesRowRight_;
+  float pull = 0.f;
+  if (over > 0.f && placed.size() > 1) {
+    const Placed& title = placed.front();
+    const Placed& first = placed[1];
+    const float firstText = first.left + (static_cast<float>(first.width) - first.drawn) * 0.5f;  // centred
+    const float room = firstText - (title.left + title.drawn) - 24.f;
+    pull = std::clamp(over, 0.f, std::max(room, 0.f));
+  }
+  // Still too long: the last caption keeps the card's edge as its box's,
+  // so the fit says it does not fit.
+  Placed& end = placed.back();
+  const float shortBy = end.left - pull + static_cast<float>(end.width) - puzzlesRowRight_;
+  if (shortBy > 0.f) end.width = std::max(1, end.width - static_cast<int>(shortBy + 0.5f));
+  for (std::size_t i = 1; i < placed.size(); ++i) {
+    const Placed& p = placed[i];
+    p.label->SetWidth(p.width);
+    Engine::SceneObject& o = p.label->Object();
+    const Engine::Vector3 at = o.LocalPosition();
+    o.SetLocalPosition({p.left - pull + static_cast<float>(p.width) * 0.5f, at.y, at.z});
+  }
 }
 
 Engine::Routine StatsView::ScreenRoutine(CoroutineResultRef result, bool forward) {

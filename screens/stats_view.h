@@ -6,6 +6,7 @@
 // is shown and whenever the session changes; it writes nothing.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@ class StatsView : public ScreenView {
   Engine::Handle<UI::UILabel> movesLabel_{};
   Engine::Handle<UI::UILabel> hintSolvesLabel_{};
   std::vector<PackRow> packRows_{};
+  Engine::Handle<UI::UILabel> dailyTitle_{};
   Engine::Handle<UI::UILabel> streakLabel_{};
   Engine::Handle<UI::UILabel> bestStreakLabel_{};
   Engine::Handle<UI::UILabel> dailyDaysLabel_{};
@@ -46,9 +48,23 @@ class StatsView : public ScreenView {
   // cell i of row w is the day (Monday of that week + i).
   static constexpr int kWeeks = 5;
   std::vector<Engine::Handle<UI::UISprite>> dayCells_{};
+  std::array<Engine::Handle<UI::UILabel>, 7> weekdayLabels_{};  // Monday first
   Engine::Handle<UI::UILabel> calendarNote_{};
   Engine::Handle<UI::UILabel> puzzlesMadeLabel_{};
   Engine::Handle<UI::UILabel> puzzlesSolvedLabel_{};
+  // My puzzles' line left to right: the title, then each count and its
+  // caption, at their design x; a caption longer than its box (another
+  // language's word) pushes what follows along, and the line moves left
+  // into the room after the title when it would leave the card.
+  struct RowPart {
+    Engine::Handle<UI::UILabel> label{};
+    float x = 0.f;
+    int width = 0;
+    bool caption = false;
+  };
+  std::vector<RowPart> puzzlesRow_{};
+  float puzzlesRowRight_ = 0.f;
+  void FlowPuzzlesRow();
 
   // Reads the figures from the session and shows them.
   void Refresh();

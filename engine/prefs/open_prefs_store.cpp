@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "engine/i18n/tr.h"
 #include "engine/prefs/memory_prefs_store.h"
 #include "engine/prefs/sqlite_prefs_store.h"
 
@@ -26,7 +27,7 @@ std::unique_ptr<PrefsStore> OpenPrefsStore(const std::filesystem::path& file) {
   }
   std::string why, forPlayer;
   if (auto store = SqlitePrefsStore::Open(file, why, &forPlayer)) return store;
-  return MemoryPrefsFallback(file, why, forPlayer.empty() ? "the save file can't be used" : forPlayer);
+  return MemoryPrefsFallback(file, why, forPlayer.empty() ? N_("the save file can't be used") : forPlayer);
 }
 
 }  // namespace Engine

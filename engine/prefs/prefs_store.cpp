@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/i18n/tr.h"
 #include "engine/log/log.h"
 #include "engine/paths/data_dir.h"
 #include "engine/prefs/memory_prefs_store.h"
@@ -43,9 +44,9 @@ std::string_view WriteOutcomeText(WriteOutcome outcome) {
 
 std::string PrefsStore::WhyRefused(WriteOutcome outcome) const {
   switch (outcome) {
-    case WriteOutcome::ReadOnly: return "the save file is read-only";
-    case WriteOutcome::Full: return "the disk is full";
-    default: return "the save file did not take it";
+    case WriteOutcome::ReadOnly: return N_("the save file is read-only");
+    case WriteOutcome::Full: return N_("the disk is full");
+    default: return N_("the save file did not take it");
   }
 }
 

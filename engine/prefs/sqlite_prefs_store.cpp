@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/i18n/tr.h"
 #include "engine/log/log.h"
 #include "engine/main_thread.h"
 
@@ -140,11 +141,11 @@ std::string WriteRefused(int systemError) {
   switch (systemError) {
     case ENOSPC:
     case EDQUOT:
-      return "the disk is full";
+      return N_("the disk is full");
     case EROFS:
-      return "the disk is read-only";
+      return N_("the disk is read-only");
     default:
-      return "the save file can't be written";
+      return N_("the save file can't be written");
   }
 }
 
@@ -174,8 +175,8 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::filesystem::
   std::error_code error;
   const bool exists = std::filesystem::exists(file, error);
   const bool folderReadOnly = Unwritable(folder, true);
-  std::string notKept = exists && Unwritable(file, false) ? "the save file is read-only"
-                        : folderReadOnly                 ? "the data folder is read-only"
+  std::string notKept = exists && Unwritable(file, false) ? N_("the save file is read-only")
+                        : folderReadOnly                 ? N_("the data folder is read-only")
                                                          : "";
   auto say = [forPlayer](std::string words) {
     if (forPlayer) *forPlayer = std::move(words);
@@ -235,10 +236,10 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::filesystem::
     std::string readWhy;
     auto store = refusedWrite && hasData ? openReadOnly(readWhy) : nullptr;
     if (!store) {
-      say(!hasData ? WriteRefused(failure.systemError) : "the save file can't be read");
+      say(!hasData ? WriteRefused(failure.systemError) : N_("the save file can't be read"));
       return nullptr;
     }
-    store->whyNotKept_ = primary == SQLITE_FULL ? "the disk is full" : WriteRefused(failure.systemError);
+    store->whyNotKept_ = primary == SQLITE_FULL ? N_("the disk is full") : WriteRefused(failure.systemError);
     return store;
   }
   if (!exists) {
@@ -248,7 +249,7 @@ std::unique_ptr<SqlitePrefsStore> SqlitePrefsStore::Open(const std::filesystem::
   }
   auto store = openReadOnly(why);
   if (!store) {
-    say("the save file can't be read");
+    say(N_("the save file can't be read"));
     return nullptr;
   }
   store->whyNotKept_ = notKept;

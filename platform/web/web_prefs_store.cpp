@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "engine/i18n/tr.h"
 #include "engine/log/log.h"
 #include "engine/prefs/memory_prefs_store.h"
 #include "platform/web/web_js.h"
@@ -159,9 +160,9 @@ Engine::WriteResult WebPrefsStore::Update(std::string_view key, const Change& ch
 
 std::string WebPrefsStore::WhyRefused(Engine::WriteOutcome outcome) const {
   switch (outcome) {
-    case Engine::WriteOutcome::ReadOnly: return "the browser refuses this page's storage";
-    case Engine::WriteOutcome::Full: return "the browser's storage for this page is full";
-    default: return "the browser's storage did not take it";
+    case Engine::WriteOutcome::ReadOnly: return N_("the browser refuses this page's storage");
+    case Engine::WriteOutcome::Full: return N_("the browser's storage for this page is full");
+    default: return N_("the browser's storage did not take it");
   }
 }
 

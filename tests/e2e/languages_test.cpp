@@ -1,7 +1,7 @@
 // Every screen in every language: each label fits its box (the dump's
 // "text.fits"), English shows only texts of the catalogue, and German shows
-// German on the title, the list, the board, the result, the editor and the
-// daily.
+// German on the title, the list, the board, the result, the editor, the
+// daily, the statistics and the Move progress card.
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -19,6 +19,18 @@ dump title
 tap optionBtn
 wait 1.0
 dump options
+tap moveProgressBtn
+wait 1.0
+dump move_progress
+tap linkField
+wait 0.2
+type notaprogresstext
+wait 0.3
+tap takeInBtn
+wait 0.3
+dump move_progress_refused
+key back
+wait 1.0
 key back
 wait 1.0
 tap moreGamesBtn
@@ -60,6 +72,11 @@ wait 1.0
 dump daily
 key back
 wait 1.5
+tap statsBtn
+wait 1.0
+dump stats
+key back
+wait 1.0
 tap myPuzzlesBtn
 wait 1.0
 dump my_puzzles
@@ -87,8 +104,9 @@ wait 0.5
 dump delete
 quit
 )";
-const std::vector<std::string> kDumps = {"title", "options", "more_games", "play_code", "quit",   "list",          "board",
-                                         "result", "daily",  "my_puzzles", "editor_empty", "editor", "editor_shared", "delete"};
+const std::vector<std::string> kDumps = {"title",  "options", "move_progress", "move_progress_refused", "more_games",
+                                         "play_code", "quit", "list", "board", "result", "daily", "stats", "my_puzzles",
+                                         "editor_empty", "editor", "editor_shared", "delete"};
 
 // The shown labels of a dump: active, with a text.
 std::vector<const json*> ShownLabels(const json& dump) {
@@ -213,8 +231,19 @@ TEST_F(Languages, EveryTextEnglishShowsIsInTheCatalogue) {
   ASSERT_GT(patterns.size(), 200u);
   std::set<std::string> missing;
   for (const auto& [name, dump] : Tour("en")) {
+    // What a text field shows is what was typed, or its hint's example of
+    // it: the player's text, not the game's.
+    std::vector<std::string> fields;
+    for (const json& o : dump.at("objects")) {
+      const json& components = o.at("components");
+      if (std::find(components.begin(), components.end(), "UITextField") != components.end()) {
+        fields.push_back(o.at("path").get<std::string>() + "/");
+      }
+    }
     for (const json* o : ShownLabels(dump)) {
       const std::string text = o->at("label").get<std::string>();
+      const std::string path = o->at("path").get<std::string>();
+      if (std::any_of(fields.begin(), fields.end(), [&](const std::string& f) { return path.starts_with(f); })) continue;
       if (IsNumberOrCode(text)) continue;
       const bool known = std::any_of(patterns.begin(), patterns.end(), [&](const Pattern& p) { return Matches(p, 0, text); });
       if (!known) missing.insert(name + ": " + o->at("path").get<std::string>() + " \"" + text + "\"");
@@ -243,6 +272,11 @@ TEST_F(Languages, GermanShowsTheScreensInGerman) {
       {"daily", "stageLevelNameLabel", "täglich"},
       {"daily", "stageMapNameLabel", "10. März 2027"},
       {"quit", "CommonPopupDialog/mainContentLabel", "Spiel beenden?"},
+      {"stats", "StatsView/statsTitle", "Statistik"},
+      {"stats", "StatsView/dailyCalendar/Weekday3", "Do"},
+      {"stats", "StatsView/statsEasy/Detail", "3 Sterne \u00b7 1 perfekt"},
+      {"move_progress", "MoveProgressPopup/takeInBtn/Face/takeInLabel", "Übernehmen"},
+      {"move_progress_refused", "MoveProgressPopup/noteLabel", "Das ist kein Fortschrittstext von Gridlock."},
   };
   for (const Seen& c : cases) {
     EXPECT_EQ(E2E::Label(de.at(c.dump), c.object), c.german) << c.dump << " " << c.object;
