@@ -224,8 +224,14 @@ TEST_F(StatsScreen, AHintMarkStaysWithItsPuzzleWhereverItsSlotIs) {
   // Maps 3, 1 and 2 of the shipped pack, in that order.
   std::string file = "[";
   for (const std::size_t i : {2u, 0u, 1u}) {
-    file += std::string(file.size() > 1 ? "," : "") + R"({"level": )" + std::to_string(shipped[i].level) + R"(, "map": [)";
-    for (std::size_t b = 0; b < shipped[i].map.size(); ++b) file += (b > 0 ? "," : "") + std::to_string(shipped[i].map[b]);
+    if (file.size() > 1) file += ',';
+    file += R"({"level": )";
+    file += std::to_string(shipped[i].level);
+    file += R"(, "map": [)";
+    for (std::size_t b = 0; b < shipped[i].map.size(); ++b) {
+      if (b > 0) file += ',';
+      file += std::to_string(shipped[i].map[b]);
+    }
     file += "]}";
   }
   std::ofstream(assets / "levels" / "easy_level.json") << file + "]";
